@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+#include "platform/data/Recordset.h"
+
+namespace pdv::data {
+
+// A database as the program sees it: an SQLite file (the support database), a folder of
+// dBase tables ("dBase IV" connect), a folder of text tables ("Text;" connect) or an
+// Access file (read only). SQL is SQLite's dialect in every case; folders and Access files
+// are loaded table by table into an in-memory SQLite database when a statement names them.
+// Every failure throws pdv::AppError with the engine's number and an Italian text.
+class Database {
+public:
+    enum class Kind { Sqlite, DBase, Text, Access };
+
+    // `name`: a file (SQLite, Access) or a folder (dBase, text). `connect` as the callers
+    // write it: empty for SQLite, "dBase IV", "DBASE IV", "dBASE III", "Dbase IV;" for
+    // dBase, "Text;" for text, "Microsoft Access" (or a name ending in .mdb/.accdb) for Access.
+    static std::unique_ptr<Database> open(const QString& name, const QString& connect = {},
+                                          bool readOnly = false);
+    virtual ~Database();
+
+    Kind kind() const;
+    QString name() const;
+    bool readOnly() const;
+
+    // Runs a query and returns its rows as a snapshot. Parameters are bound by position
+    // ("?") or by name (":pID").
+    Recordset openRecordset(const QString& sql, const QVariantList& params = {});
+    Recordset openRecordset(const QString& sql, const QVariantMap& params);
+
+    // Opens a stored query by name with its parameters set by name (":pID").
+    Recordset openQuery(const QString& queryName, const QVariantMap& params = {});
+
+    // Runs a statement that changes data or structure; returns the records affected.
+    // In a dBase folder a changed table is written back to its .dbf atomically, and
+    // "SELECT ... INTO t FROM ..." creates t.dbf.
+    long execute(const QString& sql, const QVariantList& params = {});
+    long execute(const QString& sql, const QVariantMap& params);
+
+    // Table definitions.
+    QStringList tableNames() const;
+    bool hasTable(const QString& table) const;
+    QList<FieldDef> tableDef(const QString& table) const;
+    void createTable(const QString& table, const QList<FieldDef>& fields);
+    void dropTable(const QString& table);
+
+    void close();
+
+    struct Impl;
+
+private:
+    explicit Database(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace pdv::data

@@ -1,0 +1,46 @@
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/win/AppPath.h"
+
+namespace pdvtest {
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    bool ok = true;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir src(from);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QString target = to + '/' + src.relativeFilePath(p);
+        if (QFileInfo(p).isDir())
+            ok = QDir().mkpath(target) && ok;
+        else {
+            QFile::remove(target);
+            ok = QFile::copy(p, target) && ok;
+            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+        }
+    }
+    return ok;
+}
+
+TempProgramFolder::TempProgramFolder() { pdv::SetAppPathForTests(dir_.path()); }
+
+TempProgramFolder::TempProgramFolder(const QString& copyFrom) {
+    CopyTree(copyFrom, dir_.path());
+    pdv::SetAppPathForTests(dir_.path());
+}
+
+TempProgramFolder::~TempProgramFolder() { pdv::SetAppPathForTests(QString()); }
+
+QString FixturePath(const QString& relative) {
+    return QStringLiteral(PENDOVA_FIXTURES_DIR) + '/' + relative;
+}
+
+} // namespace pdvtest
