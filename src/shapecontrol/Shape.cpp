@@ -41,7 +41,7 @@ Qt::BrushStyle fillPattern(qint16 fillStyle) {
 }
 
 // On/off runs in pixels of the screen's dashed 1-pixel pens.
-QList<qreal> dashPattern(qint16 borderStyle) {
+QList<int> dashPattern(qint16 borderStyle) {
     switch (borderStyle) {
     case 2:
         return {18, 6};
@@ -52,6 +52,35 @@ QList<qreal> dashPattern(qint16 borderStyle) {
     default:
         return {9, 3, 3, 3, 3, 3};
     }
+}
+
+// Walks the ring of edge pixels clockwise from the top-left corner, the pattern running on
+// around the corners, so that every pixel of the pattern lands where expected.
+void paintDashedRing(QPainter& painter, const QRect& r, const QColor& color,
+                     const QList<int>& pattern) {
+    int period = 0;
+    for (int run : pattern)
+        period += run;
+    int step = 0;
+    auto pixel = [&](int x, int y) {
+        int pos = step++ % period;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (pos < pattern[i]) {
+                if (i % 2 == 0)
+                    painter.fillRect(QRect(x, y, 1, 1), color);
+                return;
+            }
+            pos -= pattern[i];
+        }
+    };
+    for (int x = r.left(); x <= r.right(); ++x)
+        pixel(x, r.top());
+    for (int y = r.top() + 1; y <= r.bottom(); ++y)
+        pixel(r.right(), y);
+    for (int x = r.right() - 1; x >= r.left() && r.bottom() > r.top(); --x)
+        pixel(x, r.bottom());
+    for (int y = r.bottom() - 1; y > r.top() && r.right() > r.left(); --y)
+        pixel(r.left(), y);
 }
 
 } // namespace
@@ -111,13 +140,7 @@ void Shape::paintBorder(QPainter& painter, const QRect& rect, const QColor& colo
     const int w = borderWidth_;
     // Dashed and dotted borders exist only one pixel wide; wider ones are drawn solid.
     if (w == 1 && borderStyle_ >= 2 && borderStyle_ <= 5) {
-        QPen pen(color, 1);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        pen.setDashPattern(dashPattern(borderStyle_));
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        paintDashedRing(painter, rect, color, dashPattern(borderStyle_));
         return;
     }
     QRect outer;

@@ -142,7 +142,7 @@ void UserControl1::ReadProperties(const PropertyBag& bag) {
 void UserControl1::WriteProperties(PropertyBag& bag) const {
     bag.WriteProperty("BackColor", LongValue(Shape1.BackColor()), LongValue(DefaultBackColor));
     bag.WriteProperty("ForeColor", LongValue(foreColor_), LongValue(DefaultForeColor));
-    bag.WriteProperty("Enabled", Enabled(), QVariant());
+    bag.WriteProperty("Enabled", Enabled(), QVariant()); // the empty default
     bag.WriteProperty("Font", QVariant::fromValue(font()), QVariant::fromValue(ambientFont()));
     bag.WriteProperty("BackStyle", IntegerValue(Shape1.BackStyle()), IntegerValue(0));
     bag.WriteProperty("BorderStyle", IntegerValue(Shape1.BorderStyle()), IntegerValue(1));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 namespace fennic {
@@ -19,12 +20,12 @@ public:
         return i < 0 ? defaultValue : entries_[i].second;
     }
 
-    // Stores `value` under `name`; a value equal to its default is left out of the bag, so
-    // that reading it back gives the default.
+    // Stores `value` under `name`. A value equal to its default (when one is given; the empty
+    // value is a default too) is left out of the bag, so that reading it back gives the default.
     void WriteProperty(const QString& name, const QVariant& value,
-                       const QVariant& defaultValue = {}) {
+                       const std::optional<QVariant>& defaultValue = std::nullopt) {
         const int i = indexOf(name);
-        if (EqualsDefault(value, defaultValue)) {
+        if (defaultValue && EqualsDefault(value, *defaultValue)) {
             if (i >= 0)
                 entries_.removeAt(i);
             return;
