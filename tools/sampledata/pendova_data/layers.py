@@ -32,7 +32,7 @@ FIELDS = {
                       ("COD_REG", "C", 2, 0), ("POP2011", "N", 9, 0), ("ALTITUD", "N", 5, 0)],
     "fiumi": LINE + [("LABEL", "C", 40, 0), ("LUNG_KM", "F", 8, 1)],
     "laghi": AREA + [("LABEL", "C", 40, 0), ("SUP_KMQ", "F", 10, 2)],
-    "mari": AREA + [("LABEL", "C", 40, 0), ("SUP_KMQ", "F", 10, 0)],
+    "mari": AREA + [("LABEL", "C", 40, 0), ("SUP_KMQ", "F", 12, 1)],
     "bacini": AREA + [("LABEL", "C", 60, 0), ("REGIONI", "C", 120, 0), ("SUP_KMQ", "F", 10, 2),
                       ("POP2011", "N", 9, 0)],
     "astrade": LINE + [("LABEL", "C", 60, 0), ("CODICE", "C", 5, 0), ("NOME", "C", 50, 0),
