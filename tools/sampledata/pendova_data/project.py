@@ -59,12 +59,14 @@ def _extent(national):
         x0, y0, x1, y1 = geom.bounds
         minx, miny, maxx, maxy = min(minx, x0), min(miny, y0), max(maxx, x1), max(maxy, y1)
     pad = 0.02 * max(maxx - minx, maxy - miny)
-    return [int(minx - pad), int(maxx + pad), int(miny - pad), int(maxy + pad)]
+    # Edge2 (top), Edge3 (right), Edge1 (left), Edge4 (bottom): the map's rectangle
+    # numbers its edges clockwise from the west.
+    return [int(maxy + pad), int(maxx + pad), int(minx - pad), int(miny - pad)]
 
 
 def default_project(national):
-    # EXTENT holds Edge2, Edge3, Edge1, Edge4 of the map rectangle: left, right, bottom,
-    # top in map units (whole metres, so that any locale reads them alike).
+    # EXTENT holds Edge2, Edge3, Edge1, Edge4 of the map rectangle in map units (whole
+    # metres, so that any locale reads them alike).
     lines = ["[PDV]", "DBFCOMMONT=^", "EXTENT=" + "".join("%d^" % v for v in _extent(national))]
     for name, stype, size, style, colour, outline, visible in DEFAULT_LAYERS:
         lines += [
