@@ -117,7 +117,7 @@ void DBaseFolder::remove(const QString& table) {
     if (readOnly_)
         throw errors::readOnly(QDir::toNativeSeparators(folder_));
     const QString path = pathOf(table);
-    if (!QFileInfo(folder_).isWritable())
+    if (!QFileInfo(folder_).isWritable() || !isWritableFile(QFileInfo(path)))
         throw errors::readOnly(QDir::toNativeSeparators(path));
     QFile file(path);
     if (!file.remove())

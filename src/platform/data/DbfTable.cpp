@@ -156,7 +156,8 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         const QFileInfo info(path);
-        if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
+        if ((info.exists() && !isWritableFile(info)) ||
+            !QFileInfo(info.absolutePath()).isWritable())
             throw errors::readOnly(QDir::toNativeSeparators(path));
         throw errors::writeFailed(path, out.errorString());
     }
@@ -165,6 +166,18 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     if (!out.commit())
         throw errors::writeFailed(path, out.errorString());
 }
+
+} // namespace
+
+bool isWritableFile(const QFileInfo& info) {
+    // A file without any write permission is read-only for everyone, the administrator
+    // included, as a file marked read-only is.
+    constexpr QFile::Permissions anyWrite =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+namespace {
 
 int codePoints(const char* utf8, int bytes) {
     int n = 0;
@@ -282,8 +295,11 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
     if (storage == SQLITE_NULL)
         return;
     sqlite3_value* v = sqlite3_column_value(row, col);
-    const int numeric = sqlite3_value_numeric_type(v);
-    const bool isNumber = numeric == SQLITE_INTEGER || numeric == SQLITE_FLOAT;
+    // Asking for the numeric type converts the value in place: text fields never ask.
+    auto isNumber = [&] {
+        const int numeric = sqlite3_value_numeric_type(v);
+        return numeric == SQLITE_INTEGER || numeric == SQLITE_FLOAT;
+    };
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
@@ -296,15 +312,15 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
     }
     case FieldType::Boolean: {
         bool value = false;
-        if (isNumber) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
+        if (storage == SQLITE_TEXT && isTrueText(text[0]))
+            value = true;
+        else if (storage == SQLITE_TEXT && isFalseText(text[0]))
+            value = false;
+        else if (isNumber())
             value = sqlite3_value_double(v) != 0;
-        } else {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-            if (isTrueText(text[0]))
-                value = true;
-            else if (!isFalseText(text[0]))
-                throw errors::typeMismatch(f.name);
-        }
+        else
+            throw errors::typeMismatch(f.name);
         feature.SetField(i, value ? "T" : "F");
         return;
     }
@@ -320,17 +336,18 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
-        if (!isNumber)
+        if (!isNumber())
             throw errors::typeMismatch(f.name);
-        const qint64 n = numeric == SQLITE_INTEGER ? sqlite3_value_int64(v)
-                                                   : std::llround(sqlite3_value_double(v));
+        const qint64 n = sqlite3_value_type(v) == SQLITE_INTEGER
+                             ? sqlite3_value_int64(v)
+                             : std::llround(sqlite3_value_double(v));
         if (QByteArray::number(n).size() > f.size)
             throw errors::numericOverflow(table, f.name);
         feature.SetField(i, GIntBig(n));
         return;
     }
     default: {
-        if (!isNumber)
+        if (!isNumber())
             throw errors::typeMismatch(f.name);
         const double d = sqlite3_value_double(v);
         if (!std::isfinite(d) || QByteArray::number(d, 'f', f.decimals).size() > f.size)
@@ -571,11 +588,12 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw errors::pathNotValid(target.absolutePath());
-    if ((target.exists() && !target.isWritable()) || !QFileInfo(target.absolutePath()).isWritable())
+    if ((target.exists() && !isWritableFile(target)) ||
+        !QFileInfo(target.absolutePath()).isWritable())
         throw errors::readOnly(QDir::toNativeSeparators(path));
     const QString cpgPath = CompanionFile(path, QStringLiteral("cpg"));
     const QFileInfo cpgInfo(cpgPath);
-    if (cpgInfo.exists() && !cpgInfo.isWritable())
+    if (cpgInfo.exists() && !isWritableFile(cpgInfo))
         throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
 
     const bool utf8 = options.encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;

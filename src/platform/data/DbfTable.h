@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,9 @@ QString DbfEncoding(const QString& dbfPath);
 // The file beside `path` with the same base name and extension `extension` in any case;
 // when there is none, the path it would have (lower-case extension).
 QString CompanionFile(const QString& path, const QString& extension);
+
+// False for a file that cannot be written, or that has no write permission at all.
+bool isWritableFile(const QFileInfo& info);
 
 // Reads the dBase file at `path` through OGR into a new table `table` of `connection`,
 // one row per record with rowid = record number + 1 (deleted records leave gaps).

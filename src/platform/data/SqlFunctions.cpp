@@ -17,6 +17,13 @@ void resultText(sqlite3_context* ctx, const QString& text) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The text without its accents: decomposed, with the combining marks left out.
+QString baseLetters(const QString& folded) {
+    QString base = folded.normalized(QString::NormalizationForm_D);
+    base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return base;
+}
+
 int collateNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
     return CompareNoCase(static_cast<const char*>(a), lenA, static_cast<const char*>(b), lenB);
 }
@@ -95,13 +102,28 @@ struct Spread {
 };
 
 void spreadStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const int type = sqlite3_value_numeric_type(argv[0]);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+    double x = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        x = sqlite3_value_double(argv[0]);
+        break;
+    case SQLITE_TEXT: {
+        // Number-like text counts; the value itself is left as it is.
+        bool ok = false;
+        x = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])))
+                .trimmed()
+                .toDouble(&ok);
+        if (!ok)
+            return;
+        break;
+    }
+    default:
         return;
+    }
     auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, sizeof(Spread)));
     if (!s)
         return sqlite3_result_error_nomem(ctx);
-    const double x = sqlite3_value_double(argv[0]);
     ++s->n;
     const double delta = x - s->mean;
     s->mean += delta / double(s->n);
@@ -130,10 +152,13 @@ int CompareNoCase(const char* a, int lenA, const char* b, int lenB) {
         unsigned char ca = static_cast<unsigned char>(a[i]);
         unsigned char cb = static_cast<unsigned char>(b[i]);
         if ((ca | cb) & 0x80) {
-            // Past ASCII: fold the rest as Unicode text.
-            const QString sa = QString::fromUtf8(a + i, lenA - i);
-            const QString sb = QString::fromUtf8(b + i, lenB - i);
-            const int r = sa.compare(sb, Qt::CaseInsensitive);
+            // Past ASCII: letters sort by their base letter ("À" beside "a"), then by
+            // accent; texts that differ only in case are equal.
+            const QString sa = QString::fromUtf8(a + i, lenA - i).toCaseFolded();
+            const QString sb = QString::fromUtf8(b + i, lenB - i).toCaseFolded();
+            int r = baseLetters(sa).compare(baseLetters(sb));
+            if (r == 0)
+                r = sa.compare(sb);
             return r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
         if (ca >= 'A' && ca <= 'Z')
