@@ -13,11 +13,13 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <cpl_vsi.h>
+#include <cstring>
 #include <gdal_priv.h>
 #include <mutex>
 #include <ogrsf_frmts.h>
 #include <sqlite3.h>
 
+#include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
@@ -89,8 +91,11 @@ quint32 le32(const QByteArray& b, qsizetype at) {
 }
 
 QString decode(const QByteArray& bytes, const QString& encoding) {
-    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        return QString::fromUtf8(bytes);
+    if (const CodePage page = CodePageOf(encoding); page != CodePage::Other) {
+        std::string utf8;
+        DecodeToUtf8(page, bytes.constData(), int(bytes.size()), utf8);
+        return QString::fromStdString(utf8);
+    }
     char* utf8 = CPLRecode(bytes.constData(), encoding.toUtf8().constData(), CPL_ENC_UTF8);
     const QString text = QString::fromUtf8(utf8);
     CPLFree(utf8);
@@ -256,8 +261,14 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
 }
 
 // Sets up `d` as the OGR field that stores `f`.
-void setOgrField(OGRFieldDefn& d, const FieldDef& f) {
-    d.SetName(f.name.toUtf8().constData());
+void setOgrField(OGRFieldDefn& d, const FieldDef& f, CodePage page) {
+    const QByteArray utf8 = f.name.toUtf8();
+    std::string name;
+    if (page == CodePage::Other)
+        name = utf8.toStdString();
+    else
+        EncodeFromUtf8(page, utf8.constData(), int(utf8.size()), name);
+    d.SetName(name.c_str());
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo:
@@ -281,6 +292,13 @@ void setOgrField(OGRFieldDefn& d, const FieldDef& f) {
     }
 }
 
+// Below this magnitude a number fits its field whatever its sign; above it, the written
+// text is measured.
+double surelyFits(const FieldDef& f) {
+    const int digits = f.size - 1 - (f.decimals > 0 ? f.decimals + 1 : 0);
+    return digits > 0 ? std::pow(10.0, digits) - 1 : 0.0;
+}
+
 bool isTrueText(char c) {
     return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'S' || c == 's';
 }
@@ -289,8 +307,8 @@ bool isFalseText(char c) {
 }
 
 // Puts column `col` of the current row into field `i` of `feature`, checking that it fits.
-void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const FieldDef& f, bool utf8,
-              const QString& table) {
+void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const FieldDef& f,
+              CodePage page, const QString& table) {
     const int storage = sqlite3_column_type(row, col);
     if (storage == SQLITE_NULL)
         return;
@@ -305,9 +323,19 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
     case FieldType::Memo: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
         const int bytes = sqlite3_column_bytes(row, col);
-        if ((utf8 ? bytes : codePoints(text, bytes)) > f.size)
+        if (page == CodePage::Other) {
+            // GDAL converts it; a single-byte code page has one byte per character.
+            if (codePoints(text, bytes) > f.size)
+                throw errors::fieldTooSmall(table, f.name);
+            feature.SetField(i, text);
+            return;
+        }
+        thread_local std::string encoded;
+        encoded.clear();
+        EncodeFromUtf8(page, text, bytes, encoded);
+        if (int(encoded.size()) > f.size)
             throw errors::fieldTooSmall(table, f.name);
-        feature.SetField(i, text);
+        feature.SetField(i, encoded.c_str());
         return;
     }
     case FieldType::Boolean: {
@@ -341,7 +369,7 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
         const qint64 n = sqlite3_value_type(v) == SQLITE_INTEGER
                              ? sqlite3_value_int64(v)
                              : std::llround(sqlite3_value_double(v));
-        if (QByteArray::number(n).size() > f.size)
+        if (std::abs(double(n)) >= surelyFits(f) && QByteArray::number(n).size() > f.size)
             throw errors::numericOverflow(table, f.name);
         feature.SetField(i, GIntBig(n));
         return;
@@ -350,7 +378,8 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
         if (!isNumber())
             throw errors::typeMismatch(f.name);
         const double d = sqlite3_value_double(v);
-        if (!std::isfinite(d) || QByteArray::number(d, 'f', f.decimals).size() > f.size)
+        if (!std::isfinite(d) || (std::abs(d) >= surelyFits(f) &&
+                                  QByteArray::number(d, 'f', f.decimals).size() > f.size))
             throw errors::numericOverflow(table, f.name);
         feature.SetField(i, d);
     }
@@ -496,16 +525,17 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
     VSIFCloseL(VSIFileFromMemBuffer(memPath.constData(), reinterpret_cast<GByte*>(bytes.data()),
                                     vsi_l_offset(bytes.size()), FALSE));
     const char* drivers[] = {"ESRI Shapefile", nullptr};
-    const QByteArray encodingOption = "ENCODING=" + encoding.toUtf8();
+    // GDAL converts text through iconv value by value; the usual code pages are converted
+    // here instead, from the raw bytes.
+    const CodePage page = CodePageOf(encoding);
+    const QByteArray encodingOption =
+        "ENCODING=" + (page == CodePage::Other ? encoding.toUtf8() : QByteArray());
     const char* options[] = {encodingOption.constData(), nullptr};
     Dataset ds(GDALDataset::Open(memPath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
                                  options, nullptr));
     OGRLayer* layer = ds ? ds->GetLayer(0) : nullptr;
     if (!layer || layer->GetLayerDefn()->GetFieldCount() != fields.size())
         throw errors::unrecognisedFormat(path, gdalMessage());
-    // Column names as OGR decodes them: the same text the header gives.
-    for (int i = 0; i < fields.size(); ++i)
-        fields[i].name = QString::fromUtf8(layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef());
 
     const QString quoted = quoteIdentifier(table);
     QStringList columns, marks{QStringLiteral("?")};
@@ -520,6 +550,7 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
     sqlite3_stmt* ins = insert.handle();
     const int n = int(fields.size());
     QByteArray scratch;
+    std::string text;
     layer->ResetReading();
     while (Feature f{layer->GetNextFeature()}) {
         sqlite3_bind_int64(ins, 1, f->GetFID() + 1);
@@ -571,8 +602,17 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
                 }
                 break;
             }
-            default:
-                sqlite3_bind_text(ins, p, f->GetFieldAsString(i), -1, SQLITE_TRANSIENT);
+            default: {
+                const char* raw = f->GetFieldAsString(i);
+                const int length = int(strlen(raw));
+                if (page == CodePage::Other || page == CodePage::Utf8 || IsAscii(raw, length)) {
+                    sqlite3_bind_text(ins, p, raw, length, SQLITE_TRANSIENT);
+                } else {
+                    text.clear();
+                    DecodeToUtf8(page, raw, length, text);
+                    sqlite3_bind_text(ins, p, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                }
+            }
             }
         }
         insert.step();
@@ -596,8 +636,8 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     if (cpgInfo.exists() && !isWritableFile(cpgInfo))
         throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
 
-    const bool utf8 = options.encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
-    QList<FieldDef> fields = concreteFields(connection, table, requested, utf8);
+    const CodePage page = CodePageOf(options.encoding);
+    QList<FieldDef> fields = concreteFields(connection, table, requested, page == CodePage::Utf8);
     QSet<QString> names;
     for (FieldDef& f : fields) {
         f.name.truncate(kMaxNameLength);
@@ -613,14 +653,15 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
     Dataset ds(driver ? driver->Create(memPath.constData(), 0, 0, 0, GDT_Unknown, nullptr)
                       : nullptr);
-    const QByteArray encodingOption = "ENCODING=" + options.encoding.toUtf8();
+    const QByteArray encodingOption =
+        "ENCODING=" + (page == CodePage::Other ? options.encoding.toUtf8() : QByteArray());
     char* layerOptions[] = {const_cast<char*>(encodingOption.constData()), nullptr};
     OGRLayer* layer = ds ? ds->CreateLayer("t", nullptr, wkbNone, layerOptions) : nullptr;
     if (!layer)
         throw errors::writeFailed(path, gdalMessage());
     for (const FieldDef& f : fields) {
         OGRFieldDefn d("", OFTString);
-        setOgrField(d, f);
+        setOgrField(d, f, page);
         if (layer->CreateField(&d, FALSE) != OGRERR_NONE)
             throw errors::writeFailed(path, gdalMessage());
     }
@@ -649,7 +690,7 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
             }
         }
         for (int i = 0; i < n; ++i)
-            setValue(f, i, rows.handle(), i + 1, fields[i], utf8, tableName);
+            setValue(f, i, rows.handle(), i + 1, fields[i], page, tableName);
         writeFeature(f);
     }
     if (options.keepRecordPositions) {
@@ -679,9 +720,16 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
         bytes[headerLength + record * recordLength] = '*';
 
     QByteArray cpg;
-    vsi_l_offset cpgLength = 0;
-    if (GByte* c = VSIGetMemFileBuffer(mem.file("t.cpg").constData(), &cpgLength, FALSE))
-        cpg = QByteArray(reinterpret_cast<const char*>(c), qsizetype(cpgLength));
+    if (page == CodePage::Other) {
+        vsi_l_offset cpgLength = 0;
+        if (GByte* c = VSIGetMemFileBuffer(mem.file("t.cpg").constData(), &cpgLength, FALSE))
+            cpg = QByteArray(reinterpret_cast<const char*>(c), qsizetype(cpgLength));
+    } else {
+        // The text is already in the code page: say so as GDAL would.
+        cpg = options.encoding.toUtf8();
+        if (page == CodePage::Windows1252)
+            bytes[29] = char(0x57); // language driver: Windows ANSI
+    }
 
     replaceFile(path, bytes);
     if (!cpg.isEmpty()) {
