@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppPath.h"
 
@@ -117,7 +118,7 @@ void DBaseFolder::remove(const QString& table) {
     if (readOnly_)
         throw errors::readOnly(QDir::toNativeSeparators(folder_));
     const QString path = pathOf(table);
-    if (!QFileInfo(folder_).isWritable() || !isWritableFile(QFileInfo(path)))
+    if (!QFileInfo(folder_).isWritable() || !IsWritableFile(QFileInfo(path)))
         throw errors::readOnly(QDir::toNativeSeparators(path));
     QFile file(path);
     if (!file.remove())
