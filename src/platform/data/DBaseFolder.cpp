@@ -1,0 +1,138 @@
+#include "platform/data/DBaseFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "platform/data/DbfHeader.h"
+#include "platform/data/DbfTable.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::data {
+namespace {
+
+QString withoutDbf(const QString& name) {
+    if (name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        return name.left(name.size() - 4);
+    return name;
+}
+
+QString key(const QString& name) {
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+DBaseFolder::DBaseFolder(const QString& folder, bool readOnly) : readOnly_(readOnly) {
+    QString path = QDir::fromNativeSeparators(folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (!QFileInfo(path).isDir())
+        path = ResolvePathNoCase(path);
+    if (!QFileInfo(path).isDir())
+        throw errors::pathNotValid(folder);
+    folder_ = QFileInfo(path).absoluteFilePath();
+    refresh();
+}
+
+void DBaseFolder::refresh() {
+    files_.clear();
+    const QStringList entries =
+        QDir(folder_).entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& e : entries) {
+        const QString k = key(withoutDbf(e));
+        if (!files_.contains(k))
+            files_.insert(k, e);
+    }
+}
+
+QStringList DBaseFolder::tableNames() const {
+    QStringList names;
+    for (const QString& file : files_)
+        names << withoutDbf(file);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QString DBaseFolder::resolve(const QString& name) const {
+    const auto it = files_.constFind(key(withoutDbf(name)));
+    return it == files_.cend() ? QString() : withoutDbf(it.value());
+}
+
+QString DBaseFolder::pathOf(const QString& table) const {
+    const auto it = files_.constFind(key(withoutDbf(table)));
+    if (it != files_.cend())
+        return folder_ + '/' + it.value();
+    return folder_ + '/' + withoutDbf(table) + QStringLiteral(".dbf");
+}
+
+QByteArray DBaseFolder::stamp(const QString& table) const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(pathOf(table)).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' +
+           QByteArray::number(qlonglong(st.st_size)) + ':' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+}
+
+QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QString& table) {
+    quint32 records = 0;
+    const QList<FieldDef> fields = LoadDbf(connection, pathOf(table), table, &records);
+    records_.insert(key(table), records);
+    return fields;
+}
+
+QList<FieldDef> DBaseFolder::fieldDefs(const QString& table) const {
+    return DbfFieldDefs(ReadDbfHeaderOf(pathOf(table)));
+}
+
+bool DBaseFolder::hasShapefile(const QString& table) const {
+    return QFileInfo::exists(CompanionFile(pathOf(table), QStringLiteral("shp")));
+}
+
+void DBaseFolder::checkNewRecords(const QString& table) const {
+    if (hasShapefile(table))
+        throw errors::readOnly(
+            QStringLiteral("la tabella '%1' è la tabella attributi di uno shapefile e non può "
+                           "ricevere nuovi record")
+                .arg(table));
+}
+
+QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QString& memoryTable,
+                                   const QString& table, const QList<FieldDef>& fields) {
+    if (readOnly_)
+        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+    const QString path = pathOf(table);
+    DbfWriteOptions options;
+    options.encoding = DbfEncoding(path);
+    options.keepRecordPositions = hasShapefile(table);
+    options.minimumRecords = records_.value(key(table), 0);
+    const QList<FieldDef> written = WriteDbf(connection, memoryTable, fields, path, options);
+    files_.insert(key(withoutDbf(table)), QFileInfo(path).fileName());
+    return written;
+}
+
+void DBaseFolder::remove(const QString& table) {
+    if (readOnly_)
+        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+    const QString path = pathOf(table);
+    if (!QFileInfo(folder_).isWritable() || !IsWritableFile(QFileInfo(path)))
+        throw errors::readOnly(QDir::toNativeSeparators(path));
+    QFile file(path);
+    if (!file.remove())
+        throw errors::writeFailed(path, file.errorString());
+    const QString memo = CompanionFile(path, QStringLiteral("dbt"));
+    if (QFileInfo::exists(memo))
+        QFile::remove(memo);
+    if (!hasShapefile(table)) {
+        const QString cpg = CompanionFile(path, QStringLiteral("cpg"));
+        if (QFileInfo::exists(cpg))
+            QFile::remove(cpg);
+    }
+    files_.remove(key(withoutDbf(table)));
+    records_.remove(key(table));
+}
+
+} // namespace pdv::data

@@ -1,0 +1,130 @@
+#include "platform/data/Database.h"
+
+#include <QFileInfo>
+
+#include "platform/data/DBaseFolder.h"
+#include "platform/data/DataErrors.h"
+#include "platform/data/DatabaseImpl.h"
+#include "platform/data/MemoryDatabase.h"
+#include "platform/data/SqliteDatabase.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::data {
+namespace {
+
+// The kind of database a connect text names, as the callers write it.
+Database::Kind kindOf(const QString& name, const QString& connect) {
+    QString c = connect.trimmed().toLower();
+    while (c.endsWith(';'))
+        c.chop(1);
+    if (c.isEmpty()) {
+        if (name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
+            name.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive))
+            return Database::Kind::Access;
+        return Database::Kind::Sqlite;
+    }
+    if (c.startsWith(QLatin1String("dbase")))
+        return Database::Kind::DBase;
+    if (c.startsWith(QLatin1String("text")))
+        return Database::Kind::Text;
+    if (c.contains(QLatin1String("access")))
+        return Database::Kind::Access;
+    throw errors::isamNotFound(connect);
+}
+
+QString existingPath(const QString& name) {
+    if (QFileInfo::exists(name))
+        return name;
+    const QString resolved = ResolvePathNoCase(name);
+    return QFileInfo::exists(resolved) ? resolved : name;
+}
+
+Binder positional(const QVariantList& params) {
+    return [&params](SqliteStatement& s) { s.bind(params); };
+}
+
+Binder named(const QVariantMap& params) {
+    return [&params](SqliteStatement& s) { s.bind(params); };
+}
+
+} // namespace
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::open(const QString& name, const QString& connect,
+                                         bool readOnly) {
+    const Kind kind = kindOf(name, connect);
+    const QString path = existingPath(name);
+    switch (kind) {
+    case Kind::Sqlite:
+        return std::unique_ptr<Database>(
+            new Database(std::make_unique<SqliteDatabase>(path, readOnly)));
+    case Kind::DBase:
+        return std::unique_ptr<Database>(new Database(std::make_unique<MemoryDatabase>(
+            kind, std::make_unique<DBaseFolder>(path, readOnly), readOnly)));
+    case Kind::Text:
+    case Kind::Access:
+        break;
+    }
+    throw errors::isamNotFound(connect.isEmpty() ? name : connect);
+}
+
+Database::Kind Database::kind() const {
+    return d->kind;
+}
+
+QString Database::name() const {
+    return d->name;
+}
+
+bool Database::readOnly() const {
+    return d->readOnly;
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
+    return d->openRecordset(sql, positional(params));
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantMap& params) {
+    return d->openRecordset(sql, named(params));
+}
+
+Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {
+    return d->openQuery(queryName, params);
+}
+
+long Database::execute(const QString& sql, const QVariantList& params) {
+    return d->execute(sql, positional(params));
+}
+
+long Database::execute(const QString& sql, const QVariantMap& params) {
+    return d->execute(sql, named(params));
+}
+
+QStringList Database::tableNames() const {
+    return d->tableNames();
+}
+
+bool Database::hasTable(const QString& table) const {
+    return d->hasTable(table);
+}
+
+QList<FieldDef> Database::tableDef(const QString& table) const {
+    return d->tableDef(table);
+}
+
+void Database::createTable(const QString& table, const QList<FieldDef>& fields) {
+    d->createTable(table, fields);
+}
+
+void Database::dropTable(const QString& table) {
+    d->dropTable(table);
+}
+
+void Database::close() {
+    d->close();
+}
+
+} // namespace pdv::data

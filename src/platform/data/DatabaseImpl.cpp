@@ -1,0 +1,145 @@
+#include "platform/data/DatabaseImpl.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/FieldTypes.h"
+
+namespace pdv::data {
+namespace {
+
+constexpr int kDbaseNameLength = 10;
+
+bool isDbaseName(const QString& name) {
+    if (name.isEmpty() || !(name.at(0).isLetter() || name.at(0) == '_'))
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Recordset Database::Impl::openQuery(const QString& queryName, const QVariantMap&) {
+    throw errors::queryNotFound(queryName);
+}
+
+Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
+    const int n = stmt.columnCount();
+    QList<FieldDef> fields;
+    QList<QList<int>> storage(n);
+    for (int i = 0; i < n; ++i)
+        fields << known(stmt, i);
+    std::vector<QVariantList> rows;
+    while (stmt.step()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (int(fields[i].type) == 0)
+                storage[i] << stmt.columnStorage(i);
+            row << columnValue(stmt.handle(), i, fields[i].type);
+        }
+        rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < n; ++i) {
+        if (int(fields[i].type) == 0)
+            fields[i].type = typeFromStorage(storage[i]);
+    }
+    return Recordset(std::move(fields), std::move(rows));
+}
+
+QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteStatement& select,
+                                    const QString& table, const KnownField& known, bool dbaseNames,
+                                    long* rowCount) {
+    const int n = select.columnCount();
+    QList<FieldDef> fields;
+    QSet<QString> seen;
+    for (int i = 0; i < n; ++i) {
+        FieldDef f = known(select, i);
+        f.name = select.columnName(i);
+        if (dbaseNames) {
+            if (!isDbaseName(f.name))
+                f.name = QStringLiteral("Expr%1").arg(1000 + i);
+            f.name.truncate(kDbaseNameLength);
+        }
+        const QString key = f.name.toCaseFolded();
+        if (seen.contains(key))
+            throw errors::duplicateOutputField(f.name);
+        seen.insert(key);
+        fields << f;
+    }
+
+    // The rows come first: a column that nothing declares takes its type from its values.
+    std::vector<std::vector<sqlite3_value*>> rows;
+    struct ValueFree {
+        std::vector<std::vector<sqlite3_value*>>& rows;
+        ~ValueFree() {
+            for (auto& r : rows)
+                for (sqlite3_value* v : r)
+                    sqlite3_value_free(v);
+        }
+    } freeValues{rows};
+    QList<QList<int>> storage(n);
+    while (select.step()) {
+        std::vector<sqlite3_value*> row(size_t(n), nullptr);
+        for (int i = 0; i < n; ++i) {
+            row[size_t(i)] = sqlite3_value_dup(sqlite3_column_value(select.handle(), i));
+            if (int(fields[i].type) == 0)
+                storage[i] << select.columnStorage(i);
+        }
+        rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < n; ++i) {
+        if (int(fields[i].type) == 0)
+            fields[i].type = typeFromStorage(storage[i]);
+    }
+
+    connection.exec(CreateTableSql(table, fields));
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    SqliteStatement insert = connection.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(',')));
+    for (const auto& row : rows) {
+        for (int i = 0; i < n; ++i) {
+            const int rc = sqlite3_bind_value(insert.handle(), i + 1, row[size_t(i)]);
+            if (rc != SQLITE_OK)
+                connection.fail(rc);
+        }
+        insert.step();
+        sqlite3_reset(insert.handle());
+    }
+    if (rowCount)
+        *rowCount = long(rows.size());
+    return fields;
+}
+
+QList<FieldDef> DeclaredFields(const SqliteConnection& connection, const QString& table) {
+    SqliteStatement info =
+        connection.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    info.bindValue(1, table);
+    QList<FieldDef> fields;
+    while (info.step()) {
+        FieldDef f = fieldFromDeclType(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 0))),
+            QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 1))));
+        if (int(f.type) == 0)
+            f.type = FieldType::Text;
+        fields << f;
+    }
+    return fields;
+}
+
+QString CreateTableSql(const QString& qualifiedTable, const QList<FieldDef>& fields) {
+    QStringList columns;
+    for (const FieldDef& f : fields)
+        columns << quoteIdentifier(f.name) + ' ' + declTypeFor(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(qualifiedTable, columns.join(QStringLiteral(", ")));
+}
+
+} // namespace pdv::data

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/data/Database.h"
+#include "platform/data/SqliteConnection.h"
+
+namespace pdv::data {
+
+// Binds a caller's parameters to a prepared statement.
+using Binder = std::function<void(SqliteStatement&)>;
+
+// What the engine knows of result column `column` of `stmt` from the tables it comes from;
+// a FieldType of 0 leaves the type to be settled from the values.
+using KnownField = std::function<FieldDef(const SqliteStatement& stmt, int column)>;
+
+// One kind of database behind the Database facade.
+struct Database::Impl {
+    Impl(Kind kind, QString name, bool readOnly)
+        : kind(kind), name(std::move(name)), readOnly(readOnly) {}
+    virtual ~Impl() = default;
+
+    virtual Recordset openRecordset(const QString& sql, const Binder& bind) = 0;
+    virtual Recordset openQuery(const QString& queryName, const QVariantMap& params);
+    virtual long execute(const QString& sql, const Binder& bind) = 0;
+    virtual QStringList tableNames() const = 0;
+    virtual bool hasTable(const QString& table) const = 0;
+    virtual QList<FieldDef> tableDef(const QString& table) const = 0;
+    virtual void createTable(const QString& table, const QList<FieldDef>& fields) = 0;
+    virtual void dropTable(const QString& table) = 0;
+    virtual void close() = 0;
+
+    Kind kind;
+    QString name;
+    bool readOnly;
+    bool closed = false;
+};
+
+// Steps `stmt` to its end and keeps every row; columns that nothing declares take the
+// type of their values.
+Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known);
+
+// Runs the SELECT `select` and stores its rows, in the order it returns them, in a new table
+// `table` of `connection` (which may name a schema: "temp.x"). Field definitions come from
+// the source columns where known, else from the declared types or the values. With
+// `dbaseNames` a name is cut to 10 characters and a name that dBase cannot hold becomes
+// "Expr1000" and following. A name that occurs twice raises 3063. `table` is SQL text
+// (quoted as needed). Returns the fields; `rowCount` receives the number of rows.
+QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteStatement& select,
+                                    const QString& table, const KnownField& known, bool dbaseNames,
+                                    long* rowCount);
+
+// The field definitions of a table of `connection` from its declared column types.
+QList<FieldDef> DeclaredFields(const SqliteConnection& connection, const QString& table);
+
+// "CREATE TABLE <table> (...)" for the fields.
+QString CreateTableSql(const QString& qualifiedTable, const QList<FieldDef>& fields);
+
+} // namespace pdv::data

@@ -1,0 +1,202 @@
+#include "platform/data/DbfHeader.h"
+
+#include <QDir>
+#include <QFile>
+#include <cpl_conv.h>
+#include <cpl_string.h>
+
+#include "platform/data/CodePage.h"
+#include "platform/data/DataErrors.h"
+
+namespace pdv::data {
+namespace {
+
+constexpr int kDescriptorSize = 32;
+
+quint16 le16(const QByteArray& b, qsizetype at) {
+    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
+}
+
+quint32 le32(const QByteArray& b, qsizetype at) {
+    return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8) |
+           (quint32(quint8(b[at + 2])) << 16) | (quint32(quint8(b[at + 3])) << 24);
+}
+
+} // namespace
+
+QString DecodeText(const QByteArray& bytes, const QString& encoding) {
+    if (const CodePage page = CodePageOf(encoding); page != CodePage::Other) {
+        std::string utf8;
+        DecodeToUtf8(page, bytes.constData(), int(bytes.size()), utf8);
+        return QString::fromStdString(utf8);
+    }
+    char* utf8 = CPLRecode(bytes.constData(), encoding.toUtf8().constData(), CPL_ENC_UTF8);
+    const QString text = QString::fromUtf8(utf8);
+    CPLFree(utf8);
+    return text;
+}
+
+QString NormaliseEncoding(const QString& cpg) {
+    const QString c = cpg.trimmed().toUpper();
+    if (c.isEmpty())
+        return QStringLiteral("CP1252");
+    if (c == QLatin1String("UTF-8") || c == QLatin1String("UTF8") || c == QLatin1String("65001"))
+        return QStringLiteral("UTF-8");
+    if (c == QLatin1String("1252") || c == QLatin1String("CP1252") ||
+        c == QLatin1String("WINDOWS-1252") || c.startsWith(QLatin1String("ANSI")))
+        return QStringLiteral("CP1252");
+    QString digits = c;
+    digits.remove(QLatin1String("ISO"));
+    digits.remove(' ');
+    digits.remove('-');
+    digits.remove('_');
+    if (digits.startsWith(QLatin1String("8859")) && digits.size() > 4)
+        return QStringLiteral("ISO-8859-") + digits.mid(4);
+    bool number = false;
+    digits.toInt(&number);
+    if (number)
+        return QStringLiteral("CP") + digits;
+    return c;
+}
+
+// Reads one memo of a .dbt file: dBase IV blocks carry their length, dBase III text
+// ends at the 0x1A mark.
+QByteArray ReadMemo(const QByteArray& dbt, qint64 block) {
+    if (dbt.size() < 512 || block <= 0)
+        return {};
+    int blockSize = le16(dbt, 20);
+    if (blockSize <= 0)
+        blockSize = 512;
+    const qint64 at = block * blockSize;
+    if (at >= dbt.size())
+        return {};
+    if (at + 8 <= dbt.size() && quint8(dbt[at]) == 0xFF && quint8(dbt[at + 1]) == 0xFF &&
+        dbt[at + 2] == 0x08 && dbt[at + 3] == 0x00) {
+        const qint64 length = qint64(le32(dbt, at + 4)) - 8;
+        return dbt.mid(at + 8, qMax<qint64>(0, qMin(length, dbt.size() - at - 8)));
+    }
+    qint64 end = dbt.indexOf('\x1A', at);
+    if (end < 0)
+        end = dbt.size();
+    return dbt.mid(at, end - at);
+}
+
+bool IsWritableFile(const QFileInfo& info) {
+    // A file without any write permission is read-only for everyone, the administrator
+    // included, as a file marked read-only is.
+    constexpr QFile::Permissions anyWrite =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+DbfHeader ReadDbfHeader(const QByteArray& bytes, const QString& path, const QString& encoding,
+                        qint64 fileSize) {
+    if (fileSize < 0)
+        fileSize = bytes.size();
+    auto bad = [&](const QString& why) { return errors::unrecognisedFormat(path, why); };
+    if (bytes.size() < kDescriptorSize + 1)
+        throw bad(QStringLiteral("file troppo corto per una tabella dBase"));
+    const quint8 version = quint8(bytes[0]);
+    const int level = version & 0x07;
+    if (!(level == 3 || level == 5 || version == 0x30 || version == 0x31 || version == 0x32))
+        throw bad(QStringLiteral("non è una tabella dBase III o IV"));
+    DbfHeader h;
+    h.records = le32(bytes, 4);
+    h.headerLength = le16(bytes, 8);
+    h.recordLength = le16(bytes, 10);
+    if (h.headerLength < kDescriptorSize + 1 || h.headerLength > fileSize || h.recordLength < 1)
+        throw bad(QStringLiteral("intestazione danneggiata"));
+    int widths = 0;
+    for (int at = kDescriptorSize; at + kDescriptorSize <= h.headerLength; at += kDescriptorSize) {
+        if (at + kDescriptorSize > bytes.size())
+            throw bad(QStringLiteral("intestazione troncata"));
+        if (bytes[at] == '\x0D')
+            break;
+        DbfField f;
+        QByteArray raw = bytes.mid(at, 11);
+        const qsizetype nul = raw.indexOf('\0');
+        if (nul >= 0)
+            raw.truncate(nul);
+        f.name = DecodeText(raw.trimmed(), encoding);
+        f.type = char(bytes[at + 11]);
+        f.width = quint8(bytes[at + 16]);
+        f.decimals = quint8(bytes[at + 17]);
+        if (!QByteArrayLiteral("CNFDLM").contains(f.type))
+            throw bad(QStringLiteral("tipo di campo '%1' non supportato").arg(QChar(f.type)));
+        if (f.name.isEmpty() || f.width == 0)
+            throw bad(QStringLiteral("descrizione di campo danneggiata"));
+        widths += f.width;
+        h.fields << f;
+    }
+    if (h.fields.isEmpty())
+        throw bad(QStringLiteral("la tabella non ha campi"));
+    if (widths + 1 != h.recordLength)
+        throw bad(QStringLiteral("lunghezza dei record incoerente con i campi"));
+    if (qint64(h.headerLength) + qint64(h.records) * h.recordLength > fileSize)
+        throw bad(QStringLiteral("file troncato: mancano record"));
+    return h;
+}
+
+DbfHeader ReadDbfHeaderOf(const QString& path) {
+    QFile f(path);
+    if (!f.exists())
+        throw errors::fileNotFound(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw errors::cannotOpen(path, f.errorString());
+    QByteArray bytes = f.read(kDescriptorSize);
+    if (bytes.size() == kDescriptorSize)
+        bytes += f.read(qMax(0, int(le16(bytes, 8)) - kDescriptorSize));
+    return ReadDbfHeader(bytes, path, DbfEncoding(path), f.size());
+}
+
+QList<FieldDef> DbfFieldDefs(const DbfHeader& header) {
+    QList<FieldDef> defs;
+    for (const DbfField& f : header.fields) {
+        FieldDef d;
+        d.name = f.name;
+        d.size = f.width;
+        switch (f.type) {
+        case 'N':
+        case 'F':
+            d.type = (f.decimals == 0 && f.width <= 9) ? FieldType::Long : FieldType::Double;
+            d.decimals = f.decimals;
+            break;
+        case 'D':
+            d.type = FieldType::Date;
+            break;
+        case 'L':
+            d.type = FieldType::Boolean;
+            break;
+        case 'M':
+            d.type = FieldType::Memo;
+            break;
+        default:
+            d.type = FieldType::Text;
+        }
+        defs << d;
+    }
+    return defs;
+}
+
+QString CompanionFile(const QString& path, const QString& extension) {
+    const QFileInfo info(path);
+    const QString wanted = info.completeBaseName() + '.' + extension;
+    const QDir dir = info.absoluteDir();
+    if (QFileInfo::exists(dir.filePath(wanted)))
+        return dir.filePath(wanted);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries) {
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    }
+    return dir.filePath(info.completeBaseName() + '.' + extension.toLower());
+}
+
+QString DbfEncoding(const QString& dbfPath) {
+    QFile cpg(CompanionFile(dbfPath, QStringLiteral("cpg")));
+    if (!cpg.open(QIODevice::ReadOnly))
+        return QStringLiteral("CP1252");
+    return NormaliseEncoding(QString::fromLatin1(cpg.readAll()));
+}
+
+} // namespace pdv::data

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+#include "platform/data/Recordset.h"
+
+// The parts of a dBase table the engine reads without GDAL: the header, the code page,
+// the memo file and the files beside it.
+namespace pdv::data {
+
+// One field as a dBase header describes it.
+struct DbfField {
+    QString name;
+    char type = 'C';
+    int width = 0;
+    int decimals = 0;
+};
+
+struct DbfHeader {
+    quint32 records = 0;
+    int headerLength = 0;
+    int recordLength = 0;
+    QList<DbfField> fields;
+};
+
+// Reads and checks the header of a dBase file whose first bytes are `bytes` and whose size
+// is `fileSize` (-1: `bytes` is the whole file): a truncated or damaged file, or one of a
+// kind the engine cannot read, raises 3343. Names are decoded with `encoding`.
+DbfHeader ReadDbfHeader(const QByteArray& bytes, const QString& path, const QString& encoding,
+                        qint64 fileSize = -1);
+
+// The header of the dBase file at `path`, read without its records.
+DbfHeader ReadDbfHeaderOf(const QString& path);
+
+// The program's field definitions for a header's fields: C -> Text (width), N/F without
+// decimals and at most 9 wide -> Long, other N/F -> Double (width, decimals), D -> Date,
+// L -> Boolean, M -> Memo.
+QList<FieldDef> DbfFieldDefs(const DbfHeader& header);
+
+// The code page of a dBase file: what its .cpg says, CP1252 without one.
+QString DbfEncoding(const QString& dbfPath);
+// The GDAL name of the code page a .cpg file names ("1252" -> "CP1252").
+QString NormaliseEncoding(const QString& cpg);
+// `bytes` in code page `encoding` as text.
+QString DecodeText(const QByteArray& bytes, const QString& encoding);
+
+// The memo at block `block` of a .dbt file (dBase III or IV); empty for none.
+QByteArray ReadMemo(const QByteArray& dbt, qint64 block);
+
+// The file beside `path` with the same base name and extension `extension` in any case;
+// when there is none, the path it would have (lower-case extension).
+QString CompanionFile(const QString& path, const QString& extension);
+
+// False for a file that cannot be written, or that has no write permission at all.
+bool IsWritableFile(const QFileInfo& info);
+
+} // namespace pdv::data

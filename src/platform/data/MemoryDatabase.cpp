@@ -1,0 +1,322 @@
+#include "platform/data/MemoryDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/DbfTable.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/data/SqlRewrite.h"
+
+namespace pdv::data {
+namespace {
+
+QString key(const QString& table) {
+    return table.toCaseFolded();
+}
+
+const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
+
+// Field definitions after an ALTER TABLE: fields that kept their name keep their
+// definition; a renamed field keeps the definition of the field it replaces.
+QList<FieldDef> reconcile(const QList<FieldDef>& before, const QList<FieldDef>& declared) {
+    QList<FieldDef> after;
+    for (int i = 0; i < declared.size(); ++i) {
+        const FieldDef& d = declared[i];
+        const FieldDef* match = nullptr;
+        for (const FieldDef& b : before) {
+            if (b.name.compare(d.name, Qt::CaseInsensitive) == 0)
+                match = &b;
+        }
+        if (!match && declared.size() == before.size()) {
+            bool stillThere = false;
+            for (const FieldDef& x : declared)
+                stillThere |= x.name.compare(before[i].name, Qt::CaseInsensitive) == 0;
+            if (!stillThere)
+                match = &before[i];
+        }
+        FieldDef f = match ? *match : d;
+        f.name = d.name;
+        after << f;
+    }
+    return after;
+}
+
+} // namespace
+
+MemoryDatabase::MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource> source,
+                               bool readOnly)
+    : Impl(kind, source->location(), readOnly), source_(std::move(source)),
+      connection_(std::make_unique<SqliteConnection>(source_->location(),
+                                                     SqliteConnection::Mode::Memory)) {}
+
+const SqliteConnection& MemoryDatabase::connection() const {
+    if (!connection_)
+        throw errors::databaseClosed();
+    return *connection_;
+}
+
+TableSource& MemoryDatabase::source() const {
+    if (!connection_)
+        throw errors::databaseClosed();
+    return *source_;
+}
+
+void MemoryDatabase::forget(const QString& table) {
+    connection().exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(table));
+    loaded_.remove(key(table));
+}
+
+void MemoryDatabase::prepareTables(const SqlStatement& statement) {
+    TableSource& src = source();
+    src.refresh();
+    QStringList names = statement.names;
+    if (!statement.target.isEmpty())
+        names << statement.target;
+    for (const QString& name : names) {
+        const QString table = src.resolve(name);
+        if (table.isEmpty()) {
+            if (loaded_.contains(key(name)))
+                forget(loaded_.value(key(name)).table); // its file is gone
+            continue;
+        }
+        const QByteArray stamp = src.stamp(table);
+        const auto it = loaded_.constFind(key(table));
+        if (it != loaded_.cend()) {
+            if (it->stamp == stamp)
+                continue;
+            forget(it->table);
+        }
+        Loaded entry{table, {}, stamp};
+        connection().exec(QStringLiteral("SAVEPOINT pdv_load"));
+        try {
+            entry.fields = src.load(connection(), table);
+            connection().exec(QStringLiteral("RELEASE pdv_load"));
+        } catch (...) {
+            sqlite3_exec(connection().handle(), "ROLLBACK TO pdv_load; RELEASE pdv_load", nullptr,
+                         nullptr, nullptr);
+            throw;
+        }
+        loaded_.insert(key(table), entry);
+    }
+}
+
+FieldDef MemoryDatabase::knownField(const SqliteStatement& stmt, int column) const {
+    const auto it = loaded_.constFind(key(stmt.originTable(column)));
+    if (it != loaded_.cend()) {
+        const QString origin = stmt.originColumn(column);
+        for (const FieldDef& f : it->fields) {
+            if (f.name.compare(origin, Qt::CaseInsensitive) == 0) {
+                FieldDef copy = f;
+                copy.name = stmt.columnName(column);
+                return copy;
+            }
+        }
+    }
+    return fieldFromDeclType(stmt.columnName(column), stmt.declType(column));
+}
+
+template <typename Work> auto MemoryDatabase::inSavepoint(Work work) {
+    connection().exec(QStringLiteral("SAVEPOINT pdv_stmt"));
+    try {
+        auto result = work();
+        connection().exec(QStringLiteral("RELEASE pdv_stmt"));
+        return result;
+    } catch (...) {
+        sqlite3_exec(connection().handle(), "ROLLBACK TO pdv_stmt; RELEASE pdv_stmt", nullptr,
+                     nullptr, nullptr);
+        throw;
+    }
+}
+
+QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<FieldDef>& fields) {
+    return source().store(connection(), quoteIdentifier(table), table, fields);
+}
+
+Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {
+    const SqlStatement st = AnalyseSql(sql, true);
+    if (st.verb == SqlVerb::SelectInto)
+        throw errors::invalidOperation(
+            QStringLiteral("una query di creazione tabella non restituisce record."));
+    prepareTables(st);
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (!stmt.readOnly())
+        throw errors::invalidOperation(
+            QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
+    bind(stmt);
+    return ReadRecordset(stmt,
+                         [this](const SqliteStatement& s, int c) { return knownField(s, c); });
+}
+
+long MemoryDatabase::execute(const QString& sql, const Binder& bind) {
+    const SqlStatement st = AnalyseSql(sql, true);
+    prepareTables(st);
+    if (st.verb == SqlVerb::SelectInto)
+        return selectInto(st, bind);
+    const QString table = st.temporary ? QString() : source().resolve(st.target);
+    return runChange(st, table, bind);
+}
+
+long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, const Binder& bind) {
+    if (!readOnly && st.verb == SqlVerb::CreateTable && !st.temporary && !table.isEmpty()) {
+        if (st.ifClause)
+            return 0;
+        throw errors::tableExists(table);
+    }
+    if (st.verb == SqlVerb::AlterTable && st.renamesTable)
+        throw errors::notSupported(QStringLiteral("rinominare una tabella dBase."));
+    if (st.verb == SqlVerb::Insert && !table.isEmpty() && !readOnly)
+        source().checkNewRecords(table);
+
+    const long result = inSavepoint([&]() -> long {
+        long changed = 0;
+        {
+            SqliteStatement stmt = connection().prepare(st.sql);
+            if (!stmt.readOnly()) {
+                if (readOnly)
+                    throw errors::readOnly(name);
+                if (st.verb == SqlVerb::Other || st.verb == SqlVerb::Select)
+                    throw errors::notSupported(QStringLiteral(
+                        "istruzione non ammessa su un database di tabelle esterne."));
+            }
+            bind(stmt);
+            while (stmt.step()) {
+            }
+            changed = connection().changes();
+        }
+        switch (st.verb) {
+        case SqlVerb::Insert:
+        case SqlVerb::Update:
+        case SqlVerb::Delete: {
+            const auto it = loaded_.find(key(table));
+            if (it == loaded_.end())
+                return changed; // a table of the session only (TEMP)
+            it->fields = storeTable(it->table, it->fields);
+            it->stamp = source().stamp(it->table);
+            return changed;
+        }
+        case SqlVerb::CreateTable:
+            if (st.temporary)
+                return 0;
+            storeTable(st.target, DeclaredFields(connection(), st.target));
+            return 0;
+        case SqlVerb::AlterTable: {
+            const auto it = loaded_.find(key(table));
+            if (it != loaded_.end())
+                storeTable(it->table,
+                           reconcile(it->fields, DeclaredFields(connection(), it->table)));
+            return 0;
+        }
+        case SqlVerb::DropTable:
+            if (!table.isEmpty())
+                source().remove(table);
+            return 0;
+        default:
+            return 0;
+        }
+    });
+    // A created or altered table is read again from its file when a statement names it, so
+    // that it has the file's field names and compares text like every loaded table.
+    if ((st.verb == SqlVerb::CreateTable && !st.temporary) || st.verb == SqlVerb::AlterTable ||
+        st.verb == SqlVerb::DropTable)
+        forget(table.isEmpty() ? st.target : table);
+    return result;
+}
+
+long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    QString target = st.target;
+    QString path = st.intoPath;
+    if (!path.isEmpty() &&
+        QFileInfo(QFileInfo(path).absolutePath()) == QFileInfo(source().location())) {
+        target = QFileInfo(path).completeBaseName();
+        path.clear();
+    }
+    if (path.isEmpty() && !source().resolve(target).isEmpty())
+        throw errors::tableExists(target);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        throw errors::tableExists(QDir::toNativeSeparators(path));
+    forget(target);
+    const QString sqlTable = path.isEmpty() ? quoteIdentifier(target) : kIntoScratch;
+    return inSavepoint([&]() -> long {
+        long rows = 0;
+        SqliteStatement select = connection().prepare(st.sql);
+        bind(select);
+        const QList<FieldDef> fields = CopySelectIntoTable(
+            connection(), select, sqlTable,
+            [this](const SqliteStatement& s, int c) { return knownField(s, c); }, true, &rows);
+        if (path.isEmpty()) {
+            Loaded entry{target, storeTable(target, fields), {}};
+            entry.stamp = source().stamp(target);
+            loaded_.insert(key(target), entry);
+        } else {
+            WriteDbf(connection(), sqlTable, fields, path, DbfWriteOptions());
+            connection().exec(QStringLiteral("DROP TABLE ") + sqlTable);
+        }
+        return rows;
+    });
+}
+
+QStringList MemoryDatabase::tableNames() const {
+    TableSource& src = source();
+    src.refresh();
+    return src.tableNames();
+}
+
+bool MemoryDatabase::hasTable(const QString& table) const {
+    TableSource& src = source();
+    src.refresh();
+    return !src.resolve(table).isEmpty();
+}
+
+QList<FieldDef> MemoryDatabase::tableDef(const QString& table) const {
+    TableSource& src = source();
+    src.refresh();
+    const QString real = src.resolve(table);
+    if (real.isEmpty())
+        throw errors::tableNotFound(table);
+    const auto it = loaded_.constFind(key(real));
+    if (it != loaded_.cend() && it->stamp == src.stamp(real))
+        return it->fields;
+    return src.fieldDefs(real);
+}
+
+void MemoryDatabase::createTable(const QString& table, const QList<FieldDef>& fields) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    TableSource& src = source();
+    src.refresh();
+    if (!src.resolve(table).isEmpty())
+        throw errors::tableExists(table);
+    QString name = table;
+    if (name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        name.chop(4);
+    forget(name);
+    inSavepoint([&]() -> bool {
+        connection().exec(CreateTableSql(quoteIdentifier(name), fields));
+        storeTable(name, fields);
+        return true;
+    });
+    forget(name); // loaded again from its file when a statement names it
+}
+
+void MemoryDatabase::dropTable(const QString& table) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    TableSource& src = source();
+    src.refresh();
+    const QString real = src.resolve(table);
+    if (real.isEmpty())
+        throw errors::tableNotFound(table);
+    src.remove(real);
+    forget(real);
+}
+
+void MemoryDatabase::close() {
+    loaded_.clear();
+    connection_.reset();
+}
+
+} // namespace pdv::data

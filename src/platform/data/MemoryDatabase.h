@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+
+#include "platform/data/DatabaseImpl.h"
+#include "platform/data/TableSource.h"
+
+namespace pdv::data {
+
+struct SqlStatement;
+
+// A database whose tables live in files (a dBase folder, text files, an Access file): SQL
+// runs in an in-memory SQLite database into which each table a statement names is loaded
+// first, and loaded again when its file has changed since. A statement that changes or
+// creates a table hands it back to the source in the same transaction, so a table that
+// cannot be written leaves both the file and the loaded rows as they were.
+class MemoryDatabase : public Database::Impl {
+public:
+    MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource> source, bool readOnly);
+
+    Recordset openRecordset(const QString& sql, const Binder& bind) override;
+    long execute(const QString& sql, const Binder& bind) override;
+    QStringList tableNames() const override;
+    bool hasTable(const QString& table) const override;
+    QList<FieldDef> tableDef(const QString& table) const override;
+    void createTable(const QString& table, const QList<FieldDef>& fields) override;
+    void dropTable(const QString& table) override;
+    void close() override;
+
+private:
+    struct Loaded {
+        QString table;
+        QList<FieldDef> fields;
+        QByteArray stamp;
+    };
+
+    const SqliteConnection& connection() const;
+    TableSource& source() const;
+    void prepareTables(const SqlStatement& statement);
+    void forget(const QString& table);
+    FieldDef knownField(const SqliteStatement& stmt, int column) const;
+    long runChange(const SqlStatement& statement, const QString& table, const Binder& bind);
+    long selectInto(const SqlStatement& statement, const Binder& bind);
+    // Runs `work` in a savepoint: rolled back when it throws.
+    template <typename Work> auto inSavepoint(Work work);
+    QList<FieldDef> storeTable(const QString& table, const QList<FieldDef>& fields);
+
+    std::unique_ptr<TableSource> source_;
+    std::unique_ptr<SqliteConnection> connection_;
+    QHash<QString, Loaded> loaded_; // folded table name -> loaded table
+};
+
+} // namespace pdv::data

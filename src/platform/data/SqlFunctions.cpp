@@ -1,0 +1,185 @@
+#include "platform/data/SqlFunctions.h"
+
+#include <QString>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace pdv::data {
+namespace {
+
+QString valueText(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The text without its accents: decomposed, with the combining marks left out.
+QString baseLetters(const QString& folded) {
+    QString base = folded.normalized(QString::NormalizationForm_D);
+    base.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return base;
+}
+
+int collateNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
+    return CompareNoCase(static_cast<const char*>(a), lenA, static_cast<const char*>(b), lenB);
+}
+
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, valueText(argv[0]).toUpper());
+}
+
+void lowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, valueText(argv[0]).toLower());
+}
+
+// SQL LIKE on case-folded text: '%' any run, '_' one character, `escape` quotes the next one.
+bool likeMatch(const QString& pattern, qsizetype p, const QString& text, qsizetype t,
+               QChar escape) {
+    while (p < pattern.size()) {
+        const QChar c = pattern.at(p);
+        if (c == escape && !escape.isNull()) {
+            if (p + 1 >= pattern.size())
+                return false;
+            if (t >= text.size() || text.at(t) != pattern.at(p + 1))
+                return false;
+            p += 2;
+            ++t;
+        } else if (c == '%') {
+            while (p < pattern.size() && pattern.at(p) == '%')
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (qsizetype k = t; k <= text.size(); ++k) {
+                if (likeMatch(pattern, p, text, k, escape))
+                    return true;
+            }
+            return false;
+        } else if (c == '_') {
+            if (t >= text.size())
+                return false;
+            ++p;
+            ++t;
+        } else {
+            if (t >= text.size() || text.at(t) != c)
+                return false;
+            ++p;
+            ++t;
+        }
+    }
+    return t == text.size();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc == 3) {
+        const QString e = valueText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0).toCaseFolded();
+    }
+    const QString pattern = valueText(argv[0]).toCaseFolded();
+    const QString text = valueText(argv[1]).toCaseFolded();
+    sqlite3_result_int(ctx, likeMatch(pattern, 0, text, 0, escape) ? 1 : 0);
+}
+
+// Welford's running mean and sum of squared deviations.
+struct Spread {
+    sqlite3_int64 n;
+    double mean;
+    double m2;
+};
+
+void spreadStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double x = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        x = sqlite3_value_double(argv[0]);
+        break;
+    case SQLITE_TEXT: {
+        // Number-like text counts; the value itself is left as it is.
+        bool ok = false;
+        x = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])))
+                .trimmed()
+                .toDouble(&ok);
+        if (!ok)
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, sizeof(Spread)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    ++s->n;
+    const double delta = x - s->mean;
+    s->mean += delta / double(s->n);
+    s->m2 += delta * (x - s->mean);
+}
+
+void varFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->n < 2)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, s->m2 / double(s->n - 1));
+}
+
+void stdevFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->n < 2)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, std::sqrt(s->m2 / double(s->n - 1)));
+}
+
+} // namespace
+
+int CompareNoCase(const char* a, int lenA, const char* b, int lenB) {
+    const int n = lenA < lenB ? lenA : lenB;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80) {
+            // Past ASCII: letters sort by their base letter ("À" beside "a"), then by
+            // accent; texts that differ only in case are equal.
+            const QString sa = QString::fromUtf8(a + i, lenA - i).toCaseFolded();
+            const QString sb = QString::fromUtf8(b + i, lenB - i).toCaseFolded();
+            int r = baseLetters(sa).compare(baseLetters(sb));
+            if (r == 0)
+                r = sa.compare(sb);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca + 32);
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb + 32);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
+}
+
+void RegisterSqlFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase);
+    sqlite3_create_function(db, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "var", 1, flags, nullptr, nullptr, spreadStep, varFinal);
+    sqlite3_create_function(db, "stdev", 1, flags, nullptr, nullptr, spreadStep, stdevFinal);
+}
+
+} // namespace pdv::data

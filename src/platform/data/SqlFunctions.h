@@ -1,0 +1,17 @@
+#pragma once
+
+struct sqlite3;
+
+namespace pdv::data {
+
+// Registers on a connection what the program's SQL relies on beyond SQLite's own:
+// - NOCASE compares text without regard to case for every Unicode letter ("À" = "à");
+//   tables declare their text columns with it;
+// - upper(), lower() and LIKE fold case for every Unicode letter;
+// - var() and stdev(): sample variance and standard deviation (n - 1), Null below 2 values.
+void RegisterSqlFunctions(sqlite3* db);
+
+// The collation's comparison, for tests and for code that sorts like the engine.
+int CompareNoCase(const char* a, int lenA, const char* b, int lenB);
+
+} // namespace pdv::data

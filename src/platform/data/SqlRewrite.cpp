@@ -1,0 +1,289 @@
+#include "platform/data/SqlRewrite.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "platform/data/FieldTypes.h"
+
+namespace pdv::data {
+namespace {
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == '_' || c.unicode() >= 0x80;
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80;
+}
+
+// Reads a quoted run that ends at `close`, where a doubled `close` stands for itself.
+qsizetype readQuoted(const QString& sql, qsizetype i, QChar close, QString& value) {
+    ++i;
+    while (i < sql.size()) {
+        if (sql.at(i) == close) {
+            if (close != ']' && i + 1 < sql.size() && sql.at(i + 1) == close) {
+                value += close;
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        value += sql.at(i++);
+    }
+    return i;
+}
+
+bool endsWithDbf(const QString& name) {
+    return name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
+}
+
+struct NameAt {
+    QString name;
+    size_t next = 0;   // index of the token after the name
+    qsizetype end = 0; // text position after the name
+};
+
+// A table name at token i: a word or quoted name, "name.dbf" taken whole.
+NameAt readName(const std::vector<SqlToken>& t, size_t i) {
+    NameAt n;
+    if (i >= t.size() || !t[i].isName())
+        return n;
+    n.name = t[i].value;
+    n.next = i + 1;
+    n.end = t[i].pos + t[i].len;
+    if (i + 2 < t.size() && t[i + 1].isSymbol('.') && t[i + 2].isWord("dbf")) {
+        n.next = i + 3;
+        n.end = t[i + 2].pos + t[i + 2].len;
+    } else if (endsWithDbf(n.name)) {
+        n.name.chop(4);
+    }
+    return n;
+}
+
+// The file an INTO clause names when it is not a plain table name.
+QString intoFile(const QString& raw) {
+    static const QRegularExpression foreign(
+        QStringLiteral(
+            R"(^\[?\s*dbase[^;\]]*;\s*database\s*=\s*([^\]]*)\]\s*\.\s*\[?([^\]]+)\]?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = foreign.match(raw);
+    QString path;
+    if (m.hasMatch()) {
+        path = QDir::fromNativeSeparators(m.captured(1).trimmed()) + '/' + m.captured(2).trimmed();
+    } else {
+        path = raw;
+        if ((path.startsWith('[') && path.endsWith(']')) ||
+            (path.startsWith('"') && path.endsWith('"')) ||
+            (path.startsWith('\'') && path.endsWith('\'')))
+            path = path.mid(1, path.size() - 2);
+        path = QDir::fromNativeSeparators(path.trimmed());
+    }
+    if (!endsWithDbf(path))
+        path += QStringLiteral(".dbf");
+    return path;
+}
+
+} // namespace
+
+bool SqlToken::isWord(const char* word) const {
+    return kind == Kind::Word && value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<SqlToken> TokenizeSql(const QString& sql) {
+    std::vector<SqlToken> tokens;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+            while (i < n && sql.at(i) != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            continue;
+        }
+        SqlToken t;
+        t.pos = i;
+        if (c == '\'') {
+            t.kind = SqlToken::Kind::String;
+            i = readQuoted(sql, i, '\'', t.value);
+        } else if (c == '"' || c == '`' || c == '[') {
+            t.kind = SqlToken::Kind::QuotedName;
+            i = readQuoted(sql, i, c == '[' ? QChar(']') : c, t.value);
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            t.kind = SqlToken::Kind::Number;
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == '.' ||
+                             ((sql.at(i) == '+' || sql.at(i) == '-') &&
+                              (sql.at(i - 1) == 'e' || sql.at(i - 1) == 'E'))))
+                ++i;
+            t.value = sql.mid(t.pos, i - t.pos);
+        } else if ((c == ':' || c == '@' || c == '$') && i + 1 < n && isWordStart(sql.at(i + 1))) {
+            t.kind = SqlToken::Kind::Parameter;
+            ++i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            t.value = sql.mid(t.pos, i - t.pos);
+        } else if (c == '?') {
+            t.kind = SqlToken::Kind::Parameter;
+            ++i;
+            while (i < n && sql.at(i).isDigit())
+                ++i;
+            t.value = sql.mid(t.pos, i - t.pos);
+        } else if (isWordStart(c)) {
+            t.kind = SqlToken::Kind::Word;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            t.value = sql.mid(t.pos, i - t.pos);
+        } else {
+            t.kind = SqlToken::Kind::Symbol;
+            t.value = QString(c);
+            ++i;
+        }
+        t.len = i - t.pos;
+        tokens.push_back(t);
+    }
+    return tokens;
+}
+
+SqlStatement AnalyseSql(const QString& sql, bool dbfNames) {
+    SqlStatement s;
+    const std::vector<SqlToken> t = TokenizeSql(sql);
+
+    // Text spans to replace, in order: (position, length, replacement).
+    struct Edit {
+        qsizetype pos, len;
+        QString text;
+    };
+    std::vector<Edit> edits;
+
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].isName())
+            continue;
+        if (t[i].isWord("true") || t[i].isWord("false")) {
+            edits.push_back({t[i].pos, t[i].len, t[i].isWord("true") ? "-1" : "0"});
+            continue;
+        }
+        const NameAt n = readName(t, i);
+        s.names << n.name;
+        if (dbfNames && n.next != i + 1) {
+            edits.push_back({t[i].pos, n.end - t[i].pos, quoteIdentifier(n.name)});
+            i = n.next - 1;
+        } else if (dbfNames && t[i].kind == SqlToken::Kind::QuotedName && endsWithDbf(t[i].value)) {
+            edits.push_back({t[i].pos, t[i].len, quoteIdentifier(n.name)});
+        }
+    }
+
+    if (!t.empty()) {
+        const SqlToken& first = t[0];
+        auto nameAt = [&](size_t i) { return readName(t, i).name; };
+        if (first.isWord("select")) {
+            s.verb = SqlVerb::Select;
+            int depth = 0;
+            for (size_t i = 1; i < t.size(); ++i) {
+                if (t[i].isSymbol('('))
+                    ++depth;
+                else if (t[i].isSymbol(')'))
+                    --depth;
+                if (depth != 0)
+                    continue;
+                if (t[i].isWord("from"))
+                    break;
+                if (!t[i].isWord("into"))
+                    continue;
+                size_t from = i + 1;
+                while (from < t.size() && !t[from].isWord("from"))
+                    ++from;
+                const qsizetype start = i + 1 < t.size() ? t[i + 1].pos : sql.size();
+                const qsizetype end = from < t.size() ? t[from].pos : sql.size();
+                const NameAt n = readName(t, i + 1);
+                if (n.next == from && !n.name.contains('/') && !n.name.contains('\\'))
+                    s.target = n.name;
+                else
+                    s.intoPath = intoFile(sql.mid(start, end - start).trimmed());
+                s.verb = SqlVerb::SelectInto;
+                const qsizetype cut = t[i].pos;
+                edits.erase(
+                    std::remove_if(edits.begin(), edits.end(),
+                                   [&](const Edit& e) { return e.pos >= cut && e.pos < end; }),
+                    edits.end());
+                edits.push_back({cut, end - cut, QString()});
+                break;
+            }
+        } else if (first.isWord("insert") || first.isWord("replace")) {
+            s.verb = SqlVerb::Insert;
+            for (size_t i = 1; i < t.size(); ++i) {
+                if (t[i].isWord("into")) {
+                    s.target = nameAt(i + 1);
+                    break;
+                }
+            }
+        } else if (first.isWord("update")) {
+            s.verb = SqlVerb::Update;
+            size_t i = 1;
+            if (i < t.size() && t[i].isWord("or"))
+                i += 2;
+            s.target = nameAt(i);
+        } else if (first.isWord("delete")) {
+            s.verb = SqlVerb::Delete;
+            size_t i = 1;
+            if (i < t.size() && t[i].isSymbol('*')) {
+                edits.push_back({t[i].pos, t[i].len, QString()});
+                ++i;
+            }
+            if (i < t.size() && t[i].isWord("from"))
+                s.target = nameAt(i + 1);
+        } else if (first.isWord("create")) {
+            size_t i = 1;
+            if (i < t.size() && (t[i].isWord("temp") || t[i].isWord("temporary"))) {
+                s.temporary = true;
+                ++i;
+            }
+            if (i < t.size() && t[i].isWord("table")) {
+                s.verb = SqlVerb::CreateTable;
+                ++i;
+                if (i + 2 < t.size() && t[i].isWord("if") && t[i + 1].isWord("not") &&
+                    t[i + 2].isWord("exists")) {
+                    s.ifClause = true;
+                    i += 3;
+                }
+                s.target = nameAt(i);
+            }
+        } else if (first.isWord("drop")) {
+            if (t.size() > 1 && t[1].isWord("table")) {
+                s.verb = SqlVerb::DropTable;
+                size_t i = 2;
+                if (i + 1 < t.size() && t[i].isWord("if") && t[i + 1].isWord("exists")) {
+                    s.ifClause = true;
+                    i += 2;
+                }
+                s.target = nameAt(i);
+            }
+        } else if (first.isWord("alter")) {
+            if (t.size() > 1 && t[1].isWord("table")) {
+                s.verb = SqlVerb::AlterTable;
+                const NameAt n = readName(t, 2);
+                s.target = n.name;
+                for (size_t i = n.next; i + 1 < t.size(); ++i) {
+                    if (t[i].isWord("rename") && t[i + 1].isWord("to"))
+                        s.renamesTable = true;
+                }
+            }
+        }
+    }
+
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit& a, const Edit& b) { return a.pos > b.pos; });
+    s.sql = sql;
+    for (const Edit& e : edits)
+        s.sql.replace(e.pos, e.len, e.text);
+    return s;
+}
+
+} // namespace pdv::data

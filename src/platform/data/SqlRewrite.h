@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace pdv::data {
+
+struct SqlToken {
+    enum class Kind { Word, QuotedName, String, Number, Parameter, Symbol };
+    Kind kind = Kind::Symbol;
+    qsizetype pos = 0;
+    qsizetype len = 0;
+    QString value; // words as written; quoted names and strings without their quotes
+
+    bool isWord(const char* word) const;
+    bool isName() const { return kind == Kind::Word || kind == Kind::QuotedName; }
+    bool isSymbol(char c) const {
+        return kind == Kind::Symbol && value.size() == 1 && value[0] == c;
+    }
+};
+
+// Splits SQL into tokens, leaving out blanks and comments.
+std::vector<SqlToken> TokenizeSql(const QString& sql);
+
+enum class SqlVerb {
+    Select,
+    SelectInto,
+    Insert,
+    Update,
+    Delete,
+    CreateTable,
+    DropTable,
+    AlterTable,
+    Other
+};
+
+// What a statement does, and the text to give SQLite for it.
+struct SqlStatement {
+    SqlVerb verb = SqlVerb::Other;
+    QString sql;               // the statement as SQLite runs it (see AnalyseSql)
+    QString target;            // the table written, created, altered or dropped
+    QString intoPath;          // SELECT ... INTO a file: the .dbf to write, instead of `target`
+    bool ifClause = false;     // IF EXISTS / IF NOT EXISTS
+    bool temporary = false;    // CREATE TEMP TABLE
+    bool renamesTable = false; // ALTER TABLE ... RENAME TO
+    QStringList names;         // every name the statement mentions: the tables to have at hand
+};
+
+// Reads a statement the way the program writes it and rewrites the few forms that SQLite
+// lacks: "DELETE * FROM t" loses its "*"; True and False become -1 and 0 (yes/no values);
+// "SELECT ... INTO t FROM ..." loses its INTO clause (the caller creates t from the rows);
+// with `dbfNames` set (folder databases), a table written as "name.dbf" or [name.dbf]
+// becomes "name".
+SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false);
+
+} // namespace pdv::data

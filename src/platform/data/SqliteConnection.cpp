@@ -1,0 +1,320 @@
+#include "platform/data/SqliteConnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <sqlite3.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/data/SqlFunctions.h"
+
+namespace pdv::data {
+namespace {
+
+// How long a statement waits for another connection's lock before it reports 3262.
+constexpr int kBusyTimeoutMs = 500;
+
+QString afterPrefix(const QString& text, const QString& prefix) {
+    QString rest = text.mid(text.indexOf(prefix) + prefix.size()).trimmed();
+    if (rest.startsWith(QLatin1String("main.")))
+        rest = rest.mid(5);
+    return rest;
+}
+
+bool startsWithSelect(const QString& sql) {
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) || t.startsWith('(');
+}
+
+// Skips blanks, semicolons and comments; true when nothing else is left.
+bool onlyTrailingNoise(const char* p) {
+    while (*p) {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (*p && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            if (*p)
+                p += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// --- SqliteStatement -------------------------------------------------------------------
+
+SqliteStatement::SqliteStatement(sqlite3_stmt* stmt, const SqliteConnection* connection,
+                                 bool select)
+    : stmt_(stmt), connection_(connection), select_(select) {}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : stmt_(other.stmt_), connection_(other.connection_), select_(other.select_) {
+    other.stmt_ = nullptr;
+}
+
+SqliteStatement::~SqliteStatement() {
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+void SqliteStatement::bindValue(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt_, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (value.typeId() == QMetaType::QDate)
+                text = dateToStorage(value.toDate());
+            else if (value.typeId() == QMetaType::QDateTime)
+                text = dateTimeToStorage(value.toDateTime());
+            else
+                text = value.toString();
+            const QByteArray utf8 = text.toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        connection_->fail(rc, select_);
+}
+
+void SqliteStatement::bind(const QVariantList& values) {
+    const int count = sqlite3_bind_parameter_count(stmt_);
+    if (values.size() < count)
+        throw errors::tooFewParameters(int(count - values.size()));
+    if (values.size() > count)
+        throw errors::invalidArgument(
+            QStringLiteral("l'istruzione ha %1 parametri, ne sono stati dati %2.")
+                .arg(count)
+                .arg(values.size()));
+    for (int i = 0; i < count; ++i)
+        bindValue(i + 1, values.at(i));
+}
+
+void SqliteStatement::bind(const QVariantMap& values) {
+    QHash<QString, QVariant> byName;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QString key = it.key();
+        if (key.startsWith(':') || key.startsWith('@') || key.startsWith('$'))
+            key = key.mid(1);
+        byName.insert(key.toCaseFolded(), it.value());
+    }
+    const int count = sqlite3_bind_parameter_count(stmt_);
+    int missing = 0;
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1).toCaseFolded() : QString();
+        const auto it = byName.constFind(name);
+        if (it == byName.cend())
+            ++missing;
+        else
+            bindValue(i, it.value());
+    }
+    if (missing > 0)
+        throw errors::tooFewParameters(missing);
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    connection_->fail(rc, select_);
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+bool SqliteStatement::readOnly() const {
+    return sqlite3_stmt_readonly(stmt_) != 0;
+}
+
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
+QString SqliteStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QString SqliteStatement::declType(int column) const {
+    return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));
+}
+
+QString SqliteStatement::originTable(int column) const {
+    return QString::fromUtf8(sqlite3_column_table_name(stmt_, column));
+}
+
+QString SqliteStatement::originColumn(int column) const {
+    return QString::fromUtf8(sqlite3_column_origin_name(stmt_, column));
+}
+
+int SqliteStatement::columnStorage(int column) const {
+    return sqlite3_column_type(stmt_, column);
+}
+
+// --- SqliteConnection ------------------------------------------------------------------
+
+SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path) {
+    int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray file = path.toUtf8();
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::Memory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
+        file = ":memory:";
+        break;
+    }
+    const int rc = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("memoria esaurita");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw errors::cannotOpen(path, reason);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    RegisterSqlFunctions(db_);
+    if (mode != Mode::Memory) {
+        // Reading the schema tells a database from any other file, and meets a lock early.
+        const int check =
+            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (check != SQLITE_OK) {
+            try {
+                fail(check);
+            } catch (...) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+                throw;
+            }
+        }
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+SqliteStatement SqliteConnection::prepare(const QString& sql) const {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const bool select = startsWithSelect(sql);
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc, select);
+    SqliteStatement statement(stmt, this, select);
+    if (!stmt)
+        throw errors::syntaxError(select, QStringLiteral("istruzione vuota"));
+    if (tail && !onlyTrailingNoise(tail))
+        throw errors::charactersAfterEnd();
+    return statement;
+}
+
+void SqliteConnection::exec(const QString& sql) const {
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+long SqliteConnection::changes() const {
+    return long(sqlite3_changes(db_));
+}
+
+void SqliteConnection::fail(int rc, bool select) const {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int extended = sqlite3_extended_errcode(db_);
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw errors::locked(path_);
+    case SQLITE_READONLY:
+        throw errors::readOnly(path_);
+    case SQLITE_CANTOPEN:
+        throw errors::cannotOpen(path_, msg);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw errors::unrecognisedFormat(path_, msg);
+    case SQLITE_MISMATCH:
+        throw errors::typeMismatch(msg);
+    case SQLITE_CONSTRAINT:
+        if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw errors::duplicateKey(msg);
+        throw errors::generic(msg);
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such table:")))
+            throw errors::tableNotFound(afterPrefix(msg, QStringLiteral("no such table:")));
+        if (msg.startsWith(QLatin1String("no such column:")))
+            throw errors::unknownName(afterPrefix(msg, QStringLiteral("no such column:")));
+        if (msg.startsWith(QLatin1String("no such function:")) ||
+            msg.startsWith(QLatin1String("wrong number of arguments")))
+            throw errors::undefinedFunction(msg);
+        if (msg.startsWith(QLatin1String("duplicate column name:")))
+            throw errors::fieldDefinedTwice(
+                afterPrefix(msg, QStringLiteral("duplicate column name:")));
+        if (msg.contains(QLatin1String("already exists"))) {
+            QString name = msg.section(' ', 1, 1);
+            name.remove('"');
+            throw errors::tableExists(name);
+        }
+        if (msg.contains(QLatin1String("syntax error")) ||
+            msg.contains(QLatin1String("incomplete input")) ||
+            msg.contains(QLatin1String("unrecognized token")) ||
+            msg.contains(QLatin1String("misuse of")))
+            throw errors::syntaxError(select, msg);
+        throw errors::generic(msg);
+    default:
+        throw errors::generic(msg);
+    }
+}
+
+} // namespace pdv::data

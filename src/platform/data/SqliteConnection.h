@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pdv::data {
+
+class SqliteConnection;
+
+// One prepared statement; finalised when it goes out of scope.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3_stmt* stmt, const SqliteConnection* connection, bool select);
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Positional values go to "?" in order; named values go to ":name", "@name" or "$name"
+    // (keys with or without the prefix, without regard to case). A parameter left without a
+    // value raises 3061, as a query would that names an unknown field.
+    void bind(const QVariantList& values);
+    void bind(const QVariantMap& values);
+    void bindValue(int index, const QVariant& value); // index from 1
+
+    // Advances to the next row; false at the end. Errors become AppError.
+    bool step();
+    void reset();
+
+    bool readOnly() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString declType(int column) const;
+    QString originTable(int column) const;
+    QString originColumn(int column) const;
+    int columnStorage(int column) const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_;
+    const SqliteConnection* connection_;
+    bool select_;
+};
+
+// An open SQLite database (a file, or an in-memory one for loaded tables) with the
+// program's text comparison and statistics functions registered.
+class SqliteConnection {
+public:
+    enum class Mode { ReadWrite, ReadOnly, Memory };
+
+    // Opens an existing file (never creates one) or a new in-memory database.
+    SqliteConnection(const QString& path, Mode mode);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Prepares exactly one statement; text after it other than ";" raises 3142.
+    SqliteStatement prepare(const QString& sql) const;
+    // Runs statements that return no rows (the engine's own bookkeeping).
+    void exec(const QString& sql) const;
+    long changes() const;
+
+    // Throws the AppError that stands for `rc` on this connection.
+    [[noreturn]] void fail(int rc, bool select = false) const;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+} // namespace pdv::data

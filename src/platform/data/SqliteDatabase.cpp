@@ -1,0 +1,170 @@
+#include "platform/data/SqliteDatabase.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/DbfTable.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/data/SqlRewrite.h"
+
+namespace pdv::data {
+namespace {
+
+FieldDef declaredField(const SqliteStatement& stmt, int column) {
+    return fieldFromDeclType(stmt.columnName(column), stmt.declType(column));
+}
+
+bool isDataChange(SqlVerb verb) {
+    return verb == SqlVerb::Insert || verb == SqlVerb::Update || verb == SqlVerb::Delete;
+}
+
+const QString kQueryTable = QStringLiteral("QUERYDEFS");
+const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(const QString& path, bool readOnly)
+    : Impl(Database::Kind::Sqlite, path, readOnly) {
+    if (!QFileInfo(path).isFile())
+        throw errors::fileNotFound(path);
+    connection_ = std::make_unique<SqliteConnection>(
+        path, readOnly ? SqliteConnection::Mode::ReadOnly : SqliteConnection::Mode::ReadWrite);
+}
+
+const SqliteConnection& SqliteDatabase::connection() const {
+    if (!connection_)
+        throw errors::databaseClosed();
+    return *connection_;
+}
+
+Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) {
+    const SqlStatement st = AnalyseSql(sql);
+    if (st.verb == SqlVerb::SelectInto)
+        throw errors::invalidOperation(
+            QStringLiteral("una query di creazione tabella non restituisce record."));
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (!stmt.readOnly())
+        throw errors::invalidOperation(
+            QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
+    bind(stmt);
+    return ReadRecordset(stmt, declaredField);
+}
+
+Recordset SqliteDatabase::openQuery(const QString& queryName, const QVariantMap& params) {
+    const Binder bindParams = [&](SqliteStatement& s) { s.bind(params); };
+    if (!tableNamed(kQueryTable, "table").isEmpty()) {
+        SqliteStatement find = connection().prepare(
+            QStringLiteral("SELECT SQL FROM QUERYDEFS WHERE NAME = ?1 COLLATE NOCASE"));
+        find.bindValue(1, queryName);
+        if (find.step()) {
+            const QString sql = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(find.handle(), 0)));
+            return openRecordset(sql, bindParams);
+        }
+    }
+    const QString view = tableNamed(queryName, "view");
+    if (view.isEmpty())
+        throw errors::queryNotFound(queryName);
+    return openRecordset(QStringLiteral("SELECT * FROM ") + quoteIdentifier(view), bindParams);
+}
+
+long SqliteDatabase::execute(const QString& sql, const Binder& bind) {
+    const SqlStatement st = AnalyseSql(sql);
+    if (st.verb == SqlVerb::SelectInto)
+        return selectInto(st, bind);
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (readOnly && !stmt.readOnly())
+        throw errors::readOnly(name);
+    bind(stmt);
+    while (stmt.step()) {
+    }
+    return isDataChange(st.verb) ? connection().changes() : 0;
+}
+
+long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    const SqliteConnection& c = connection();
+    if (st.intoPath.isEmpty() && !tableNamed(st.target, "table").isEmpty())
+        throw errors::tableExists(st.target);
+    if (!st.intoPath.isEmpty() && QFileInfo::exists(st.intoPath))
+        throw errors::tableExists(st.intoPath);
+    const QString table = st.intoPath.isEmpty() ? quoteIdentifier(st.target) : kIntoScratch;
+    c.exec(QStringLiteral("SAVEPOINT pdv_into"));
+    long rows = 0;
+    try {
+        {
+            SqliteStatement select = c.prepare(st.sql);
+            bind(select);
+            const QList<FieldDef> fields =
+                CopySelectIntoTable(c, select, table, declaredField, !st.intoPath.isEmpty(), &rows);
+            if (!st.intoPath.isEmpty()) {
+                DbfWriteOptions options;
+                WriteDbf(c, table, fields, st.intoPath, options);
+                c.exec(QStringLiteral("DROP TABLE ") + table);
+            }
+        }
+        c.exec(QStringLiteral("RELEASE pdv_into"));
+    } catch (...) {
+        sqlite3_exec(c.handle(), "ROLLBACK TO pdv_into; RELEASE pdv_into", nullptr, nullptr,
+                     nullptr);
+        throw;
+    }
+    return rows;
+}
+
+QString SqliteDatabase::tableNamed(const QString& table, const char* type) const {
+    SqliteStatement find = connection().prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE"));
+    find.bindValue(1, QString::fromLatin1(type));
+    find.bindValue(2, table);
+    if (!find.step())
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.handle(), 0)));
+}
+
+QStringList SqliteDatabase::tableNames() const {
+    SqliteStatement list = connection().prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' AND name <> 'QUERYDEFS' COLLATE NOCASE ORDER BY name COLLATE NOCASE"));
+    QStringList names;
+    while (list.step())
+        names << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 0)));
+    return names;
+}
+
+bool SqliteDatabase::hasTable(const QString& table) const {
+    return !tableNamed(table, "table").isEmpty();
+}
+
+QList<FieldDef> SqliteDatabase::tableDef(const QString& table) const {
+    const QString real = tableNamed(table, "table");
+    if (real.isEmpty())
+        throw errors::tableNotFound(table);
+    return DeclaredFields(connection(), real);
+}
+
+void SqliteDatabase::createTable(const QString& table, const QList<FieldDef>& fields) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    if (hasTable(table))
+        throw errors::tableExists(table);
+    connection().exec(CreateTableSql(quoteIdentifier(table), fields));
+}
+
+void SqliteDatabase::dropTable(const QString& table) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    const QString real = tableNamed(table, "table");
+    if (real.isEmpty())
+        throw errors::tableNotFound(table);
+    connection().exec(QStringLiteral("DROP TABLE ") + quoteIdentifier(real));
+}
+
+void SqliteDatabase::close() {
+    connection_.reset();
+}
+
+} // namespace pdv::data

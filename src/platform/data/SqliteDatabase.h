@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/data/DatabaseImpl.h"
+
+namespace pdv::data {
+
+// An SQLite database file, such as the support database. Stored queries are the rows of
+// QUERYDEFS (NAME, SQL) or, failing that, views.
+class SqliteDatabase : public Database::Impl {
+public:
+    SqliteDatabase(const QString& path, bool readOnly);
+
+    Recordset openRecordset(const QString& sql, const Binder& bind) override;
+    Recordset openQuery(const QString& queryName, const QVariantMap& params) override;
+    long execute(const QString& sql, const Binder& bind) override;
+    QStringList tableNames() const override;
+    bool hasTable(const QString& table) const override;
+    QList<FieldDef> tableDef(const QString& table) const override;
+    void createTable(const QString& table, const QList<FieldDef>& fields) override;
+    void dropTable(const QString& table) override;
+    void close() override;
+
+private:
+    const SqliteConnection& connection() const;
+    QString tableNamed(const QString& table, const char* type) const;
+    long selectInto(const struct SqlStatement& statement, const Binder& bind);
+
+    std::unique_ptr<SqliteConnection> connection_;
+};
+
+} // namespace pdv::data

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/Recordset.h"
+
+namespace pdv::data {
+
+class SqliteConnection;
+
+// Where the tables of a loaded database come from: a folder of dBase files, a folder of
+// text files, an Access file. The engine asks it for a table when a statement names it,
+// keeps the rows in memory, and hands back a table that a statement changed.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+
+    // The folder or file, for messages.
+    virtual QString location() const = 0;
+    // Looks at the tables afresh; the engine calls it once before each statement.
+    virtual void refresh() = 0;
+    virtual QStringList tableNames() const = 0;
+    // The table that `name` stands for (without regard to case, with or without the
+    // file's extension), or an empty text.
+    virtual QString resolve(const QString& name) const = 0;
+    // A token that changes whenever the table's data changes on disk.
+    virtual QByteArray stamp(const QString& table) const = 0;
+    // Creates the table `table` in `connection` with its rows; returns its fields.
+    virtual QList<FieldDef> load(const SqliteConnection& connection, const QString& table) = 0;
+    // The table's fields, without loading its rows.
+    virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
+
+    // Changes. A read-only source refuses them with 3027.
+    virtual void checkNewRecords(const QString& table) const { (void)table; }
+    // Writes `memoryTable` of `connection` back as `table`; returns the fields as stored.
+    virtual QList<FieldDef> store(const SqliteConnection& connection, const QString& memoryTable,
+                                  const QString& table, const QList<FieldDef>& fields) {
+        (void)connection, (void)memoryTable, (void)fields;
+        throw errors::readOnly(table);
+    }
+    virtual void remove(const QString& table) { throw errors::readOnly(table); }
+};
+
+} // namespace pdv::data

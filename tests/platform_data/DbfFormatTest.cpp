@@ -1,0 +1,90 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "DbfFixtures.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
+#include "support/TempProgramFolder.h"
+
+using dbftest::FileBytes;
+using pdv::AppError;
+using pdv::data::Database;
+using pdv::data::FieldType;
+
+namespace {
+
+template <typename F> long errorOf(F&& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(DbfCodePages, TextKeepsTheCodePageOfItsFile) {
+    pdvtest::TempProgramFolder folder;
+    const QList<dbftest::Field> fields = {{"NOME", 'C', 20}, {"N", 'N', 3}};
+    const QList<QStringList> rows = {{"Città", "1"}, {"Perché € 5", "2"}};
+    dbftest::MakeDbf(folder.file("utf.dbf"), fields, rows, "UTF-8");
+    dbftest::MakeDbf(folder.file("nocpg.dbf"), fields, rows, QString()); // CP1252 bytes, no .cpg
+    ASSERT_FALSE(QFile::exists(folder.file("nocpg.cpg")));
+    ASSERT_TRUE(FileBytes(folder.file("nocpg.dbf")).contains("Citt\xE0"));
+
+    auto db = Database::open(folder.path(), "dBase IV");
+    for (const char* table : {"utf", "nocpg"}) {
+        auto rs = db->openRecordset(
+            QStringLiteral("SELECT NOME FROM %1 WHERE NOME LIKE 'CITTÀ' OR N = 2").arg(table));
+        ASSERT_EQ(rs.recordCount(), 2) << table;
+        EXPECT_EQ(rs.text(0), "Città") << table;
+        rs.moveNext();
+        EXPECT_EQ(rs.text(0), "Perché € 5") << table;
+        EXPECT_EQ(db->execute(QStringLiteral("UPDATE %1 SET NOME = NOME || ' è'").arg(table)), 2);
+    }
+    EXPECT_TRUE(FileBytes(folder.file("utf.dbf")).contains("Citt\xC3\xA0 \xC3\xA8"));
+    EXPECT_EQ(FileBytes(folder.file("utf.cpg")).trimmed(), "UTF-8");
+    EXPECT_TRUE(FileBytes(folder.file("nocpg.dbf")).contains("Perch\xE9 \x80 5 \xE8"));
+    EXPECT_EQ(FileBytes(folder.file("nocpg.cpg")).trimmed(), "CP1252");
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("nocpg.dbf")).rows[0][0], "Città è");
+}
+
+TEST(DbfMemo, MemoFieldsAreReadFromTheirDbtFile) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("note.dbf"), {{"NOME", 'C', 10}, {"TESTO", 'C', 10}},
+                     {{"uno", "1"}, {"due", ""}}, QString());
+    QByteArray dbf = FileBytes(folder.file("note.dbf"));
+    dbf[32 + 32 + 11] = 'M';
+    dbf[0] = char(0x83);
+    dbftest::WriteBytes(folder.file("note.dbf"), dbf);
+
+    auto db = Database::open(folder.path(), "dBase III");
+    EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM note"); }), pdv::err::DbIndexNotFound);
+
+    QByteArray dbt(512, '\0');
+    dbt[0] = 2;
+    dbt += QByteArray("Un testo lungo, con l'accento: perch\xE9.") + "\x1A\x1A";
+    dbftest::WriteBytes(folder.file("NOTE.DBT"), dbt);
+    auto rs = db->openRecordset("SELECT * FROM note");
+    EXPECT_EQ(rs.field(1).type, FieldType::Memo);
+    EXPECT_EQ(rs.text("TESTO"), "Un testo lungo, con l'accento: perché.");
+    rs.moveNext();
+    EXPECT_TRUE(rs.value("TESTO").isNull());
+}
+
+TEST(DbfFiles, RewriteKeepsPermissionsAndLeavesNoTemporaryFiles) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"A", 'C', 5}}, {{"x"}});
+    QFile(folder.file("t.dbf"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    auto db = Database::open(folder.path(), "dBase IV");
+    EXPECT_EQ(db->execute("UPDATE t SET A = 'y'"), 1);
+    EXPECT_EQ(QFile(folder.file("t.dbf")).permissions() &
+                  (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                   QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"t.cpg", "t.dbf"}));
+}
+
+} // namespace
