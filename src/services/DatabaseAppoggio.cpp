@@ -2,6 +2,7 @@
 
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
 
 namespace pdv::DatabaseAppoggio {
 
@@ -11,6 +12,11 @@ std::unique_ptr<data::Database> Apri() { return data::Database::open(Percorso())
 
 bool ErroreBloccato(long number) {
     return number == err::DbTableLocked || number == err::DbExclusive;
+}
+
+void MostraBloccato() {
+    win::MsgBox(QString::fromUtf8(MessaggioBloccato), win::mb::OkOnly | win::mb::Critical,
+                win::ProductTitle());
 }
 
 } // namespace pdv::DatabaseAppoggio

@@ -23,5 +23,8 @@ std::unique_ptr<data::Database> Apri();
 // True for the engine errors that mean another program holds the database.
 bool ErroreBloccato(long number);
 
+// Tells the user to close the database that another program holds.
+void MostraBloccato();
+
 } // namespace DatabaseAppoggio
 } // namespace pdv

@@ -20,7 +20,7 @@ TEST(TextHelpers, ParenthesisedCaptions) {
         {"  Senza note  ", "  Senza note  ", ""},
         {"(nota)", "", "nota"},
         {"Comunità montane (popolazione)", "Comunità montane", "popolazione"},
-        {"Aperta (", "Apert", ""},
+        {"Aperta (", "Aperta", ""},
         {"A ( spazi )", "A", "spazi"},
     };
     for (const Case& c : cases) {
