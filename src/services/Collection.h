@@ -23,7 +23,8 @@ public:
     // Position from 1 of the item with this key; 0 when absent.
     long IndexOfKey(const QString& key) const {
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (!items_[i].first.isEmpty() && items_[i].first.compare(key, Qt::CaseInsensitive) == 0)
+            if (!items_[i].first.isEmpty() &&
+                items_[i].first.compare(key, Qt::CaseInsensitive) == 0)
                 return long(i + 1);
         }
         return 0;

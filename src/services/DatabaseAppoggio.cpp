@@ -6,9 +6,13 @@
 
 namespace pdv::DatabaseAppoggio {
 
-QString Percorso() { return ResolveAppPath(QStringLiteral("dati/pendova.db")); }
+QString Percorso() {
+    return ResolveAppPath(QStringLiteral("dati/pendova.db"));
+}
 
-std::unique_ptr<data::Database> Apri() { return data::Database::open(Percorso()); }
+std::unique_ptr<data::Database> Apri() {
+    return data::Database::open(Percorso());
+}
 
 bool ErroreBloccato(long number) {
     return number == err::DbTableLocked || number == err::DbExclusive;

@@ -21,12 +21,24 @@ template <typename T> void resetTo(T& target) {
 
 } // namespace
 
-ModPendova& ModPendova::get() { return instance<ModPendova>(); }
-ini& ini::get() { return instance<ini>(); }
-Legenda& Legenda::get() { return instance<Legenda>(); }
-Utility& Utility::get() { return instance<Utility>(); }
-GestionePrj& GestionePrj::get() { return instance<GestionePrj>(); }
-modVisData& modVisData::get() { return instance<modVisData>(); }
+ModPendova& ModPendova::get() {
+    return instance<ModPendova>();
+}
+ini& ini::get() {
+    return instance<ini>();
+}
+Legenda& Legenda::get() {
+    return instance<Legenda>();
+}
+Utility& Utility::get() {
+    return instance<Utility>();
+}
+GestionePrj& GestionePrj::get() {
+    return instance<GestionePrj>();
+}
+modVisData& modVisData::get() {
+    return instance<modVisData>();
+}
 
 void ResetSharedState() {
     resetTo(ModPendova::get());

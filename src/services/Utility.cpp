@@ -69,9 +69,9 @@ QString CodiceCampo(const QString& caption, const QString& family, const Tabella
         *db, QStringLiteral("SELECT Categoria FROM CATEGORIE WHERE [Codice Categoria] = ?"), {cat});
     if (categoryName.isEmpty())
         return caption;
-    const QString code = firstValue(
-        *db, QStringLiteral("SELECT cod_ind FROM INDICATORI WHERE ind = ? AND Cat = ?"),
-        {caption, categoryName});
+    const QString code =
+        firstValue(*db, QStringLiteral("SELECT cod_ind FROM INDICATORI WHERE ind = ? AND Cat = ?"),
+                   {caption, categoryName});
     return code.isEmpty() ? caption : CampoIndicatore(code);
 }
 
@@ -117,14 +117,18 @@ int FiltraTasto(int keyCode, const QString& allowed, bool allowBackspace) {
 
 // Callers pass an existing shapefile; for a missing file the folder part is still the
 // sensible answer, so both come down to the text before the last separator.
-QString CartellaDelFile(const QString& path) { return EstraiCartella(path); }
+QString CartellaDelFile(const QString& path) {
+    return EstraiCartella(path);
+}
 
 QString EstraiCartella(const QString& path) {
     const int p = lastSeparator(path);
     return p < 0 ? QString() : path.left(p);
 }
 
-QString EstraiNomeFile(const QString& path) { return path.mid(lastSeparator(path) + 1); }
+QString EstraiNomeFile(const QString& path) {
+    return path.mid(lastSeparator(path) + 1);
+}
 
 int ComponenteColore(qint64 colour, int component) {
     if (component < 1 || component > 3 || colour < 0 || colour > 16777215)

@@ -30,14 +30,18 @@ bool CopyTree(const QString& from, const QString& to) {
     return ok;
 }
 
-TempProgramFolder::TempProgramFolder() { pdv::SetAppPathForTests(dir_.path()); }
+TempProgramFolder::TempProgramFolder() {
+    pdv::SetAppPathForTests(dir_.path());
+}
 
 TempProgramFolder::TempProgramFolder(const QString& copyFrom) {
     CopyTree(copyFrom, dir_.path());
     pdv::SetAppPathForTests(dir_.path());
 }
 
-TempProgramFolder::~TempProgramFolder() { pdv::SetAppPathForTests(QString()); }
+TempProgramFolder::~TempProgramFolder() {
+    pdv::SetAppPathForTests(QString());
+}
 
 QString FixturePath(const QString& relative) {
     return QStringLiteral(PENDOVA_FIXTURES_DIR) + '/' + relative;

@@ -6,8 +6,8 @@
 #include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     pdvtest::InstallStrictDialogHost();

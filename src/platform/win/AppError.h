@@ -23,8 +23,8 @@ private:
 
 // Error numbers that handlers test.
 namespace err {
-inline constexpr long UserCancel = 1;           // raised by the project-open command for its fallback
-inline constexpr long ObjectMissing = 91;       // object variable not set
+inline constexpr long UserCancel = 1;     // raised by the project-open command for its fallback
+inline constexpr long ObjectMissing = 91; // object variable not set
 inline constexpr long InvalidPropertyValue = 380;
 inline constexpr long ClipboardBusy = 521;
 inline constexpr long Busy484 = 484;
@@ -34,11 +34,11 @@ inline constexpr long PermissionDenied = 70;
 inline constexpr long InvalidProcedureCall = 5;
 inline constexpr long PictureExport = 5022;
 inline constexpr long DialogCancel = 32755;
-inline constexpr long NoFonts = 24574;          // the font dialog finds no font installed
-inline constexpr long DeviceIo = 57;            // a file could not be written to the end
+inline constexpr long NoFonts = 24574; // the font dialog finds no font installed
+inline constexpr long DeviceIo = 57;   // a file could not be written to the end
 // data-access engine
-inline constexpr long DbItemNotFound = 3265;     // field or item not in the collection
-inline constexpr long DbTableNotFound = 3078;    // input table or query not found
+inline constexpr long DbItemNotFound = 3265;  // field or item not in the collection
+inline constexpr long DbTableNotFound = 3078; // input table or query not found
 inline constexpr long DbFieldCountMismatch = 3061;
 inline constexpr long DbNoCurrentRecord = 3021;
 inline constexpr long DbFileNotFound = 3024;
@@ -49,7 +49,7 @@ inline constexpr long DbTableExists = 3010;
 inline constexpr long DbSyntaxError = 3075;
 inline constexpr long DbSqlSyntax = 3134;
 inline constexpr long DbDuplicateKey = 3022;
-inline constexpr long DbIndexNotFound = 3166;   // the dBase memo/index companion file is missing
+inline constexpr long DbIndexNotFound = 3166; // the dBase memo/index companion file is missing
 inline constexpr long DbExternalTableBadFormat = 3161;
 inline constexpr long DbTableLocked = 3262;
 inline constexpr long DbExclusive = 3356;

@@ -88,6 +88,8 @@ const QLocale& UserLocale() {
     return *l;
 }
 
-void SetUserLocale(const QLocale& locale) { userLocale() = locale; }
+void SetUserLocale(const QLocale& locale) {
+    userLocale() = locale;
+}
 
 } // namespace pdv
