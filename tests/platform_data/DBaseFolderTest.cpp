@@ -6,12 +6,14 @@
 #include "DbfFixtures.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
 using dbftest::Field;
 using dbftest::FileBytes;
 using dbftest::ReadDbf;
 using pdv::AppError;
+using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
@@ -19,15 +21,6 @@ using pdv::data::Recordset;
 
 namespace {
 
-template <typename F> long errorOf(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 const QList<Field> kComuniFields = {
     {"NOME", 'C', 30}, {"PRO_COM", 'N', 6},   {"POP", 'N', 9},      {"AREA", 'N', 12, 3},

@@ -5,23 +5,16 @@
 #include "DbfFixtures.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
 using dbftest::FileBytes;
 using pdv::AppError;
+using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldType;
 
 namespace {
-
-template <typename F> long errorOf(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(DbfCodePages, TextKeepsTheCodePageOfItsFile) {
     pdvtest::TempProgramFolder folder;

@@ -6,9 +6,11 @@
 
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
 using pdv::AppError;
+using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
@@ -16,16 +18,6 @@ using pdv::data::Recordset;
 
 namespace {
 
-// The error number a call raises, or 0.
-template <typename F> long errorOf(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 // Runs SQL on a file through SQLite alone, as the tool that ships the database does.
 void rawExec(const QString& path, const char* sql) {
