@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace pdv::map {
+
+// A layer's attribute records as the data-access engine reads them from the layer's .dbf,
+// record i belonging to shape i. Read whole once per layer, so a layer added again after
+// its table was replaced shows the new values.
+class AttributeTable {
+public:
+    // Reads "SELECT * FROM <table>" of the dBase folder. Throws the engine's AppError.
+    static std::shared_ptr<AttributeTable> load(const QString& folder, const QString& table);
+
+    AttributeTable(QStringList fields, std::vector<QVariantList> rows);
+
+    int recordCount() const { return int(rows_.size()); }
+    const QStringList& fields() const { return fields_; }
+    // Field index without regard to case, -1 when absent.
+    int fieldIndex(const QString& name) const;
+
+    // Null (an invalid QVariant) for a record or field out of range.
+    QVariant value(int record, int field) const;
+    // The value as the user reads it: text as stored, numbers in the user's locale without
+    // grouping, Null as an empty text.
+    QString text(int record, int field) const;
+    static QString formatValue(const QVariant& v);
+
+    // The field's values as numbers, NaN where Null or not a number; built once per field.
+    const std::vector<double>& numbers(int field) const;
+
+private:
+    QStringList fields_;
+    std::vector<QVariantList> rows_;
+    mutable QHash<int, std::shared_ptr<std::vector<double>>> numbers_;
+};
+
+} // namespace pdv::map
