@@ -141,10 +141,7 @@ void MapControl::renderBuffer() {
         buffer_ = QImage(size, QImage::Format_RGB32);
         buffer_.setDevicePixelRatio(dpr);
     }
-    QPainter p(&buffer_);
-    PainterCanvas canvas(p);
-    MapRenderer::render(canvas, layerVector(), viewTransform(dpr), kBackground);
-    p.end();
+    MapRenderer::renderImage(buffer_, layerVector(), viewTransform(dpr), kBackground);
     // Drawing may read attribute tables for the first time; the print is taken after.
     bufferPrint_ = fingerprint();
     bufferValid_ = true;
@@ -339,10 +336,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
         const double dpm = logicalDpiX() / 0.0254 * scale;
         img.setDotsPerMeterX(int(std::lround(dpm)));
         img.setDotsPerMeterY(int(std::lround(dpm)));
-        QPainter p(&img);
-        PainterCanvas canvas(p);
-        MapRenderer::render(canvas, layers, v, kBackground);
-        p.end();
+        MapRenderer::renderImage(img, layers, v, kBackground);
         QImageWriter writer(file, "bmp");
         if (!writer.write(img))
             throw AppError(kPathFileAccess,

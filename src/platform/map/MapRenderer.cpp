@@ -1,12 +1,16 @@
 #include "platform/map/MapRenderer.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapColor.h"
+#include "platform/map/PainterCanvas.h"
 #include "platform/map/ValuesRenderer.h"
 
 namespace pdv::map {
@@ -17,6 +21,11 @@ namespace {
 // 16-bit metafile records need small numbers.
 constexpr double kSafe = 30000;
 constexpr double kMargin = 64;
+
+// Nearest integer, halves away from zero; the library call costs more than the drawing here.
+inline int iround(double v) {
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
 
 struct Scratch {
     std::vector<QPoint> points;
@@ -104,8 +113,8 @@ int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransfor
     const size_t start = out.size();
     int lx = std::numeric_limits<int>::min(), ly = lx;
     for (std::uint32_t i = first; i < end; ++i) {
-        const int ix = int(std::lrint(xy[2 * i] * k + ox));
-        const int iy = int(std::lrint(oy - xy[2 * i + 1] * k));
+        const int ix = iround(xy[2 * i] * k + ox);
+        const int iy = iround(oy - xy[2 * i + 1] * k);
         if (ix != lx || iy != ly) {
             out.emplace_back(ix, iy);
             lx = ix;
@@ -246,57 +255,59 @@ void MapRenderer::renderShape(MapCanvas& canvas, const LayerGeometry& g, int sha
     drawShape(canvas, g, shape, view, s);
 }
 
-void MapRenderer::renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
-    const auto geometry = layer.geometry();
-    if (!geometry)
-        return;
-    const LayerGeometry& g = *geometry;
+MapRenderer::LayerPlan MapRenderer::plan(LayerObj& layer, double pixelScale) {
+    LayerPlan p;
+    p.geometry = layer.geometry();
+    if (!p.geometry)
+        return p;
+    const LayerGeometry& g = *p.geometry;
     const ShapeKind kind = g.kind;
+    p.base = resolve(std::as_const(layer).Symbol(), kind, pixelScale);
+    const RendererRef renderer = layer.Renderer();
+    if (!renderer || renderer->classCount() == 0)
+        return p;
+    const AttributeTable* table = layer.attributesOrNull();
+    const int field = table ? table->fieldIndex(renderer->field()) : -1;
+    if (field < 0)
+        return p;
+    p.classOf.assign(size_t(g.shapeCount()), -1);
+    if (renderer->kind() == Renderer::Kind::Breaks) {
+        const auto& br = static_cast<const BreaksRenderer&>(*renderer);
+        const std::vector<double>& values = table->numbers(field);
+        for (int i = 0; i < g.shapeCount() && i < int(values.size()); ++i)
+            p.classOf[size_t(i)] = br.classOf(values[size_t(i)]);
+        for (int c = 0; c < br.BreakCount(); ++c)
+            p.classStyles.push_back(resolve(br.ClassSymbol(c), kind, pixelScale));
+    } else {
+        const auto& vr = static_cast<const ValuesRenderer&>(*renderer);
+        QHash<QString, int> lookup;
+        for (int c = vr.ValueCount() - 1; c >= 0; --c)
+            lookup.insert(ValuesRenderer::key(vr.ValueItem(c)), c);
+        for (int i = 0; i < g.shapeCount() && i < table->recordCount(); ++i) {
+            const QVariant v = table->value(i, field);
+            if (v.isNull() || !v.isValid())
+                continue;
+            int c = lookup.value(ValuesRenderer::key(AttributeTable::formatValue(v)), -1);
+            if (c < 0 && v.typeId() != QMetaType::QString)
+                c = lookup.value(ValuesRenderer::key(v.toString()), -1);
+            p.classOf[size_t(i)] = c;
+        }
+        for (int c = 0; c < vr.ValueCount(); ++c)
+            p.classStyles.push_back(resolve(vr.ValueSymbol(c), kind, pixelScale));
+    }
+    return p;
+}
+
+void MapRenderer::drawPlan(MapCanvas& canvas, const LayerPlan& p, const ViewTransform& view) {
+    if (!p.geometry)
+        return;
+    const LayerGeometry& g = *p.geometry;
     const double pad = 16 * view.unitsPerPixel * view.pixelScale;
     Box visible = view.visibleBox();
     visible.xmin -= pad;
     visible.ymin -= pad;
     visible.xmax += pad;
     visible.ymax += pad;
-
-    const DrawStyle base = resolve(std::as_const(layer).Symbol(), kind, view.pixelScale);
-
-    // Class of every feature, -1 meaning the layer's own symbol.
-    std::vector<int> classOf;
-    std::vector<DrawStyle> classStyles;
-    const RendererRef renderer = layer.Renderer();
-    if (renderer && renderer->classCount() > 0) {
-        const AttributeTable* table = layer.attributesOrNull();
-        const int field = table ? table->fieldIndex(renderer->field()) : -1;
-        if (field >= 0) {
-            classOf.assign(size_t(g.shapeCount()), -1);
-            if (renderer->kind() == Renderer::Kind::Breaks) {
-                const auto& br = static_cast<const BreaksRenderer&>(*renderer);
-                const std::vector<double>& values = table->numbers(field);
-                for (int i = 0; i < g.shapeCount() && i < int(values.size()); ++i)
-                    classOf[size_t(i)] = br.classOf(values[size_t(i)]);
-                for (int c = 0; c < br.BreakCount(); ++c)
-                    classStyles.push_back(resolve(br.ClassSymbol(c), kind, view.pixelScale));
-            } else {
-                const auto& vr = static_cast<const ValuesRenderer&>(*renderer);
-                QHash<QString, int> lookup;
-                for (int c = vr.ValueCount() - 1; c >= 0; --c)
-                    lookup.insert(ValuesRenderer::key(vr.ValueItem(c)), c);
-                for (int i = 0; i < g.shapeCount() && i < table->recordCount(); ++i) {
-                    const QVariant v = table->value(i, field);
-                    if (v.isNull() || !v.isValid())
-                        continue;
-                    classOf[size_t(i)] =
-                        lookup.value(ValuesRenderer::key(AttributeTable::formatValue(v)), -1);
-                    if (classOf[size_t(i)] < 0 && v.typeId() != QMetaType::QString)
-                        classOf[size_t(i)] = lookup.value(ValuesRenderer::key(v.toString()), -1);
-                }
-                for (int c = 0; c < vr.ValueCount(); ++c)
-                    classStyles.push_back(resolve(vr.ValueSymbol(c), kind, view.pixelScale));
-            }
-        }
-    }
-
     Scratch s;
     s.points.reserve(4096);
     int current = -2;
@@ -304,13 +315,17 @@ void MapRenderer::renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTran
         const Box& b = g.boxes[size_t(i)];
         if (b.isEmpty() || !visible.intersects(b))
             continue;
-        const int c = classOf.empty() ? -1 : classOf[size_t(i)];
+        const int c = p.classOf.empty() ? -1 : p.classOf[size_t(i)];
         if (c != current) {
-            canvas.setStyle(c < 0 ? base : classStyles[size_t(c)]);
+            canvas.setStyle(c < 0 ? p.base : p.classStyles[size_t(c)]);
             current = c;
         }
         drawShape(canvas, g, i, view, s);
     }
+}
+
+void MapRenderer::renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
+    drawPlan(canvas, plan(layer, view.pixelScale), view);
 }
 
 void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
@@ -349,6 +364,46 @@ void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTra
         canvas.text(at, points0 ? LabelAnchor::Right : LabelAnchor::Centre, text, font,
                     layer.LabelRotation(), color);
     }
+}
+
+void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
+                              const ViewTransform& view, const QColor& background) {
+    std::vector<LayerPlan> plans;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            plans.push_back(plan(**it, view.pixelScale));
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int bands = image.height() >= 64 * threads ? threads : 1;
+    auto drawBand = [&](int band) {
+        const int y0 = image.height() * band / bands, y1 = image.height() * (band + 1) / bands;
+        // A view of the rows of this band: same memory, no copy.
+        QImage part(image.bits() + qsizetype(y0) * image.bytesPerLine(), image.width(), y1 - y0,
+                    image.bytesPerLine(), image.format());
+        ViewTransform v = view;
+        v.top = view.top - y0 * view.unitsPerPixel;
+        v.height = y1 - y0;
+        QPainter painter(&part);
+        PainterCanvas canvas(painter);
+        canvas.fillBackground(background);
+        for (const LayerPlan& p : plans)
+            drawPlan(canvas, p, v);
+    };
+    (void)image.bits(); // detach before the threads share the memory
+    if (bands == 1) {
+        drawBand(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (int b = 1; b < bands; ++b)
+            pool.emplace_back(drawBand, b);
+        drawBand(0);
+        for (auto& t : pool)
+            t.join();
+    }
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            renderLabels(canvas, **it, view);
 }
 
 void MapRenderer::render(MapCanvas& canvas, const std::vector<std::shared_ptr<LayerObj>>& layers,

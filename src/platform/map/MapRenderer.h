@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,23 @@ public:
     static void renderShape(MapCanvas& canvas, const LayerGeometry& geometry, int shape,
                             const ViewTransform& view, const DrawStyle& style);
 
+    // The same into a 32-bit image, the features drawn by several threads in horizontal
+    // bands, the labels over them afterwards.
+    static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
+                            const ViewTransform& view, const QColor& background);
+
     static DrawStyle resolve(const SymbolObj& symbol, ShapeKind kind, double pixelScale);
+
+    // What a layer's features are drawn with, worked out once per drawing (it may read the
+    // attribute table); drawing a plan reads nothing else and may run on several threads.
+    struct LayerPlan {
+        std::shared_ptr<const LayerGeometry> geometry;
+        DrawStyle base;
+        std::vector<int> classOf; // per feature, -1 for the base style; empty: all base
+        std::vector<DrawStyle> classStyles;
+    };
+    static LayerPlan plan(LayerObj& layer, double pixelScale);
+    static void drawPlan(MapCanvas& canvas, const LayerPlan& plan, const ViewTransform& view);
 
     static void renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view);
     static void renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view);

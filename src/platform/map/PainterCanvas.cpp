@@ -5,6 +5,16 @@
 
 namespace pdv::map {
 
+PainterCanvas::PainterCanvas(QPainter& painter) : p_(painter) {
+    QPaintDevice* d = p_.device();
+    if (d && d->devType() == QInternal::Image && p_.deviceTransform().isIdentity() &&
+        !p_.hasClipping() && p_.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        auto* image = static_cast<QImage*>(d);
+        if (SpanRaster::supports(*image))
+            raster_.emplace(*image);
+    }
+}
+
 QBrush PainterCanvas::fillBrush(const DrawStyle& s) {
     Qt::BrushStyle bs = Qt::SolidPattern;
     switch (s.style) {
@@ -91,9 +101,30 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
         dotColor_ = s.color;
         break;
     }
+    auto solidThin = [](const QPen& pen) {
+        return pen.style() == Qt::NoPen ||
+               (pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.color().alpha() == 255);
+    };
+    fastFill_ = raster_ && (fill_.style() == Qt::NoBrush ||
+                            (fill_.style() == Qt::SolidPattern && fill_.color().alpha() == 255));
+    fastOutline_ = raster_ && solidThin(outlinePen_);
+    fastLine_ = fastOutline_ && s.kind == ShapeKind::Line && outlinePen_.style() != Qt::NoPen;
 }
 
 void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCount) {
+    if (fastFill_ && fastOutline_) {
+        if (fill_.style() == Qt::SolidPattern)
+            raster_->fillPolygon(pts, ringSizes, ringCount, fill_.color().rgb());
+        if (outlinePen_.style() != Qt::NoPen) {
+            const QRgb c = outlinePen_.color().rgb();
+            int offset = 0;
+            for (int r = 0; r < ringCount; ++r) {
+                raster_->strokePolyline(pts + offset, ringSizes[r], true, c);
+                offset += ringSizes[r];
+            }
+        }
+        return;
+    }
     if (ringCount == 1) {
         p_.setPen(outlinePen_);
         p_.setBrush(fill_);
@@ -127,6 +158,10 @@ void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCou
 }
 
 void PainterCanvas::polyline(const QPoint* pts, int count) {
+    if (fastLine_) {
+        raster_->strokePolyline(pts, count, false, outlinePen_.color().rgb());
+        return;
+    }
     p_.setPen(outlinePen_);
     p_.setBrush(Qt::NoBrush);
     p_.drawPolyline(pts, count);
@@ -162,7 +197,9 @@ void PainterCanvas::marker(const QPoint& c) {
 }
 
 void PainterCanvas::dot(const QPoint& at) {
-    if (dotColor_.isValid())
+    if (dotColor_.isValid() && raster_)
+        raster_->plot(at.x(), at.y(), dotColor_.rgb());
+    else if (dotColor_.isValid())
         p_.fillRect(QRect(at, QSize(1, 1)), dotColor_);
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QPainter>
+#include <optional>
 #include <vector>
 
 #include "platform/map/MapCanvas.h"
+#include "platform/map/SpanRaster.h"
 
 namespace pdv::map {
 
 // Draws the map with a QPainter (the screen's back buffer, bitmaps, the legend's swatches).
 class PainterCanvas : public MapCanvas {
 public:
-    explicit PainterCanvas(QPainter& painter) : p_(painter) {}
+    explicit PainterCanvas(QPainter& painter);
 
     void fillBackground(const QColor& color) override;
     void setStyle(const DrawStyle& style) override;
@@ -32,6 +34,9 @@ private:
     QBrush fill_;
     QColor dotColor_;
     std::vector<QPoint> joined_;
+    // Straight into the image when the look allows (solid fill, one-pixel solid lines).
+    std::optional<SpanRaster> raster_;
+    bool fastFill_ = false, fastOutline_ = false, fastLine_ = false;
 };
 
 } // namespace pdv::map
