@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/AppPath.h"
+#include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    pdvtest::InstallStrictDialogHost();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -34,6 +34,8 @@ inline constexpr long PermissionDenied = 70;
 inline constexpr long InvalidProcedureCall = 5;
 inline constexpr long PictureExport = 5022;
 inline constexpr long DialogCancel = 32755;
+inline constexpr long NoFonts = 24574;          // the font dialog finds no font installed
+inline constexpr long DeviceIo = 57;            // a file could not be written to the end
 // data-access engine
 inline constexpr long DbItemNotFound = 3265;     // field or item not in the collection
 inline constexpr long DbTableNotFound = 3078;    // input table or query not found

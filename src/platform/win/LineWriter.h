@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace pdv::win {
+
+// Writes a settings, project or other text file line by line in Windows-1252, each line ended
+// by CR LF; characters the code page lacks become '?'. Nothing reaches the target until
+// commit(): the lines go to a temporary file beside it, which then takes the target's place,
+// so a failure on the way (an error of the caller between two lines included) leaves the old
+// file as it was. A writer destroyed without commit() discards what it wrote.
+class LineWriter {
+public:
+    // Opens `path` for output (an existing file of the same name in another case is the one
+    // replaced). Throws AppError 76 when the folder does not exist, 70 when the file cannot be
+    // created.
+    explicit LineWriter(const QString& path);
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    void writeLine(const QString& line);
+    void writeLines(const QStringList& lines);
+    // Puts the file in place. Throws AppError 57 when it cannot be written.
+    void commit();
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    QSaveFile file_;
+    bool committed_ = false;
+};
+
+// Writes a whole file from its lines (see LineWriter).
+void WriteTextLines(const QString& path, const QStringList& lines);
+
+// The ".new" companion of a file: same folder, same name, extension ".new".
+QString NewFilePath(const QString& path);
+
+// Rewrites an existing file through its ".new" companion: `writeNew` writes the new content
+// into the ".new" file, which, once complete, replaces the file in one step (`beforeReplace`,
+// when given, runs just before). Whatever fails on the way, the old file stays whole and no
+// ".new" file is left behind; the error goes to the caller. Throws AppError 53 when the file
+// does not exist (nothing is written then).
+void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&)>& writeNew,
+                       const std::function<void()>& beforeReplace = {});
+
+} // namespace pdv::win

@@ -1,0 +1,225 @@
+#include "platform/win/QtDialogHost.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/win/AppError.h"
+#include "platform/win/Colors.h"
+#include "platform/win/FileDialog.h"
+#include "platform/win/MsgBox.h"
+
+namespace pdv::win {
+namespace {
+
+QWidget* dialogParent() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw AppError(
+            err::InvalidProcedureCall,
+            QStringLiteral("Impossibile mostrare una finestra senza interfaccia grafica."));
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString plainLines(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace('\r', '\n');
+    return text;
+}
+
+QMessageBox::Icon qtIcon(MsgBoxIcon icon) {
+    switch (icon) {
+    case MsgBoxIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgBoxIcon::Question:
+        return QMessageBox::Question;
+    case MsgBoxIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgBoxIcon::Information:
+        return QMessageBox::Information;
+    case MsgBoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString buttonText(MsgBoxResult r) {
+    switch (r) {
+    case MsgBoxResult::Ok:
+        return QStringLiteral("OK");
+    case MsgBoxResult::Cancel:
+        return QStringLiteral("Annulla");
+    case MsgBoxResult::Yes:
+        return QStringLiteral("Sì");
+    case MsgBoxResult::No:
+        return QStringLiteral("No");
+    }
+    return {};
+}
+
+QMessageBox::ButtonRole buttonRole(MsgBoxResult r) {
+    switch (r) {
+    case MsgBoxResult::Ok:
+        return QMessageBox::AcceptRole;
+    case MsgBoxResult::Cancel:
+        return QMessageBox::RejectRole;
+    case MsgBoxResult::Yes:
+        return QMessageBox::YesRole;
+    case MsgBoxResult::No:
+        return QMessageBox::NoRole;
+    }
+    return QMessageBox::AcceptRole;
+}
+
+bool askOverwrite(const QString& path, const QString& title) {
+    return MsgBox(QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?")
+                      .arg(QDir::toNativeSeparators(path)),
+                  mb::YesNo | mb::Exclamation | mb::DefaultButton2, title) == MsgBoxResult::Yes;
+}
+
+} // namespace
+
+MsgBoxResult QtDialogHost::messageBox(const MessageBoxRequest& request) {
+    QMessageBox box(qtIcon(request.icon), request.title, plainLines(request.text),
+                    QMessageBox::NoButton, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    const QList<MsgBoxResult> results = ButtonResults(request.buttons);
+    QList<QPushButton*> buttons;
+    for (MsgBoxResult r : results)
+        buttons.append(box.addButton(buttonText(r), buttonRole(r)));
+    const int def = request.defaultButton >= 1 && request.defaultButton <= buttons.size()
+                        ? request.defaultButton
+                        : 1;
+    box.setDefaultButton(buttons[def - 1]);
+    const qsizetype cancel = results.indexOf(MsgBoxResult::Cancel);
+    if (cancel >= 0)
+        box.setEscapeButton(buttons[cancel]);
+    else if (buttons.size() == 1)
+        box.setEscapeButton(buttons[0]);
+    box.exec();
+    const qsizetype clicked = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    if (clicked >= 0)
+        return results[clicked];
+    return cancel >= 0 ? MsgBoxResult::Cancel : results.back();
+}
+
+std::optional<QString> QtDialogHost::inputBox(const InputBoxRequest& request) {
+    QInputDialog dlg(dialogParent());
+    dlg.setWindowTitle(request.title);
+    dlg.setLabelText(plainLines(request.prompt));
+    for (QLabel* label : dlg.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dlg.setTextValue(request.defaultText);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Annulla"));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+FileDialogAnswer QtDialogHost::fileDialog(const FileDialogRequest& request) {
+    const FileDialogOptions& o = request.options;
+    const bool save = request.kind == FileDialogKind::Save;
+    QFileDialog dlg(dialogParent(), o.title);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);  // the read-only box needs Qt's own dialog
+    dlg.setOption(QFileDialog::DontConfirmOverwrite); // asked below, in Italian
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(!save && (o.flags & FileDialogOptions::FileMustExist)
+                        ? QFileDialog::ExistingFile
+                        : QFileDialog::AnyFile);
+    const QStringList filters = QtNameFilters(o.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(filters.value(qBound(1, o.filterIndex, int(filters.size())) - 1));
+    }
+    if (!o.defaultExt.isEmpty())
+        dlg.setDefaultSuffix(o.defaultExt.startsWith('.') ? o.defaultExt.mid(1) : o.defaultExt);
+
+    const QString start = QDir::fromNativeSeparators(o.fileName);
+    const QFileInfo startInfo(start);
+    if (start.contains('/'))
+        dlg.setDirectory(startInfo.absolutePath());
+    else if (!o.initialDir.isEmpty())
+        dlg.setDirectory(QDir::fromNativeSeparators(o.initialDir));
+    if (!start.isEmpty())
+        dlg.selectFile(startInfo.fileName());
+
+    QCheckBox* readOnly = nullptr;
+    if (!save && !(o.flags & FileDialogOptions::HideReadOnly)) {
+        readOnly = new QCheckBox(QStringLiteral("Apri in sola lettura"), &dlg);
+        readOnly->setChecked((o.flags & FileDialogOptions::ReadOnlyChecked) != 0);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+    }
+
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return {};
+        const QStringList chosen = dlg.selectedFiles();
+        const QString path = chosen.isEmpty() ? QString() : chosen.first();
+        const QFileInfo info(path);
+        if ((o.flags & FileDialogOptions::PathMustExist) && !path.isEmpty() &&
+            !info.absoluteDir().exists()) {
+            MsgBox(QStringLiteral("Il percorso %1 non esiste.\r\nVerificare il percorso.")
+                       .arg(QDir::toNativeSeparators(info.absolutePath())),
+                   mb::OkOnly | mb::Exclamation, o.title);
+            continue;
+        }
+        if (save && (o.flags & FileDialogOptions::OverwritePrompt) && info.exists() &&
+            !askOverwrite(path, o.title))
+            continue;
+        FileDialogAnswer answer;
+        answer.accepted = true;
+        answer.fileName = path;
+        answer.filterIndex =
+            filters.isEmpty() ? o.filterIndex : int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+        answer.readOnly = readOnly && readOnly->isChecked();
+        return answer;
+    }
+}
+
+std::optional<int> QtDialogHost::colorDialog(const ColorDialogRequest& request) {
+    const QColor chosen =
+        QColorDialog::getColor(ColorToQColor(request.color), dialogParent(), request.title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ColorFromQColor(chosen);
+}
+
+std::optional<FontChoice> QtDialogHost::fontDialog(const FontDialogRequest& request) {
+    if (QFontDatabase::families().isEmpty())
+        throw AppError(err::NoFonts, QStringLiteral("Nessun font installato."));
+    const FontChoice& in = request.font;
+    QFont font = in.face.isEmpty() ? QApplication::font() : QFont(in.face);
+    if (in.size > 0)
+        font.setPointSizeF(in.size);
+    font.setBold(in.bold);
+    font.setItalic(in.italic);
+    font.setUnderline(in.underline);
+    font.setStrikeOut(in.strikethrough);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, dialogParent(), request.title);
+    if (!ok)
+        return std::nullopt;
+    FontChoice out;
+    out.face = chosen.family();
+    out.size = chosen.pointSizeF();
+    out.bold = chosen.bold();
+    out.italic = chosen.italic();
+    out.underline = chosen.underline();
+    out.strikethrough = chosen.strikeOut();
+    out.color = in.color;
+    return out;
+}
+
+} // namespace pdv::win

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/win/DialogHost.h"
+
+namespace pdv::win {
+
+// The dialogs a person sees: QMessageBox with Italian buttons, QInputDialog, QFileDialog,
+// QColorDialog and QFontDialog, each modal over the active window.
+class QtDialogHost : public DialogHost {
+public:
+    MsgBoxResult messageBox(const MessageBoxRequest& request) override;
+    std::optional<QString> inputBox(const InputBoxRequest& request) override;
+    FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
+    std::optional<int> colorDialog(const ColorDialogRequest& request) override;
+    std::optional<FontChoice> fontDialog(const FontDialogRequest& request) override;
+};
+
+} // namespace pdv::win

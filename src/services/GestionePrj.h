@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/map/StringList.h"
+
+namespace pdv {
+
+// One parsed legend class; every parse sets the defaults first.
+struct SimboloClasseRec {
+    QString Etichetta;
+    int Dimensione = 1;
+    int Stile = 0;
+    QString Contorno = QStringLiteral("1");
+    int Colore = 0;
+    int ColoreContorno = 0;
+    double Valore = 0;
+    QString ValoreTesto;
+    QString DescrizioneValore;
+};
+
+// State of project loading and saving.
+struct GestionePrj {
+    static GestionePrj& get();
+
+    bool bolErroreProgetto = false;
+    QString strDbfCommont;
+    QString strCodiceRegione;
+    map::StringList colLabel;
+    map::StringList colStructJoin;
+    const QString strDefaultIni; // never assigned: the empty default of every settings read
+    bool bolCaricamentoProgetto = false;
+    bool bolIndicatoreDaProgetto = false;
+    SimboloClasseRec SimboloClasse;
+};
+
+} // namespace pdv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace pdv {
+
+// A map layer that shows labels.
+struct TemaLabel {
+    QString NomeTemaLabel;
+};
+
+} // namespace pdv
