@@ -1,12 +1,11 @@
 #include "platform/legend/LegendSettings.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ProfileFile.h"
 
 namespace pdv::legend {
 
@@ -40,29 +39,7 @@ QString LegendSettings::readLayerKey(const QString& programFolder, const QString
     const QString path =
         ResolvePathNoCase(QString(programFolder).replace('\\', '/') + QStringLiteral("/Supporto/") +
                           layer + QStringLiteral(".ini"));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decode("windows-1252");
-    const QString text = decode(f.readAll());
-    bool inSection = false;
-    for (QString line : text.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString t = line.trimmed();
-        if (t.startsWith('[')) {
-            const int close = t.indexOf(']');
-            inSection =
-                close > 0 && t.mid(1, close - 1).trimmed().compare(layer, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const int eq = line.indexOf('=');
-        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
+    return win::GetProfileString(layer, key, QString(), path);
 }
 
 QStringList LegendSettings::split(const QString& text, QChar separator) {

@@ -15,10 +15,8 @@ public:
     // An unreadable database gives no aliases.
     static QHash<QString, QString> readAliases(const QString& databasePath);
 
-    // A key of the layer's settings file <programFolder>/Supporto/<layer>.ini, read the way
-    // the program reads profile strings: section and key without regard to case, blanks
-    // around the key ignored, the first occurrence winning, the whole value. Empty when the
-    // file, the section or the key is missing.
+    // A key of the layer's settings file <programFolder>/Supporto/<layer>.ini, read as the
+    // program reads profile strings. Empty when the file, the section or the key is missing.
     static QString readLayerKey(const QString& programFolder, const QString& layer,
                                 const QString& key);
 
