@@ -227,6 +227,7 @@ void BM_Memory(benchmark::State& state) {
         const long before = rssBytes();
         auto l = open(g_layer);
         (void)l->attributes();
+        malloc_trim(0); // what the reading used and gave back is not the layer's
         used = rssBytes() - before;
         benchmark::DoNotOptimize(l.get());
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
 
     AttributeTable(QStringList fields, std::vector<QVariantList> rows);
 
-    int recordCount() const { return int(rows_.size()); }
+    int recordCount() const { return records_; }
     const QStringList& fields() const { return fields_; }
     // Field index without regard to case, -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -35,8 +36,20 @@ public:
     const std::vector<double>& numbers(int field) const;
 
 private:
+    // Values are kept by column in compact form: numbers as doubles (NaN for Null), texts
+    // in one buffer with offsets, anything else as variants.
+    struct Column {
+        enum class Kind { Integer, Real, Text, Other } kind = Kind::Other;
+        std::vector<double> numbers;
+        QString text;
+        std::vector<std::uint32_t> ends; // end of each record's text; a Null text has bit 31
+        std::vector<QVariant> other;
+    };
+    static Column makeColumn(const std::vector<QVariantList>& rows, int field);
+
     QStringList fields_;
-    std::vector<QVariantList> rows_;
+    int records_ = 0;
+    std::vector<Column> columns_;
     mutable QHash<int, std::shared_ptr<std::vector<double>>> numbers_;
 };
 
