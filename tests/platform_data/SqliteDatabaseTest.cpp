@@ -251,7 +251,6 @@ TEST(SupportDatabaseErrors, EveryFailureCarriesItsNumber) {
     EXPECT_EQ(errorOf([&] { Database::open(folder.file("junk.db")); }),
               pdv::err::DbUnrecognisedFormat);
     EXPECT_EQ(errorOf([&] { Database::open(path, "Paradox 5.x;"); }), 3170);
-    EXPECT_EQ(errorOf([&] { Database::open(folder.path(), "Text;"); }), 3170);
     auto db = Database::open(folder.file("P.DB")); // names match without regard to case
     struct Case {
         const char* sql;

@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 
+#include "platform/data/AccessFile.h"
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/MemoryDatabase.h"
 #include "platform/data/SqliteDatabase.h"
+#include "platform/data/TextFolder.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::data {
@@ -65,8 +67,11 @@ std::unique_ptr<Database> Database::open(const QString& name, const QString& con
         return std::unique_ptr<Database>(new Database(std::make_unique<MemoryDatabase>(
             kind, std::make_unique<DBaseFolder>(path, readOnly), readOnly)));
     case Kind::Text:
+        return std::unique_ptr<Database>(new Database(
+            std::make_unique<MemoryDatabase>(kind, std::make_unique<TextFolder>(path), true)));
     case Kind::Access:
-        break;
+        return std::unique_ptr<Database>(new Database(
+            std::make_unique<MemoryDatabase>(kind, std::make_unique<AccessFile>(path), true)));
     }
     throw errors::isamNotFound(connect.isEmpty() ? name : connect);
 }

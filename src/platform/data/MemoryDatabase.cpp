@@ -135,7 +135,8 @@ QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<Fie
 }
 
 Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {
-    const SqlStatement st = AnalyseSql(sql, true);
+    const SqlStatement st =
+        AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
     if (st.verb == SqlVerb::SelectInto)
         throw errors::invalidOperation(
             QStringLiteral("una query di creazione tabella non restituisce record."));
@@ -150,7 +151,8 @@ Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) 
 }
 
 long MemoryDatabase::execute(const QString& sql, const Binder& bind) {
-    const SqlStatement st = AnalyseSql(sql, true);
+    const SqlStatement st =
+        AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
     prepareTables(st);
     if (st.verb == SqlVerb::SelectInto)
         return selectInto(st, bind);
@@ -164,7 +166,7 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
             return 0;
         throw errors::tableExists(table);
     }
-    if (st.verb == SqlVerb::AlterTable && st.renamesTable)
+    if (!readOnly && st.verb == SqlVerb::AlterTable && st.renamesTable)
         throw errors::notSupported(QStringLiteral("rinominare una tabella dBase."));
     if (st.verb == SqlVerb::Insert && !table.isEmpty() && !readOnly)
         source().checkNewRecords(table);
@@ -225,15 +227,19 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
 }
 
 long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
-    if (readOnly)
-        throw errors::readOnly(name);
     QString target = st.target;
     QString path = st.intoPath;
-    if (!path.isEmpty() &&
+    // A .dbf named in the folder itself is a table of a dBase folder; in the folder of a
+    // text database it is a file of another database.
+    if (kind == Database::Kind::DBase && !path.isEmpty() &&
         QFileInfo(QFileInfo(path).absolutePath()) == QFileInfo(source().location())) {
         target = QFileInfo(path).completeBaseName();
         path.clear();
     }
+    // Writing into another database leaves this one as it was: read-only sources, such as
+    // the text and Access ones, are copied to dBase this way.
+    if (readOnly && path.isEmpty())
+        throw errors::readOnly(name);
     if (path.isEmpty() && !source().resolve(target).isEmpty())
         throw errors::tableExists(target);
     if (!path.isEmpty() && QFileInfo::exists(path))

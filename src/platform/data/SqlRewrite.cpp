@@ -60,6 +60,31 @@ NameAt readName(const std::vector<SqlToken>& t, size_t i) {
     return n;
 }
 
+// A text table at token i as the text driver names it: "Copia#txt" or "Copia.txt", bare or
+// quoted, becomes "Copia#txt". An empty name when token i starts no such name.
+NameAt readTextName(const std::vector<SqlToken>& t, size_t i) {
+    static const QStringList extensions = {QStringLiteral("txt"), QStringLiteral("csv"),
+                                           QStringLiteral("tab"), QStringLiteral("asc")};
+    auto isExtension = [](const QString& e) { return extensions.contains(e.toLower()); };
+    NameAt n;
+    if (t[i].kind == SqlToken::Kind::Word && i + 2 < t.size() &&
+        (t[i + 1].isSymbol('#') || t[i + 1].isSymbol('.')) &&
+        t[i + 2].kind == SqlToken::Kind::Word && isExtension(t[i + 2].value) &&
+        t[i + 1].pos == t[i].pos + t[i].len && t[i + 2].pos == t[i + 1].pos + 1) {
+        n.name = t[i].value + '#' + t[i + 2].value;
+        n.next = i + 3;
+        n.end = t[i + 2].pos + t[i + 2].len;
+    } else if (t[i].kind == SqlToken::Kind::QuotedName) {
+        const qsizetype dot = t[i].value.lastIndexOf('.');
+        if (dot > 0 && isExtension(t[i].value.mid(dot + 1))) {
+            n.name = t[i].value.left(dot) + '#' + t[i].value.mid(dot + 1);
+            n.next = i + 1;
+            n.end = t[i].pos + t[i].len;
+        }
+    }
+    return n;
+}
+
 // The file an INTO clause names when it is not a plain table name.
 QString intoFile(const QString& raw) {
     static const QRegularExpression foreign(
@@ -152,7 +177,7 @@ std::vector<SqlToken> TokenizeSql(const QString& sql) {
     return tokens;
 }
 
-SqlStatement AnalyseSql(const QString& sql, bool dbfNames) {
+SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
     SqlStatement s;
     const std::vector<SqlToken> t = TokenizeSql(sql);
 
@@ -169,6 +194,15 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames) {
         if (t[i].isWord("true") || t[i].isWord("false")) {
             edits.push_back({t[i].pos, t[i].len, t[i].isWord("true") ? "-1" : "0"});
             continue;
+        }
+        if (textNames) {
+            const NameAt text = readTextName(t, i);
+            if (!text.name.isEmpty()) {
+                s.names << text.name;
+                edits.push_back({t[i].pos, text.end - t[i].pos, quoteIdentifier(text.name)});
+                i = text.next - 1;
+                continue;
+            }
         }
         const NameAt n = readName(t, i);
         s.names << n.name;

@@ -52,7 +52,8 @@ struct SqlStatement {
 // lacks: "DELETE * FROM t" loses its "*"; True and False become -1 and 0 (yes/no values);
 // "SELECT ... INTO t FROM ..." loses its INTO clause (the caller creates t from the rows);
 // with `dbfNames` set (folder databases), a table written as "name.dbf" or [name.dbf]
-// becomes "name".
-SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false);
+// becomes "name"; with `textNames` set (text folders), a table written as "name.txt" or
+// "name#txt" (also .csv, .tab, .asc), bare or quoted, becomes "name#txt".
+SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false, bool textNames = false);
 
 } // namespace pdv::data

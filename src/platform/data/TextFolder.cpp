@@ -1,0 +1,118 @@
+#include "platform/data/TextFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "platform/data/MemoryTable.h"
+#include "platform/data/SchemaIni.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::data {
+namespace {
+
+const QStringList kExtensions = {QStringLiteral("txt"), QStringLiteral("csv"),
+                                 QStringLiteral("tab"), QStringLiteral("asc")};
+
+QString key(const QString& name) {
+    return name.toCaseFolded();
+}
+
+QByteArray fileStamp(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("-");
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' +
+           QByteArray::number(qlonglong(st.st_size)) + ':' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+}
+
+} // namespace
+
+TextFolder::TextFolder(const QString& folder) {
+    QString path = QDir::fromNativeSeparators(folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (!QFileInfo(path).isDir())
+        path = ResolvePathNoCase(path);
+    if (!QFileInfo(path).isDir())
+        throw errors::pathNotValid(folder);
+    folder_ = QFileInfo(path).absoluteFilePath();
+    refresh();
+}
+
+QString TextFolder::tableNameOf(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0)
+        return fileName;
+    return fileName.left(dot) + '#' + fileName.mid(dot + 1);
+}
+
+void TextFolder::refresh() {
+    files_.clear();
+    QStringList patterns;
+    for (const QString& e : kExtensions)
+        patterns << QStringLiteral("*.") + e;
+    const QStringList entries =
+        QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+    for (const QString& e : entries) {
+        const QString suffix = QFileInfo(e).suffix().toLower();
+        if (!kExtensions.contains(suffix))
+            continue;
+        const QString k = key(tableNameOf(e));
+        if (!files_.contains(k))
+            files_.insert(k, e);
+    }
+}
+
+QStringList TextFolder::tableNames() const {
+    QStringList names;
+    for (const QString& file : files_)
+        names << tableNameOf(file);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QString TextFolder::resolve(const QString& name) const {
+    // "Copia.txt" and "Copia#txt" both name Copia.txt.
+    const auto it = files_.constFind(key(tableNameOf(name.trimmed())));
+    return it == files_.cend() ? QString() : tableNameOf(it.value());
+}
+
+QString TextFolder::pathOf(const QString& table) const {
+    const auto it = files_.constFind(key(tableNameOf(table)));
+    if (it == files_.cend())
+        throw errors::tableNotFound(table);
+    return folder_ + '/' + it.value();
+}
+
+QByteArray TextFolder::stamp(const QString& table) const {
+    // The schema.ini takes part: a changed format changes the table.
+    return fileStamp(pathOf(table)) + '|' + fileStamp(SchemaIniPath(folder_));
+}
+
+TextTable TextFolder::read(const QString& table) const {
+    const QString path = pathOf(table);
+    const QByteArray now = stamp(table);
+    TextTable t =
+        ReadTextTable(path, ReadTextFileFormat(folder_, QFileInfo(path).fileName()), UserLocale());
+    fields_.insert(key(table), KnownFields{now, t.fields});
+    return t;
+}
+
+QList<FieldDef> TextFolder::load(const SqliteConnection& connection, const QString& table) {
+    const TextTable t = read(table);
+    CreateMemoryTable(connection, table, t.fields, t.rows);
+    return t.fields;
+}
+
+QList<FieldDef> TextFolder::fieldDefs(const QString& table) const {
+    const auto it = fields_.constFind(key(table));
+    if (it != fields_.cend() && it->stamp == stamp(table))
+        return it->fields;
+    return read(table).fields;
+}
+
+} // namespace pdv::data

@@ -1,0 +1,319 @@
+#include "platform/data/TextTableReader.h"
+
+#include <QFile>
+#include <QSet>
+#include <iconv.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/TextValues.h"
+#include "platform/win/Cp1252.h"
+#include "platform/win/ProfileFile.h"
+
+namespace pdv::data {
+namespace {
+
+bool isValidUtf8(const QByteArray& bytes, bool* beyondAscii) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    *beyondAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        *beyondAscii = true;
+        int extra = 0;
+        if (b >= 0xC2 && b <= 0xDF)
+            extra = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            extra = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Converts through iconv the code pages that Qt does not know (the DOS pages of an "OEM"
+// file and any number that schema.ini names); an unknown one reads as Windows-1252.
+QString decodeWithIconv(const QByteArray& bytes, const QString& charset) {
+    iconv_t cd = iconv_open("UTF-8", charset.toLatin1().constData());
+    if (cd == iconv_t(-1))
+        return win::DecodeCp1252(bytes);
+    QByteArray out;
+    out.resize(bytes.size() * 4 + 16);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* o = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
+            break;
+        if (outLeft < 4)
+            break;
+        // A byte the code page lacks: keep going after a replacement character.
+        ++in;
+        --inLeft;
+        *o++ = '?';
+        --outLeft;
+    }
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+
+// A header line that has no comma outside quotes but has semicolons or tabs names its own
+// delimiter: the list separator of an Italian spreadsheet export.
+QChar sniffDelimiter(const QString& text, QChar quote) {
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (!quote.isNull() && c == quote)
+            quoted = !quoted;
+        else if (!quoted && (c == u'\n' || c == u'\r'))
+            break;
+        else if (!quoted && c == u',')
+            ++commas;
+        else if (!quoted && c == u';')
+            ++semicolons;
+        else if (!quoted && c == u'\t')
+            ++tabs;
+    }
+    if (commas > 0)
+        return u',';
+    if (semicolons > 0 && semicolons >= tabs)
+        return u';';
+    if (tabs > 0)
+        return u'\t';
+    return u',';
+}
+
+QString uniqueName(const QString& wanted, int position, QSet<QString>& taken) {
+    QString name = wanted.trimmed();
+    if (name.isEmpty() || taken.contains(name.toCaseFolded()))
+        name = QStringLiteral("F%1").arg(position);
+    const QString base = name;
+    for (int k = 1; taken.contains(name.toCaseFolded()); ++k)
+        name = base + '_' + QString::number(k);
+    taken.insert(name.toCaseFolded());
+    return name;
+}
+
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r';
+}
+
+QString trimmedBlanks(const QString& s, QChar delimiter) {
+    qsizetype b = 0, e = s.size();
+    auto blank = [delimiter](QChar c) { return (c == u' ' || c == u'\t') && c != delimiter; };
+    while (b < e && blank(s[b]))
+        ++b;
+    while (e > b && blank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+QString DecodeTextBytes(const QByteArray& bytes, const QString& charset) {
+    const bool utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
+    const bool utf16LeBom = bytes.startsWith("\xFF\xFE");
+    const bool utf16BeBom = bytes.startsWith("\xFE\xFF");
+    QString cs = charset.toUpper();
+    if (cs.isEmpty()) {
+        bool beyondAscii = false;
+        if (utf8Bom || (isValidUtf8(bytes, &beyondAscii) && beyondAscii))
+            cs = QStringLiteral("UTF-8");
+        else if (utf16LeBom)
+            cs = QStringLiteral("UTF-16LE");
+        else if (utf16BeBom)
+            cs = QStringLiteral("UTF-16BE");
+        else
+            cs = QStringLiteral("CP1252");
+    }
+    if (cs == QLatin1String("UTF-8"))
+        return QString::fromUtf8(utf8Bom ? bytes.mid(3) : bytes);
+    if (cs == QLatin1String("UTF-16LE") || cs == QLatin1String("UTF-16BE")) {
+        const bool le = cs == QLatin1String("UTF-16LE");
+        const QByteArray body = (le ? utf16LeBom : utf16BeBom) ? bytes.mid(2) : bytes;
+        QString out(body.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(body[le ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(body[le ? i + 1 : i]);
+            out[i / 2] = QChar(char16_t(lo | (hi << 8)));
+        }
+        return out;
+    }
+    if (cs == QLatin1String("CP1252"))
+        return win::DecodeCp1252(bytes);
+    return decodeWithIconv(bytes, cs);
+}
+
+std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote) {
+    std::vector<QStringList> records;
+    QStringList record;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool recordHasText = false;
+    auto endRecord = [&] {
+        if (recordHasText || record.size() > 1)
+            records.push_back(record);
+        record.clear();
+        recordHasText = false;
+    };
+    while (i < n) {
+        // One field, starting at i.
+        qsizetype j = i;
+        while (j < n && (text[j] == u' ' || text[j] == u'\t') && text[j] != delimiter)
+            ++j;
+        QString value;
+        if (!quote.isNull() && j < n && text[j] == quote) {
+            recordHasText = true;
+            ++j;
+            while (j < n) {
+                if (text[j] == quote) {
+                    if (j + 1 < n && text[j + 1] == quote) {
+                        value += quote;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            // Text between the closing quote and the delimiter is kept as written.
+            const qsizetype rest = j;
+            while (j < n && text[j] != delimiter && !isLineBreak(text[j]))
+                ++j;
+            value += trimmedBlanks(text.mid(rest, j - rest), delimiter);
+        } else {
+            const qsizetype start = i;
+            while (j < n && text[j] != delimiter && !isLineBreak(text[j]))
+                ++j;
+            value = trimmedBlanks(text.mid(start, j - start), delimiter);
+            recordHasText |= !value.isEmpty();
+        }
+        record << value;
+        if (j >= n) {
+            i = n;
+            break;
+        }
+        if (text[j] == delimiter) {
+            i = j + 1;
+            if (i >= n)
+                record << QString(); // a delimiter that ends the text leaves an empty field
+            continue;
+        }
+        i = j + ((text[j] == u'\r' && j + 1 < n && text[j + 1] == u'\n') ? 2 : 1);
+        endRecord();
+    }
+    if (!record.isEmpty())
+        endRecord();
+    return records;
+}
+
+std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& widths) {
+    std::vector<QStringList> records;
+    const QStringList lines = win::SplitLines(text);
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList record;
+        qsizetype at = 0;
+        for (int w : widths) {
+            record << line.mid(at, w).trimmed();
+            at += w;
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const QLocale& locale) {
+    QFile file(path);
+    if (!file.exists())
+        throw errors::fileNotFound(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw errors::cannotOpen(path, file.errorString());
+    const QString text = DecodeTextBytes(file.readAll(), format.charset);
+
+    std::vector<QStringList> records;
+    if (format.layout == TextFileFormat::Layout::FixedLength) {
+        QList<int> widths;
+        for (const TextColumnSpec& c : format.columns)
+            widths << qMax(1, c.width);
+        records = SplitFixed(text, widths);
+    } else {
+        const QChar delimiter =
+            format.delimiterGiven ? format.delimiter : sniffDelimiter(text, format.quote);
+        records = SplitDelimited(text, delimiter, format.quote);
+    }
+
+    QStringList header;
+    size_t first = 0;
+    if (format.header && !records.empty()) {
+        header = records.front();
+        first = 1;
+    }
+    qsizetype columns = qMax(header.size(), format.columns.size());
+    for (size_t r = first; r < records.size(); ++r)
+        columns = qMax(columns, records[r].size());
+
+    TextTable table;
+    QSet<QString> taken;
+    const DateReader dates(locale, format.dateFormat);
+    QList<NumberConvention> conventions;
+    for (qsizetype c = 0; c < columns; ++c) {
+        QStringList values;
+        values.reserve(qsizetype(records.size() - first));
+        for (size_t r = first; r < records.size(); ++r)
+            values << (c < records[r].size() ? records[r][c] : QString());
+        const TextColumnSpec* spec = c < format.columns.size() ? &format.columns[c] : nullptr;
+        const QString wanted = spec && !spec->name.isEmpty() ? spec->name : header.value(c);
+        const QString name = uniqueName(wanted, int(c) + 1, taken);
+        NumberConvention convention;
+        FieldDef f;
+        if (spec && spec->typed) {
+            f.name = name;
+            f.type = spec->type;
+            if (f.type == FieldType::Text)
+                f.size = spec->width > 0 ? spec->width : 255;
+            const QList<NumberConvention> allowed =
+                NumberConventions(values, format.decimalSymbol, locale);
+            if (!allowed.isEmpty())
+                convention = allowed.first();
+            else if (!format.decimalSymbol.isNull())
+                convention = {format.decimalSymbol,
+                              format.decimalSymbol == u',' ? QChar(u'.') : QChar(u',')};
+            else if (locale.decimalPoint() == QLatin1String(","))
+                convention = {u',', u'.'};
+        } else {
+            f = GuessTextColumn(name, values, format.decimalSymbol, locale, dates, &convention);
+        }
+        table.fields << f;
+        conventions << convention;
+    }
+
+    table.rows.reserve(records.size() - first);
+    for (size_t r = first; r < records.size(); ++r) {
+        const QStringList& record = records[r];
+        QVariantList row;
+        row.reserve(columns);
+        for (qsizetype c = 0; c < columns; ++c) {
+            row << (c < record.size() ? TextValue(record[c], table.fields[c], conventions[c], dates)
+                                      : QVariant());
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+} // namespace pdv::data

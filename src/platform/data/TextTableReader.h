@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "platform/data/Recordset.h"
+#include "platform/data/SchemaIni.h"
+
+namespace pdv::data {
+
+// A text table read whole: its fields and its rows of typed values (Null for empty fields).
+struct TextTable {
+    QList<FieldDef> fields;
+    std::vector<QVariantList> rows;
+};
+
+// The text of a file's bytes in `charset` (see TextFileFormat::charset); a byte-order mark
+// is dropped.
+QString DecodeTextBytes(const QByteArray& bytes, const QString& charset);
+
+// Splits delimited text into records of fields. A field may be quoted with `quote`; a
+// quoted field holds delimiters, line breaks and doubled quotes. Unquoted fields lose the
+// blanks around them. Blank lines are no records.
+std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote);
+
+// Splits fixed-length text into records, one a line, cutting each at the widths.
+std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& widths);
+
+// Reads the text file `path` as `format` describes it: the first record names the fields
+// when it has a header (an empty or repeated name becomes F<n>, n the column's position),
+// records with more fields than the header add fields F<n>, shorter ones end in Nulls.
+// Types come from schema.ini where it gives them, else from the values (see
+// GuessTextColumn). Throws 3024 when the file is missing, 3051 when it cannot be read.
+TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const QLocale& locale);
+
+} // namespace pdv::data

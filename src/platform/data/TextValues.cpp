@@ -1,0 +1,366 @@
+#include "platform/data/TextValues.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace pdv::data {
+namespace {
+
+constexpr int kMaxTextSize = 255;
+// Whole numbers beyond this lose digits as doubles: such columns are codes, kept as text.
+constexpr double kExactWhole = 1e15;
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Two-digit years as the system reads them: 00-29 in this century, 30-99 in the last.
+int fullYear(int year, int digits) {
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+QVariant dateOrDateTime(const QDate& date, const QTime& time, bool hasTime) {
+    if (!date.isValid() || (hasTime && !time.isValid()))
+        return {};
+    if (!hasTime)
+        return QVariant(date);
+    return QVariant(QDateTime(date, time));
+}
+
+// A DateTimeFormat ("dd/mm/yyyy hh:nn:ss", "m/d/yy") in Qt's notation: "m" after an hour
+// is the minute, as "n" is; day, month and hour take one or two digits.
+QString qtDateFormat(const QString& format, bool* hasTime) {
+    QString out;
+    QChar lastLetter;
+    bool ampm = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
+    *hasTime = false;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("AP");
+            i += 5;
+            continue;
+        }
+        const QChar c = format.at(i).toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c)
+            ++run;
+        i += run;
+        switch (c.unicode()) {
+        case 'd':
+            out += run <= 2 ? QStringLiteral("d") : QString(run, QChar('d'));
+            break;
+        case 'm':
+            if (lastLetter == u'h') {
+                out += QLatin1String("m");
+                *hasTime = true;
+            } else {
+                out += run <= 2 ? QStringLiteral("M") : QString(run, QChar('M'));
+            }
+            break;
+        case 'n':
+            out += QLatin1String("m");
+            *hasTime = true;
+            break;
+        case 'y':
+            out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            break;
+        case 'h':
+            out += ampm ? QStringLiteral("h") : QStringLiteral("H");
+            *hasTime = true;
+            break;
+        case 's':
+            out += QLatin1String("s");
+            *hasTime = true;
+            break;
+        default:
+            if (c.isLetter())
+                out += '\'' + QString(run, format.at(i - 1)) + '\'';
+            else
+                out += QString(run, format.at(i - 1));
+            continue;
+        }
+        lastLetter = c;
+    }
+    return out;
+}
+
+bool fitsLong(double v) {
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+
+QVariant wholeValue(double v, FieldType type) {
+    const double r = std::round(v);
+    switch (type) {
+    case FieldType::Byte:
+        if (r < 0 || r > 255)
+            return {};
+        break;
+    case FieldType::Integer:
+        if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+            return {};
+        break;
+    default:
+        if (!fitsLong(r))
+            return {};
+    }
+    return QVariant(int(r));
+}
+
+QVariant yesNo(const QString& text) {
+    static const QStringList yes = {"true", "yes", "vero", "sì", "si", "on", "-1", "1", "t", "s"};
+    static const QStringList no = {"false", "no", "falso", "off", "0", "f", "n"};
+    const QString t = text.toLower();
+    if (yes.contains(t))
+        return QVariant(-1);
+    if (no.contains(t))
+        return QVariant(0);
+    return {};
+}
+
+} // namespace
+
+bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* whole) {
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    QString canon;
+    canon.reserve(n + 2);
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+        if (t[i] == u'-')
+            canon += u'-';
+        ++i;
+    }
+    QString intDigits;
+    int groupLen = 0;
+    bool grouped = false;
+    while (i < n) {
+        const QChar ch = t[i];
+        if (isAsciiDigit(ch)) {
+            intDigits += ch;
+            ++groupLen;
+        } else if (!c.grouping.isNull() && ch == c.grouping) {
+            if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
+                return false;
+            grouped = true;
+            groupLen = 0;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (grouped && groupLen != 3)
+        return false;
+    if (intDigits.size() > 1 && intDigits.at(0) == u'0')
+        return false;
+    QString fraction;
+    bool point = false;
+    if (i < n && t[i] == c.decimal) {
+        point = true;
+        for (++i; i < n && isAsciiDigit(t[i]); ++i)
+            fraction += t[i];
+    }
+    if (intDigits.isEmpty() && fraction.isEmpty())
+        return false;
+    if (point && fraction.isEmpty() && grouped)
+        return false;
+    QString exponent;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            exponent += t[i++];
+        const qsizetype digitsFrom = i;
+        for (; i < n && isAsciiDigit(t[i]); ++i)
+            exponent += t[i];
+        if (i == digitsFrom)
+            return false;
+    }
+    if (i != n)
+        return false;
+    canon += intDigits.isEmpty() ? QStringLiteral("0") : intDigits;
+    if (!fraction.isEmpty())
+        canon += u'.' + fraction;
+    if (!exponent.isEmpty())
+        canon += u'e' + exponent;
+    bool ok = false;
+    const double v = canon.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
+        *value = v;
+    if (whole)
+        *whole = fraction.isEmpty() && exponent.isEmpty();
+    return true;
+}
+
+DateReader::DateReader(const QLocale& locale, const QString& schemaFormat) {
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = shortFormat.indexOf(u'd');
+    const qsizetype m = shortFormat.indexOf(u'M');
+    dayFirst_ = d < 0 || m < 0 || d < m;
+    if (!schemaFormat.isEmpty())
+        qtFormat_ = qtDateFormat(schemaFormat, &formatHasTime_);
+}
+
+QVariant DateReader::read(QStringView text) const {
+    const QString t = text.trimmed().toString();
+    if (t.isEmpty())
+        return {};
+    if (!qtFormat_.isEmpty()) {
+        QDateTime dt = QDateTime::fromString(t, qtFormat_);
+        if (dt.isValid()) {
+            if (!qtFormat_.contains(QLatin1String("yyyy")) && dt.date().year() < 1930)
+                dt = dt.addYears(100);
+            return dateOrDateTime(dt.date(), dt.time(), formatHasTime_);
+        }
+    }
+    return readDefault(t);
+}
+
+QVariant DateReader::readDefault(QStringView t) const {
+    static const QRegularExpression yearFirst(QStringLiteral(
+        R"(^(\d{4})([-/])(\d{1,2})\2(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression yearLast(QStringLiteral(
+        R"(^(\d{1,2})([-/.])(\d{1,2})\2(\d{4}|\d{2})(?: +(\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
+    int year = 0, month = 0, day = 0;
+    QRegularExpressionMatch m = yearFirst.match(t.toString());
+    if (m.hasMatch()) {
+        year = m.capturedView(1).toInt();
+        month = m.capturedView(3).toInt();
+        day = m.capturedView(4).toInt();
+    } else {
+        m = yearLast.match(t.toString());
+        if (!m.hasMatch())
+            return {};
+        const int first = m.capturedView(1).toInt();
+        const int second = m.capturedView(3).toInt();
+        day = dayFirst_ ? first : second;
+        month = dayFirst_ ? second : first;
+        year = fullYear(m.capturedView(4).toInt(), int(m.capturedLength(4)));
+    }
+    const bool hasTime = m.capturedLength(5) > 0;
+    const QTime time = hasTime ? QTime(m.capturedView(5).toInt(), m.capturedView(6).toInt(),
+                                       m.capturedView(7).toInt())
+                               : QTime();
+    return dateOrDateTime(QDate(year, month, day), time, hasTime);
+}
+
+QList<NumberConvention> NumberConventions(const QStringList& values, QChar decimal,
+                                          const QLocale& locale) {
+    const NumberConvention point{u'.', u','};
+    const NumberConvention comma{u',', u'.'};
+    QList<NumberConvention> candidates;
+    if (decimal == u'.')
+        candidates = {point};
+    else if (decimal == u',')
+        candidates = {comma};
+    else if (!decimal.isNull())
+        candidates = {NumberConvention{decimal, QChar()}};
+    else if (locale.decimalPoint() == QLatin1String(","))
+        candidates = {comma, point};
+    else
+        candidates = {point, comma};
+
+    QList<NumberConvention> allowed;
+    for (const NumberConvention& c : candidates) {
+        bool all = true;
+        for (const QString& v : values) {
+            if (!ParseNumber(QStringView(v).trimmed(), c, nullptr)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            allowed << c;
+    }
+    return allowed;
+}
+
+FieldDef GuessTextColumn(const QString& name, const QStringList& values, QChar decimal,
+                         const QLocale& locale, const DateReader& dates,
+                         NumberConvention* convention) {
+    FieldDef f;
+    f.name = name;
+    QStringList present;
+    qsizetype longest = 0;
+    for (const QString& v : values) {
+        if (v.trimmed().isEmpty())
+            continue;
+        present << v;
+        longest = qMax(longest, v.size());
+    }
+    const QList<NumberConvention> conventions = NumberConventions(present, decimal, locale);
+    if (convention)
+        *convention = conventions.isEmpty() ? NumberConvention{} : conventions.first();
+    if (!present.isEmpty() && !conventions.isEmpty()) {
+        bool allWhole = true, allLong = true, allExact = true;
+        for (const QString& v : present) {
+            double x = 0;
+            bool whole = false;
+            ParseNumber(QStringView(v).trimmed(), conventions.first(), &x, &whole);
+            allWhole &= whole;
+            allLong &= whole && fitsLong(x);
+            allExact &= std::abs(x) < kExactWhole;
+        }
+        if (allLong) {
+            f.type = FieldType::Long;
+            return f;
+        }
+        if (!allWhole || allExact) {
+            f.type = FieldType::Double;
+            return f;
+        }
+    } else if (!present.isEmpty()) {
+        bool allDates = true;
+        for (const QString& v : present) {
+            if (!dates.read(v).isValid()) {
+                allDates = false;
+                break;
+            }
+        }
+        if (allDates) {
+            f.type = FieldType::Date;
+            return f;
+        }
+    }
+    if (longest > kMaxTextSize) {
+        f.type = FieldType::Memo;
+        return f;
+    }
+    f.type = FieldType::Text;
+    f.size = int(qMax<qsizetype>(1, longest));
+    return f;
+}
+
+QVariant TextValue(const QString& text, const FieldDef& field, const NumberConvention& convention,
+                   const DateReader& dates) {
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    double v = 0;
+    switch (field.type) {
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        if (!ParseNumber(trimmed, convention, &v))
+            return {};
+        return wholeValue(v, field.type);
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        if (!ParseNumber(trimmed, convention, &v))
+            return {};
+        return QVariant(v);
+    case FieldType::Date:
+        return dates.read(trimmed);
+    case FieldType::Boolean:
+        return yesNo(trimmed.toString());
+    default:
+        return QVariant(text);
+    }
+}
+
+} // namespace pdv::data
