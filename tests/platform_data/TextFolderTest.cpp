@@ -110,7 +110,15 @@ TEST_F(TextFolder, SchemaIniGivesDelimiterHeaderCodePageAndTypes) {
                         "[Punti.txt]\r\n"
                         "Format=TabDelimited\r\n"
                         "DecimalSymbol=.\r\n"
-                        "DateTimeFormat=yyyy/mm/dd hh:nn\r\n");
+                        "DateTimeFormat=yyyy/mm/dd hh:nn\r\n"
+                        "[Fissa.txt]\r\n"
+                        "Format=FixedLength\r\n"
+                        "ColNameHeader=False\r\n"
+                        "Col1=CODICE Text Width 6\r\n"
+                        "Col2=NOME Text Width 8\r\n"
+                        "Col3=POP Width 5\r\n"
+                        "[Rotta.txt]\r\n"
+                        "Format=FixedLength\r\n");
     // OEM text: 0x8A is "è" in the DOS code page.
     write("Dati.txt", "001001;Agli\x8A;12,5;Vero\r\n002;Aosta;1.234,5;0\r\n");
     write("Punti.txt", "X\tY\tQUANDO\n1.234\t2,5\t2020/03/17 10:30\n");
@@ -130,6 +138,17 @@ TEST_F(TextFolder, SchemaIniGivesDelimiterHeaderCodePageAndTypes) {
               QList<FieldType>({FieldType::Double, FieldType::Text, FieldType::Date}));
     EXPECT_EQ(rows("SELECT * FROM Punti#txt"),
               QList<QVariantList>({{1.234, "2,5", QDateTime(QDate(2020, 3, 17), QTime(10, 30))}}));
+
+    // Fixed-length lines are cut at the widths; a column without a type is guessed.
+    write("Fissa.txt", "001001Aglie    2650\r\n001002Airasca  3800\r\n");
+    EXPECT_EQ(typesOf(db->tableDef("Fissa#txt")),
+              QList<FieldType>({FieldType::Text, FieldType::Text, FieldType::Long}));
+    EXPECT_EQ(rows("SELECT * FROM Fissa#txt"),
+              QList<QVariantList>({{"001001", "Aglie", 2650}, {"001002", "Airasca", 3800}}));
+    write("Rotta.txt", "001001Aglie\r\n");
+    EXPECT_EQ(errorOf([&] { db->tableDef("Rotta#txt"); }), pdv::err::DbExternalTableBadFormat);
+    write("Vuota.txt", "");
+    EXPECT_EQ(namesOf(db->tableDef("Vuota#txt")), QStringList({"F1"}));
 }
 
 TEST_F(TextFolder, QuotedFieldsKeepDelimitersQuotesAndLineBreaks) {

@@ -56,7 +56,7 @@ void TextFolder::refresh() {
     for (const QString& e : kExtensions)
         patterns << QStringLiteral("*.") + e;
     const QStringList entries =
-        QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+        QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& e : entries) {
         const QString suffix = QFileInfo(e).suffix().toLower();
         if (!kExtensions.contains(suffix))

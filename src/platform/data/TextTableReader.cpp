@@ -1,5 +1,6 @@
 #include "platform/data/TextTableReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <iconv.h>
@@ -248,8 +249,21 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
     std::vector<QStringList> records;
     if (format.layout == TextFileFormat::Layout::FixedLength) {
         QList<int> widths;
-        for (const TextColumnSpec& c : format.columns)
-            widths << qMax(1, c.width);
+        for (const TextColumnSpec& c : format.columns) {
+            if (c.width <= 0)
+                throw AppError(err::DbExternalTableBadFormat,
+                               QStringLiteral("La tabella esterna '%1' non è nel formato previsto: "
+                                              "schema.ini non dà la larghezza (Width) della "
+                                              "colonna '%2' del file a lunghezza fissa.")
+                                   .arg(QDir::toNativeSeparators(path), c.name));
+            widths << c.width;
+        }
+        if (widths.isEmpty())
+            throw AppError(err::DbExternalTableBadFormat,
+                           QStringLiteral("La tabella esterna '%1' non è nel formato previsto: "
+                                          "schema.ini non descrive le colonne del file a "
+                                          "lunghezza fissa.")
+                               .arg(QDir::toNativeSeparators(path)));
         records = SplitFixed(text, widths);
     } else {
         const QChar delimiter =
@@ -266,6 +280,7 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
     qsizetype columns = qMax(header.size(), format.columns.size());
     for (size_t r = first; r < records.size(); ++r)
         columns = qMax(columns, records[r].size());
+    columns = qMax<qsizetype>(columns, 1); // an empty file is a table of one field, F1
 
     TextTable table;
     QSet<QString> taken;
