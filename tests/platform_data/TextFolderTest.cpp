@@ -5,6 +5,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
 using pdv::AppError;
@@ -12,18 +13,9 @@ using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
 using pdv::data::Recordset;
+using pdvtest::errorOf;
 
 namespace {
-
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
-}
 
 QList<FieldType> typesOf(const QList<FieldDef>& fields) {
     QList<FieldType> types;
