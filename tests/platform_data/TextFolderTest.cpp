@@ -8,7 +8,6 @@
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
-using pdv::AppError;
 using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
