@@ -1,0 +1,315 @@
+#include "platform/map/EmfPlayer.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtEndian>
+#include <map>
+#include <variant>
+
+#include "platform/map/EmfFormat.h"
+#include "platform/map/MapError.h"
+
+namespace pdv::map {
+
+using namespace emf;
+
+namespace {
+
+AppError notEmf(const QString& what) {
+    return AppError(kBadFileFormat,
+                    QStringLiteral("%1 non è un metafile avanzato valido.").arg(what));
+}
+
+struct Reader {
+    const char* p;
+    std::uint32_t size;
+    std::uint32_t u32(std::uint32_t at) const {
+        return at + 4 <= size ? qFromLittleEndian<std::uint32_t>(p + at) : 0;
+    }
+    std::int32_t i32(std::uint32_t at) const { return std::int32_t(u32(at)); }
+    std::int16_t i16(std::uint32_t at) const {
+        return at + 2 <= size ? qFromLittleEndian<std::int16_t>(p + at) : 0;
+    }
+    std::uint16_t u16(std::uint32_t at) const { return std::uint16_t(i16(at)); }
+    QRect rect(std::uint32_t at) const {
+        return QRect(QPoint(i32(at), i32(at + 4)), QPoint(i32(at + 8), i32(at + 12)));
+    }
+};
+
+QColor fromRef(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+Qt::PenStyle penStyleOf(std::uint32_t style) {
+    switch (style & PS_STYLE_MASK) {
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_DASHDOT:
+        return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle hatchOf(std::uint32_t hatch) {
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    default:
+        return Qt::DiagCrossPattern;
+    }
+}
+
+struct FontObj {
+    QFont font;
+    double angle = 0;
+};
+using Object = std::variant<QPen, QBrush, FontObj>;
+
+} // namespace
+
+EmfPlayer EmfPlayer::fromFile(const QString& path) {
+    QFile f(QString(path).replace('\\', '/'));
+    if (!f.exists())
+        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(kPathFileAccess, QStringLiteral("Impossibile leggere %1.").arg(path));
+    return fromData(f.readAll());
+}
+
+EmfPlayer EmfPlayer::fromData(const QByteArray& data) {
+    EmfPlayer e;
+    e.data_ = data;
+    Reader r{data.constData(), std::uint32_t(data.size())};
+    if (data.size() < 88 || r.u32(0) != EMR_HEADER || r.u32(40) != kSignature)
+        throw notEmf(QStringLiteral("Il file"));
+    e.bounds_ = r.rect(8);
+    e.frame_ = r.rect(24);
+    std::uint32_t at = 0;
+    while (at + 8 <= r.size) {
+        const std::uint32_t type = r.u32(at), size = r.u32(at + 4);
+        if (size < 8 || size % 4 || at + size > r.size)
+            throw notEmf(QStringLiteral("Il file (record %1)").arg(e.records_.size()));
+        e.records_.push_back({type, size, at});
+        at += size;
+        if (type == EMR_EOF)
+            break;
+    }
+    if (e.records_.empty() || e.records_.back().type != EMR_EOF)
+        throw notEmf(QStringLiteral("Il file (manca la fine)"));
+    return e;
+}
+
+void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
+    const double bw = bounds_.width(), bh = bounds_.height();
+    if (bw <= 0 || bh <= 0)
+        return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / bw, target.height() / bh);
+    painter.translate(-bounds_.left(), -bounds_.top());
+    painter.setClipRect(bounds_, Qt::IntersectClip);
+
+    std::map<std::uint32_t, Object> objects;
+    QPen pen(Qt::black, 0);
+    QBrush brush(Qt::white);
+    FontObj font;
+    QColor textColor(Qt::black);
+    Qt::FillRule fill = Qt::OddEvenFill;
+    std::vector<QTransform> saved;
+
+    for (const RecordInfo& rec : records_) {
+        Reader r{data_.constData() + rec.offset, rec.size};
+        auto points16 = [&](std::uint32_t at, std::uint32_t n) {
+            QPolygonF poly;
+            poly.reserve(int(n));
+            for (std::uint32_t i = 0; i < n; ++i)
+                poly << QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2));
+            return poly;
+        };
+        auto points32 = [&](std::uint32_t at, std::uint32_t n) {
+            QPolygonF poly;
+            poly.reserve(int(n));
+            for (std::uint32_t i = 0; i < n; ++i)
+                poly << QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4));
+            return poly;
+        };
+        auto polyPoly = [&](bool small, bool closed) {
+            const std::uint32_t parts = r.u32(24), total = r.u32(28);
+            std::uint32_t at = 32 + 4 * parts;
+            QPainterPath path;
+            path.setFillRule(fill);
+            std::vector<QPolygonF> rings;
+            for (std::uint32_t k = 0; k < parts && total; ++k) {
+                const std::uint32_t n = r.u32(32 + 4 * k);
+                QPolygonF poly = small ? points16(at, n) : points32(at, n);
+                at += n * (small ? 4 : 8);
+                if (closed)
+                    path.addPolygon(poly), path.closeSubpath();
+                rings.push_back(poly);
+            }
+            if (closed) {
+                painter.fillPath(path, brush);
+                painter.strokePath(path, pen);
+            } else {
+                painter.setPen(pen);
+                for (const auto& poly : rings)
+                    painter.drawPolyline(poly);
+            }
+        };
+        switch (rec.type) {
+        case EMR_SETPOLYFILLMODE:
+            fill = r.u32(8) == ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill;
+            break;
+        case EMR_SETTEXTCOLOR:
+            textColor = fromRef(r.u32(8));
+            break;
+        case EMR_CREATEPEN: {
+            const std::uint32_t style = r.u32(12);
+            const int w = r.i32(16);
+            QPen p(fromRef(r.u32(24)), w <= 1 ? 0 : w, penStyleOf(style));
+            objects[r.u32(8)] = p;
+            break;
+        }
+        case EMR_EXTCREATEPEN: {
+            const std::uint32_t style = r.u32(28);
+            const int w = int(r.u32(32));
+            QPen p(fromRef(r.u32(40)), w <= 1 ? 0 : w, penStyleOf(style), Qt::RoundCap,
+                   Qt::RoundJoin);
+            objects[r.u32(8)] = p;
+            break;
+        }
+        case EMR_CREATEBRUSHINDIRECT: {
+            const std::uint32_t style = r.u32(12);
+            const QColor c = fromRef(r.u32(16));
+            QBrush b = style == BS_NULL      ? QBrush(Qt::NoBrush)
+                       : style == BS_HATCHED ? QBrush(c, hatchOf(r.u32(20)))
+                                             : QBrush(c);
+            objects[r.u32(8)] = b;
+            break;
+        }
+        case EMR_EXTCREATEFONTINDIRECTW: {
+            FontObj f;
+            QString face;
+            for (int i = 0; i < 32; ++i) {
+                const std::uint16_t ch = r.u16(12 + 28 + std::uint32_t(2 * i));
+                if (!ch)
+                    break;
+                face.append(QChar(ch));
+            }
+            f.font = QFont(face);
+            f.font.setPixelSize(std::max(1, std::abs(r.i32(12))));
+            f.font.setBold(r.i32(28) >= 600);
+            f.font.setItalic(data_.at(int(rec.offset) + 32) != 0);
+            f.angle = r.i32(20) / 10.0;
+            objects[r.u32(8)] = f;
+            break;
+        }
+        case EMR_SELECTOBJECT: {
+            const std::uint32_t h = r.u32(8);
+            if (h == NULL_PEN)
+                pen = QPen(Qt::NoPen);
+            else if (h == NULL_BRUSH)
+                brush = QBrush(Qt::NoBrush);
+            else if (h == WHITE_BRUSH)
+                brush = QBrush(Qt::white);
+            else if (auto it = objects.find(h); it != objects.end()) {
+                if (auto* p = std::get_if<QPen>(&it->second))
+                    pen = *p;
+                else if (auto* b = std::get_if<QBrush>(&it->second))
+                    brush = *b;
+                else if (auto* f = std::get_if<FontObj>(&it->second))
+                    font = *f;
+            }
+            break;
+        }
+        case EMR_DELETEOBJECT:
+            objects.erase(r.u32(8));
+            break;
+        case EMR_SAVEDC:
+            saved.push_back(painter.transform());
+            break;
+        case EMR_RESTOREDC:
+            if (!saved.empty()) {
+                painter.setTransform(saved.back());
+                saved.pop_back();
+            }
+            break;
+        case EMR_RECTANGLE:
+        case EMR_ELLIPSE: {
+            const QRect box = r.rect(8);
+            const QRectF rf(box.left(), box.top(), box.right() - box.left(),
+                            box.bottom() - box.top());
+            painter.setPen(pen);
+            painter.setBrush(brush);
+            if (rec.type == EMR_RECTANGLE)
+                painter.drawRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1));
+            else
+                painter.drawEllipse(rf.adjusted(0, 0, -1, -1));
+            break;
+        }
+        case EMR_SETPIXELV:
+            painter.fillRect(QRectF(r.i32(8), r.i32(12), 1, 1), fromRef(r.u32(16)));
+            break;
+        case EMR_POLYGON16:
+        case EMR_POLYGON: {
+            const std::uint32_t n = r.u32(24);
+            QPolygonF poly = rec.type == EMR_POLYGON16 ? points16(28, n) : points32(28, n);
+            painter.setPen(pen);
+            painter.setBrush(brush);
+            painter.drawPolygon(poly, fill);
+            break;
+        }
+        case EMR_POLYLINE16:
+        case EMR_POLYLINE: {
+            const std::uint32_t n = r.u32(24);
+            painter.setPen(pen);
+            painter.drawPolyline(rec.type == EMR_POLYLINE16 ? points16(28, n) : points32(28, n));
+            break;
+        }
+        case EMR_POLYPOLYGON16:
+        case EMR_POLYPOLYGON:
+            polyPoly(rec.type == EMR_POLYPOLYGON16, true);
+            break;
+        case EMR_POLYPOLYLINE16:
+        case EMR_POLYPOLYLINE:
+            polyPoly(rec.type == EMR_POLYPOLYLINE16, false);
+            break;
+        case EMR_EXTTEXTOUTW: {
+            const QPoint ref(r.i32(36), r.i32(40));
+            const std::uint32_t n = r.u32(44), off = r.u32(48);
+            QString text;
+            for (std::uint32_t i = 0; i < n; ++i)
+                text.append(QChar(r.u16(off + 2 * i)));
+            painter.save();
+            painter.setFont(font.font);
+            painter.setPen(textColor);
+            painter.translate(ref);
+            painter.rotate(-font.angle);
+            painter.drawText(QPointF(0, 0), text);
+            painter.restore();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace pdv::map

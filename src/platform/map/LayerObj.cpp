@@ -1,0 +1,245 @@
+#include "platform/map/LayerObj.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <cmath>
+
+#include "platform/data/Database.h"
+#include "platform/map/MapError.h"
+#include "platform/map/ShapefileReader.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::map {
+
+namespace {
+
+double parseNumber(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = UserLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        throw InvalidValueError(text);
+    return v;
+}
+
+} // namespace
+
+void LayerObj::changed() {
+    if (observer_)
+        observer_->layerChanged();
+}
+
+void LayerObj::setFile(const QString& path) {
+    auto geometry = ReadShapefile(path);
+    geometry_ = std::move(geometry);
+    file_ = path;
+    shpPath_ = ShapefilePath(path);
+    QString base = QString(path).replace('\\', '/').section('/', -1);
+    if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+        base.chop(4);
+    name_ = base;
+    attributes_.reset();
+    attributesFailed_ = false;
+    labelPoints_.clear();
+    found_.clear();
+    symbol_.SymbolType = int(geometry_->kind);
+    if (symbol_.Color == 0)
+        symbol_.Color = DefaultClassColor(int(qHash(name_.toLower()) % 12));
+    if (geometry_->kind == ShapeKind::Point && symbol_.Size <= 1)
+        symbol_.Size = 6;
+    changed();
+}
+
+void LayerObj::setVisible(bool visible) {
+    if (visible_ != visible) {
+        visible_ = visible;
+        changed();
+    }
+}
+
+SymbolObj& LayerObj::Symbol() {
+    changed();
+    return symbol_;
+}
+
+void LayerObj::setRenderer(RendererRef renderer) {
+    renderer_ = std::move(renderer);
+    changed();
+}
+
+StringList LayerObj::Fields() const {
+    return geometry_ ? StringList(geometry_->fieldNames) : StringList();
+}
+
+MapRectObj LayerObj::Extent() const {
+    return geometry_ ? geometry_->extent.rect() : MapRectObj();
+}
+
+QString LayerObj::folder() const {
+    return QFileInfo(shpPath_).absolutePath();
+}
+
+const AttributeTable& LayerObj::attributes() {
+    if (!geometry_)
+        throw AppError(err::ObjectMissing, QStringLiteral("Il tema non ha uno shapefile."));
+    if (!attributes_) {
+        try {
+            attributes_ = AttributeTable::load(folder(), name_);
+            attributesFailed_ = false;
+        } catch (const AppError&) {
+            attributesFailed_ = true;
+            throw;
+        }
+    }
+    return *attributes_;
+}
+
+const AttributeTable* LayerObj::attributesOrNull() {
+    if (attributes_)
+        return attributes_.get();
+    if (attributesFailed_ || !geometry_)
+        return nullptr;
+    try {
+        return &attributes();
+    } catch (const AppError&) {
+        return nullptr;
+    }
+}
+
+const std::vector<MapPointObj>& LayerObj::labelPoints() {
+    if (labelPoints_.empty() && geometry_) {
+        labelPoints_.reserve(size_t(geometry_->shapeCount()));
+        for (int i = 0; i < geometry_->shapeCount(); ++i)
+            labelPoints_.push_back(geometry_->labelPoint(i));
+    }
+    return labelPoints_;
+}
+
+std::optional<FoundShape> LayerObj::Find(const QString& expression) {
+    if (!geometry_)
+        throw AppError(err::ObjectMissing, QStringLiteral("Il tema non ha uno shapefile."));
+    found_.clear();
+    foundNext_ = 0;
+    auto db = data::Database::open(folder(), QStringLiteral("dBase IV"));
+    // Records keep the order of the .dbf: rowid - 1 is the record, and so the shape.
+    data::Recordset rs =
+        db->openRecordset(QStringLiteral("SELECT rowid FROM \"%1\" WHERE (%2) ORDER BY rowid")
+                              .arg(QString(name_).replace('"', "\"\""), expression));
+    for (const QVariantList& row : rs.rows()) {
+        const int shape = row.value(0).toInt() - 1;
+        if (shape >= 0 && shape < geometry_->shapeCount())
+            found_.push_back(shape);
+    }
+    db->close();
+    return FindNext();
+}
+
+std::optional<FoundShape> LayerObj::FindNext() {
+    if (foundNext_ >= found_.size())
+        return std::nullopt;
+    return FoundShape(geometry_, found_[foundNext_++]);
+}
+
+int LayerObj::hitTest(const MapPointObj& p, double tolerance) const {
+    if (!geometry_)
+        return -1;
+    const LayerGeometry& g = *geometry_;
+    const double tol = std::fabs(tolerance);
+    if (g.kind == ShapeKind::Polygon) {
+        // The topmost feature: later records are drawn over earlier ones.
+        for (int i = g.shapeCount() - 1; i >= 0; --i)
+            if (g.containsPoint(i, p.X, p.Y))
+                return i;
+        return -1;
+    }
+    int best = -1;
+    double bestDistance = tol;
+    for (int i = 0; i < g.shapeCount(); ++i) {
+        const Box& b = g.boxes[size_t(i)];
+        if (b.isEmpty() || p.X < b.xmin - tol || p.X > b.xmax + tol || p.Y < b.ymin - tol ||
+            p.Y > b.ymax + tol)
+            continue;
+        const double d = g.distanceTo(i, p.X, p.Y);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+StringList LayerObj::Identify(const MapPointObj& point, double tolerance) {
+    const int shape = hitTest(point, tolerance);
+    StringList values;
+    if (shape < 0)
+        return values;
+    const AttributeTable& t = attributes();
+    for (int f = 0; f < t.fields().size(); ++f)
+        values.AddString(t.text(shape, f));
+    return values;
+}
+
+QString LayerObj::LabelField() const {
+    if (geometry_)
+        for (const QString& f : geometry_->fieldNames)
+            if (f.compare(labelField_, Qt::CaseInsensitive) == 0)
+                return f;
+    return labelField_;
+}
+
+void LayerObj::setLabelField(const QString& field) {
+    labelField_ = field;
+    changed();
+}
+
+void LayerObj::setLabelFont(const QString& face) {
+    labelFont_ = face;
+    changed();
+}
+
+void LayerObj::setLabelHeight(double height) {
+    labelHeight_ = height;
+    changed();
+}
+
+void LayerObj::setLabelHeight(const QString& height) {
+    setLabelHeight(parseNumber(height));
+}
+
+void LayerObj::setLabelRotation(double degrees) {
+    labelRotation_ = degrees;
+    changed();
+}
+
+void LayerObj::setLabelRotation(const QString& degrees) {
+    setLabelRotation(parseNumber(degrees));
+}
+
+void LayerObj::setLabelColor(long color) {
+    labelColor_ = color;
+    changed();
+}
+
+size_t LayerObj::fingerprint() const {
+    size_t h = size_t(geometry_.get());
+    h = h * 31 + size_t(visible_);
+    h = h * 31 + size_t(symbol_.SymbolType);
+    h = h * 31 + size_t(symbol_.Color);
+    h = h * 31 + size_t(symbol_.Style);
+    h = h * 31 + size_t(symbol_.Size);
+    h = h * 31 + size_t(symbol_.Outline);
+    h = h * 31 + size_t(symbol_.OutlineColor);
+    h = h * 31 + (renderer_ ? renderer_->fingerprint() : 7);
+    h = h * 31 + qHash(labelField_.toUpper());
+    h = h * 31 + qHash(labelFont_);
+    h = h * 31 + qHash(labelHeight_);
+    h = h * 31 + qHash(labelRotation_);
+    h = h * 31 + size_t(labelColor_);
+    h = h * 31 + size_t(attributes_.get());
+    return h;
+}
+
+} // namespace pdv::map

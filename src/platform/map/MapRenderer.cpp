@@ -1,0 +1,420 @@
+#include "platform/map/MapRenderer.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <utility>
+
+#include "platform/map/BreaksRenderer.h"
+#include "platform/map/MapColor.h"
+#include "platform/map/PainterCanvas.h"
+#include "platform/map/ValuesRenderer.h"
+
+namespace pdv::map {
+
+namespace {
+
+// Device coordinates beyond this go through clipping first: integer rasterisers and the
+// 16-bit metafile records need small numbers.
+constexpr double kSafe = 30000;
+constexpr double kMargin = 64;
+
+// Nearest integer, halves away from zero; the library call costs more than the drawing here.
+inline int iround(double v) {
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+struct Scratch {
+    std::vector<QPoint> points;
+    std::vector<int> rings;
+    std::vector<QPointF> clipA, clipB;
+};
+
+// Sutherland-Hodgman against one edge of the box.
+template <typename Inside, typename Cut>
+void clipEdge(const std::vector<QPointF>& in, std::vector<QPointF>& out, Inside inside, Cut cut) {
+    out.clear();
+    if (in.empty())
+        return;
+    QPointF prev = in.back();
+    bool prevIn = inside(prev);
+    for (const QPointF& cur : in) {
+        const bool curIn = inside(cur);
+        if (curIn != prevIn)
+            out.push_back(cut(prev, cur));
+        if (curIn)
+            out.push_back(cur);
+        prev = cur;
+        prevIn = curIn;
+    }
+}
+
+void clipRing(std::vector<QPointF>& ring, std::vector<QPointF>& tmp, double x0, double y0,
+              double x1, double y1) {
+    auto cutX = [](double x) {
+        return [x](const QPointF& a, const QPointF& b) {
+            const double t = (x - a.x()) / (b.x() - a.x());
+            return QPointF(x, a.y() + t * (b.y() - a.y()));
+        };
+    };
+    auto cutY = [](double y) {
+        return [y](const QPointF& a, const QPointF& b) {
+            const double t = (y - a.y()) / (b.y() - a.y());
+            return QPointF(a.x() + t * (b.x() - a.x()), y);
+        };
+    };
+    clipEdge(
+        ring, tmp, [x0](const QPointF& p) { return p.x() >= x0; }, cutX(x0));
+    clipEdge(
+        tmp, ring, [x1](const QPointF& p) { return p.x() <= x1; }, cutX(x1));
+    clipEdge(
+        ring, tmp, [y0](const QPointF& p) { return p.y() >= y0; }, cutY(y0));
+    clipEdge(
+        tmp, ring, [y1](const QPointF& p) { return p.y() <= y1; }, cutY(y1));
+}
+
+// Liang-Barsky: the part of segment a-b inside the box, if any.
+bool clipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double y1) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - x0, x1 - a.x(), a.y() - y0, y1 - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF a0 = a;
+    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+    return true;
+}
+
+// Appends the part's vertices in device units, dropping those that fall on the device unit
+// of the one before. Returns the number appended.
+int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransform& v,
+                  std::vector<QPoint>& out) {
+    const double k = 1.0 / v.unitsPerPixel;
+    const double ox = -v.left * k, oy = v.top * k;
+    const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
+    const double* xy = g.xy.data();
+    const size_t start = out.size();
+    int lx = std::numeric_limits<int>::min(), ly = lx;
+    for (std::uint32_t i = first; i < end; ++i) {
+        const int ix = iround(xy[2 * i] * k + ox);
+        const int iy = iround(oy - xy[2 * i + 1] * k);
+        if (ix != lx || iy != ly) {
+            out.emplace_back(ix, iy);
+            lx = ix;
+            ly = iy;
+        }
+    }
+    return int(out.size() - start);
+}
+
+void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewTransform& v,
+               Scratch& s) {
+    const Box& b = g.boxes[size_t(shape)];
+    const double bx0 = v.toDeviceX(b.xmin), bx1 = v.toDeviceX(b.xmax);
+    const double by0 = v.toDeviceY(b.ymax), by1 = v.toDeviceY(b.ymin);
+    const std::uint32_t p0 = g.firstPart(shape), p1 = g.endPart(shape);
+
+    if (g.kind == ShapeKind::Point) {
+        for (std::uint32_t p = p0; p < p1; ++p)
+            for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i)
+                canvas.marker(QPoint(int(std::lrint(v.toDeviceX(g.x(i)))),
+                                     int(std::lrint(v.toDeviceY(g.y(i))))));
+        return;
+    }
+    // Smaller than a device unit: one dot keeps the feature in sight at small scales.
+    if (bx1 - bx0 < 1 && by1 - by0 < 1) {
+        canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
+        return;
+    }
+    const bool needClip = bx0 < -kSafe || by0 < -kSafe || bx1 > kSafe || by1 > kSafe;
+    const double cx0 = -kMargin, cy0 = -kMargin, cx1 = v.width + kMargin, cy1 = v.height + kMargin;
+
+    if (g.kind == ShapeKind::Polygon) {
+        s.points.clear();
+        s.rings.clear();
+        for (std::uint32_t p = p0; p < p1; ++p) {
+            if (!needClip) {
+                const int n = appendThinned(g, p, v, s.points);
+                if (n < 3)
+                    s.points.resize(s.points.size() - size_t(n));
+                else
+                    s.rings.push_back(n);
+                continue;
+            }
+            s.clipA.clear();
+            for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i)
+                s.clipA.emplace_back(v.toDeviceX(g.x(i)), v.toDeviceY(g.y(i)));
+            clipRing(s.clipA, s.clipB, cx0, cy0, cx1, cy1);
+            int n = 0;
+            QPoint last(std::numeric_limits<int>::min(), 0);
+            for (const QPointF& q : s.clipA) {
+                const QPoint ip(int(std::lrint(q.x())), int(std::lrint(q.y())));
+                if (ip != last) {
+                    s.points.push_back(ip);
+                    last = ip;
+                    ++n;
+                }
+            }
+            if (n < 3)
+                s.points.resize(s.points.size() - size_t(n));
+            else
+                s.rings.push_back(n);
+        }
+        if (!s.rings.empty())
+            canvas.polygon(s.points.data(), s.rings.data(), int(s.rings.size()));
+        else if (!needClip)
+            canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
+        return;
+    }
+    // Lines.
+    for (std::uint32_t p = p0; p < p1; ++p) {
+        if (!needClip) {
+            s.points.clear();
+            const int n = appendThinned(g, p, v, s.points);
+            if (n >= 2)
+                canvas.polyline(s.points.data(), n);
+            else if (n == 1)
+                canvas.dot(s.points[0]);
+            continue;
+        }
+        s.points.clear();
+        for (std::uint32_t i = g.firstVertex(p) + 1; i < g.endVertex(p); ++i) {
+            QPointF a(v.toDeviceX(g.x(i - 1)), v.toDeviceY(g.y(i - 1)));
+            QPointF c(v.toDeviceX(g.x(i)), v.toDeviceY(g.y(i)));
+            const QPointF aIn = a;
+            if (!clipSegment(a, c, cx0, cy0, cx1, cy1)) {
+                if (s.points.size() >= 2)
+                    canvas.polyline(s.points.data(), int(s.points.size()));
+                s.points.clear();
+                continue;
+            }
+            const QPoint ia(int(std::lrint(a.x())), int(std::lrint(a.y())));
+            const QPoint ic(int(std::lrint(c.x())), int(std::lrint(c.y())));
+            if (a != aIn || s.points.empty() || s.points.back() != ia) {
+                if (s.points.size() >= 2)
+                    canvas.polyline(s.points.data(), int(s.points.size()));
+                s.points.clear();
+                s.points.push_back(ia);
+            }
+            if (ic != s.points.back())
+                s.points.push_back(ic);
+        }
+        if (s.points.size() >= 2)
+            canvas.polyline(s.points.data(), int(s.points.size()));
+    }
+}
+
+} // namespace
+
+DrawStyle MapRenderer::resolve(const SymbolObj& sym, ShapeKind kind, double pixelScale) {
+    DrawStyle d;
+    d.kind = kind;
+    d.color = ToQColor(sym.Color);
+    d.style = sym.Style;
+    d.outline = sym.Outline;
+    d.outlineColor = ToQColor(sym.OutlineColor);
+    d.outlineWidth = std::max(1.0, std::round(pixelScale));
+    d.hatchScale = pixelScale;
+    switch (kind) {
+    case ShapeKind::Line:
+        d.size = std::max(1, sym.Size) * pixelScale;
+        break;
+    case ShapeKind::Point:
+        d.size = std::max(1, sym.Size) * pixelScale;
+        break;
+    case ShapeKind::Polygon:
+        d.size = 1;
+        break;
+    }
+    return d;
+}
+
+void MapRenderer::renderShape(MapCanvas& canvas, const LayerGeometry& g, int shape,
+                              const ViewTransform& view, const DrawStyle& style) {
+    if (shape < 0 || shape >= g.shapeCount() || g.boxes[size_t(shape)].isEmpty())
+        return;
+    Scratch s;
+    canvas.setStyle(style);
+    drawShape(canvas, g, shape, view, s);
+}
+
+MapRenderer::LayerPlan MapRenderer::plan(LayerObj& layer, double pixelScale) {
+    LayerPlan p;
+    p.geometry = layer.geometry();
+    if (!p.geometry)
+        return p;
+    const LayerGeometry& g = *p.geometry;
+    const ShapeKind kind = g.kind;
+    p.base = resolve(std::as_const(layer).Symbol(), kind, pixelScale);
+    const RendererRef renderer = layer.Renderer();
+    if (!renderer || renderer->classCount() == 0)
+        return p;
+    const AttributeTable* table = layer.attributesOrNull();
+    const int field = table ? table->fieldIndex(renderer->field()) : -1;
+    if (field < 0)
+        return p;
+    p.classOf.assign(size_t(g.shapeCount()), -1);
+    if (renderer->kind() == Renderer::Kind::Breaks) {
+        const auto& br = static_cast<const BreaksRenderer&>(*renderer);
+        const std::vector<double>& values = table->numbers(field);
+        for (int i = 0; i < g.shapeCount() && i < int(values.size()); ++i)
+            p.classOf[size_t(i)] = br.classOf(values[size_t(i)]);
+        for (int c = 0; c < br.BreakCount(); ++c)
+            p.classStyles.push_back(resolve(br.ClassSymbol(c), kind, pixelScale));
+    } else {
+        const auto& vr = static_cast<const ValuesRenderer&>(*renderer);
+        QHash<QString, int> lookup;
+        for (int c = vr.ValueCount() - 1; c >= 0; --c)
+            lookup.insert(ValuesRenderer::key(vr.ValueItem(c)), c);
+        for (int i = 0; i < g.shapeCount() && i < table->recordCount(); ++i) {
+            const QVariant v = table->value(i, field);
+            if (v.isNull() || !v.isValid())
+                continue;
+            int c = lookup.value(ValuesRenderer::key(AttributeTable::formatValue(v)), -1);
+            if (c < 0 && v.typeId() != QMetaType::QString)
+                c = lookup.value(ValuesRenderer::key(v.toString()), -1);
+            p.classOf[size_t(i)] = c;
+        }
+        for (int c = 0; c < vr.ValueCount(); ++c)
+            p.classStyles.push_back(resolve(vr.ValueSymbol(c), kind, pixelScale));
+    }
+    return p;
+}
+
+void MapRenderer::drawPlan(MapCanvas& canvas, const LayerPlan& p, const ViewTransform& view) {
+    if (!p.geometry)
+        return;
+    const LayerGeometry& g = *p.geometry;
+    const double pad = 16 * view.unitsPerPixel * view.pixelScale;
+    Box visible = view.visibleBox();
+    visible.xmin -= pad;
+    visible.ymin -= pad;
+    visible.xmax += pad;
+    visible.ymax += pad;
+    Scratch s;
+    s.points.reserve(4096);
+    int current = -2;
+    for (int i = 0; i < g.shapeCount(); ++i) {
+        const Box& b = g.boxes[size_t(i)];
+        if (b.isEmpty() || !visible.intersects(b))
+            continue;
+        const int c = p.classOf.empty() ? -1 : p.classOf[size_t(i)];
+        if (c != current) {
+            canvas.setStyle(c < 0 ? p.base : p.classStyles[size_t(c)]);
+            current = c;
+        }
+        drawShape(canvas, g, i, view, s);
+    }
+}
+
+void MapRenderer::renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
+    drawPlan(canvas, plan(layer, view.pixelScale), view);
+}
+
+void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
+    const auto geometry = layer.geometry();
+    if (!geometry || layer.LabelField().isEmpty())
+        return;
+    const AttributeTable* table = layer.attributesOrNull();
+    const int field = table ? table->fieldIndex(layer.LabelField()) : -1;
+    if (field < 0)
+        return;
+    // Height in map units; without one, a readable screen size.
+    double px =
+        layer.LabelHeight() > 0 ? layer.LabelHeight() / view.unitsPerPixel : 12 * view.pixelScale;
+    if (px < 3 * view.pixelScale)
+        return;
+    px = std::min(px, 2000.0);
+    QFont font(layer.LabelFont().isEmpty() ? QStringLiteral("Arial") : layer.LabelFont());
+    font.setPixelSize(std::max(1, int(std::lrint(px))));
+    const QColor color = ToQColor(layer.LabelColor());
+    const LayerGeometry& g = *geometry;
+    const std::vector<MapPointObj>& points = layer.labelPoints();
+    const Box visible = view.visibleBox();
+    const bool points0 = g.kind == ShapeKind::Point;
+    const double offset =
+        (std::max(1, std::as_const(layer).Symbol().Size) / 2.0 + 3) * view.pixelScale;
+    for (int i = 0; i < g.shapeCount() && i < table->recordCount(); ++i) {
+        const MapPointObj& p = points[size_t(i)];
+        if (g.boxes[size_t(i)].isEmpty() || !visible.intersects(g.boxes[size_t(i)]))
+            continue;
+        const QString text = table->text(i, field).trimmed();
+        if (text.isEmpty())
+            continue;
+        QPointF at(view.toDeviceX(p.X), view.toDeviceY(p.Y));
+        if (points0)
+            at.rx() += offset;
+        canvas.text(at, points0 ? LabelAnchor::Right : LabelAnchor::Centre, text, font,
+                    layer.LabelRotation(), color);
+    }
+}
+
+void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
+                              const ViewTransform& view, const QColor& background) {
+    std::vector<LayerPlan> plans;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            plans.push_back(plan(**it, view.pixelScale));
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int bands = image.height() >= 64 * threads ? threads : 1;
+    auto drawBand = [&](int band) {
+        const int y0 = image.height() * band / bands, y1 = image.height() * (band + 1) / bands;
+        // A view of the rows of this band: same memory, no copy.
+        QImage part(image.bits() + qsizetype(y0) * image.bytesPerLine(), image.width(), y1 - y0,
+                    image.bytesPerLine(), image.format());
+        ViewTransform v = view;
+        v.top = view.top - y0 * view.unitsPerPixel;
+        v.height = y1 - y0;
+        QPainter painter(&part);
+        PainterCanvas canvas(painter);
+        canvas.fillBackground(background);
+        for (const LayerPlan& p : plans)
+            drawPlan(canvas, p, v);
+    };
+    (void)image.bits(); // detach before the threads share the memory
+    if (bands == 1) {
+        drawBand(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (int b = 1; b < bands; ++b)
+            pool.emplace_back(drawBand, b);
+        drawBand(0);
+        for (auto& t : pool)
+            t.join();
+    }
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            renderLabels(canvas, **it, view);
+}
+
+void MapRenderer::render(MapCanvas& canvas, const std::vector<std::shared_ptr<LayerObj>>& layers,
+                         const ViewTransform& view, const QColor& background) {
+    canvas.fillBackground(background);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            renderLayer(canvas, **it, view);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            renderLabels(canvas, **it, view);
+}
+
+} // namespace pdv::map

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPainter>
+#include <optional>
+#include <vector>
+
+#include "platform/map/MapCanvas.h"
+#include "platform/map/SpanRaster.h"
+
+namespace pdv::map {
+
+// Draws the map with a QPainter (the screen's back buffer, bitmaps, the legend's swatches).
+class PainterCanvas : public MapCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter);
+
+    void fillBackground(const QColor& color) override;
+    void setStyle(const DrawStyle& style) override;
+    void polygon(const QPoint* points, const int* ringSizes, int ringCount) override;
+    void polyline(const QPoint* points, int count) override;
+    void marker(const QPoint& centre) override;
+    void dot(const QPoint& at) override;
+    void text(const QPointF& at, LabelAnchor anchor, const QString& text, const QFont& font,
+              double angleDegrees, const QColor& color) override;
+
+    static QBrush fillBrush(const DrawStyle& style);
+    static Qt::PenStyle lineStyle(int style);
+
+private:
+    QPainter& p_;
+    DrawStyle style_;
+    bool hasStyle_ = false;
+    QPen outlinePen_;
+    QBrush fill_;
+    QColor dotColor_;
+    std::vector<QPoint> joined_;
+    // Straight into the image when the look allows (solid fill, one-pixel solid lines).
+    std::optional<SpanRaster> raster_;
+    bool fastFill_ = false, fastOutline_ = false, fastLine_ = false;
+};
+
+} // namespace pdv::map

@@ -1,0 +1,172 @@
+#include "platform/map/ShapefileReader.h"
+
+#include <QFileInfo>
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+#include <vector>
+
+#include "platform/map/MapError.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::map {
+
+namespace {
+
+// Keeps GDAL from printing and collects the first failure of one read.
+class QuietErrors {
+public:
+    QuietErrors() {
+        CPLErrorReset();
+        CPLPushErrorHandlerEx(&QuietErrors::handler, this);
+    }
+    ~QuietErrors() { CPLPopErrorHandler(); }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+    bool failed() const { return failed_; }
+    QString message() const { return message_; }
+
+private:
+    static void CPL_STDCALL handler(CPLErr cls, CPLErrorNum, const char* msg) {
+        auto* self = static_cast<QuietErrors*>(CPLGetErrorHandlerUserData());
+        if (self && cls >= CE_Failure && !self->failed_) {
+            self->failed_ = true;
+            self->message_ = QString::fromUtf8(msg);
+        }
+    }
+    bool failed_ = false;
+    QString message_;
+};
+
+AppError badFile(const QString& path, const QString& why) {
+    QString text = QStringLiteral("Il file %1 non è uno shapefile valido").arg(path);
+    if (!why.isEmpty())
+        text += QStringLiteral(" (%1)").arg(why);
+    return AppError(kBadFileFormat, text + '.');
+}
+
+void appendCurve(LayerGeometry& g, const OGRSimpleCurve* c, std::vector<OGRRawPoint>& buf) {
+    const int n = c->getNumPoints();
+    if (n <= 0)
+        return;
+    buf.resize(size_t(n));
+    c->getPoints(buf.data());
+    g.addPart(&buf[0].x, std::uint32_t(n));
+}
+
+void appendGeometry(LayerGeometry& g, const OGRGeometry* geom, std::vector<OGRRawPoint>& buf) {
+    if (!geom)
+        return;
+    switch (wkbFlatten(geom->getGeometryType())) {
+    case wkbPoint: {
+        const auto* p = geom->toPoint();
+        if (!p->IsEmpty()) {
+            const double xy[2] = {p->getX(), p->getY()};
+            g.addPart(xy, 1);
+        }
+        break;
+    }
+    case wkbLineString:
+        appendCurve(g, geom->toLineString(), buf);
+        break;
+    case wkbPolygon: {
+        const auto* poly = geom->toPolygon();
+        for (const OGRLinearRing* ring : *poly)
+            appendCurve(g, ring, buf);
+        break;
+    }
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+        for (const OGRGeometry* part : *geom->toGeometryCollection())
+            appendGeometry(g, part, buf);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QString ShapefilePath(const QString& path) {
+    QString p = path;
+    p.replace('\\', '/');
+    if (!p.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+        p += QLatin1String(".shp");
+    return ResolvePathNoCase(p);
+}
+
+std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+
+    const QString shp = ShapefilePath(path);
+    if (!QFileInfo(shp).isFile())
+        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(shp));
+
+    QuietErrors quiet;
+    // Ring nesting is not needed: the even-odd rule over all rings draws and hit-tests holes.
+    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", "SKIP");
+    const char* drivers[] = {"ESRI Shapefile", nullptr};
+    GDALDatasetUniquePtr ds(
+        GDALDataset::Open(shp.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
+    if (!ds || ds->GetLayerCount() < 1) {
+        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
+        throw badFile(shp, quiet.message());
+    }
+    OGRLayer* layer = ds->GetLayer(0);
+
+    auto g = std::make_shared<LayerGeometry>();
+    switch (wkbFlatten(layer->GetGeomType())) {
+    case wkbPoint:
+    case wkbMultiPoint:
+        g->kind = ShapeKind::Point;
+        break;
+    case wkbLineString:
+    case wkbMultiLineString:
+        g->kind = ShapeKind::Line;
+        break;
+    case wkbPolygon:
+    case wkbMultiPolygon:
+        g->kind = ShapeKind::Polygon;
+        break;
+    default:
+        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
+        throw badFile(shp, QStringLiteral("tipo di geometria non gestito"));
+    }
+
+    OGRFeatureDefn* defn = layer->GetLayerDefn();
+    std::vector<const char*> ignored;
+    for (int i = 0; i < defn->GetFieldCount(); ++i) {
+        g->fieldNames.append(QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
+        ignored.push_back(defn->GetFieldDefn(i)->GetNameRef());
+    }
+    ignored.push_back("OGR_STYLE");
+    ignored.push_back(nullptr);
+    layer->SetIgnoredFields(ignored.data());
+
+    const GIntBig expected = layer->GetFeatureCount(FALSE);
+    if (expected > 0) {
+        g->boxes.reserve(size_t(expected));
+        g->shapeStart.reserve(size_t(expected) + 1);
+    }
+    std::vector<OGRRawPoint> buf;
+    layer->ResetReading();
+    for (OGRFeatureUniquePtr f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature())) {
+        // Keep shape i on record i even if a record is skipped.
+        while (GIntBig(g->shapeCount()) < f->GetFID())
+            g->endShape();
+        appendGeometry(*g, f->GetGeometryRef(), buf);
+        g->endShape();
+    }
+    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
+    if (quiet.failed() || (expected >= 0 && g->shapeCount() < expected))
+        throw badFile(shp, quiet.failed() ? quiet.message() : QStringLiteral("file troncato"));
+    return g;
+}
+
+} // namespace pdv::map

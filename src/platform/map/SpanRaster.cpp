@@ -1,0 +1,136 @@
+#include "platform/map/SpanRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdv::map {
+
+bool SpanRaster::supports(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 ||
+           image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+SpanRaster::SpanRaster(QImage& image)
+    : bits_(image.bits()), bpl_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
+
+void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCount, QRgb color) {
+    edges_.clear();
+    int offset = 0;
+    int yMin = h_, yMax = -1;
+    for (int r = 0; r < ringCount; ++r) {
+        const int n = ringSizes[r];
+        const QPoint* ring = pts + offset;
+        offset += n;
+        for (int i = 0; i < n; ++i) {
+            const QPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
+            if (a.y() == b.y())
+                continue;
+            const QPoint& top = a.y() < b.y() ? a : b;
+            const QPoint& bottom = a.y() < b.y() ? b : a;
+            // Scanline y is crossed when top.y <= y + 0.5 < bottom.y.
+            int y0 = top.y(), y1 = bottom.y(); // centres y0 + 0.5 .. y1 - 0.5
+            const double dxdy = double(bottom.x() - top.x()) / double(bottom.y() - top.y());
+            int first = std::max(y0, 0);
+            const int end = std::min(y1, h_);
+            if (first >= end)
+                continue;
+            const double x = top.x() + (first + 0.5 - top.y()) * dxdy;
+            edges_.push_back({first, end, x, dxdy});
+            yMin = std::min(yMin, first);
+            yMax = std::max(yMax, end);
+        }
+    }
+    if (edges_.empty())
+        return;
+    std::sort(edges_.begin(), edges_.end(),
+              [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    active_.clear();
+    size_t next = 0;
+    for (int y = yMin; y < yMax; ++y) {
+        while (next < edges_.size() && edges_[next].yTop == y)
+            active_.push_back(int(next++));
+        xs_.clear();
+        size_t keep = 0;
+        for (size_t k = 0; k < active_.size(); ++k) {
+            Edge& e = edges_[size_t(active_[k])];
+            if (e.yEnd <= y)
+                continue;
+            xs_.push_back(e.x);
+            e.x += e.dxdy;
+            active_[keep++] = active_[k];
+        }
+        active_.resize(keep);
+        if (xs_.size() < 2)
+            continue;
+        std::sort(xs_.begin(), xs_.end());
+        std::uint32_t* line = row(y);
+        for (size_t k = 0; k + 1 < xs_.size(); k += 2) {
+            // Pixels whose centre x + 0.5 lies in [xa, xb).
+            int xa = int(std::ceil(xs_[k] - 0.5));
+            int xb = int(std::ceil(xs_[k + 1] - 0.5));
+            xa = std::max(xa, 0);
+            xb = std::min(xb, w_);
+            if (xa < xb)
+                std::fill(line + xa, line + xb, color);
+        }
+    }
+}
+
+void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
+    // Clip to the image first so that far-away vertices cost nothing.
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w_ && x1 >= w_) ||
+        (y0 >= h_ && y1 >= h_))
+        return;
+    if (x0 < 0 || x1 < 0 || y0 < 0 || y1 < 0 || x0 >= w_ || x1 >= w_ || y0 >= h_ || y1 >= h_) {
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {double(x0), double(w_ - 1 - x0), double(y0), double(h_ - 1 - y0)};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1)
+                return;
+        }
+        const int nx0 = int(std::lround(x0 + t0 * dx)), ny0 = int(std::lround(y0 + t0 * dy));
+        const int nx1 = int(std::lround(x0 + t1 * dx)), ny1 = int(std::lround(y0 + t1 * dy));
+        x0 = nx0;
+        y0 = ny0;
+        x1 = nx1;
+        y1 = ny1;
+    }
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        plot(x0, y0, color);
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb color) {
+    for (int i = 1; i < count; ++i)
+        line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
+    if (closed && count > 2 && pts[0] != pts[count - 1])
+        line(pts[count - 1].x(), pts[count - 1].y(), pts[0].x(), pts[0].y(), color);
+}
+
+} // namespace pdv::map

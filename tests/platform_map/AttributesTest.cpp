@@ -1,0 +1,90 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "MapTestSupport.h"
+
+using namespace pdv::map;
+using namespace maptest;
+
+namespace {
+
+class AttributesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = WriteSquares(folder.path());
+        map.resize(300, 100);
+        map.Layers().Add(NewLayer(path));
+    }
+    pdvtest::TempProgramFolder folder;
+    QString path;
+    MapControl map;
+};
+
+} // namespace
+
+TEST_F(AttributesTest, IdentifyGivesTheValuesOfThePolygonUnderThePoint) {
+    LayerObj& layer = map.Layers("quadri");
+    const StringList alfa = layer.Identify({50, 50}, 0);
+    EXPECT_EQ(alfa.items(), QStringList({"1", "10000", "Alfa", "5"}));
+    EXPECT_EQ(layer.Identify({115, 50}, 0).ItemAt(2), "Beta");
+    EXPECT_EQ(layer.Identify({150, 50}, 0).Count(), 0); // in Beta's hole
+    EXPECT_EQ(layer.Identify({350, 50}, 1000).Count(), 0);
+    // Null is an empty text.
+    EXPECT_EQ(layer.Identify({250, 50}, 0).ItemAt(3), "");
+}
+
+TEST_F(AttributesTest, IdentifyOnPointsAndLinesUsesTheTolerance) {
+    const QString pts = WriteShapefile(folder.path(), "citta", "point", {{"LABEL", 'C'}},
+                                       {{"POINT (10 10)", {"Uno"}}, {"POINT (20 10)", {"Due"}}});
+    const QString lines =
+        WriteShapefile(folder.path(), "fiumi", "line", {{"LABEL", 'C'}},
+                       {{"LINESTRING (0 50, 300 50)", {"Po"}}, {"", {"Senza forma"}}});
+    auto p = NewLayer(pts);
+    auto l = NewLayer(lines);
+    EXPECT_EQ(p->Identify({13, 11}, 5).ItemAt(0), "Uno");
+    EXPECT_EQ(p->Identify({16, 10}, 5).ItemAt(0), "Due"); // the nearest
+    EXPECT_EQ(p->Identify({13, 20}, 5).Count(), 0);
+    EXPECT_EQ(l->Identify({150, 52}, 3).ItemAt(0), "Po");
+    EXPECT_EQ(l->Identify({150, 60}, 3).Count(), 0);
+    // A null shape keeps its record: shape i is record i.
+    EXPECT_EQ(l->geometry()->shapeCount(), 2);
+}
+
+TEST_F(AttributesTest, FindWalksTheMatchingFeaturesInRecordOrder) {
+    LayerObj& layer = map.Layers("quadri");
+    auto found = layer.Find("LABEL = 'gamma d''italia'");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->shapeIndex(), 2);
+    EXPECT_EQ(found->ShapeExtent(), MapRectObj(200, 100, 300, 0));
+    EXPECT_FALSE(layer.FindNext());
+
+    found = layer.Find("ID >= 2");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->shapeIndex(), 1);
+    auto next = layer.FindNext();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->shapeIndex(), 2);
+    EXPECT_FALSE(layer.FindNext());
+
+    EXPECT_FALSE(layer.Find("VAL = 99"));
+    EXPECT_THROW(layer.Find("LABEL = = 'x'"), pdv::AppError);
+    // The found extent is a copy: scaling it leaves the feature alone.
+    MapRectObj r = layer.Find("LABEL = 'Alfa'")->ShapeExtent();
+    r.ScaleBy(7);
+    EXPECT_EQ(layer.Find("LABEL = 'Alfa'")->ShapeExtent(), MapRectObj(0, 100, 100, 0));
+}
+
+TEST_F(AttributesTest, ALayerAddedAgainReadsTheReplacedTable) {
+    EXPECT_EQ(map.Layers("quadri").Identify({50, 50}, 0).ItemAt(2), "Alfa");
+    // Another table of the same shape, copied over the layer's .dbf.
+    WriteShapefile(folder.path() + "/altro", "quadri", "polygon",
+                   {{"ID", 'N'}, {"AREA", 'F'}, {"LABEL", 'C'}, {"VAL", 'F'}},
+                   {{Square(0, 0, 1), {1, 1.0, "Nuovo", 1.0}},
+                    {Square(0, 0, 1), {2, 1.0, "Secondo", 1.0}},
+                    {Square(0, 0, 1), {3, 1.0, "Terzo", 1.0}}});
+    ASSERT_TRUE(QFile::remove(folder.file("quadri.dbf")));
+    ASSERT_TRUE(QFile::copy(folder.file("altro/quadri.dbf"), folder.file("quadri.dbf")));
+    map.Layers().Remove(0);
+    map.Layers().Add(NewLayer(path));
+    EXPECT_EQ(map.Layers("quadri").Identify({50, 50}, 0).ItemAt(2), "Nuovo");
+}

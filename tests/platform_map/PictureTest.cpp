@@ -1,0 +1,115 @@
+#include <QFile>
+#include <QPainter>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "MapTestSupport.h"
+#include "platform/map/EmfFormat.h"
+#include "platform/map/EmfPlayer.h"
+
+using namespace pdv::map;
+using namespace maptest;
+
+namespace {
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map.resize(300, 100);
+        map.Layers().Add(NewLayer(WriteSquares(folder.path())));
+        LayerObj& l = map.Layers(0);
+        l.Symbol().Color = ColorInt(0, 0, 255);
+        l.Symbol().OutlineColor = ColorInt(255, 0, 0);
+        l.setLabelField("LABEL");
+        l.setLabelHeight(15);
+        l.setLabelColor(ColorInt(0, 128, 0));
+    }
+    std::uint32_t u32(const QByteArray& b, int at) {
+        return qFromLittleEndian<std::uint32_t>(b.constData() + at);
+    }
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+};
+
+} // namespace
+
+TEST_F(PictureTest, BitmapIsTheViewAtTheScaleFactor) {
+    const QString path = folder.file("mappa.bmp");
+    map.SaveMapPicture(1, path, 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(2), QByteArray("BM"));
+    f.close();
+    const QImage img(path);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(600, 200));
+    EXPECT_EQ(img.pixelColor(20, 20), Rgb(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(300, 100), Rgb(255, 255, 255)); // Beta's hole
+}
+
+TEST_F(PictureTest, APictureThatCannotBeMadeAtTheFactorRaises5022) {
+    for (double factor : {0.0, -1.0, 500.0}) {
+        try {
+            map.SaveMapPicture(1, folder.file("x.bmp"), factor);
+            ADD_FAILURE() << factor;
+        } catch (const pdv::AppError& e) {
+            EXPECT_EQ(e.number(), 5022) << factor;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("x.bmp")));
+    try {
+        map.SaveMapPicture(1, folder.file("manca/x.bmp"), 1);
+        ADD_FAILURE();
+    } catch (const pdv::AppError& e) {
+        EXPECT_NE(e.number(), 5022);
+    }
+}
+
+TEST_F(PictureTest, MetafileHasAWellFormedHeaderAndRecords) {
+    const QString path = folder.file("mappa.emf");
+    map.SaveMapPicture(0, path, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    ASSERT_GE(b.size(), 108);
+    EXPECT_EQ(u32(b, 0), emf::EMR_HEADER);
+    EXPECT_EQ(u32(b, 40), 0x464D4520u);                                   // " EMF"
+    EXPECT_EQ(u32(b, 48), std::uint32_t(b.size()));                       // bytes
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(b.constData() + 16), 299);  // bounds right
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(b.constData() + 32), 7938); // 300 px in .01 mm
+
+    // Every record a multiple of 4 long, the count as the header says, EOF last.
+    const EmfPlayer player = EmfPlayer::fromData(b);
+    EXPECT_EQ(player.records().size(), size_t(u32(b, 52)));
+    QSet<std::uint32_t> types;
+    for (const auto& r : player.records()) {
+        EXPECT_EQ(r.size % 4, 0u);
+        types.insert(r.type);
+    }
+    EXPECT_EQ(player.records().back().type, emf::EMR_EOF);
+    EXPECT_EQ(player.records().back().size, 20u);
+    for (std::uint32_t t : {emf::EMR_CREATEBRUSHINDIRECT, emf::EMR_CREATEPEN, emf::EMR_SELECTOBJECT,
+                            emf::EMR_POLYGON16, emf::EMR_POLYPOLYGON16,
+                            emf::EMR_EXTCREATEFONTINDIRECTW, emf::EMR_EXTTEXTOUTW})
+        EXPECT_TRUE(types.contains(t)) << t;
+}
+
+TEST_F(PictureTest, ThePlayerDrawsTheMetafileBack) {
+    const QString path = folder.file("mappa.emf");
+    map.SaveMapPicture(0, path, 1);
+    const EmfPlayer player = EmfPlayer::fromFile(path);
+    QImage img(600, 200, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QPainter p(&img);
+    player.play(p, QRectF(0, 0, 600, 200));
+    p.end();
+    EXPECT_EQ(img.pixelColor(20, 20), Rgb(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(300, 100), Rgb(255, 255, 255)); // hole
+    int green = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 40; x < 160; ++x)
+            green += img.pixelColor(x, y).green() > 90 && img.pixelColor(x, y).red() < 60 &&
+                     img.pixelColor(x, y).blue() < 60;
+    EXPECT_GT(green, 10); // the label "Alfa"
+    EXPECT_THROW(EmfPlayer::fromData("not a metafile at all, not even close......"), pdv::AppError);
+}

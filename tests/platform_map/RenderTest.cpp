@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "MapTestSupport.h"
+#include "platform/map/BreaksRenderer.h"
+#include "platform/map/ValuesRenderer.h"
+
+using namespace pdv::map;
+using namespace maptest;
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map.resize(300, 100);
+        map.Layers().Add(NewLayer(WriteSquares(folder.path())));
+        layer = &map.Layers("quadri");
+        layer->Symbol().Color = ColorInt(0, 0, 255);
+        layer->Symbol().OutlineColor = ColorInt(255, 0, 0);
+    }
+    QImage draw() {
+        map.Refresh();
+        return map.picture();
+    }
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    LayerObj* layer = nullptr;
+};
+
+} // namespace
+
+TEST_F(RenderTest, FillsPolygonsOutlinesThemAndLeavesHolesOpen) {
+    const QImage img = draw();
+    EXPECT_EQ(Pixel(img, 50, 50), Rgb(0, 0, 255));      // inside Alfa
+    EXPECT_EQ(Pixel(img, 150, 50), Rgb(255, 255, 255)); // Beta's hole
+    EXPECT_EQ(Pixel(img, 115, 50), Rgb(0, 0, 255));     // Beta around its hole
+    EXPECT_EQ(Pixel(img, 100, 50), Rgb(255, 0, 0));     // the edge between Alfa and Beta
+
+    layer->Symbol().Outline = false;
+    EXPECT_EQ(Pixel(draw(), 100, 50), Rgb(0, 0, 255));
+    // Colours keep the values they were given; 33554432 draws as black.
+    layer->Symbol().Outline = true;
+    layer->Symbol().OutlineColor = 33554432;
+    EXPECT_EQ(layer->Symbol().OutlineColor, 33554432);
+    EXPECT_EQ(Pixel(draw(), 100, 50), Rgb(0, 0, 0));
+}
+
+TEST_F(RenderTest, ATransparentOrHatchedFillShowsTheLayerBelow) {
+    map.Layers().Add(NewLayer(WriteSquares(folder.path(), "sopra")));
+    LayerObj& top = map.Layers(0);
+    top.Symbol().Color = ColorInt(0, 255, 0);
+    top.Symbol().Outline = false;
+    top.Symbol().Style = 1;
+    EXPECT_EQ(Pixel(draw(), 50, 50), Rgb(0, 0, 255));
+    // A hatch draws lines of its colour and leaves the rest to the layer below.
+    top.Symbol().Style = 2;
+    const QImage img = draw();
+    int green = 0, blue = 0;
+    for (int y = 20; y < 80; ++y) {
+        const QColor c = Pixel(img, 50, y);
+        green += c == Rgb(0, 255, 0);
+        blue += c == Rgb(0, 0, 255);
+    }
+    EXPECT_GT(green, 3);
+    EXPECT_GT(blue, 30);
+    // Hidden layers are not drawn.
+    top.setVisible(false);
+    top.Symbol().Style = 0;
+    EXPECT_EQ(Pixel(draw(), 50, 50), Rgb(0, 0, 255));
+}
+
+TEST_F(RenderTest, BreaksRendererTakesTheFirstClassAboveTheValue) {
+    auto r = std::make_shared<BreaksRenderer>();
+    r->setField("val");
+    r->setBreakCount(2);
+    r->setBreakValue(0, 10); // Alfa (5)
+    r->setBreakValue(1, 12); // none above Beta (15): the last class
+    r->ClassSymbol(0).Color = ColorInt(255, 255, 0);
+    r->ClassSymbol(1).Color = ColorInt(0, 255, 255);
+    layer->setRenderer(r);
+    QImage img = draw();
+    EXPECT_EQ(Pixel(img, 50, 50), Rgb(255, 255, 0));
+    EXPECT_EQ(Pixel(img, 115, 50), Rgb(0, 255, 255));
+    EXPECT_EQ(Pixel(img, 250, 50), Rgb(0, 0, 255)); // Null: the layer's own symbol
+    // The renderer is shared: a class changed in place shows at the next redraw.
+    r->ClassSymbol(0).Color = ColorInt(128, 0, 128);
+    EXPECT_EQ(Pixel(draw(), 50, 50), Rgb(128, 0, 128));
+    layer->setRenderer(nullptr);
+    EXPECT_EQ(Pixel(draw(), 50, 50), Rgb(0, 0, 255));
+}
+
+TEST_F(RenderTest, ValuesRendererMatchesTextWithoutCaseOrTrailingBlanks) {
+    auto r = std::make_shared<ValuesRenderer>();
+    r->setField("LABEL");
+    r->setValueCount(2);
+    r->setValueItem(0, "ALFA  ");
+    r->setValueItem(1, "gamma d'italia");
+    r->ValueSymbol(0).Color = ColorInt(255, 255, 0);
+    r->ValueSymbol(1).Color = ColorInt(0, 255, 0);
+    layer->setRenderer(r);
+    const QImage img = draw();
+    EXPECT_EQ(Pixel(img, 50, 50), Rgb(255, 255, 0));
+    EXPECT_EQ(Pixel(img, 250, 50), Rgb(0, 255, 0));
+    EXPECT_EQ(Pixel(img, 115, 50), Rgb(0, 0, 255)); // no match: the layer's own symbol
+}
+
+TEST_F(RenderTest, LabelsAreWrittenInTheirColourAtEachFeature) {
+    layer->Symbol().Color = ColorInt(255, 255, 255);
+    auto countLabelPixels = [this](int x0, int x1) {
+        const QImage img = draw();
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += Pixel(img, x, y).red() > 200 && Pixel(img, x, y).green() < 80;
+        return n;
+    };
+    layer->Symbol().Outline = false;
+    const int before = countLabelPixels(5, 95);
+    layer->setLabelField("label");
+    layer->setLabelColor(ColorInt(255, 0, 0));
+    layer->setLabelHeight(QStringLiteral("20"));
+    layer->setLabelRotation(QStringLiteral("0"));
+    EXPECT_EQ(layer->LabelField(), "LABEL");
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(countLabelPixels(5, 95), 20);
+    // A label field the table lacks draws nothing.
+    layer->setLabelField("dummy");
+    EXPECT_EQ(countLabelPixels(5, 95), 0);
+}
+
+TEST(Renderers, InterpolateColorsGradesEachChannel) {
+    BreaksRenderer r;
+    r.setBreakCount(3);
+    EXPECT_EQ(r.ClassSymbol(0).Color, DefaultClassColor(0));
+    EXPECT_NE(r.ClassSymbol(0).Color, r.ClassSymbol(1).Color);
+    r.InterpolateColors(ColorInt(0, 0, 0), ColorInt(200, 100, 50));
+    EXPECT_EQ(r.ClassSymbol(0).Color, ColorInt(0, 0, 0));
+    EXPECT_EQ(r.ClassSymbol(1).Color, ColorInt(100, 50, 25));
+    EXPECT_EQ(r.ClassSymbol(2).Color, ColorInt(200, 100, 50));
+    struct Case {
+        double value;
+        int cls;
+    };
+    r.setBreakValue(0, 10);
+    r.setBreakValue(1, 20);
+    r.setBreakValue(2, 30);
+    for (const Case& c : {Case{-5, 0}, Case{10, 1}, Case{19.99, 1}, Case{30, 2}, Case{99, 2},
+                          Case{std::nan(""), -1}})
+        EXPECT_EQ(r.classOf(c.value), c.cls) << c.value;
+    EXPECT_THROW(r.ClassSymbol(3), pdv::AppError);
+}
