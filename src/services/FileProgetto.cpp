@@ -98,8 +98,10 @@ void caricaProgetto(const QString& fileName) {
     const QStringList sections = sezioniTemi(project);
     const SezionePdv pdv = leggiSezionePdv(project);
     const QString table = pdv.tabella;
-    const QString layer =
-        table.endsWith('S') ? QStringLiteral("COMMONT") : QStringLiteral("CMONT_") + table.right(2);
+    // A national table ends in S, a regional one in its region code.
+    const QString layer = table.endsWith('S', Qt::CaseInsensitive)
+                              ? QStringLiteral("COMMONT")
+                              : QStringLiteral("CMONT_") + table.right(2);
     ripristinaTabellaProgetto(table, layer);
 
     g.strCodiceRegione = QStringLiteral("00");

@@ -13,9 +13,8 @@ class LegendControl;
 }
 
 // What the services reach of the main window: its map and legend, the enabled state of its
-// commands, its region lists, the scale timer and its caption. The main window implements it
-// and registers itself for as long as it lives (RegistraPrincipale(this) when it is built,
-// RegistraPrincipale(nullptr) when it goes).
+// commands, its region lists, the scale timer and its caption. While frmMain is loaded the
+// services reach it through this interface; tests register a window of their own.
 class FinestraPrincipale {
 public:
     virtual map::MapControl& MapMain() = 0;
@@ -44,10 +43,12 @@ protected:
     ~FinestraPrincipale() = default;
 };
 
-// The main window. Throws AppError 91 while there is none.
+// The main window: the one registered, else frmMain while it is loaded. Throws AppError 91
+// while there is none.
 FinestraPrincipale& Principale();
-// The main window, or nullptr while there is none.
+// The same, or nullptr while there is none.
 FinestraPrincipale* PrincipaleSeEsiste();
+// Registers a window in place of frmMain (nullptr: frmMain again).
 void RegistraPrincipale(FinestraPrincipale* window);
 
 } // namespace pdv
