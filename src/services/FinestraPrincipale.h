@@ -13,8 +13,8 @@ class LegendControl;
 }
 
 // What the services reach of the main window: its map and legend, the enabled state of its
-// commands, its region lists, the scale timer and its caption. While frmMain is loaded the
-// services reach it through this interface; tests register a window of their own.
+// commands, its region lists, the scale timer and its caption. The main window registers an
+// implementation for as long as it lives; tests register a window of their own.
 class FinestraPrincipale {
 public:
     virtual map::MapControl& MapMain() = 0;
@@ -43,12 +43,11 @@ protected:
     ~FinestraPrincipale() = default;
 };
 
-// The main window: the one registered, else frmMain while it is loaded. Throws AppError 91
-// while there is none.
+// The main window registered. Throws AppError 91 while there is none.
 FinestraPrincipale& Principale();
 // The same, or nullptr while there is none.
 FinestraPrincipale* PrincipaleSeEsiste();
-// Registers a window in place of frmMain (nullptr: frmMain again).
+// Registers the main window; nullptr when it goes.
 void RegistraPrincipale(FinestraPrincipale* window);
 
 } // namespace pdv
