@@ -5,6 +5,10 @@
 
 namespace pdv {
 
+namespace win {
+struct FileDialogOptions;
+}
+
 namespace map {
 class MapControl;
 }
@@ -38,6 +42,10 @@ public:
     virtual void AvviaTimerScala() = 0;
 
     virtual void ImpostaTitolo(const QString& caption) = 0;
+
+    // The project dialog dlgMainPrj, whose settings last between uses (the open and save
+    // commands set it up and leave the chosen name in it). nullptr: a dialog of their own.
+    virtual win::FileDialogOptions* DialogoProgetto() { return nullptr; }
 
 protected:
     ~FinestraPrincipale() = default;

@@ -149,7 +149,10 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         pdvtest::ScriptedDialogs dialogs;
         dialogs->answerFile(project("prova.pdv"));
         ApriProgetto();
-        EXPECT_EQ(dialogs.calls().size(), 1);
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls().at(0).file.title, "Apri progetto");
+        EXPECT_EQ(dialogs.calls().at(0).file.fileName, project("prova.pdv"))
+            << "the dialog opens on the name chosen last";
     }
     EXPECT_EQ(layerNames(*window.map), before);
     EXPECT_EQ(window.map->Extent(), saved);
