@@ -24,10 +24,10 @@ public:
     QPushButton* cmdOk = nullptr;
 
     void cmdOk_Click();
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 };
 
 class frmAbout& frmAbout();

@@ -206,7 +206,7 @@ void frmMain::WriteDefaultLayerIni() {
     const QDir originali(ResolveAppPath(QStringLiteral("originali")));
     if (!originali.entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty())
         return;
-    const QString workspace = QDir::toNativeSeparators(AppPath()) + QStringLiteral("\\italia\\");
+    const QString workspace = AppPath() + QStringLiteral("/italia/");
     for (int i = 1; i <= 20; ++i) {
         const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         auto write = [&](const QString& section, const QString& layer, const QString& simbolo,
