@@ -32,6 +32,7 @@ struct GestionePrj {
     bool bolCaricamentoProgetto = false;
     bool bolIndicatoreDaProgetto = false;
     SimboloClasseRec SimboloClasse;
+    QString strExtent; // the EXTENT value last written to a project
 };
 
 } // namespace pdv

@@ -6,6 +6,7 @@
 
 #include "services/Collection.h"
 #include "services/ModPendova.h"
+#include "services/Stack.h"
 #include "services/TemaLabel.h"
 
 namespace pdv {
@@ -33,6 +34,7 @@ struct Utility {
     QStringList strTipiCampi;
     bool bolProgettoModificato = false;
     bool bolJoinInCorso = false;
+    Stack stkExtent; // the zoom history
 };
 
 // Puts every shared variable of every module back to its value at program start.

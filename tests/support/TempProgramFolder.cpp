@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "platform/win/AppPath.h"
 
@@ -21,8 +22,13 @@ bool CopyTree(const QString& from, const QString& to) {
         if (QFileInfo(p).isDir())
             ok = QDir().mkpath(target) && ok;
         else {
-            QFile::remove(target);
-            ok = QFile::copy(p, target) && ok;
+            // QFile::copy syncs every file to disk, which makes a copy of data/ take most of
+            // a second; a test folder needs no such care.
+            std::error_code error;
+            std::filesystem::copy_file(QFile::encodeName(p).toStdString(),
+                                       QFile::encodeName(target).toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            ok = !error && ok;
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                          QFile::ReadOther);
         }

@@ -1,0 +1,31 @@
+#include "app/StatusBar.h"
+
+#include <QLabel>
+
+#include "platform/win/AppError.h"
+
+namespace pdv::app {
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
+    setSizeGripEnabled(true);
+}
+
+QLabel* StatusBar::AddPanel(const QString& key, int stretch) {
+    auto* panel = new QLabel(this);
+    panel->setObjectName(key);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    addWidget(panel, stretch);
+    panels_.append(panel);
+    return panel;
+}
+
+QLabel& StatusBar::Panels(const QString& key) const {
+    for (QLabel* p : panels_) {
+        if (p->objectName() == key)
+            return *p;
+    }
+    throw AppError(35601, QStringLiteral("Elemento non trovato"));
+}
+
+} // namespace pdv::app

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "app/MapTip.h"
+#include "app/StatusBar.h"
+#include "app/ToolBar.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/map/StringList.h"
+#include "platform/win/DialogHost.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTimer;
+
+namespace pdv {
+
+// The main window: the cool bar with the tool bar, the region list and the scale box, the
+// legend beside the map with the splitter between them, and the status bar. Its controls
+// and event procedures keep the names the rest of the program calls them by.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // --- controls ----------------------------------------------------------------------
+    QWidget* colMain = nullptr; // cool bar: tool bar, region frame, scale frame
+    app::ToolBar* tolMain = nullptr;
+    QFrame* fraRegioni = nullptr;
+    QComboBox* cboRegioni = nullptr;
+    QListWidget* lstCodiciRegione = nullptr; // hidden: the region code at each position
+    QFrame* fraScala = nullptr;
+    QLabel* lblScala = nullptr;
+    QLineEdit* txtScala = nullptr;
+    legend::LegendControl* MapLegend1 = nullptr;
+    QFrame* picSplitter = nullptr;
+    map::MapControl* MapMain = nullptr;
+    QLabel* picMappa = nullptr; // covers the map while the splitter lays the window out
+    app::StatusBar* sbrMain = nullptr;
+    QFrame* picToolTip = nullptr;
+    std::array<QLabel*, 12> lbl_desc{};
+    std::array<QLabel*, 12> lblToolTip{};
+
+    QTimer* tmrScala = nullptr;     // 500 ms: writes the scale after a view change
+    QTimer* tmrGrandezza = nullptr; // 1000 ms, once: records the first scale
+    QTimer* tmrToolTip = nullptr;   // hover tips: interval 0 idle, 100 while waiting
+
+    // Common dialogs: project files, and the map export. Their settings last between uses,
+    // so a dialog opens again on the name chosen last.
+    win::FileDialogOptions dlgMainPrj;
+    win::FileDialogOptions dlgMain;
+
+    // Menus and their items.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuApriProgetto = nullptr;
+    QAction* mnuSalvaProgetto = nullptr;
+    QAction* mnuBar1 = nullptr;
+    QAction* mnuEsportaMappa = nullptr;
+    QAction* mnuStampaMappa = nullptr;
+    QAction* mnuBar2 = nullptr;
+    QAction* mnuEsci = nullptr;
+    QMenu* mnuVisualizza = nullptr;
+    QAction* mnuVistaGlobale = nullptr;
+    QAction* mnuBar3 = nullptr;
+    QAction* mnuZoomAvanti = nullptr;
+    QAction* mnuZoomIndietro = nullptr;
+    QAction* mnuZoomPrec = nullptr;
+    QMenu* mnuUtilita = nullptr;
+    QAction* mnuTrova = nullptr;
+    QAction* mnuQuery = nullptr;
+    QAction* mnuElimJoin = nullptr;
+    QAction* mnuApriTabella = nullptr;
+    QAction* mnuTool = nullptr;
+    QAction* mnuBar4 = nullptr;
+    QAction* mnuInsEtichette = nullptr;
+    QAction* mnuElimEtichette = nullptr;
+    QAction* mnuBar5 = nullptr;
+    QAction* mnulegenda = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuGuida = nullptr;
+    QAction* mnuBar6 = nullptr;
+    QAction* mnuInfo = nullptr;
+
+    // --- window state ------------------------------------------------------------------
+    bool bolInCaricamento = false; // the load step runs
+    bool bolTooltip = false;       // hover tips are on
+    double dblEstensioneMinima = 0;
+    int intVoceAttiva = 0;
+    QString strVoceAttiva;
+    app::MapTip m_mapTip;
+
+    // --- load ----------------------------------------------------------------------------
+    // False when the load refused to run (another copy is running).
+    bool Form_Load();
+    void CreateArrayofCaption();
+
+    // --- layout, splitter and exit -----------------------------------------------------
+    void Form_Resize();
+    void Form_QueryUnload(int& Cancel, int UnloadMode);
+    void Form_MouseMove(int Button, int Shift, double X, double Y);
+    void picSplitter_MouseDown(int Button, int Shift, double X, double Y);
+    void picSplitter_MouseMove(int Button, int Shift, double X, double Y);
+    void picSplitter_MouseUp(int Button, int Shift, double X, double Y);
+
+    // --- map and legend ----------------------------------------------------------------
+    void MapMain_MouseDown(int Button, int Shift, double X, double Y);
+    void MapMain_MouseMove(int Button, int Shift, double X, double Y);
+    bool bolEsiste(const QString& valore);
+    void MapLegend1_ItemClick(int index, int button, int shift, double x, double y);
+    void MapLegend1_DblClick(int index);
+    void MapLegend1_VisibilityChanged(int index, bool shown);
+    void MapLegend1_LegendRebuilt();
+    void MapLegend1_MouseMove(int index, int button, int shift, double x, double y);
+    void cboRegioni_Click();
+    void fraRegioni_MouseMove();
+    void fraScala_MouseMove();
+    void sbrMain_MouseMove();
+    void tolMain_MouseMove();
+
+    // --- commands ------------------------------------------------------------------------
+    void tolMain_ButtonClick(QAction* Button);
+    void mnuApriProgetto_Click();
+    void mnuSalvaProgetto_Click();
+    void mnuEsportaMappa_Click();
+    void mnuStampaMappa_Click();
+    void mnuEsci_Click();
+    void mnuVistaGlobale_Click();
+    void mnuZoomAvanti_Click();
+    void mnuZoomIndietro_Click();
+    void mnuZoomPrec_Click();
+    void mnuTrova_Click();
+    void mnuQuery_Click();
+    void mnuElimJoin_Click();
+    void mnuApriTabella_Click();
+    void mnuTool_Click();
+    void mnuInsEtichette_Click();
+    void mnuElimEtichette_Click();
+    void mnulegenda_Click();
+    void mnuGuida_Click();
+    void mnuInfo_Click();
+
+    // --- scale box ---------------------------------------------------------------------
+    void txtScala_Change();
+    void txtScala_Click();
+    void txtScala_MouseDown();
+    void txtScala_KeyPress(int& KeyAscii);
+    void tmrScala_Timer();
+    void tmrGrandezza_Timer();
+
+    // --- hover tips ----------------------------------------------------------------------
+    void Initialize(map::MapControl* map, QTimer* timer, QFrame* picture);
+    void setLayers(map::MapControl* map, short fieldPosition);
+    void MouseMove(double X, double Y);
+    void Timer();
+    void No_tip();
+    void tmrToolTip_Timer();
+
+    // The pointer picture of the main window: an icon resource 101 to 105.
+    void setPointerPicture(int resource);
+    int pointerPicture() const { return pointerPicture_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildCoolBar();
+    void buildClientArea();
+    void connectEvents();
+
+    void WriteDefaultLayerIni();
+    void FillRegionList();
+    bool CheckSearchable(QString& layerName);
+
+    // The commands both routes share.
+    void zoomAvanti(bool toolbarRoute);
+    void zoomIndietro();
+    void vistaGlobale();
+    void zoomPrecedente();
+    void stampaMappa();
+    void apriTabella(bool toolbarRoute);
+    void apriLegenda();
+
+    map::StringList IdentifyNationalLayers();
+    map::StringList IdentifyRegionalLayers();
+    void ShowToolTip(const map::StringList& rows);
+
+    int pointerPicture_ = 0;
+    bool regionIndexSignalled_ = false;
+    bool splitterDragging_ = false;
+
+    // Hover-tip engine.
+    map::MapControl* tipMap_ = nullptr;
+    QTimer* tipTimer_ = nullptr;
+    QFrame* tipBox_ = nullptr;
+    short tipField_ = 2;
+    double tipX_ = 0, tipY_ = 0, tipLastX_ = 0, tipLastY_ = 0;
+};
+
+// The main window, created on first reference (its load step runs then).
+frmMain& frmMain();
+bool frmMainLoaded();
+// Destroys the window; the next reference creates and loads a new one.
+void Unload_frmMain();
+
+} // namespace pdv

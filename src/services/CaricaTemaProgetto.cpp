@@ -1,0 +1,225 @@
+#include "services/CaricaTemaProgetto.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/LineWriter.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/ProfileFile.h"
+#include "services/DisegnoTema.h"
+#include "services/FinestraPrincipale.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/IniTema.h"
+#include "services/ModPendova.h"
+#include "services/NumeriLocali.h"
+#include "services/ini.h"
+
+namespace pdv {
+namespace {
+
+// Keeps bolCaricamentoProgetto true for one step, false again however the step ends.
+class CaricamentoInCorso {
+public:
+    CaricamentoInCorso() { GestionePrj::get().bolCaricamentoProgetto = true; }
+    ~CaricamentoInCorso() { GestionePrj::get().bolCaricamentoProgetto = false; }
+    CaricamentoInCorso(const CaricamentoInCorso&) = delete;
+    CaricamentoInCorso& operator=(const CaricamentoInCorso&) = delete;
+};
+
+QString canonico(const QString& path) {
+    const QFileInfo info(ResolvePathNoCase(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// A WORKSPACE written relative to nothing in particular is taken under the program folder.
+QString cartellaTema(const QString& workspace) {
+    QString folder = workspace;
+    folder.replace('\\', '/');
+    if (QDir::isRelativePath(folder))
+        return ResolveAppPath(folder);
+    return ResolvePathNoCase(folder);
+}
+
+// The region code of a layer, "" for a layer of no region.
+QString codiceRegione(const QString& layer, const QString& shapefile) {
+    ini& i = ini::get();
+    if (layer.startsWith(QLatin1String("cmon"), Qt::CaseInsensitive)) {
+        i.strShpCommont = shapefile;
+        return layer.right(2);
+    }
+    if (layer.startsWith(QLatin1String("comu_"), Qt::CaseInsensitive)) {
+        i.strShpComuni = shapefile;
+        return layer.right(2);
+    }
+    return {};
+}
+
+void selezionaRegione(const QString& code) {
+    GestionePrj& g = GestionePrj::get();
+    g.strCodiceRegione = code;
+    FinestraPrincipale& w = Principale();
+    const QStringList codes = w.CodiciRegione();
+    bool ok = false;
+    const int wanted = code.toInt(&ok);
+    int position = 0;
+    for (int p = 1; ok && p <= 20 && p < codes.size(); ++p) {
+        bool itemOk = false;
+        if (codes.at(p).toInt(&itemOk) == wanted && itemOk) {
+            position = p;
+            break;
+        }
+    }
+    CaricamentoInCorso guard;
+    g.strCodiceRegione = QStringLiteral("00");
+    w.SelezionaRegione(position);
+}
+
+void applicaSezione(const QString& section, const QString& projectFile,
+                    const win::ProfileFile& project) {
+    ini& in = ini::get();
+    GestionePrj& g = GestionePrj::get();
+    in.strFileIni = projectFile;
+    in.strTabella = section;
+    auto read = [&](const char* key) { return project.value(section, QLatin1String(key)); };
+    QStringList lines{'[' + section + ']'};
+
+    // The link, replayed before the layer exists on the map.
+    const QString join = read("join");
+    if (!join.isEmpty())
+        lines.append(QStringLiteral("JOIN=") + join);
+    const QStringList joinItems = [&] {
+        QStringList items = DividiLista(join, '^');
+        while (items.size() < 6)
+            items.append(QString());
+        return items;
+    }();
+    const QString structJoin = read("STRUCTJOIN");
+    lines.append(QStringLiteral("STRUCTJOIN =") + structJoin);
+    g.colStructJoin = DividiCaret(structJoin);
+    // A section without a STRUCTJOIN item holds no link ("*^" is the usual way to say so).
+    if (g.colStructJoin.Count() > 0 && g.colStructJoin.ItemAt(0) != QLatin1String("*") &&
+        joinItems.at(0) != QLatin1String("-1"))
+        EseguiJoinProgetto(joinItems.mid(0, 6));
+
+    const QString workspace = read("workspace");
+    // The default project's layers always lie in the program's own layer folder.
+    const QString folder = EProgettoDefault(projectFile) ? ResolveAppPath(QStringLiteral("Italia"))
+                           : workspace.isEmpty()         ? QString()
+                                                         : cartellaTema(workspace);
+    if (!workspace.isEmpty())
+        lines.append(QStringLiteral("WORKSPACE=") + folder);
+
+    const QString base = read("base");
+    const map::StringList baseItems = DividiCaret(base);
+    const QString layerName = baseItems.ItemAt(1);
+    if (!base.isEmpty()) {
+        lines.append(QStringLiteral("BASE=") + base);
+        auto layer = std::make_shared<map::LayerObj>();
+        layer->setFile(folder + '/' + layerName);
+        Principale().MapMain().Layers().Add(layer);
+        const QString code = codiceRegione(layerName, baseItems.ItemAt(0));
+        if (!code.isEmpty() && code != QLatin1String("00"))
+            selezionaRegione(code);
+    }
+
+    DisegnoTema d;
+    d.nomeTema = layerName;
+    const QString simbolo = read("simbolo");
+    if (!simbolo.isEmpty()) {
+        lines.append(QStringLiteral("SIMBOLO=") + simbolo);
+        const map::StringList s = DividiCaret(simbolo);
+        d.tipoSimbolo = LeggiIntero16(s.ItemAt(0));
+        d.dimensione = LeggiIntero16(s.ItemAt(1));
+        d.stile = LeggiIntero16(s.ItemAt(2));
+        d.colore = LeggiIntero32(s.ItemAt(3));
+        d.coloreContorno = LeggiIntero32(s.ItemAt(4));
+    }
+    const QString label = read("label");
+    if (label.size() == 1) {
+        lines.append(QStringLiteral("LABEL=*"));
+        d.etichette = map::StringList(QStringList{QStringLiteral("*")});
+    } else {
+        lines.append(QStringLiteral("LABEL=") + label);
+        d.etichette = DividiCaret(label);
+    }
+    const QString tipo = read("tipoclassificazione");
+    if (!tipo.isEmpty()) {
+        lines.append(QStringLiteral("TIPOCLASSIFICAZIONE=") + tipo);
+        d.tipoClassificazione = LeggiIntero16(tipo);
+        in.intTipoClassificazione = d.tipoClassificazione;
+    }
+    const QString campo = read("campo");
+    if (!campo.isEmpty()) {
+        lines.append(QStringLiteral("CAMPO=") + campo);
+        const map::StringList c = DividiCaret(campo);
+        d.campo = c.ItemAt(0);
+        d.tipoCampo = LeggiIntero16(c.ItemAt(1));
+        d.numeroClassi = LeggiIntero16(c.ItemAt(2));
+        const QString upper = layerName.toUpper();
+        if (upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")) {
+            ModPendova::get().CodiceIndicatore =
+                d.campo.startsWith('_') ? d.campo : QStringLiteral("I000");
+            g.bolIndicatoreDaProgetto = true;
+        }
+    }
+    const QString classificazione = read("classificazione");
+    if (!classificazione.isEmpty()) {
+        lines.append(QStringLiteral("CLASSIFICAZIONE=") + classificazione);
+        d.classi = DividiPipe(classificazione);
+    }
+    const QString outline = read("outline");
+    if (!outline.isEmpty()) {
+        lines.append(QStringLiteral("OUTLINE=") + outline);
+        d.contorno = LeggiIntero16(outline);
+    }
+    const QString visibile = read("visibile");
+    if (!visibile.isEmpty()) {
+        lines.append(QStringLiteral("VISIBILE=") + visibile);
+        d.visibile = LeggiIntero16(visibile);
+    }
+    win::WriteTextLines(PercorsoIniTema(section), lines);
+
+    map::MapControl& map = Principale().MapMain();
+    map.Layers(layerName).setVisible(d.visibile == 1);
+    CaricamentoInCorso guard;
+    ApplicaClassificazione(d);
+}
+
+} // namespace
+
+bool EProgettoDefault(const QString& projectFile) {
+    return canonico(projectFile) ==
+           canonico(ResolveAppPath(QStringLiteral("Supporto/default.pdv")));
+}
+
+void CaricaTemaProgetto(const QString& section, const QString& projectFile) {
+    CaricaTemaProgetto(section, projectFile, win::ProfileFile::load(projectFile));
+}
+
+void CaricaTemaProgetto(const QString& section, const QString& projectFile,
+                        const win::ProfileFile& project) {
+    try {
+        applicaSezione(section, projectFile, project);
+    } catch (const AppError&) {
+        GestionePrj::get().bolErroreProgetto = true;
+        win::SetDefaultPointer();
+    }
+}
+
+QString LeggiCampoIni(const QString& layer, bool captionWanted) {
+    ini::get().strFileIni = PercorsoIniTema(layer);
+    const map::StringList items =
+        DividiCaret(LeggiChiaveIni(layer, QStringLiteral("CAMPO"), ini::get().strFileIni));
+    if (captionWanted)
+        return items.ItemAt(3);
+    const QString field = items.ItemAt(0);
+    return field.startsWith('_') ? field.mid(1, 2) : QStringLiteral("00");
+}
+
+} // namespace pdv

@@ -1,0 +1,188 @@
+#include "services/DisegnoTema.h"
+
+#include <memory>
+
+#include "platform/map/BreaksRenderer.h"
+#include "platform/map/MapControl.h"
+#include "platform/map/MapError.h"
+#include "platform/map/ValuesRenderer.h"
+#include "services/FinestraPrincipale.h"
+#include "services/GestionePrj.h"
+#include "services/IniTema.h"
+#include "services/NumeriLocali.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+map::LayerObj& tema(const QString& name) {
+    return Principale().MapMain().Layers(name);
+}
+
+// The items of a stored class; a row that lacks some of its eight is faulty.
+QStringList itemsClasse(const QString& riga) {
+    const QStringList items = DividiLista(riga, '^');
+    if (items.size() < 8)
+        throw map::SubscriptError(items.size());
+    return items;
+}
+
+SimboloClasseRec& leggiComuni(const QStringList& items) {
+    SimboloClasseRec& s = GestionePrj::get().SimboloClasse;
+    s = SimboloClasseRec{};
+    s.Dimensione = LeggiIntero16(items[1]);
+    s.Stile = LeggiIntero16(items[2]);
+    return s;
+}
+
+void simboloClasse(map::SymbolObj& symbol, int tipoSimbolo, const SimboloClasseRec& s) {
+    if (tipoSimbolo != 2) {
+        symbol.Size = s.Dimensione;
+        return;
+    }
+    symbol.OutlineColor = s.ColoreContorno;
+    symbol.Outline = s.Contorno != QLatin1String("0");
+}
+
+void classiARottura(const QString& nome, const QString& campo, int tipoSimbolo,
+                    const map::StringList& classi, const map::StringList& etichette) {
+    map::LayerObj& layer = tema(nome);
+    auto renderer = std::make_shared<map::BreaksRenderer>();
+    layer.setRenderer(renderer);
+    renderer->setSymbolType(tipoSimbolo);
+    renderer->setField(campo);
+    renderer->setBreakCount(int(classi.Count()));
+    for (int i = 0; i < renderer->BreakCount(); ++i) {
+        LeggiRigaClasseNumerica(classi.ItemAt(i) + '^');
+        const SimboloClasseRec& s = GestionePrj::get().SimboloClasse;
+        renderer->setBreakValue(i, s.Valore);
+        map::SymbolObj& symbol = renderer->ClassSymbol(i);
+        symbol.Color = s.Colore;
+        symbol.Style = s.Stile;
+        simboloClasse(symbol, tipoSimbolo, s);
+    }
+    ApplicaEtichette(nome, etichette);
+}
+
+} // namespace
+
+void LeggiRigaClasseNumerica(const QString& riga) {
+    const QStringList items = itemsClasse(riga);
+    SimboloClasseRec& s = leggiComuni(items);
+    s.Contorno = items[3];
+    s.Etichetta = items[0];
+    s.Colore = LeggiIntero32(items[4]);
+    s.Valore = LeggiNumero(items[5]);
+    s.ColoreContorno = LeggiIntero32(items[6]);
+    s.DescrizioneValore = items[7];
+}
+
+void LeggiRigaClasse(const QString& riga) {
+    const QStringList items = itemsClasse(riga);
+    SimboloClasseRec& s = leggiComuni(items);
+    s.Etichetta = items[0];
+    s.Contorno = items[3];
+    s.Colore = LeggiIntero32(items[4]);
+    s.ValoreTesto = items[5];
+    s.ColoreContorno = LeggiIntero32(items[6]);
+    s.DescrizioneValore = items[7];
+}
+
+void ApplicaClassificazione(const DisegnoTema& d) {
+    switch (d.tipoClassificazione) {
+    case 0:
+        ApplicaSimboloSingolo(d.nomeTema, d.tipoSimbolo, d.dimensione, d.stile, d.colore,
+                              d.coloreContorno, d.contorno, d.etichette);
+        break;
+    case 1:
+    case 5:
+        if (d.tipoCampo == 10)
+            ApplicaValoriUniciTesto(d.nomeTema, d.campo, d.tipoSimbolo, d.classi, d.etichette);
+        else
+            ApplicaValoriUnici(d.nomeTema, d.campo, d.tipoSimbolo, d.classi, d.etichette);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        ApplicaClassi(d.nomeTema, d.campo, d.tipoSimbolo, d.classi, d.etichette);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplicaSimboloSingolo(const QString& nome, int tipoSimbolo, int dimensione, int stile,
+                           long colore, long coloreContorno, int contorno,
+                           const map::StringList& etichette) {
+    map::LayerObj& layer = tema(nome);
+    layer.setRenderer(nullptr);
+    map::SymbolObj& symbol = layer.Symbol();
+    symbol.Style = stile;
+    if (tipoSimbolo != 2)
+        symbol.Size = dimensione;
+    symbol.Color = colore;
+    if (tipoSimbolo == 2) {
+        symbol.OutlineColor = coloreContorno;
+        if (contorno == 0)
+            symbol.Outline = false;
+    }
+    ApplicaEtichette(nome, etichette);
+}
+
+void ApplicaClassi(const QString& nome, const QString& campo, int tipoSimbolo,
+                   const map::StringList& classi, const map::StringList& etichette) {
+    classiARottura(nome, campo, tipoSimbolo, classi, etichette);
+}
+
+void ApplicaValoriUnici(const QString& nome, const QString& campo, int tipoSimbolo,
+                        const map::StringList& classi, const map::StringList& etichette) {
+    try {
+        classiARottura(nome, campo, tipoSimbolo, classi, etichette);
+    } catch (const AppError&) {
+        // a faulty class ends the drawing quietly; the classes set so far stay
+    }
+}
+
+void ApplicaValoriUniciTesto(const QString& nome, const QString& campo, int tipoSimbolo,
+                             const map::StringList& classi, const map::StringList& etichette) {
+    try {
+        map::LayerObj& layer = tema(nome);
+        auto renderer = std::make_shared<map::ValuesRenderer>();
+        layer.setRenderer(renderer);
+        renderer->setSymbolType(tipoSimbolo);
+        renderer->setField(campo);
+        renderer->setValueCount(int(classi.Count()));
+        for (int i = 0; i < renderer->ValueCount(); ++i) {
+            LeggiRigaClasse(classi.ItemAt(i) + '^');
+            const SimboloClasseRec& s = GestionePrj::get().SimboloClasse;
+            map::SymbolObj& symbol = renderer->ValueSymbol(i);
+            symbol.Style = s.Stile;
+            renderer->setValueItem(i, s.ValoreTesto);
+            symbol.Color = s.Colore;
+            simboloClasse(symbol, tipoSimbolo, s);
+        }
+        ApplicaEtichette(nome, etichette);
+    } catch (const AppError&) {
+        // as above
+    }
+}
+
+void ApplicaEtichette(const QString& nome, const map::StringList& etichette) {
+    if (etichette.Count() <= 1)
+        return; // "*": the layer shows no labels
+    if (etichette.Count() < 5)
+        throw map::SubscriptError(etichette.Count());
+    map::LayerObj& layer = tema(nome);
+    layer.setLabelFont(etichette.ItemAt(0));
+    layer.setLabelRotation(etichette.ItemAt(1));
+    layer.setLabelHeight(etichette.ItemAt(2));
+    layer.setLabelColor(LeggiIntero32(etichette.ItemAt(3)));
+    layer.setLabelField(etichette.ItemAt(4));
+    if (GestionePrj::get().bolCaricamentoProgetto) {
+        Utility& u = Utility::get();
+        ++u.intChiaveEtichetta;
+        u.colTemiLabel.Add(TemaLabel{nome}, QString::number(u.intChiaveEtichetta));
+    }
+}
+
+} // namespace pdv

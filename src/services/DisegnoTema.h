@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/map/StringList.h"
+
+namespace pdv {
+
+// The drawing keys of a layer's settings file, read and split, as the drawing takes them.
+struct DisegnoTema {
+    QString nomeTema;            // BASE item 1: the layer's name on the map
+    int tipoSimbolo = 0;         // SIMBOLO item 0: 0 point, 1 line, 2 polygon
+    int dimensione = 0;          // SIMBOLO item 1
+    int stile = 0;               // SIMBOLO item 2
+    long colore = 0;             // SIMBOLO item 3
+    long coloreContorno = 0;     // SIMBOLO item 4
+    int tipoClassificazione = 0; // TIPOCLASSIFICAZIONE
+    QString campo;               // CAMPO item 0
+    int tipoCampo = 0;           // CAMPO item 1; 10 = text
+    int numeroClassi = 0;        // CAMPO item 2 (not used by the drawing)
+    int contorno = 0;            // OUTLINE
+    int visibile = 0;            // VISIBILE (the callers apply it)
+    map::StringList etichette;   // LABEL split at "^": one item = no labels
+    map::StringList classi;      // CLASSIFICAZIONE split at "|": one stored class per item
+};
+
+// Draws the layer from its settings: 0 single symbol; 1 and 5 unique values (value map for a
+// text field, class breaks otherwise); 2, 3 and 4 class breaks. Any other type leaves the
+// layer as it is. The labels follow.
+void ApplicaClassificazione(const DisegnoTema& d);
+
+void ApplicaSimboloSingolo(const QString& tema, int tipoSimbolo, int dimensione, int stile,
+                           long colore, long coloreContorno, int contorno,
+                           const map::StringList& etichette);
+void ApplicaClassi(const QString& tema, const QString& campo, int tipoSimbolo,
+                   const map::StringList& classi, const map::StringList& etichette);
+// The two unique-value drawings stop quietly at a faulty class and keep the classes set so far.
+void ApplicaValoriUnici(const QString& tema, const QString& campo, int tipoSimbolo,
+                        const map::StringList& classi, const map::StringList& etichette);
+void ApplicaValoriUniciTesto(const QString& tema, const QString& campo, int tipoSimbolo,
+                             const map::StringList& classi, const map::StringList& etichette);
+
+// Parse one stored class (eight items joined by "^", a "^" appended by the caller) into the
+// shared record SimboloClasse: item 5 as a number, or as text.
+void LeggiRigaClasseNumerica(const QString& riga);
+void LeggiRigaClasse(const QString& riga);
+
+// Applies the five label settings (font, rotation, height, colour, field); a list of one item
+// means no labels. While a project loads, the layer is recorded as labelled.
+void ApplicaEtichette(const QString& tema, const map::StringList& etichette);
+
+} // namespace pdv

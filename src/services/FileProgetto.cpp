@@ -1,0 +1,269 @@
+#include "services/FileProgetto.h"
+
+#include <QFileInfo>
+
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/FileDialog.h"
+#include "platform/win/LineWriter.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/ProfileFile.h"
+#include "services/CaricaTemaProgetto.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/FinestraPrincipale.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/IniTema.h"
+#include "services/Legenda.h"
+#include "services/NumeriLocali.h"
+#include "services/TabelleTema.h"
+#include "services/Utility.h"
+#include "services/ini.h"
+
+namespace pdv {
+namespace {
+
+const QString kFiltro = QStringLiteral("Progetto Pendova (*.pdv)|*.pdv");
+const QString kEstensioneErrata =
+    QStringLiteral("L'estensione del file di progetto non è corretta.");
+
+void critico(const QString& text) {
+    win::MsgBox(text, win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
+}
+
+bool estensionePdv(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(QLatin1String("pdv"), Qt::CaseInsensitive) == 0;
+}
+
+void svuotaMappa(map::MapControl& map) {
+    while (map.Layers().Count() > 0)
+        map.Layers().Remove(0);
+}
+
+void ricostruisciLegenda(legend::LegendControl& legend) {
+    legend.RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(), AppPath());
+}
+
+// The main section of a project, read once.
+struct SezionePdv {
+    QString tabella; // DBFCOMMONT item 0
+    std::optional<map::MapRectObj> extent;
+};
+
+SezionePdv leggiSezionePdv(const win::ProfileFile& project) {
+    SezionePdv s;
+    s.tabella =
+        DividiCaret(project.value(QStringLiteral("PDV"), QStringLiteral("DBFCOMMONT"))).ItemAt(0);
+    s.extent = LeggiExtent(project.value(QStringLiteral("PDV"), QStringLiteral("EXTENT")));
+    return s;
+}
+
+QStringList sezioniTemi(const win::ProfileFile& project) {
+    QStringList names = project.sections();
+    names.removeIf([](const QString& n) { return n.compare("PDV", Qt::CaseInsensitive) == 0; });
+    return names;
+}
+
+// Puts the statistics table of DBFCOMMONT back under its layer and records it as the table
+// the next save writes.
+void ripristinaTabellaProgetto(const QString& table, const QString& layer) {
+    GestionePrj& g = GestionePrj::get();
+    g.strDbfCommont.clear();
+    if (table.isEmpty())
+        return;
+    if (RipristinaTabellaTema(table, layer))
+        g.strDbfCommont = table;
+    else
+        critico(QStringLiteral("Non è stato possibile ripristinare la tabella delle comunità "
+                               "montane"));
+}
+
+void caricaProgetto(const QString& fileName) {
+    FinestraPrincipale& w = Principale();
+    map::MapControl& map = w.MapMain();
+    legend::LegendControl& legend = w.MapLegend1();
+    GestionePrj& g = GestionePrj::get();
+
+    svuotaMappa(map);
+    SvuotaTabelleJoin();
+    RipristinaOriginali();
+    g.bolErroreProgetto = false; // a failed section of an earlier default load counts no more
+
+    if (!QFileInfo(ResolvePathNoCase(fileName)).isFile())
+        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(fileName));
+    const win::ProfileFile project = win::ProfileFile::load(fileName);
+    const QStringList sections = sezioniTemi(project);
+    const SezionePdv pdv = leggiSezionePdv(project);
+    const QString table = pdv.tabella;
+    const QString layer =
+        table.endsWith('S') ? QStringLiteral("COMMONT") : QStringLiteral("CMONT_") + table.right(2);
+    ripristinaTabellaProgetto(table, layer);
+
+    g.strCodiceRegione = QStringLiteral("00");
+    legend.AttachMap(&map);
+    Utility::get().colTemiLabel.Clear();
+
+    for (const QString& section : sections) {
+        CaricaTemaProgetto(section, fileName, project);
+        if (g.bolErroreProgetto)
+            throw AppError(err::UserCancel, QStringLiteral("Sezione %1 non valida.").arg(section));
+    }
+    if (pdv.extent)
+        map.setExtent(*pdv.extent);
+
+    w.ImpostaTitolo(QStringLiteral("Pendova - ") + QFileInfo(fileName).completeBaseName());
+    Utility::get().bolProgettoModificato = false;
+
+    map.hide();
+    ricostruisciLegenda(legend);
+    for (int i = 0; i < map.Layers().Count(); ++i)
+        legend.setEntryVisible(i, map.Layers(i).Visible());
+
+    const int top = map.Layers().Count() - 1;
+    if (top >= 0) {
+        const QString field = map.Layers(top).LabelField();
+        if (!field.isEmpty() && field.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) != 0) {
+            w.AbilitaPulsante(QStringLiteral("label"), true);
+            w.AbilitaPulsante(QStringLiteral("nolabel"), true);
+            w.AbilitaComando(QStringLiteral("mnuInsEtichette"), true);
+            w.AbilitaComando(QStringLiteral("mnuElimEtichette"), true);
+        }
+    }
+    map.show();
+    legend.setEntryActive(top, true);
+    Legenda::get().TemaAttivo =
+        NomeTemaOriginale(legend.EntryCaption(top), DatabaseAppoggio::Percorso());
+    w.AvviaTimerScala();
+}
+
+// After a failed open: the pristine state again, and the default project on the map.
+void ripristinaProgettoIniziale() {
+    try {
+        svuotaMappa(Principale().MapMain());
+        SvuotaTabelleJoin();
+        RipristinaOriginali();
+        GestionePrj::get().bolErroreProgetto = false;
+        CaricaProgettoDefault();
+    } catch (const AppError& e) {
+        critico(e.description());
+    }
+}
+
+} // namespace
+
+QString TestoExtent(const map::MapRectObj& rect) {
+    return TestoNumero(rect.Edge2()) + '^' + TestoNumero(rect.Edge3()) + '^' +
+           TestoNumero(rect.Edge1()) + '^' + TestoNumero(rect.Edge4()) + '^';
+}
+
+std::optional<map::MapRectObj> LeggiExtent(const QString& value) {
+    if (value.isEmpty())
+        return std::nullopt;
+    const map::StringList items = DividiCaret(value);
+    map::MapRectObj rect;
+    rect.setEdge2(LeggiNumero(items.ItemAt(0)));
+    rect.setEdge3(LeggiNumero(items.ItemAt(1)));
+    rect.setEdge1(LeggiNumero(items.ItemAt(2)));
+    rect.setEdge4(LeggiNumero(items.ItemAt(3)));
+    return rect;
+}
+
+void ScriviProgetto(const QString& fileName) {
+    map::MapControl& map = Principale().MapMain();
+    GestionePrj& g = GestionePrj::get();
+    QStringList lines{QStringLiteral("[PDV]"),
+                      QStringLiteral("DBFCOMMONT=") + g.strDbfCommont + '^'};
+    const QString extent = TestoExtent(map.Extent());
+    lines.append(QStringLiteral("EXTENT=") + extent);
+    for (int i = map.Layers().Count() - 1; i >= 0; --i)
+        lines.append(win::ReadTextLines(PercorsoIniTema(TogliParentesi(map.Layers(i).Name()))));
+    win::WriteTextLines(fileName, lines);
+    g.strExtent = extent;
+}
+
+bool SalvaProgetto() {
+    win::FileDialogOptions options;
+    options.title = QStringLiteral("Salva progetto");
+    options.filter = kFiltro;
+    options.defaultExt = QStringLiteral("pdv");
+    options.flags = win::FileDialogOptions::OverwritePrompt | win::FileDialogOptions::HideReadOnly;
+    options.cancelError = true;
+    try {
+        const win::FileDialogResult chosen = win::ShowSaveDialog(options);
+        if (!estensionePdv(chosen.fileName)) {
+            critico(kEstensioneErrata);
+            return false;
+        }
+        win::HourglassPointer hourglass;
+        ScriviProgetto(chosen.fileName);
+        Utility::get().bolProgettoModificato = false;
+        return true;
+    } catch (const AppError& e) {
+        if (e.number() == err::DialogCancel)
+            return false;
+        critico(QStringLiteral("Il progetto non è stato salvato.\r\n") + e.description());
+        return false;
+    }
+}
+
+void ApriProgetto() {
+    win::FileDialogOptions options;
+    options.title = QStringLiteral("Apri progetto");
+    options.filter = kFiltro;
+    options.defaultExt = QStringLiteral("pdv");
+    options.flags = win::FileDialogOptions::FileMustExist;
+    options.cancelError = true;
+    win::FileDialogResult chosen;
+    try {
+        chosen = win::ShowOpenDialog(options);
+    } catch (const AppError& e) {
+        if (e.number() == err::DialogCancel)
+            return;
+        throw;
+    }
+    if (chosen.fileName.isEmpty())
+        return;
+    if (!estensionePdv(chosen.fileName)) {
+        critico(kEstensioneErrata);
+        return;
+    }
+    win::HourglassPointer hourglass;
+    try {
+        caricaProgetto(chosen.fileName);
+    } catch (const AppError&) {
+        critico(QStringLiteral("Il progetto non può essere aperto.\r\nSarà ripristinato il "
+                               "progetto iniziale."));
+        ripristinaProgettoIniziale();
+    }
+}
+
+void CaricaProgettoDefault() {
+    ini& in = ini::get();
+    in.strShpCommont = QStringLiteral("commont.shp");
+    in.strShpComuni = QStringLiteral("comuni.shp");
+    const QString fileName = ResolveAppPath(QStringLiteral("Supporto/default.pdv"));
+    const win::ProfileFile project = win::ProfileFile::load(fileName);
+    const QStringList sections = sezioniTemi(project);
+    GestionePrj& g = GestionePrj::get();
+    g.strCodiceRegione = QStringLiteral("00");
+    const SezionePdv pdv = leggiSezionePdv(project);
+    ripristinaTabellaProgetto(pdv.tabella, QStringLiteral("commont"));
+
+    for (const QString& section : sections)
+        CaricaTemaProgetto(section, fileName, project);
+
+    FinestraPrincipale& w = Principale();
+    map::MapControl& map = w.MapMain();
+    legend::LegendControl& legend = w.MapLegend1();
+    legend.AttachMap(&map);
+    if (pdv.extent)
+        map.setExtent(*pdv.extent);
+    legend.AttachMap(&map);
+    ricostruisciLegenda(legend);
+    legend.setEntryActive(map.Layers().Count() - 1, true);
+}
+
+} // namespace pdv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pdv {
+
+namespace map {
+class MapControl;
+}
+namespace legend {
+class LegendControl;
+}
+
+// What the services reach of the main window: its map and legend, the enabled state of its
+// commands, its region lists, the scale timer and its caption. The main window implements it
+// and registers itself for as long as it lives (RegistraPrincipale(this) when it is built,
+// RegistraPrincipale(nullptr) when it goes).
+class FinestraPrincipale {
+public:
+    virtual map::MapControl& MapMain() = 0;
+    virtual legend::LegendControl& MapLegend1() = 0;
+
+    // A button of the tool bar tolMain by its key ("zoomprec", "label", ...).
+    virtual bool PulsanteAbilitato(const QString& key) const = 0;
+    virtual void AbilitaPulsante(const QString& key, bool enabled) = 0;
+
+    // A menu item by its name ("mnuZoomPrec", "mnuInsEtichette", ...) or the region list
+    // "cboRegioni".
+    virtual bool ComandoAbilitato(const QString& name) const = 0;
+    virtual void AbilitaComando(const QString& name, bool enabled) = 0;
+
+    // The codes of lstCodiciRegione, in list order (position 0 is "00").
+    virtual QStringList CodiciRegione() const = 0;
+    // Selects a position of cboRegioni; its click procedure runs as for the user's choice.
+    virtual void SelezionaRegione(int position) = 0;
+
+    // Enables tmrScala, which writes the scale of the new view a moment later.
+    virtual void AvviaTimerScala() = 0;
+
+    virtual void ImpostaTitolo(const QString& caption) = 0;
+
+protected:
+    ~FinestraPrincipale() = default;
+};
+
+// The main window. Throws AppError 91 while there is none.
+FinestraPrincipale& Principale();
+// The main window, or nullptr while there is none.
+FinestraPrincipale* PrincipaleSeEsiste();
+void RegistraPrincipale(FinestraPrincipale* window);
+
+} // namespace pdv

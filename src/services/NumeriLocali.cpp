@@ -1,0 +1,57 @@
+#include "services/NumeriLocali.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv {
+namespace {
+
+QLocale ungrouped(const QLocale& base) {
+    QLocale l = base;
+    l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return l;
+}
+
+AppError typeMismatch(const QString& text) {
+    return AppError(13, QStringLiteral("Tipo non corrispondente: \"%1\".").arg(text));
+}
+
+} // namespace
+
+QString TestoNumero(double value) {
+    return ungrouped(UserLocale()).toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+double LeggiNumero(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = ungrouped(UserLocale()).toDouble(t, &ok);
+    if (!ok)
+        v = ungrouped(QLocale::c()).toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        throw typeMismatch(text);
+    return v;
+}
+
+std::int64_t LeggiIntero(const QString& text, std::int64_t min, std::int64_t max) {
+    const double v = std::nearbyint(LeggiNumero(text)); // the default rounding: half to even
+    if (v < double(min) || v > double(max))
+        throw AppError(6, QStringLiteral("Overflow: \"%1\".").arg(text));
+    return std::int64_t(v);
+}
+
+int LeggiIntero16(const QString& text) {
+    return int(LeggiIntero(text, std::numeric_limits<std::int16_t>::min(),
+                           std::numeric_limits<std::int16_t>::max()));
+}
+
+long LeggiIntero32(const QString& text) {
+    return long(LeggiIntero(text, std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace pdv

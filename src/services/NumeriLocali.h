@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pdv {
+
+// Numbers that settings files, project files and class rows hold as text. They are written
+// with the user's locale (decimal comma in Italian, no thousands grouping) and read back with
+// the same rules, so that a value comes back exactly as it was written.
+
+// The shortest text that reads back as the same double, in the user's locale, ungrouped.
+QString TestoNumero(double value);
+
+// Reads a number written by TestoNumero, or with a decimal point (files written under another
+// locale). Blanks around it are ignored. Throws AppError 13 when the text is not a number.
+double LeggiNumero(const QString& text);
+
+// Reads an integer as the program's conversions always did: the number rounded half to even.
+// Throws AppError 13 when the text is not a number and 6 when it lies outside [min, max].
+std::int64_t LeggiIntero(const QString& text, std::int64_t min, std::int64_t max);
+// The 16-bit and 32-bit conversions of the settings files.
+int LeggiIntero16(const QString& text);
+long LeggiIntero32(const QString& text);
+
+} // namespace pdv

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/win/AppError.h"
+#include "services/NumeriLocali.h"
+#include "services/Scala.h"
+
+using namespace pdv;
+
+TEST(NumeriLocali, WrittenNumbersReadBackExactly) {
+    const double values[] = {0,
+                             5245267,
+                             285674.123456789,
+                             -3907573.5,
+                             0.1,
+                             1.0 / 3.0,
+                             1e-12,
+                             123456789012.25,
+                             std::nextafter(1e6, 2e6),
+                             std::numeric_limits<double>::max()};
+    for (double v : values) {
+        const QString text = TestoNumero(v);
+        EXPECT_FALSE(text.contains('.') && !text.contains('e')) << text.toStdString();
+        EXPECT_EQ(LeggiNumero(text), v) << text.toStdString();
+    }
+    EXPECT_EQ(TestoNumero(285674.5), "285674,5");
+    EXPECT_EQ(TestoNumero(5245267), "5245267");
+}
+
+TEST(NumeriLocali, ReadingAcceptsTheDecimalPointOfOtherLocales) {
+    EXPECT_EQ(LeggiNumero("10,5"), 10.5);
+    EXPECT_EQ(LeggiNumero(" 10.5 "), 10.5);
+    EXPECT_EQ(LeggiNumero("-7"), -7);
+    for (const char* bad : {"", "abc", "1,2,3", "1.000,5"}) {
+        try {
+            LeggiNumero(bad);
+            ADD_FAILURE() << bad;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 13) << bad;
+        }
+    }
+}
+
+TEST(NumeriLocali, IntegersRoundHalfToEvenAndCheckTheirRange) {
+    EXPECT_EQ(LeggiIntero16("2,5"), 2);
+    EXPECT_EQ(LeggiIntero16("3,5"), 4);
+    EXPECT_EQ(LeggiIntero16("-32768"), -32768);
+    EXPECT_EQ(LeggiIntero32("33554432"), 33554432);
+    EXPECT_EQ(LeggiIntero32("-2147483633"), -2147483633L);
+    try {
+        LeggiIntero16("32768");
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
+
+TEST(Scala, CalcolaScala) {
+    struct Case {
+        double extentWidth, twips, expected;
+    };
+    const Case cases[] = {
+        {25400, 14400, 100000},   // ten inches of screen show 25.4 km
+        {25399.99, 14400, 99999}, // rounded down
+        {1000, 1440, 39370},      // one inch: 0.0254 m
+        {25400, 0, 0},            // a control without width has no scale
+        {0, 14400, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalcolaScala(c.extentWidth, c.twips), c.expected)
+            << c.extentWidth << " / " << c.twips;
+}
+
+TEST(Scala, ThousandsPoints) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234567", "1.234.567"},
+        {"123456", "123.456"},
+        {"1000", "1.000"},
+        {"100", "100"},
+        {"", ""},
+        {"1000000", "1.000.000"},
+        {"-1234", "-1.234"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(FormattaMigliaia(in), out) << in;
+        EXPECT_EQ(TogliPunti(out), QString(in)) << out;
+    }
+}
+
+TEST(Scala, ScaleBoxTextIsReadTolerantly) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"250.000", 250000}, {"250000", 250000},    {" 1.600 ", 1600},
+        {"2,5", 2.5},        {"1.234,5", 1234.5},   {",", std::nullopt},
+        {"", std::nullopt},  {"abc", std::nullopt}, {"12a", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(LeggiTestoScala(text), value) << text;
+}
