@@ -1,19 +1,36 @@
 #include "app/frmMain.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
-#include "app/Twips.h"
+#include "app/Main.h"
+#include "app/Pointers.h"
+#include "app/SingleInstance.h"
+#include "app/frmMainServizi.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/Colors.h"
+#include "platform/win/LineWriter.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/Comandi.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/FileProgetto.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/Stack.h"
+#include "services/TabelleTema.h"
+#include "services/Utility.h"
 
 // The icon set is compiled into the static core library, whose resources are not registered
 // until someone asks.
@@ -29,9 +46,35 @@ QPointer<class frmMain>& instance() {
     return window;
 }
 
-QString icon(const QString& name) {
-    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
-}
+struct Regione {
+    const char* nome;
+    const char* codice;
+};
+
+// The region list in the order it shows, with each region's code.
+constexpr Regione Regioni[] = {
+    {"<Tutta l'Italia>", "00"},
+    {"ABRUZZO", "13"},
+    {"BASILICATA", "17"},
+    {"CALABRIA", "18"},
+    {"CAMPANIA", "15"},
+    {"EMILIA ROMAGNA", "08"},
+    {"FRIULI VENEZIA GIULIA", "06"},
+    {"LAZIO", "12"},
+    {"LIGURIA", "07"},
+    {"LOMBARDIA", "03"},
+    {"MARCHE", "11"},
+    {"MOLISE", "14"},
+    {"PIEMONTE", "01"},
+    {"PUGLIA", "16"},
+    {"SARDEGNA", "20"},
+    {"SICILIA", "19"},
+    {"TOSCANA", "09"},
+    {"TRENTINO ALTO ADIGE", "04"},
+    {"UMBRIA", "10"},
+    {"VALLE D'AOSTA", "02"},
+    {"VENETO", "05"},
+};
 
 } // namespace
 
@@ -56,19 +99,24 @@ frmMain::frmMain() {
     initIconResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pendova"));
-    setWindowIcon(QIcon(icon(QStringLiteral("pendova"))));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pendova.svg")));
 
     tmrScala = new QTimer(this);
+    tmrScala->setObjectName(QStringLiteral("tmrScala"));
     tmrScala->setInterval(500);
     tmrGrandezza = new QTimer(this);
+    tmrGrandezza->setObjectName(QStringLiteral("tmrGrandezza"));
     tmrGrandezza->setInterval(1000);
     tmrToolTip = new QTimer(this);
+    tmrToolTip->setObjectName(QStringLiteral("tmrToolTip"));
     tmrToolTip->setInterval(0);
 
     buildMenus();
     buildCoolBar();
     buildClientArea();
     connectEvents();
+    servizi_ = std::make_unique<app::frmMainServizi>(*this);
+    RegistraPrincipale(servizi_.get());
 
     // Both scale timers run from the window's creation.
     tmrScala->start();
@@ -76,274 +124,185 @@ frmMain::frmMain() {
 }
 
 frmMain::~frmMain() {
+    if (PrincipaleSeEsiste() == servizi_.get())
+        RegistraPrincipale(nullptr);
     if (instance() == this)
         instance() = nullptr;
 }
 
-void frmMain::buildMenus() {
-    QMenuBar* bar = menuBar();
-    auto item = [this](QMenu* menu, QAction*& action, const QString& caption,
-                       const QString& iconName) {
-        action = menu->addAction(caption);
-        if (!iconName.isEmpty())
-            action->setIcon(QIcon(icon(iconName)));
-    };
-
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    item(mnuFile, mnuApriProgetto, QStringLiteral("&Apri Progetto"), QStringLiteral("apri"));
-    item(mnuFile, mnuSalvaProgetto, QStringLiteral("&Salva Progetto"), QStringLiteral("salva"));
-    mnuBar1 = mnuFile->addSeparator();
-    item(mnuFile, mnuEsportaMappa, QStringLiteral("Es&porta mappa"), QStringLiteral("esporta"));
-    item(mnuFile, mnuStampaMappa, QStringLiteral("S&tampa mappa"), QStringLiteral("stampa"));
-    mnuBar2 = mnuFile->addSeparator();
-    item(mnuFile, mnuEsci, QStringLiteral("&Esci"), QStringLiteral("uscita"));
-
-    mnuVisualizza = bar->addMenu(QStringLiteral("&Visualizza"));
-    mnuVisualizza->setObjectName(QStringLiteral("mnuVisualizza"));
-    item(mnuVisualizza, mnuVistaGlobale, QStringLiteral("Vista &globale"),
-         QStringLiteral("totale"));
-    mnuBar3 = mnuVisualizza->addSeparator();
-    item(mnuVisualizza, mnuZoomAvanti, QStringLiteral("Zoom &avanti"), QStringLiteral("zoominfix"));
-    item(mnuVisualizza, mnuZoomIndietro, QStringLiteral("Zoom &indietro"),
-         QStringLiteral("zoomoutfix"));
-    item(mnuVisualizza, mnuZoomPrec, QStringLiteral("Zoom &precedente"),
-         QStringLiteral("zoomprec"));
-
-    mnuUtilita = bar->addMenu(QStringLiteral("&Utilità"));
-    mnuUtilita->setObjectName(QStringLiteral("mnuUtilita"));
-    item(mnuUtilita, mnuTrova, QStringLiteral("&Trova"), QStringLiteral("cerca"));
-    item(mnuUtilita, mnuQuery, QStringLiteral("&Query builder"), QStringLiteral("query"));
-    item(mnuUtilita, mnuElimJoin, QStringLiteral("Elimina &Join"), QStringLiteral("elimjoin"));
-    item(mnuUtilita, mnuApriTabella, QStringLiteral("&Apri tabella"), QStringLiteral("dbf"));
-    item(mnuUtilita, mnuTool, QStringLiteral("Abilita/&disabilita tooltips"),
-         QStringLiteral("tooltip"));
-    mnuBar4 = mnuUtilita->addSeparator();
-    item(mnuUtilita, mnuInsEtichette, QStringLiteral("&Inserisci etichette"),
-         QStringLiteral("label"));
-    item(mnuUtilita, mnuElimEtichette, QStringLiteral("&Elimina etichette"),
-         QStringLiteral("nolabel"));
-    mnuBar5 = mnuUtilita->addSeparator();
-    item(mnuUtilita, mnulegenda, QStringLiteral("Editor della &legenda"),
-         QStringLiteral("legenda"));
-
-    mnuHelp = bar->addMenu(QStringLiteral("&?"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    item(mnuHelp, mnuGuida, QStringLiteral("&Guida in linea"), QStringLiteral("guida"));
-    mnuGuida->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuGuida->setShortcutContext(Qt::ApplicationShortcut);
-    mnuBar6 = mnuHelp->addSeparator();
-    item(mnuHelp, mnuInfo, QStringLiteral("Informazioni su..."), QStringLiteral("pendova"));
-
-    const std::pair<QAction*, const char*> names[] = {
-        {mnuApriProgetto, "mnuApriProgetto"},
-        {mnuSalvaProgetto, "mnuSalvaProgetto"},
-        {mnuBar1, "mnuBar1"},
-        {mnuEsportaMappa, "mnuEsportaMappa"},
-        {mnuStampaMappa, "mnuStampaMappa"},
-        {mnuBar2, "mnuBar2"},
-        {mnuEsci, "mnuEsci"},
-        {mnuVistaGlobale, "mnuVistaGlobale"},
-        {mnuBar3, "mnuBar3"},
-        {mnuZoomAvanti, "mnuZoomAvanti"},
-        {mnuZoomIndietro, "mnuZoomIndietro"},
-        {mnuZoomPrec, "mnuZoomPrec"},
-        {mnuTrova, "mnuTrova"},
-        {mnuQuery, "mnuQuery"},
-        {mnuElimJoin, "mnuElimJoin"},
-        {mnuApriTabella, "mnuApriTabella"},
-        {mnuTool, "mnuTool"},
-        {mnuBar4, "mnuBar4"},
-        {mnuInsEtichette, "mnuInsEtichette"},
-        {mnuElimEtichette, "mnuElimEtichette"},
-        {mnuBar5, "mnuBar5"},
-        {mnulegenda, "mnulegenda"},
-        {mnuGuida, "mnuGuida"},
-        {mnuBar6, "mnuBar6"},
-        {mnuInfo, "mnuInfo"},
-    };
-    for (const auto& [action, name] : names)
-        action->setObjectName(QString::fromLatin1(name));
-}
-
-void frmMain::buildToolBar() {
-    using Style = app::ToolBar::Style;
-    tolMain = new app::ToolBar(colMain);
-    tolMain->setObjectName(QStringLiteral("tolMain"));
-    tolMain->setIconSize(QSize(20, 20));
-    auto add = [this](const char* key, Style style, const QString& tooltip) {
-        const QString k = QString::fromLatin1(key);
-        tolMain->AddButton(k, style, tooltip, icon(k));
-    };
-    add("apri", Style::Button, QStringLiteral("Apri Progetto"));
-    add("salva", Style::Button, QStringLiteral("Salva Progetto"));
-    add("stampa", Style::Button, QStringLiteral("Stampa la mappa"));
-    tolMain->AddSeparator();
-    add("totale", Style::Button, QStringLiteral("Vista globale"));
-    add("cerca", Style::Button, QStringLiteral("Trova"));
-    add("query", Style::Button, QStringLiteral("Query Builder"));
-    tolMain->AddSeparator();
-    add("tooltip", Style::Check, QStringLiteral("Abilita/disabilita tooltips"));
-    tolMain->AddSeparator();
-    add("info", Style::Group, QStringLiteral("Informazioni"));
-    add("zoomin", Style::Group, QStringLiteral("Zoom in proporzionale"));
-    add("zoomout", Style::Group, QStringLiteral("Zoom out proporzionale"));
-    add("pan", Style::Group, QStringLiteral("Pan"));
-    tolMain->AddSeparator();
-    add("zoomtema", Style::Button, QStringLiteral("Zoom al tema"));
-    add("zoominfix", Style::Button, QStringLiteral("Zoom in fisso"));
-    add("zoomoutfix", Style::Button, QStringLiteral("Zoom out fisso"));
-    add("zoomprec", Style::Button, QStringLiteral("Zoom alla vista precedente"));
-    tolMain->AddSeparator();
-    add("label", Style::Button, QStringLiteral("Aggiungi etichette"));
-    add("nolabel", Style::Button, QStringLiteral("Rimuovi etichette"));
-    tolMain->AddSeparator();
-    add("legenda", Style::Button, QStringLiteral("Editor della legenda"));
-    add("esporta", Style::Button, QStringLiteral("Esporta mappa"));
-    tolMain->AddSeparator();
-    add("dbf", Style::Button, QStringLiteral("Accesso alla tabella"));
-    tolMain->AddSeparator();
-    add("uscita", Style::Button, QStringLiteral("Esce dall'applicazione"));
-}
-
-void frmMain::buildCoolBar() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
-
-    colMain = new QWidget(client);
-    colMain->setObjectName(QStringLiteral("colMain"));
-    buildToolBar();
-
-    fraRegioni = new QFrame(colMain);
-    fraRegioni->setObjectName(QStringLiteral("fraRegioni"));
-    auto* regionLayout = new QHBoxLayout(fraRegioni);
-    regionLayout->setContentsMargins(4, 0, 4, 0);
-    cboRegioni = new QComboBox(fraRegioni);
-    cboRegioni->setObjectName(QStringLiteral("cboRegioni"));
-    cboRegioni->setMinimumContentsLength(22);
-    cboRegioni->setMaxVisibleItems(21);
-    regionLayout->addWidget(cboRegioni);
-    lstCodiciRegione = new QListWidget(this);
-    lstCodiciRegione->setObjectName(QStringLiteral("lstCodiciRegione"));
-    lstCodiciRegione->hide();
-
-    fraScala = new QFrame(colMain);
-    fraScala->setObjectName(QStringLiteral("fraScala"));
-    auto* scaleLayout = new QHBoxLayout(fraScala);
-    scaleLayout->setContentsMargins(4, 0, 4, 0);
-    lblScala = new QLabel(QStringLiteral("Scala 1:"), fraScala);
-    lblScala->setObjectName(QStringLiteral("lblScala"));
-    txtScala = new QLineEdit(QStringLiteral("0"), fraScala);
-    txtScala->setObjectName(QStringLiteral("txtScala"));
-    txtScala->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    scaleLayout->addWidget(lblScala);
-    scaleLayout->addWidget(txtScala, 1);
-}
-
-void frmMain::buildClientArea() {
-    QWidget* client = centralWidget();
-    MapLegend1 = new legend::LegendControl(client);
-    MapLegend1->setObjectName(QStringLiteral("MapLegend1"));
-    picSplitter = new QFrame(client);
-    picSplitter->setObjectName(QStringLiteral("picSplitter"));
-    picSplitter->setCursor(Qt::SplitHCursor);
-    picSplitter->setAutoFillBackground(true);
-    MapMain = new map::MapControl(client);
-    MapMain->setObjectName(QStringLiteral("MapMain"));
-    picMappa = new QLabel(client);
-    picMappa->setObjectName(QStringLiteral("picMappa"));
-    picMappa->setAutoFillBackground(true);
-    picMappa->hide();
-
-    picToolTip = new QFrame(client);
-    picToolTip->setObjectName(QStringLiteral("picToolTip"));
-    picToolTip->setFrameShape(QFrame::Box);
-    picToolTip->setAutoFillBackground(true);
-    for (size_t k = 0; k < lbl_desc.size(); ++k) {
-        lbl_desc[k] = new QLabel(picToolTip);
-        lblToolTip[k] = new QLabel(picToolTip);
+bool frmMain::Form_Load() {
+    if (!app::PrimaCopia()) {
+        loadRefused_ = true;
+        win::MsgBox(QStringLiteral("L'applicazione è già in esecuzione."), win::mb::Critical,
+                    QStringLiteral("Pendova"));
+        app::EndProgram();
+        return false;
     }
-    picToolTip->hide();
+    win::SetHourglass();
+    WriteDefaultLayerIni();
 
-    sbrMain = new app::StatusBar(this);
-    sbrMain->setObjectName(QStringLiteral("sbrMain"));
-    sbrMain->AddPanel(QStringLiteral("coord"), 1);
-    setStatusBar(sbrMain);
+    ModPendova& mod = ModPendova::get();
+    Utility& util = Utility::get();
+    mod.gColoreSfondo = win::ColorFromQColor(palette().color(QPalette::Window));
+    gFontEtichette = QStringLiteral("Arial");
+    GestionePrj::get().strDbfCommont.clear();
+    mod.strCodiceCategoria = QStringLiteral("00");
+    mod.CodiceIndicatore = QStringLiteral("I000");
+    Legenda::get().UsaRendererClassi = false;
+    Legenda::get().UsaRendererValori = false;
+    bolInCaricamento = true;
 
-    // Design positions, in twips; the layout moves them when the window is resized.
-    auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
-                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
-    };
-    place(colMain, 60, 0, 10515, 750);
-    place(MapLegend1, 15, 855, 3795, 6180);
-    place(picSplitter, 3795, 855, 60, 6180);
-    place(MapMain, 3855, 855, 6705, 6180);
-    picSplitter->lower();
+    Initialize(MapMain, tmrToolTip, picToolTip);
+    setLayers(MapMain, 2);
+    bolTooltip = false;
+
+    SvuotaTabelleJoin();
+    // Every pristine table and settings file back, whatever the last run left.
+    RipristinaOriginali();
+
+    util.dblScalaMinima = 1600;
+    dblEstensioneMinima = 258.34;
+    mnuElimJoin->setEnabled(false);
+
+    CaricaProgettoDefault();
+    FillRegionList();
+    bolInCaricamento = false;
+
+    const QString dbPath = DatabaseAppoggio::Percorso();
+    MapLegend1->AttachMap(MapMain);
+    MapLegend1->RebuildEntries(QString(), {}, dbPath, QString(), AppPath());
+    CreateArrayofCaption();
+
+    const int top = MapMain->Layers().Count() - 1;
+    if (top >= 0) {
+        MapLegend1->setEntryActive(top, true);
+        Legenda::get().TemaAttivo = NomeTemaOriginale(MapLegend1->EntryCaption(top), dbPath);
+    }
+    const int mode = MapLegend1->ActiveEntry() == -1 ? 0 : 1;
+    AbilitaToolbar(mode);
+    AbilitaMenu(mode);
+
+    tolMain->Buttons(QStringLiteral("label")).setEnabled(true);
+    tolMain->Buttons(QStringLiteral("nolabel")).setEnabled(false);
+    mnuInsEtichette->setEnabled(true);
+    mnuElimEtichette->setEnabled(false);
+    util.intChiaveEtichetta = 0;
+
+    // The start view lies at the bottom of the history while the command shows disabled.
+    SalvaExtent();
+    tolMain->Buttons(QStringLiteral("zoomprec")).setEnabled(false);
+    mnuZoomPrec->setEnabled(false);
+
+    tolMain->Buttons(QStringLiteral("info")).setChecked(true);
+    setMouseIcon(101);
+    // Without a window manager to maximise it, the window still covers the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    return true;
 }
 
-void frmMain::connectEvents() {
-    connect(tolMain, &app::ToolBar::ButtonClick, this, &frmMain::tolMain_ButtonClick);
-    const std::pair<QAction*, void (frmMain::*)()> menus[] = {
-        {mnuApriProgetto, &frmMain::mnuApriProgetto_Click},
-        {mnuSalvaProgetto, &frmMain::mnuSalvaProgetto_Click},
-        {mnuEsportaMappa, &frmMain::mnuEsportaMappa_Click},
-        {mnuStampaMappa, &frmMain::mnuStampaMappa_Click},
-        {mnuEsci, &frmMain::mnuEsci_Click},
-        {mnuVistaGlobale, &frmMain::mnuVistaGlobale_Click},
-        {mnuZoomAvanti, &frmMain::mnuZoomAvanti_Click},
-        {mnuZoomIndietro, &frmMain::mnuZoomIndietro_Click},
-        {mnuZoomPrec, &frmMain::mnuZoomPrec_Click},
-        {mnuTrova, &frmMain::mnuTrova_Click},
-        {mnuQuery, &frmMain::mnuQuery_Click},
-        {mnuElimJoin, &frmMain::mnuElimJoin_Click},
-        {mnuApriTabella, &frmMain::mnuApriTabella_Click},
-        {mnuTool, &frmMain::mnuTool_Click},
-        {mnuInsEtichette, &frmMain::mnuInsEtichette_Click},
-        {mnuElimEtichette, &frmMain::mnuElimEtichette_Click},
-        {mnulegenda, &frmMain::mnulegenda_Click},
-        {mnuGuida, &frmMain::mnuGuida_Click},
-        {mnuInfo, &frmMain::mnuInfo_Click},
-    };
-    for (const auto& [action, handler] : menus)
-        connect(action, &QAction::triggered, this, handler);
+void frmMain::WriteDefaultLayerIni() {
+    const QDir originali(ResolveAppPath(QStringLiteral("originali")));
+    if (!originali.entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty())
+        return;
+    const QString workspace = AppPath() + QStringLiteral("/italia/");
+    for (int i = 1; i <= 20; ++i) {
+        const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        auto write = [&](const QString& section, const QString& layer, const QString& simbolo,
+                         const QString& campo) {
+            const QStringList lines = {
+                QStringLiteral("[") + section + QStringLiteral("]"),
+                QStringLiteral("JOIN=-1^-1^-1^-1^-1^-1^"),
+                QStringLiteral("STRUCTJOIN=*^"),
+                QStringLiteral("WORKSPACE=") + workspace + nn,
+                QStringLiteral("BASE=") + layer + QStringLiteral(".shp^") + layer +
+                    QStringLiteral("^"),
+                QStringLiteral("SIMBOLO=") + simbolo,
+                QStringLiteral("LABEL=*"),
+                QStringLiteral("TIPOCLASSIFICAZIONE=0"),
+                QStringLiteral("CAMPO=") + campo,
+                QStringLiteral("CLASSIFICAZIONE=0"),
+                QStringLiteral("OUTLINE=1"),
+                QStringLiteral("VISIBILE=0"),
+            };
+            win::WriteTextLines(
+                ResolveAppPath(QStringLiteral("Originali/") + layer + QStringLiteral(".ini")),
+                lines);
+        };
+        if (i != 19)
+            write(QStringLiteral("CMONT_") + nn, QStringLiteral("cmont_") + nn,
+                  QStringLiteral("2^0^0^56320^33554432^"), QStringLiteral("I010^0^0^0^"));
+        write(QStringLiteral("COMU_") + nn, QStringLiteral("comu_") + nn,
+              QStringLiteral("2^0^0^16776960^33554432^"), QStringLiteral("0^0^0^0^"));
+    }
+}
 
-    connect(MapMain, &map::MapControl::MouseDown, this, &frmMain::MapMain_MouseDown);
-    connect(MapMain, &map::MapControl::MouseMove, this, &frmMain::MapMain_MouseMove);
-    connect(MapLegend1, &legend::LegendControl::ItemClick, this, &frmMain::MapLegend1_ItemClick);
-    connect(MapLegend1, &legend::LegendControl::DblClick, this, &frmMain::MapLegend1_DblClick);
-    connect(MapLegend1, &legend::LegendControl::VisibilityChanged, this,
-            &frmMain::MapLegend1_VisibilityChanged);
-    connect(MapLegend1, &legend::LegendControl::LegendRebuilt, this,
-            &frmMain::MapLegend1_LegendRebuilt);
-    connect(MapLegend1, &legend::LegendControl::MouseMove, this, &frmMain::MapLegend1_MouseMove);
+void frmMain::FillRegionList() {
+    {
+        // The list fills without a click; selecting its first entry then raises one.
+        const QSignalBlocker block(cboRegioni);
+        cboRegioni->clear();
+        lstCodiciRegione->clear();
+        for (const Regione& r : Regioni) {
+            cboRegioni->addItem(QString::fromUtf8(r.nome));
+            lstCodiciRegione->addItem(QString::fromLatin1(r.codice));
+        }
+        cboRegioni->setCurrentIndex(-1);
+    }
+    cboRegioni->setCurrentIndex(0);
+}
 
-    // The region list's click comes with every change of the selection, by the user or by
-    // the program, and with the user's choice of the entry already selected.
-    connect(cboRegioni, &QComboBox::currentIndexChanged, this, [this] {
-        regionIndexSignalled_ = true;
-        cboRegioni_Click();
-    });
-    connect(cboRegioni, &QComboBox::activated, this, [this] {
-        if (!regionIndexSignalled_)
-            cboRegioni_Click();
-        regionIndexSignalled_ = false;
-    });
+void frmMain::CreateArrayofCaption() {
+    ModPendova& mod = ModPendova::get();
+    mod.bolStruttureCaricate = false;
+    auto db = data::Database::open(DatabaseAppoggio::Percorso(), QString(), true);
+    data::Recordset rs =
+        db->openRecordset(QStringLiteral("Select Label,Alias,Tabella,Tematizza,Fieldjoin "
+                                         "from STRUTTURE"));
+    if (rs.recordCount() == 0) {
+        win::MsgBox(QStringLiteral("Impossibile reperire informazioni su tabella: STRUTTURE "
+                                   "in t_rec!!!"),
+                    win::mb::Critical, QStringLiteral("Pendova"));
+        return;
+    }
+    mod.arrStrutture.clear();
+    mod.arrStrutture.reserve(size_t(rs.recordCount()));
+    // A column without a value is kept as an empty text.
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        mod.arrStrutture.push_back(
+            {rs.text(QStringLiteral("label")), rs.text(QStringLiteral("alias")),
+             rs.text(QStringLiteral("tabella")), rs.text(QStringLiteral("tematizza")),
+             rs.text(QStringLiteral("fieldjoin"))});
+    }
+    mod.bolStruttureCaricate = true;
+}
 
-    connect(txtScala, &QLineEdit::textChanged, this, &frmMain::txtScala_Change);
-    connect(tmrScala, &QTimer::timeout, this, &frmMain::tmrScala_Timer);
-    connect(tmrGrandezza, &QTimer::timeout, this, &frmMain::tmrGrandezza_Timer);
-    connect(tmrToolTip, &QTimer::timeout, this, &frmMain::tmrToolTip_Timer);
+void frmMain::setMousePointer(int pointer) {
+    mousePointer_ = pointer;
+    applyPointer();
+}
 
-    for (QObject* watched : std::initializer_list<QObject*>{
-             txtScala, picSplitter, fraRegioni, fraScala, sbrMain, tolMain, centralWidget()})
-        watched->installEventFilter(this);
-    centralWidget()->setMouseTracking(true);
-    fraRegioni->setMouseTracking(true);
-    fraScala->setMouseTracking(true);
-    sbrMain->setMouseTracking(true);
-    tolMain->setMouseTracking(true);
+void frmMain::setMouseIcon(int resource) {
+    mouseIcon_ = resource;
+    applyPointer();
+}
+
+void frmMain::applyPointer() {
+    switch (mousePointer_) {
+    case 2:
+        setCursor(Qt::CrossCursor);
+        break;
+    case 11:
+        setCursor(Qt::WaitCursor);
+        break;
+    case 99:
+        setCursor(app::PointerCursor(mouseIcon_));
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
 }
 
 } // namespace pdv

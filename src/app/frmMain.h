@@ -8,6 +8,7 @@
 
 #include "app/MapTip.h"
 #include "app/StatusBar.h"
+#include "app/TextBox.h"
 #include "app/ToolBar.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -24,6 +25,10 @@ class QMenu;
 class QTimer;
 
 namespace pdv {
+
+namespace app {
+class frmMainServizi;
+}
 
 // The main window: the cool bar with the tool bar, the region list and the scale box, the
 // legend beside the map with the splitter between them, and the status bar. Its controls
@@ -42,7 +47,7 @@ public:
     QListWidget* lstCodiciRegione = nullptr; // hidden: the region code at each position
     QFrame* fraScala = nullptr;
     QLabel* lblScala = nullptr;
-    QLineEdit* txtScala = nullptr;
+    app::TextBox* txtScala = nullptr;
     legend::LegendControl* MapLegend1 = nullptr;
     QFrame* picSplitter = nullptr;
     map::MapControl* MapMain = nullptr;
@@ -99,6 +104,7 @@ public:
     int intVoceAttiva = 0;
     QString strVoceAttiva;
     app::MapTip m_mapTip;
+    QString gFontEtichette; // the label font face, "Arial" after the load
 
     // --- load ----------------------------------------------------------------------------
     // False when the load refused to run (another copy is running).
@@ -157,6 +163,10 @@ public:
     void txtScala_KeyPress(int& KeyAscii);
     void tmrScala_Timer();
     void tmrGrandezza_Timer();
+    // The largest denominator the box has shown; typed scales are taken relative to it.
+    double dblScalaDigitata = 0;
+    // A denominator as plain digits, without the thousands points the box otherwise shows.
+    static QString ScalaSemplice(double value);
 
     // --- hover tips ----------------------------------------------------------------------
     void Initialize(map::MapControl* map, QTimer* timer, QFrame* picture);
@@ -166,9 +176,15 @@ public:
     void No_tip();
     void tmrToolTip_Timer();
 
-    // The pointer picture of the main window: an icon resource 101 to 105.
-    void setPointerPicture(int resource);
-    int pointerPicture() const { return pointerPicture_; }
+    // The window's pointer: 0 default, 2 cross, 11 hourglass, 99 the custom picture, which
+    // is one of the icon resources 101 to 105 (MouseIcon).
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer);
+    int MouseIcon() const { return mouseIcon_; }
+    void setMouseIcon(int resource);
+
+    // The load step refused to run: another copy is running and the program ends.
+    bool loadRefused() const { return loadRefused_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -188,19 +204,37 @@ private:
     bool CheckSearchable(QString& layerName);
 
     // The commands both routes share.
-    void zoomAvanti(bool toolbarRoute);
+    void zoomAvanti();
     void zoomIndietro();
     void vistaGlobale();
     void zoomPrecedente();
+    void zoomTema();
+    void tooltipDaToolbar();
     void stampaMappa();
+    void esportaMappa();
     void apriTabella(bool toolbarRoute);
     void apriLegenda();
+    void apriQuery(bool toolbarRoute);
+    void apriRicerca();
+    void apriSelezioneTemi();
+    void apriEtichette(bool toolbarRoute);
 
     map::StringList IdentifyNationalLayers();
     map::StringList IdentifyRegionalLayers();
     void ShowToolTip(const map::StringList& rows);
 
-    int pointerPicture_ = 0;
+    void applyPointer();
+    // Geometry in twips: a control's rectangle in its parent, and the window's outer size.
+    QRectF twipsRect(const QWidget* w) const;
+    void setTwipsRect(QWidget* w, const QRectF& r);
+    QSizeF outerTwips() const;
+    void setOuterTwips(double width, double height);
+
+    int mousePointer_ = 0;
+    int mouseIcon_ = 0;
+    bool loadRefused_ = false;
+    bool exportRetry_ = false; // the map export is tried once more at a smaller size
+    std::unique_ptr<app::frmMainServizi> servizi_;
     bool regionIndexSignalled_ = false;
     bool splitterDragging_ = false;
 

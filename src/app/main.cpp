@@ -1,13 +1,20 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/Main.h"
+#include "app/SingleInstance.h"
+#include "app/frmBanner.h"
+#include "app/frmMain.h"
 #include "platform/win/AppPath.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pendova"));
     pdv::SetUserLocale(QLocale::system());
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Pendova"));
-    w.showMaximized();
-    return app.exec();
+    pdv::app::LoadQtTranslations();
+    pdv::Main();
+    const int code = app.exec();
+    pdv::Unload_frmBanner();
+    pdv::Unload_frmMain();
+    pdv::app::RilasciaCopia();
+    return code;
 }

@@ -1,0 +1,54 @@
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QTranslator>
+
+#include "app/frmBanner.h"
+#include "platform/win/Pointer.h"
+
+namespace pdv {
+namespace app {
+namespace {
+
+std::function<void()>& endHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void EndProgram() {
+    if (endHandler()) {
+        endHandler()();
+        return;
+    }
+    // Queued, like a quit message: the handler that asked finishes first.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void SetEndProgramHandler(std::function<void()> handler) {
+    endHandler() = std::move(handler);
+}
+
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace app
+
+void Main() {
+    class frmBanner& banner = frmBanner();
+    banner.show();
+    win::SetHourglass();
+}
+
+} // namespace pdv

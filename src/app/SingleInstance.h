@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace pdv::app {
+
+// One running copy per program folder. The copy that starts first holds a lock file until it
+// ends; the lock names the holder's process, so the lock of a copy that crashed is found stale
+// and taken over instead of keeping every later start out.
+
+// True when this process is the one running copy (taking the lock if nobody holds it).
+bool PrimaCopia();
+// The lock file of the present program folder.
+QString LockFilePath();
+// Lets the lock go (the program's end, or a test that starts again in another folder).
+void RilasciaCopia();
+
+} // namespace pdv::app

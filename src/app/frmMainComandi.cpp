@@ -1,0 +1,347 @@
+// The menu and tool-bar commands of the main window.
+#include <QAction>
+#include <QTimer>
+
+#include "app/frmAbout.h"
+#include "app/frmGuida.h"
+#include "app/frmMain.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/Comandi.h"
+#include "services/FileProgetto.h"
+#include "services/Legenda.h"
+#include "services/Scala.h"
+#include "services/Stack.h"
+#include "services/Utility.h"
+#include "services/ini.h"
+
+namespace pdv {
+namespace {
+
+QString temaAttivo() {
+    return Legenda::get().TemaAttivo;
+}
+
+} // namespace
+
+// --- tool bar ---------------------------------------------------------------------------
+
+void frmMain::tolMain_ButtonClick(QAction* Button) {
+    const QString key = app::ToolBar::Key(Button);
+    exportRetry_ = false;
+    try {
+        if (key == QLatin1String("apri")) {
+            win::SetHourglass();
+            ApriProgetto();
+            win::SetDefaultPointer();
+        } else if (key == QLatin1String("salva")) {
+            SalvaProgetto();
+        } else if (key == QLatin1String("stampa")) {
+            stampaMappa();
+        } else if (key == QLatin1String("totale")) {
+            const win::HourglassPointer hourglass;
+            vistaGlobale();
+        } else if (key == QLatin1String("cerca")) {
+            QString layer = temaAttivo();
+            if (!CheckSearchable(layer))
+                apriRicerca();
+        } else if (key == QLatin1String("query")) {
+            apriQuery(true);
+        } else if (key == QLatin1String("tooltip")) {
+            tooltipDaToolbar();
+        } else if (key == QLatin1String("info")) {
+            setMouseIcon(101);
+        } else if (key == QLatin1String("zoomin")) {
+            setMouseIcon(104);
+        } else if (key == QLatin1String("zoomout")) {
+            setMouseIcon(105);
+        } else if (key == QLatin1String("pan")) {
+            setMouseIcon(tolMain->Buttons(QStringLiteral("tooltip")).isChecked() ? 102 : 103);
+        } else if (key == QLatin1String("zoomtema")) {
+            zoomTema();
+        } else if (key == QLatin1String("zoominfix")) {
+            const win::HourglassPointer hourglass;
+            zoomAvanti();
+        } else if (key == QLatin1String("zoomoutfix")) {
+            const win::HourglassPointer hourglass;
+            zoomIndietro();
+        } else if (key == QLatin1String("zoomprec")) {
+            const win::HourglassPointer hourglass;
+            zoomPrecedente();
+        } else if (key == QLatin1String("label")) {
+            apriEtichette(true);
+        } else if (key == QLatin1String("nolabel")) {
+            const win::HourglassPointer hourglass;
+            const int k = MapLegend1->ActiveEntry();
+            EliminaEtichette(MapMain->Layers(k).Name());
+            MapMain->Refresh();
+        } else if (key == QLatin1String("legenda")) {
+            apriLegenda();
+        } else if (key == QLatin1String("esporta")) {
+            esportaMappa();
+        } else if (key == QLatin1String("dbf")) {
+            apriTabella(true);
+        } else if (key == QLatin1String("uscita")) {
+            close();
+        }
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        if (e.number() == 484)
+            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+        // Any other failure ends the command without a message.
+    } catch (const std::exception&) {
+        win::SetDefaultPointer();
+    }
+}
+
+// --- project and program ----------------------------------------------------------------
+
+void frmMain::mnuApriProgetto_Click() {
+    win::SetHourglass();
+    ApriProgetto();
+    win::SetDefaultPointer();
+}
+
+void frmMain::mnuSalvaProgetto_Click() {
+    SalvaProgetto();
+}
+
+void frmMain::mnuEsportaMappa_Click() {
+    esportaMappa();
+}
+
+void frmMain::mnuStampaMappa_Click() {
+    stampaMappa();
+}
+
+void frmMain::mnuEsci_Click() {
+    close();
+}
+
+void frmMain::mnuGuida_Click() {
+    win::SetHourglass();
+    class frmGuida& guida = frmGuida();
+    const bool shown = guida.MostraSezione();
+    win::SetDefaultPointer();
+    if (!shown) {
+        Unload_frmGuida();
+        return;
+    }
+    guida.show();
+    guida.raise();
+    guida.activateWindow();
+}
+
+void frmMain::mnuInfo_Click() {
+    setEnabled(false);
+    frmAbout().show();
+}
+
+// --- view -------------------------------------------------------------------------------
+
+void frmMain::mnuVistaGlobale_Click() {
+    vistaGlobale();
+}
+
+void frmMain::mnuZoomAvanti_Click() {
+    try {
+        zoomAvanti();
+    } catch (const AppError&) {
+        // An unreadable scale box or a failed zoom leaves the view as it was.
+    }
+}
+
+void frmMain::mnuZoomIndietro_Click() {
+    zoomIndietro();
+}
+
+void frmMain::mnuZoomPrec_Click() {
+    zoomPrecedente();
+}
+
+void frmMain::vistaGlobale() {
+    SalvaExtent();
+    MapMain->setExtent(MapMain->WholeExtent());
+    tmrScala->start();
+}
+
+void frmMain::zoomAvanti() {
+    Utility& util = Utility::get();
+    const auto shown = LeggiTestoScala(txtScala->text());
+    if (!shown)
+        throw AppError(13, QStringLiteral("Tipo non corrispondente"));
+    if (*shown < util.dblScalaMinima) {
+        txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+        return;
+    }
+    SalvaExtent();
+    map::MapRectObj r = MapMain->Extent();
+    r.ScaleBy(0.5);
+    if (r.Height() < dblEstensioneMinima) {
+        ExtentPrecedente();
+        return;
+    }
+    MapMain->setExtent(r);
+    MapMain->Refresh();
+    tmrScala->start();
+}
+
+void frmMain::zoomIndietro() {
+    SalvaExtent();
+    map::MapRectObj r = MapMain->Extent();
+    r.ScaleBy(1.5);
+    MapMain->setExtent(r);
+    MapMain->Refresh();
+    tmrScala->start();
+}
+
+void frmMain::zoomPrecedente() {
+    ExtentPrecedente();
+    tmrScala->start();
+}
+
+void frmMain::zoomTema() {
+    SalvaExtent();
+    const int k = MapLegend1->ActiveEntry();
+    const QString name = MapMain->Layers(k).Name();
+    MapMain->setExtent(MapMain->Layers(name).Extent());
+    tmrScala->start();
+}
+
+// --- tools and hover tips ---------------------------------------------------------------
+
+void frmMain::mnuTool_Click() {
+    QAction& button = tolMain->Buttons(QStringLiteral("tooltip"));
+    if (bolTooltip) {
+        bolTooltip = false;
+        button.setChecked(false);
+        picToolTip->hide();
+    } else {
+        bolTooltip = true;
+        button.setChecked(true);
+    }
+}
+
+void frmMain::tooltipDaToolbar() {
+    const bool pan = tolMain->Buttons(QStringLiteral("pan")).isChecked();
+    if (bolTooltip) {
+        bolTooltip = false;
+        if (pan)
+            setMouseIcon(103);
+        else
+            setMousePointer(0);
+    } else {
+        bolTooltip = true;
+        if (pan)
+            setMouseIcon(102);
+        else
+            setMousePointer(2);
+    }
+}
+
+// --- labels -------------------------------------------------------------------------------
+
+void frmMain::mnuInsEtichette_Click() {
+    apriEtichette(false);
+}
+
+void frmMain::mnuElimEtichette_Click() {
+    EliminaEtichette(temaAttivo());
+    MapMain->Refresh();
+}
+
+// --- windows of the other parts of the program --------------------------------------------
+
+void frmMain::mnulegenda_Click() {
+    apriLegenda();
+}
+
+void frmMain::mnuApriTabella_Click() {
+    apriTabella(false);
+}
+
+void frmMain::mnuQuery_Click() {
+    apriQuery(false);
+}
+
+void frmMain::mnuTrova_Click() {
+    apriRicerca();
+}
+
+void frmMain::mnuElimJoin_Click() {
+    // The link services remove the link and give the label commands back; until they are
+    // part of the program the item stays disabled (the load step disables it).
+}
+
+void frmMain::stampaMappa() {
+    const int n = MapMain->Layers().Count();
+    for (int i = 0; i < n; ++i) {
+        if (MapLegend1->EntryVisible(i)) {
+            apriSelezioneTemi();
+            return;
+        }
+    }
+    win::MsgBox(QStringLiteral("La procedura di stampa non può esssere avviata senza temi "
+                               "visibili."),
+                win::mb::Exclamation, QStringLiteral("Pendova"));
+}
+
+void frmMain::apriTabella(bool toolbarRoute) {
+    (void)toolbarRoute; // the table window decides its owner when it is part of the program
+    ini::get().bolJoinSenzaTabella = false;
+    win::SetHourglass();
+    win::SetDefaultPointer();
+}
+
+void frmMain::apriLegenda() {
+    // The legend editor opens here once it is part of the program.
+}
+
+void frmMain::apriQuery(bool toolbarRoute) {
+    (void)toolbarRoute; // modal from the menu, modeless from the tool bar
+}
+
+void frmMain::apriRicerca() {
+    // The search dialog opens here, modal, once it is part of the program.
+}
+
+void frmMain::apriSelezioneTemi() {
+    // The layer choice for printing opens here once it is part of the program.
+}
+
+void frmMain::apriEtichette(bool toolbarRoute) {
+    (void)toolbarRoute; // the tool bar disables the main window before the dialog shows
+}
+
+void frmMain::esportaMappa() {
+    // The map export runs here once it is part of the program.
+}
+
+bool frmMain::CheckSearchable(QString& layerName) {
+    win::SetHourglass();
+    const QString tema = temaAttivo();
+    const QString table = MapMain->Layers(layerName).Name() + QStringLiteral(".dbf");
+    QString folder = AppPath() + QStringLiteral("/Italia/");
+    if (tema.left(4) == QLatin1String("cmon") || tema.left(5) == QLatin1String("comu_"))
+        folder += tema.right(2) + QLatin1Char('/');
+    auto db = data::Database::open(ResolvePathNoCase(folder), QStringLiteral("DBASE IV"));
+    data::Recordset rs = db->openRecordset(QStringLiteral("Select distinct Label from ") + table);
+    long count = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (!rs.value(0).isNull())
+            ++count;
+    }
+    bool result = false;
+    if (count < 1) {
+        win::MsgBox(QStringLiteral("Non ci sono elementi su cui effettuare la ricerca"),
+                    win::mb::Critical, QStringLiteral("Pendova"));
+        result = true;
+    }
+    win::SetDefaultPointer();
+    return result;
+}
+
+} // namespace pdv

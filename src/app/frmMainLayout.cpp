@@ -1,0 +1,213 @@
+// Window layout, the splitter between legend and map, and the questions on exit.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+
+#include "app/Main.h"
+#include "app/Twips.h"
+#include "app/frmMain.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/FileProgetto.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+// Minimum outer size of the main window, in twips.
+constexpr double AltezzaMinima = 8000;
+constexpr double LarghezzaMinima = 10000;
+// The splitter never goes left of its design position.
+constexpr double SplitterMinimo = 3795;
+
+} // namespace
+
+// --- twips geometry of the window's controls --------------------------------------------
+
+QRectF frmMain::twipsRect(const QWidget* w) const {
+    const QRect g = w->geometry();
+    return {app::PixelsToTwipsX(g.x(), this), app::PixelsToTwipsY(g.y(), this),
+            app::PixelsToTwipsX(g.width(), this), app::PixelsToTwipsY(g.height(), this)};
+}
+
+void frmMain::setTwipsRect(QWidget* w, const QRectF& r) {
+    w->setGeometry(app::TwipsToPixelsX(r.x(), this), app::TwipsToPixelsY(r.y(), this),
+                   std::max(0, app::TwipsToPixelsX(r.width(), this)),
+                   std::max(0, app::TwipsToPixelsY(r.height(), this)));
+}
+
+QSizeF frmMain::outerTwips() const {
+    const QSize outer = frameGeometry().size();
+    return {app::PixelsToTwipsX(outer.width(), this), app::PixelsToTwipsY(outer.height(), this)};
+}
+
+void frmMain::setOuterTwips(double width, double height) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(app::TwipsToPixelsX(width, this) - frame.width(),
+           app::TwipsToPixelsY(height, this) - frame.height());
+}
+
+// --- layout ------------------------------------------------------------------------------
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Restoring a minimised window lays it out again.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        Form_Resize();
+}
+
+void frmMain::Form_Resize() {
+    if (isMinimized())
+        return;
+    QSizeF outer = outerTwips();
+    if (outer.height() < AltezzaMinima || outer.width() < LarghezzaMinima) {
+        setOuterTwips(std::max(outer.width(), LarghezzaMinima),
+                      std::max(outer.height(), AltezzaMinima));
+        outer = outerTwips();
+    }
+    const double W = outer.width(), H = outer.height();
+
+    QRectF col = twipsRect(colMain);
+    col.setWidth(W - 200);
+    setTwipsRect(colMain, col);
+
+    const QRectF legend = twipsRect(MapLegend1);
+    QRectF mapRect = twipsRect(MapMain);
+    mapRect.setWidth(W - legend.width() - 400);
+    mapRect.setHeight(H - mapRect.top() - col.height() - twipsRect(sbrMain).height());
+    setTwipsRect(MapMain, mapRect);
+    tmrScala->start();
+    setTwipsRect(MapLegend1, QRectF(legend.topLeft(), QSizeF(legend.width(), mapRect.height())));
+
+    QRectF scale = twipsRect(fraScala);
+    scale.moveLeft(W - scale.width() - 300);
+    setTwipsRect(fraScala, scale);
+
+    QRectF bar = twipsRect(picSplitter);
+    bar.setHeight(mapRect.height());
+    setTwipsRect(picSplitter, bar);
+
+    picMappa->setGeometry(MapMain->geometry());
+    picMappa->hide();
+}
+
+// --- splitter ---------------------------------------------------------------------------
+
+void frmMain::picSplitter_MouseDown(int, int, double, double) {
+    picSplitter->raise();
+    QPalette pal = picSplitter->palette();
+    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    picSplitter->setPalette(pal);
+    picSplitter->repaint();
+}
+
+void frmMain::picSplitter_MouseMove(int Button, int, double X, double) {
+    if (Button != 1)
+        return;
+    QRectF bar = twipsRect(picSplitter);
+    bar.moveLeft(bar.left() + X - 50);
+    if (bar.left() <= SplitterMinimo)
+        bar.moveLeft(SplitterMinimo);
+    setTwipsRect(picSplitter, bar);
+    if (bar.left() > SplitterMinimo)
+        picSplitter->repaint();
+}
+
+void frmMain::picSplitter_MouseUp(int, int, double, double) {
+    MapMain->hide();
+    MapLegend1->hide();
+    const int k = MapLegend1->ActiveEntry();
+    picSplitter->setPalette(palette());
+
+    QRectF bar = twipsRect(picSplitter);
+    QRectF legend = twipsRect(MapLegend1);
+    legend.setWidth(legend.left() + bar.left() - 20);
+    setTwipsRect(MapLegend1, legend);
+
+    QRectF mapRect = twipsRect(MapMain);
+    mapRect.moveLeft(bar.left() + bar.width());
+    const double w = outerTwips().width() - legend.width() - bar.width() - 160;
+    mapRect.setWidth(w > 0 ? w : 500);
+    setTwipsRect(MapMain, mapRect);
+
+    picMappa->setGeometry(MapMain->geometry());
+    picMappa->show();
+    picMappa->raise();
+    tmrScala->start();
+    bar.setWidth(60);
+    setTwipsRect(picSplitter, bar);
+    picSplitter->lower();
+
+    win::SetHourglass();
+    MapLegend1->RebuildEntries(QString(), {}, DatabaseAppoggio::Percorso(), QString(), AppPath());
+    if (k >= 0)
+        MapLegend1->setEntryActive(k, true);
+    win::SetDefaultPointer();
+
+    picMappa->hide();
+    MapMain->show();
+    MapLegend1->show();
+}
+
+// --- exit -------------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    int Cancel = 0;
+    Form_QueryUnload(Cancel, 0);
+    if (Cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmMain::Form_QueryUnload(int& Cancel, int UnloadMode) {
+    (void)UnloadMode; // every way of closing asks the same
+    const QString title = QStringLiteral("Pendova");
+    try {
+        bool quit = false;
+        if (Utility::get().bolProgettoModificato) {
+            switch (win::MsgBox(QStringLiteral("Salvare le modifiche al progetto?"),
+                                win::mb::YesNoCancel | win::mb::Exclamation, title)) {
+            case win::MsgBoxResult::Yes:
+                if (SalvaProgetto())
+                    quit = true;
+                else
+                    Cancel = 1;
+                break;
+            case win::MsgBoxResult::No:
+                quit = true;
+                break;
+            default:
+                Cancel = 1;
+                break;
+            }
+        } else if (win::MsgBox(QStringLiteral("Uscire dall'applicazione?"),
+                               win::mb::YesNo | win::mb::Question,
+                               title) == win::MsgBoxResult::Yes) {
+            quit = true;
+        } else {
+            Cancel = 1;
+        }
+        // The program ends through Qt's event loop, whatever the window's caption says now.
+        if (quit)
+            app::EndProgram();
+    } catch (const AppError&) {
+        // A failure leaves the procedure: the window closes, the program goes on while other
+        // windows are open.
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace pdv

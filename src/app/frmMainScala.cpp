@@ -1,0 +1,128 @@
+// The scale box: the map's scale a moment after every view change, and a typed scale applied
+// on Enter.
+#include <QTimer>
+#include <cmath>
+#include <optional>
+
+#include "app/frmMain.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "services/Scala.h"
+#include "services/Stack.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+// The box read as a number ("." groups thousands, "," is the decimal comma). A text that is
+// no number leaves the caller's values as they were.
+std::optional<double> valoreBox(const QLineEdit* box) {
+    return LeggiTestoScala(box->text());
+}
+
+QString testoScala(double denominator) {
+    return QString::number(static_cast<qint64>(std::floor(denominator)));
+}
+
+} // namespace
+
+QString frmMain::ScalaSemplice(double value) {
+    if (value == std::floor(value) && std::abs(value) < 9.0e15)
+        return QString::number(static_cast<qint64>(value));
+    QLocale plain = UserLocale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'g', 15);
+}
+
+void frmMain::tmrScala_Timer() {
+    txtScala->setText(FormattaMigliaia(testoScala(CalcolaScala())));
+    if (const auto v = valoreBox(txtScala))
+        Utility::get().dblScalaCorrente = *v;
+    tmrScala->stop();
+}
+
+void frmMain::tmrGrandezza_Timer() {
+    Utility& util = Utility::get();
+    if (util.dblScalaCorrente == 0) {
+        if (const auto v = valoreBox(txtScala))
+            util.dblScalaCorrente = *v;
+    }
+    tmrGrandezza->stop();
+}
+
+void frmMain::txtScala_Click() {
+    Utility& util = Utility::get();
+    if (util.dblScalaCorrente == 0) {
+        if (const auto v = valoreBox(txtScala))
+            util.dblScalaCorrente = *v;
+    }
+}
+
+void frmMain::txtScala_MouseDown() {
+    txtScala->setSelection(0, int(txtScala->text().size()));
+}
+
+void frmMain::txtScala_Change() {
+    Utility& util = Utility::get();
+    if (util.dblScalaCorrente == 0) {
+        if (const auto v = valoreBox(txtScala))
+            util.dblScalaCorrente = *v;
+    }
+    if (txtScala->text().isEmpty())
+        return;
+    if (txtScala->text().startsWith(QLatin1Char('.')))
+        txtScala->setText(txtScala->text().mid(1)); // runs this procedure again
+    if (const auto v = valoreBox(txtScala)) {
+        if (*v > dblScalaDigitata)
+            dblScalaDigitata = *v;
+    }
+}
+
+void frmMain::txtScala_KeyPress(int& KeyAscii) {
+    Utility& util = Utility::get();
+    if (KeyAscii != 13 || txtScala->text().isEmpty()) {
+        KeyAscii = FiltraTasto(KeyAscii, QStringLiteral("0123456789,"), true);
+        return;
+    }
+    KeyAscii = 0; // Enter applies the scale; the box takes no character for it
+    try {
+        if (txtScala->text().startsWith(QLatin1Char('0')))
+            txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+        if (txtScala->text().contains(QLatin1Char('.')))
+            txtScala->setText(TogliPunti(txtScala->text()));
+        const auto typed = valoreBox(txtScala);
+        if (!typed)
+            return; // not a number: the key ends here, nothing changes
+        const double v = *typed;
+        if (v < util.dblScalaMinima) {
+            txtScala->setText(FormattaMigliaia(testoScala(CalcolaScala())));
+            return;
+        }
+        if (dblScalaDigitata <= 0)
+            return; // no scale shown yet to measure the typed one against
+        const double r = v * 100 / dblScalaDigitata;
+        if (r < 100) {
+            SalvaExtent();
+            const map::MapPointObj c = MapMain->Extent().Midpoint();
+            map::MapRectObj regions = MapMain->Layers(QStringLiteral("regioni")).Extent();
+            regions.ScaleBy(r / 100);
+            MapMain->setExtent(regions);
+            MapMain->CenterOn(c.X, c.Y);
+            txtScala->setText(FormattaMigliaia(txtScala->text()));
+            txtScala->selectAll();
+            return;
+        }
+        txtScala->setText(FormattaMigliaia(testoScala(CalcolaScala())));
+        tmrScala->start();
+        if (const auto shown = valoreBox(txtScala))
+            dblScalaDigitata = *shown;
+        SalvaExtent();
+        MapMain->setExtent(MapMain->WholeExtent());
+        tmrScala->start();
+    } catch (const AppError&) {
+        // Any failure ends the handling of the key.
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace pdv
