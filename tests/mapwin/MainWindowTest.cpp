@@ -9,6 +9,7 @@
 
 #include "MapWinFixture.h"
 #include "app/Main.h"
+#include "app/ModFontLister.h"
 #include "app/SingleInstance.h"
 #include "app/frmLabelProperties.h"
 #include "app/frmMain.h"
@@ -29,6 +30,7 @@ class OnTheMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedState();
+        ModFontLister::get() = ModFontLister();
         app::SetEndProgramHandler([] {});
         main_ = &frmMain();
         win::SetDefaultPointer();
