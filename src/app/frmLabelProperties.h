@@ -3,35 +3,15 @@
 #include <QDialog>
 #include <QString>
 
+#include "app/UpDown.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace pdv {
-
-// A pair of arrow buttons beside a text box that step its number up and down.
-class UpDown : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDown(QWidget* parent = nullptr);
-
-    QToolButton* upButton() const { return up_; }
-    QToolButton* downButton() const { return down_; }
-
-signals:
-    void UpClick();
-    void DownClick();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QToolButton* up_;
-    QToolButton* down_;
-};
 
 // The label dialog ("Etichette"): which field of the active layer is written on each
 // feature, with angle, height, colour and face. OK puts the labels on the map layer, records

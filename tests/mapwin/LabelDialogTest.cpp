@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "MapWinFixture.h"
 #include "app/ModFontLister.h"
@@ -195,6 +196,14 @@ TEST_F(LabelDialog, TheHeightStepsAndTheBoxesTakeDigitsOnly) {
         s.up ? d.UpDwnEtichette_UpClick() : d.UpDwnEtichette_DownClick();
         EXPECT_EQ(d.txtLabelHeight->text(), s.result) << s.start;
     }
+
+    // The arrows beside the box.
+    d.txtLabelHeight->setText("30");
+    d.UpDwnEtichette->upButton()->click();
+    EXPECT_EQ(d.txtLabelHeight->text(), "31");
+    d.UpDwnEtichette->downButton()->click();
+    d.UpDwnEtichette->downButton()->click();
+    EXPECT_EQ(d.txtLabelHeight->text(), "29");
 
     d.txtRotation->clear();
     QTest::keyClicks(d.txtRotation, "1a-2,5");
