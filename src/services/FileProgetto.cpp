@@ -98,8 +98,10 @@ void caricaProgetto(const QString& fileName) {
     const QStringList sections = sezioniTemi(project);
     const SezionePdv pdv = leggiSezionePdv(project);
     const QString table = pdv.tabella;
-    const QString layer =
-        table.endsWith('S') ? QStringLiteral("COMMONT") : QStringLiteral("CMONT_") + table.right(2);
+    // A national table ends in S, a regional one in its region code.
+    const QString layer = table.endsWith('S', Qt::CaseInsensitive)
+                              ? QStringLiteral("COMMONT")
+                              : QStringLiteral("CMONT_") + table.right(2);
     ripristinaTabellaProgetto(table, layer);
 
     g.strCodiceRegione = QStringLiteral("00");
@@ -184,8 +186,20 @@ void ScriviProgetto(const QString& fileName) {
     g.strExtent = extent;
 }
 
+namespace {
+
+// The main window's project dialog, which keeps the name chosen last.
+win::FileDialogOptions& dialogoProgetto() {
+    static win::FileDialogOptions own;
+    FinestraPrincipale* w = PrincipaleSeEsiste();
+    win::FileDialogOptions* dialog = w ? w->DialogoProgetto() : nullptr;
+    return dialog ? *dialog : own;
+}
+
+} // namespace
+
 bool SalvaProgetto() {
-    win::FileDialogOptions options;
+    win::FileDialogOptions& options = dialogoProgetto();
     options.title = QStringLiteral("Salva progetto");
     options.filter = kFiltro;
     options.defaultExt = QStringLiteral("pdv");
@@ -193,6 +207,7 @@ bool SalvaProgetto() {
     options.cancelError = true;
     try {
         const win::FileDialogResult chosen = win::ShowSaveDialog(options);
+        options.fileName = chosen.fileName;
         if (!estensionePdv(chosen.fileName)) {
             critico(kEstensioneErrata);
             return false;
@@ -210,7 +225,7 @@ bool SalvaProgetto() {
 }
 
 void ApriProgetto() {
-    win::FileDialogOptions options;
+    win::FileDialogOptions& options = dialogoProgetto();
     options.title = QStringLiteral("Apri progetto");
     options.filter = kFiltro;
     options.defaultExt = QStringLiteral("pdv");
@@ -219,6 +234,7 @@ void ApriProgetto() {
     win::FileDialogResult chosen;
     try {
         chosen = win::ShowOpenDialog(options);
+        options.fileName = chosen.fileName;
     } catch (const AppError& e) {
         if (e.number() == err::DialogCancel)
             return;

@@ -5,6 +5,10 @@
 
 namespace pdv {
 
+namespace win {
+struct FileDialogOptions;
+}
+
 namespace map {
 class MapControl;
 }
@@ -13,9 +17,8 @@ class LegendControl;
 }
 
 // What the services reach of the main window: its map and legend, the enabled state of its
-// commands, its region lists, the scale timer and its caption. The main window implements it
-// and registers itself for as long as it lives (RegistraPrincipale(this) when it is built,
-// RegistraPrincipale(nullptr) when it goes).
+// commands, its region lists, the scale timer and its caption. The main window registers an
+// implementation for as long as it lives; tests register a window of their own.
 class FinestraPrincipale {
 public:
     virtual map::MapControl& MapMain() = 0;
@@ -40,14 +43,19 @@ public:
 
     virtual void ImpostaTitolo(const QString& caption) = 0;
 
+    // The project dialog dlgMainPrj, whose settings last between uses (the open and save
+    // commands set it up and leave the chosen name in it). nullptr: a dialog of their own.
+    virtual win::FileDialogOptions* DialogoProgetto() { return nullptr; }
+
 protected:
     ~FinestraPrincipale() = default;
 };
 
-// The main window. Throws AppError 91 while there is none.
+// The main window registered. Throws AppError 91 while there is none.
 FinestraPrincipale& Principale();
-// The main window, or nullptr while there is none.
+// The same, or nullptr while there is none.
 FinestraPrincipale* PrincipaleSeEsiste();
+// Registers the main window; nullptr when it goes.
 void RegistraPrincipale(FinestraPrincipale* window);
 
 } // namespace pdv

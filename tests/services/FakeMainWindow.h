@@ -6,6 +6,7 @@
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
+#include "platform/win/DialogHost.h"
 #include "services/FinestraPrincipale.h"
 
 namespace pdvtest {
@@ -40,6 +41,7 @@ public:
     }
     void AvviaTimerScala() override { ++scaleTimerStarts; }
     void ImpostaTitolo(const QString& caption) override { title = caption; }
+    pdv::win::FileDialogOptions* DialogoProgetto() override { return &dlgMainPrj; }
 
     pdv::map::MapControl* map;
     pdv::legend::LegendControl* legend;
@@ -50,6 +52,7 @@ public:
     std::function<void(int)> onRegionClick;
     int scaleTimerStarts = 0;
     QString title = "Pendova";
+    pdv::win::FileDialogOptions dlgMainPrj;
 };
 
 } // namespace pdvtest

@@ -8,6 +8,8 @@
 #include "platform/win/AppError.h"
 #include "platform/win/LineWriter.h"
 #include "platform/win/ProfileFile.h"
+#include "services/CaricaTemaProgetto.h"
+#include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/Utility.h"
 #include "support/TempProgramFolder.h"
@@ -271,4 +273,30 @@ TEST_F(IniTemaFixture, SalvaJoinIniKeepsTheFileDuringItsWait) {
                     "WORKSPACE=/x/Italia", "BASE=laghi.shp^laghi^", "SIMBOLO=2^0^0^16711680^0^",
                     "LABEL=*", "TIPOCLASSIFICAZIONE=0", "CAMPO=AREA^7^2^Superficie^",
                     "CLASSIFICAZIONE=0", "OUTLINE=1", "VISIBILE=0"}));
+}
+
+TEST_F(IniTemaFixture, ALayerWrittenToItsFileIsDrawnBackTheSame) {
+    auto line = std::make_shared<map::LayerObj>();
+    line->setFile(folder.file("Italia/fiumi"));
+    window.map->Layers().Add(line);
+    line->Symbol().Size = 3;
+    line->Symbol().Style = 2;
+    line->Symbol().Color = 16711680;
+    line->setVisible(false);
+    ScriviIniTema("fiumi", false);
+    ScriviLabelIni("fiumi", true, "Times New Roman^30^2500,5^255^LABEL^");
+    const map::SymbolObj symbol = line->Symbol();
+
+    window.map->Layers().Remove(window.map->Layers().indexOf("fiumi"));
+    const QString path = ini("fiumi");
+    CaricaTemaProgetto("fiumi", path);
+    ASSERT_FALSE(GestionePrj::get().bolErroreProgetto);
+    map::LayerObj& back = window.map->Layers("fiumi");
+    EXPECT_EQ(back.Symbol(), symbol);
+    EXPECT_FALSE(back.Visible());
+    EXPECT_EQ(back.LabelFont(), "Times New Roman");
+    EXPECT_EQ(back.LabelRotation(), 30);
+    EXPECT_EQ(back.LabelHeight(), 2500.5);
+    EXPECT_EQ(back.LabelColor(), 255);
+    EXPECT_EQ(back.LabelField(), "LABEL");
 }

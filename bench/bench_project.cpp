@@ -1,0 +1,146 @@
+// Speed of opening the default project of the shipped data: loading it into an empty map, as
+// start-up does, and the whole open command on default.pdv (the pristine tables and settings
+// files copied back, then the project loaded). Works on a copy of data/ in a temporary folder.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/DialogHost.h"
+#include "platform/win/ScriptedDialogHost.h"
+#include "services/FileProgetto.h"
+#include "services/FinestraPrincipale.h"
+#include "services/Utility.h"
+
+using namespace pdv;
+
+namespace {
+
+// A main window with a map and a legend, and commands that only remember their state.
+class Window : public QWidget, public FinestraPrincipale {
+public:
+    Window() {
+        map = new map::MapControl(this);
+        legend = new legend::LegendControl(this);
+        map->setGeometry(0, 0, 1600, 1000);
+        legend->setGeometry(1600, 0, 300, 1000);
+        resize(1900, 1000);
+        RegistraPrincipale(this);
+    }
+    ~Window() override { RegistraPrincipale(nullptr); }
+    map::MapControl& MapMain() override { return *map; }
+    legend::LegendControl& MapLegend1() override { return *legend; }
+    bool PulsanteAbilitato(const QString&) const override { return true; }
+    void AbilitaPulsante(const QString&, bool) override {}
+    bool ComandoAbilitato(const QString&) const override { return true; }
+    void AbilitaComando(const QString&, bool) override {}
+    QStringList CodiciRegione() const override { return {"00"}; }
+    void SelezionaRegione(int) override {}
+    void AvviaTimerScala() override {}
+    void ImpostaTitolo(const QString&) override {}
+
+    map::MapControl* map;
+    legend::LegendControl* legend;
+};
+
+Window* g_window = nullptr;
+int g_layers = 0;
+
+void clear() {
+    while (g_window->map->Layers().Count() > 0)
+        g_window->map->Layers().Remove(0);
+}
+
+void BM_CaricaProgettoDefault(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        ResetSharedState();
+        state.ResumeTiming();
+        CaricaProgettoDefault();
+    }
+    g_layers = g_window->map->Layers().Count();
+}
+
+void BM_ApriProgettoDefault(benchmark::State& state) {
+    win::ScriptedDialogHost host;
+    win::ScopedDialogHost scope(host);
+    const QString file = ResolveAppPath(QStringLiteral("Supporto/default.pdv"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetSharedState();
+        host.answerFile(file);
+        state.ResumeTiming();
+        ApriProgetto();
+    }
+    if (!host.failures().isEmpty() || g_window->map->Layers().Count() != g_layers)
+        state.SkipWithError("the project did not open");
+}
+
+constexpr int kReps = 5;
+BENCHMARK(BM_CaricaProgettoDefault)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(kReps)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ApriProgettoDefault)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(kReps)
+    ->ReportAggregatesOnly(true);
+
+// Prints each median against its bound.
+class BoundsReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
+                continue;
+            const std::string name = r.benchmark_name();
+            const double ms = r.GetAdjustedRealTime();
+            const char* what = name.rfind("BM_Carica", 0) == 0
+                                   ? "load default.pdv into an empty map"
+                                   : "open command on default.pdv";
+            lines_.push_back(QString::asprintf("%-36s median %8.1f ms  (bound 500 ms)  %s", what,
+                                               ms, ms <= 500 ? "OK" : "OVER"));
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%d layers\n", g_layers);
+        for (const QString& l : lines_)
+            std::printf("%s\n", l.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<QString> lines_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    benchmark::Initialize(&argc, argv);
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data";
+    QTemporaryDir tmp;
+    std::filesystem::copy(QFile::encodeName(data).toStdString(),
+                          QFile::encodeName(tmp.path()).toStdString(),
+                          std::filesystem::copy_options::recursive);
+    SetAppPathForTests(tmp.path());
+    Window window;
+    g_window = &window;
+    BoundsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
