@@ -36,8 +36,8 @@ void mostraCategoria(class frmInfor& window, const QString& progMont) {
     window.SelezionaCategoria(window.PosizioneCategoria(ModPendova::get().strCodiceCategoria));
 }
 
-void mostraFinestra(class frmInfor& window, bool wasOpen) {
-    if (wasOpen) {
+void mostraFinestra(class frmInfor& window) {
+    if (window.isVisible()) {
         window.raise();
         window.activateWindow();
     } else {
@@ -92,7 +92,7 @@ void IdentificaPunto(double X, double Y) {
             class frmInfor& window = frmInfor();
             if (temaComunitaMontana(tema))
                 mostraCategoria(window, u.strProgMont);
-            mostraFinestra(window, wasOpen);
+            mostraFinestra(window);
             return;
         }
 
@@ -127,7 +127,7 @@ void IdentificaPunto(double X, double Y) {
 
         if (temaComunitaMontana(tema))
             mostraCategoria(window, result.ItemAt(5));
-        mostraFinestra(window, wasOpen);
+        mostraFinestra(window);
     } catch (const AppError&) {
         QApplication::beep();
         if (!m.bolInforAperto) {
