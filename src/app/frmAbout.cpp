@@ -90,7 +90,11 @@ frmAbout::frmAbout() {
                                             "Comuni e Comunità montane\n"
                                             "Dati: ISTAT, GeoNames, Natural Earth, GSHHG\n"
                                             "Realizzazione: gli sviluppatori di Pendova"));
-    txtCrediti->setFixedSize(340, 80);
+    txtCrediti->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtCrediti->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int lines = txtCrediti->fontMetrics().lineSpacing() * 4;
+    txtCrediti->setFixedSize(340, lines + 2 * int(txtCrediti->document()->documentMargin()) +
+                                      2 * txtCrediti->frameWidth() + 4);
 
     lblVersione = new QLabel(QStringLiteral("Ver. 1.0"), this);
     lblVersione->setObjectName(QStringLiteral("lblVersione"));

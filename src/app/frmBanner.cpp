@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include "app/ItaliaOutline.h"
+#include "app/Main.h"
 #include "app/Twips.h"
 #include "app/frmMain.h"
+#include "platform/win/AppError.h"
+#include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 
 namespace pdv {
@@ -221,14 +224,28 @@ frmBanner::~frmBanner() {
 void frmBanner::Timer1_Timer() {
     Timer1->stop();
     // The first reference loads the main window; the splash stays up meanwhile.
-    class frmMain& main = frmMain();
-    main.setEnabled(true);
-    win::SetDefaultPointer();
-    if (main.loadRefused()) {
+    class frmMain* main = nullptr;
+    try {
+        main = &frmMain();
+    } catch (const std::exception& e) {
+        // A program folder without its data: say what is missing rather than vanish.
+        win::SetDefaultPointer();
+        const auto* appError = dynamic_cast<const AppError*>(&e);
+        win::MsgBox(QStringLiteral("Impossibile avviare Pendova: ") +
+                        (appError ? appError->description() : QString::fromUtf8(e.what())),
+                    win::mb::Critical, QStringLiteral("Pendova"));
+        Unload_frmMain();
+        app::EndProgram();
         deleteLater();
         return;
     }
-    main.show();
+    main->setEnabled(true);
+    win::SetDefaultPointer();
+    if (main->loadRefused()) {
+        deleteLater();
+        return;
+    }
+    main->show();
     hide();
     deleteLater();
 }

@@ -72,4 +72,8 @@ void frmMainServizi::ImpostaTitolo(const QString& caption) {
     w_.setWindowTitle(caption);
 }
 
+win::FileDialogOptions* frmMainServizi::DialogoProgetto() {
+    return &w_.dlgMainPrj;
+}
+
 } // namespace pdv::app

@@ -15,6 +15,7 @@
 #include "app/frmAbout.h"
 #include "app/frmGuida.h"
 #include "app/frmMain.h"
+#include "platform/win/Pointer.h"
 #include "services/Scala.h"
 #include "services/Utility.h"
 
@@ -73,8 +74,9 @@ TEST_F(CommandsTest, TheToolBarHoldsEveryButtonInOrderWithItsTooltip) {
     QStringList actual;
     for (QAction* a : w_->tolMain->positions()) {
         actual << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + '|' + a->toolTip());
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        }
     }
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(button("tooltip").isCheckable());
@@ -87,8 +89,9 @@ TEST_F(CommandsTest, TheMenusCarryTheirCaptionsAndOnlyTheHelpHasAShortcut) {
         captions << top->text();
         for (QAction* item : top->menu()->actions()) {
             captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
-            if (item != w_->mnuGuida)
+            if (item != w_->mnuGuida) {
                 EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+            }
         }
     }
     const QStringList expected = {"&File",
@@ -313,4 +316,25 @@ TEST_F(CommandsTest, AMissingManualIsReported) {
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith("Impossibile trovare la guida in linea"));
     EXPECT_FALSE(frmGuidaLoaded());
+}
+
+TEST_F(CommandsTest, ASavedProjectOpensAgainWithItsNameInTheCaption) {
+    const QString project = file("Veduta.pdv");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(project);
+        w_->tolMain->click("salva");
+        EXPECT_EQ(dialogs.calls().size(), 1);
+    }
+    ASSERT_TRUE(QFile::exists(project));
+    Utility::get().bolProgettoModificato = true;
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerFile(project);
+    w_->mnuApriProgetto->trigger();
+    EXPECT_EQ(w_->windowTitle(), "Pendova - Veduta");
+    EXPECT_FALSE(Utility::get().bolProgettoModificato);
+    EXPECT_EQ(w_->MapMain->Layers().Count(), 13);
+    EXPECT_FALSE(win::IsHourglass());
+    // The dialog opens again on the name chosen last.
+    EXPECT_TRUE(w_->dlgMainPrj.fileName.endsWith("Veduta.pdv"));
 }

@@ -226,3 +226,16 @@ TEST_F(AppTest, TheLockOfACrashedCopyDoesNotKeepTheProgramOut) {
     EXPECT_EQ(endRequests_, 0);
     EXPECT_GT(w.MapMain->Layers().Count(), 0);
 }
+
+TEST_F(AppTest, AProgramFolderWithoutItsDatabaseIsReportedAndTheProgramEnds) {
+    ASSERT_TRUE(QDir(file("dati")).removeRecursively());
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    Main();
+    ASSERT_TRUE(WaitFor([&] { return endRequests_ > 0; }));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith("Impossibile avviare Pendova: "));
+    EXPECT_EQ(dialogs.calls()[0].icon, MsgBoxIcon::Critical);
+    EXPECT_FALSE(frmMainLoaded());
+    EXPECT_FALSE(win::IsHourglass());
+}

@@ -1,0 +1,419 @@
+#include "app/frmLabelProperties.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+
+#include "app/ModFontLister.h"
+#include "app/Twips.h"
+#include "app/frmFont.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/ColorFontDialog.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/Comandi.h"
+#include "services/FinestraPrincipale.h"
+#include "services/IniTema.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/NumeriLocali.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+QPointer<class frmLabelProperties>& instance() {
+    static QPointer<class frmLabelProperties> window;
+    return window;
+}
+
+const QString kCifre = QStringLiteral("0123456789");
+
+// The main window is the window that holds the map.
+QWidget* finestraPrincipale() {
+    FinestraPrincipale* p = PrincipaleSeEsiste();
+    return p ? p->MapMain().window() : nullptr;
+}
+
+bool haEtichette(const map::LayerObj& layer) {
+    const QString field = layer.LabelField();
+    // Removing labels names the hidden column in small letters; either spelling means none.
+    return !field.isEmpty() && field.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) != 0;
+}
+
+std::optional<double> numero(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return LeggiNumero(text);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+QIcon iconaColore() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QColor colours[] = {Qt::red, QColor(0, 160, 0), Qt::blue, QColor(240, 200, 0)};
+    for (int k = 0; k < 4; ++k) {
+        p.fillRect(QRect(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9), colours[k]);
+        p.setPen(Qt::black);
+        p.drawRect(QRect(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9));
+    }
+    return QIcon(pm);
+}
+
+QIcon iconaCarattere() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
+    return QIcon(pm);
+}
+
+} // namespace
+
+// --- the single instance ------------------------------------------------------------------
+
+class frmLabelProperties& frmLabelProperties() {
+    if (!instance()) {
+        auto* window = new class frmLabelProperties();
+        instance() = window;
+        try {
+            window->Form_Load();
+        } catch (...) {
+            window->Unload();
+            throw;
+        }
+    }
+    return *instance();
+}
+
+bool frmLabelPropertiesLoaded() {
+    return !instance().isNull();
+}
+
+void Unload_frmLabelProperties() {
+    if (instance())
+        instance()->Unload();
+}
+
+// --- the window -------------------------------------------------------------------------
+
+frmLabelProperties::frmLabelProperties() {
+    setObjectName(QStringLiteral("frmLabelProperties"));
+    setWindowTitle(QStringLiteral("Etichette"));
+    setModal(false);
+    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    setFixedSize(x(4560), y(4080));
+
+    lblTemaAttivo = new QLabel(QStringLiteral("Tema attivo: "), this);
+    lblTemaAttivo->setObjectName(QStringLiteral("lblTemaAttivo"));
+    lblTemaAttivo->setGeometry(x(120), y(150), x(1080), y(255));
+    lblTema = new QLabel(this);
+    lblTema->setObjectName(QStringLiteral("lblTema"));
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(7);
+    lblTema->setFont(small);
+    lblTema->setGeometry(x(1200), y(150), x(3240), y(255));
+
+    fraSelect = new QGroupBox(QStringLiteral("Seleziona campo:"), this);
+    fraSelect->setObjectName(QStringLiteral("fraSelect"));
+    fraSelect->setGeometry(x(120), y(480), x(4320), y(795));
+    cboCampoLabel = new QComboBox(fraSelect);
+    cboCampoLabel->setObjectName(QStringLiteral("cboCampoLabel"));
+    cboCampoLabel->setGeometry(x(120), y(330), x(4080), y(330));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(x(120), y(1380), x(4320), y(1980));
+    lblRotate = new QLabel(QStringLiteral("Angolo di rotazione"), Frame1);
+    lblRotate->setObjectName(QStringLiteral("lblRotate"));
+    lblRotate->setGeometry(x(180), y(300), x(1920), y(255));
+    txtRotation = new QLineEdit(Frame1);
+    txtRotation->setObjectName(QStringLiteral("txtRotation"));
+    txtRotation->setGeometry(x(2160), y(255), x(915), y(330));
+    lblLabelHeight = new QLabel(QStringLiteral("Altezza etichette"), Frame1);
+    lblLabelHeight->setObjectName(QStringLiteral("lblLabelHeight"));
+    lblLabelHeight->setGeometry(x(180), y(780), x(1920), y(255));
+    txtLabelHeight = new QLineEdit(Frame1);
+    txtLabelHeight->setObjectName(QStringLiteral("txtLabelHeight"));
+    txtLabelHeight->setGeometry(x(2160), y(735), x(915), y(330));
+    UpDwnEtichette = new UpDown(Frame1);
+    UpDwnEtichette->setObjectName(QStringLiteral("UpDwnEtichette"));
+    UpDwnEtichette->setGeometry(x(3075), y(735), x(255), y(330));
+
+    cmdColor = new QPushButton(Frame1);
+    cmdColor->setObjectName(QStringLiteral("cmdColor"));
+    cmdColor->setIcon(iconaColore());
+    cmdColor->setToolTip(QStringLiteral("Colore delle etichette"));
+    cmdColor->setGeometry(x(2160), y(1275), x(555), y(495));
+    cmdFont = new QPushButton(Frame1);
+    cmdFont->setObjectName(QStringLiteral("cmdFont"));
+    cmdFont->setIcon(iconaCarattere());
+    cmdFont->setToolTip(QStringLiteral("Tipo di carattere"));
+    cmdFont->setGeometry(x(2775), y(1275), x(555), y(495));
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(x(840), y(3540), x(1215), y(375));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(x(2505), y(3540), x(1215), y(375));
+
+    txtRotation->installEventFilter(this);
+    txtLabelHeight->installEventFilter(this);
+    connect(cmdOk, &QPushButton::clicked, this, [this] { run(&frmLabelProperties::cmdOk_Click); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { run(&frmLabelProperties::cmdCancel_Click); });
+    connect(cmdColor, &QPushButton::clicked, this,
+            [this] { run(&frmLabelProperties::cmdColor_Click); });
+    connect(cmdFont, &QPushButton::clicked, this,
+            [this] { run(&frmLabelProperties::cmdFont_Click); });
+    connect(UpDwnEtichette, &UpDown::UpClick, this,
+            [this] { run(&frmLabelProperties::UpDwnEtichette_UpClick); });
+    connect(UpDwnEtichette, &UpDown::DownClick, this,
+            [this] { run(&frmLabelProperties::UpDwnEtichette_DownClick); });
+}
+
+frmLabelProperties::~frmLabelProperties() {
+    if (instance() == this)
+        instance() = nullptr;
+    Form_Unload();
+}
+
+// Qt gives a slot no way to pass an error on: the user reads it instead.
+void frmLabelProperties::run(void (frmLabelProperties::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    }
+}
+
+QString frmLabelProperties::chiaveFamiglia() const {
+    const QString tema = Legenda::get().TemaAttivo;
+    const QString upper = tema.toUpper();
+    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
+        return QStringLiteral("COMMONT");
+    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
+        return QStringLiteral("COMUNI");
+    return tema;
+}
+
+void frmLabelProperties::Form_Load() {
+    win::HourglassPointer hourglass;
+    FinestraPrincipale& w = Principale();
+    const int i = w.MapLegend1().ActiveEntry();
+    map::LayerObj& layer = w.MapMain().Layers(i);
+    strNomeTema = layer.Name();
+    const map::StringList fields = layer.Fields();
+    const QString family = chiaveFamiglia();
+    const TabellaStrutture& strutture = ModPendova::get().arrStrutture;
+
+    // The caption each offered field is listed under.
+    const auto voce = [&](const QString& field) {
+        const QString caption = DescrizioneCampo(field, family, strutture);
+        return caption == QLatin1String("NOMATCH") ? field : caption;
+    };
+
+    cboCampoLabel->clear();
+    for (long j = 2; j < fields.Count(); ++j) {
+        const QString field = fields.ItemAt(j);
+        if (DescrizioneCampo(field, family, strutture) == QLatin1String("DUMMY"))
+            continue;
+        cboCampoLabel->addItem(voce(field));
+    }
+    cboCampoLabel->setCurrentIndex(cboCampoLabel->count() > 0 ? 0 : -1);
+
+    lblTema->setText(TogliParentesi(w.MapLegend1().EntryCaption(i)));
+
+    if (haEtichette(layer)) {
+        txtRotation->setText(TestoNumero(layer.LabelRotation()));
+        txtLabelHeight->setText(TestoNumero(layer.LabelHeight() / 250));
+        const QString wanted = voce(layer.LabelField()).toUpper();
+        for (int k = 0; k < cboCampoLabel->count(); ++k) {
+            if (cboCampoLabel->itemText(k).toUpper() == wanted) {
+                cboCampoLabel->setCurrentIndex(k);
+                break;
+            }
+        }
+    } else {
+        txtRotation->setText(QStringLiteral("0"));
+        txtLabelHeight->setText(QStringLiteral("30"));
+    }
+}
+
+bool frmLabelProperties::valoriValidi() const {
+    return numero(txtRotation->text()) && numero(txtLabelHeight->text());
+}
+
+void frmLabelProperties::cmdOk_Click() {
+    // Nothing changes until both values are usable: a refused OK must leave the old labels.
+    if (!valoriValidi()) {
+        win::MsgBox(QStringLiteral("Bisogna inserire un valore valido"), win::mb::Information,
+                    QStringLiteral("Pendova"));
+        return;
+    }
+    win::HourglassPointer hourglass;
+    FinestraPrincipale& w = Principale();
+    w.AbilitaPulsante(QStringLiteral("nolabel"), true);
+    w.AbilitaComando(QStringLiteral("mnuElimEtichette"), true);
+    Utility::get().bolProgettoModificato = true;
+    if (haEtichette(w.MapMain().Layers(strNomeTema)))
+        EliminaEtichette(strNomeTema);
+    SetLabelProperties();
+}
+
+void frmLabelProperties::SetLabelProperties() {
+    FinestraPrincipale& w = Principale();
+    map::LayerObj& layer = w.MapMain().Layers(strNomeTema);
+    const QString tema = strNomeTema;
+
+    layer.setLabelFont(ModFontLister::get().gFontEtichette);
+    QString impostazioni = layer.LabelFont() + QLatin1Char('^');
+
+    const auto angolo = numero(txtRotation->text());
+    if (!angolo) {
+        win::MsgBox(QStringLiteral("Bisogna inserire un valore valido"), win::mb::Information,
+                    QStringLiteral("Pendova"));
+        return;
+    }
+    layer.setLabelRotation(*angolo);
+    impostazioni += TestoNumero(layer.LabelRotation()) + QLatin1Char('^');
+
+    const auto altezza = numero(txtLabelHeight->text());
+    if (!altezza) {
+        win::MsgBox(QStringLiteral("Bisogna inserire un valore valido"), win::mb::Information,
+                    QStringLiteral("Pendova"));
+        return;
+    }
+    layer.setLabelHeight(*altezza * 250);
+    impostazioni += TestoNumero(layer.LabelHeight()) + QLatin1Char('^');
+
+    layer.setLabelColor(dlgFontColore.Color);
+    impostazioni += QString::number(layer.LabelColor()) + QLatin1Char('^');
+
+    // The list shows captions of the layer's family; the field is found under the same family.
+    layer.setLabelField(CodiceCampo(cboCampoLabel->currentText(), chiaveFamiglia(),
+                                    ModPendova::get().arrStrutture));
+    impostazioni += layer.LabelField() + QLatin1Char('^');
+
+    Utility& u = Utility::get();
+    ++u.intChiaveEtichetta;
+    u.colTemiLabel.Add(TemaLabel{tema}, QString::number(u.intChiaveEtichetta));
+
+    Unload();
+
+    ScriviLabelIni(tema, true, impostazioni);
+    w.MapMain().Refresh();
+    w.AbilitaPulsante(QStringLiteral("nolabel"), true);
+    w.AbilitaComando(QStringLiteral("mnuElimEtichette"), true);
+}
+
+void frmLabelProperties::cmdCancel_Click() {
+    Unload();
+}
+
+void frmLabelProperties::cmdColor_Click() {
+    dlgFontColore.Color = win::ShowColorDialog(dlgFontColore.Color).color;
+}
+
+void frmLabelProperties::cmdFont_Click() {
+    class frmFont& chooser = frmFont();
+    chooser.show();
+    chooser.raise();
+    setEnabled(false);
+}
+
+void frmLabelProperties::txtRotation_KeyPress(int& KeyAscii) {
+    KeyAscii = FiltraTasto(KeyAscii, kCifre, true);
+}
+
+void frmLabelProperties::txtLabelHeight_KeyPress(int& KeyAscii) {
+    KeyAscii = FiltraTasto(KeyAscii, kCifre, true);
+}
+
+void frmLabelProperties::UpDwnEtichette_UpClick() {
+    const QString text = txtLabelHeight->text();
+    if (text.trimmed().isEmpty()) {
+        txtLabelHeight->setText(QStringLiteral("1"));
+        return;
+    }
+    if (const auto n = numero(text))
+        txtLabelHeight->setText(TestoNumero(*n + 1));
+}
+
+void frmLabelProperties::UpDwnEtichette_DownClick() {
+    if (const auto n = numero(txtLabelHeight->text()); n && *n > 1)
+        txtLabelHeight->setText(TestoNumero(*n - 1));
+}
+
+bool frmLabelProperties::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == txtRotation || watched == txtLabelHeight)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int code = 0;
+        if (key->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (!key->text().isEmpty() && key->text().at(0).unicode() >= 32 &&
+                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            code = key->text().at(0).unicode();
+        else
+            return false; // moving about the box, copy and paste: not a typed character
+        if (watched == txtRotation)
+            txtRotation_KeyPress(code);
+        else
+            txtLabelHeight_KeyPress(code);
+        return code == 0;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLabelProperties::Unload() {
+    if (unloaded_)
+        return;
+    if (instance() == this)
+        instance() = nullptr;
+    Form_Unload();
+    hide();
+    deleteLater();
+}
+
+void frmLabelProperties::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    // The font chooser belongs to this dialog and goes with it.
+    Unload_frmFont();
+    if (QWidget* main = finestraPrincipale())
+        main->setEnabled(true);
+}
+
+void frmLabelProperties::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void frmLabelProperties::reject() {
+    Unload();
+}
+
+} // namespace pdv

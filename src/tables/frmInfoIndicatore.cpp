@@ -1,0 +1,118 @@
+#include "tables/frmInfoIndicatore.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/Twips.h"
+
+namespace pdv {
+namespace {
+
+QPointer<class frmInfoIndicatore>& instance() {
+    static QPointer<class frmInfoIndicatore> window;
+    return window;
+}
+
+} // namespace
+
+class frmInfoIndicatore& frmInfoIndicatore() {
+    if (!instance())
+        instance() = new class frmInfoIndicatore();
+    return *instance();
+}
+
+bool frmInfoIndicatoreLoaded() {
+    return !instance().isNull();
+}
+
+void Unload_frmInfoIndicatore() {
+    if (instance())
+        instance()->Unload();
+}
+
+frmInfoIndicatore::frmInfoIndicatore() {
+    setObjectName(QStringLiteral("frmInfoIndicatore"));
+    setWindowTitle(QStringLiteral("Descrizione Indicatore"));
+    setModal(false);
+    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    resize(x(3705), y(4245));
+
+    txtInfo = new QPlainTextEdit(this);
+    txtInfo->setObjectName(QStringLiteral("txtInfo"));
+    txtInfo->setReadOnly(true);
+    txtInfo->setGeometry(x(60), y(120), x(3555), y(3435));
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(x(1275), y(3720), x(1155), y(435));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmInfoIndicatore::cmdOK_Click);
+}
+
+frmInfoIndicatore::~frmInfoIndicatore() {
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+void frmInfoIndicatore::cmdOK_Click() {
+    Unload();
+}
+
+void frmInfoIndicatore::Unload() {
+    if (instance() == this)
+        instance() = nullptr;
+    hide();
+    deleteLater();
+}
+
+void frmInfoIndicatore::Form_Resize() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // Centred in whole twips, the halves rounded towards zero.
+    const QRect area = s->geometry();
+    const QRect frame = frameGeometry();
+    const long screenW = long(app::PixelsToTwipsX(area.width(), this));
+    const long screenH = long(app::PixelsToTwipsY(area.height(), this));
+    const long w = long(app::PixelsToTwipsX(frame.width(), this));
+    const long h = long(app::PixelsToTwipsY(frame.height(), this));
+    const long left = (screenW - w) / 2;
+    const long top = (screenH - h) / 2;
+    move(area.left() + app::TwipsToPixelsX(double(left), this),
+         area.top() + app::TwipsToPixelsY(double(top), this));
+}
+
+void frmInfoIndicatore::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmInfoIndicatore::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Resize();
+}
+
+void frmInfoIndicatore::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Restoring the window to its normal state is a resize of its own.
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmInfoIndicatore::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void frmInfoIndicatore::reject() {
+    Unload();
+}
+
+} // namespace pdv

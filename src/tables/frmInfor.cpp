@@ -1,0 +1,439 @@
+#include "tables/frmInfor.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Twips.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/Colors.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/Comandi.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/FinestraPrincipale.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+QPointer<class frmInfor>& instance() {
+    static QPointer<class frmInfor> window;
+    return window;
+}
+
+// The window's frame as designed: borders and caption around the client area, in twips.
+// The status bar counts with the frame, so that the lists end above it.
+constexpr double kBordi = 120;
+constexpr double kTitolo = 420;
+constexpr double kLarghezzaMinima = 4770;
+constexpr double kAltezzaMinima = 2910;
+
+bool temaComunitaMontana(const QString& tema) {
+    return tema == QLatin1String("commont") || tema.left(4).toUpper() == QLatin1String("CMON");
+}
+
+// A statistics value as the attribute list shows values: numbers in the user's locale.
+QString testoValore(const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QLocale loc = UserLocale();
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        return loc.toString(value.toDouble(), 'g', 15);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+// --- the single instance ------------------------------------------------------------------
+
+class frmInfor& frmInfor() {
+    if (!instance()) {
+        auto* window = new class frmInfor();
+        instance() = window;
+        try {
+            window->Form_Load();
+        } catch (...) {
+            window->Unload();
+            throw;
+        }
+    }
+    return *instance();
+}
+
+bool frmInforLoaded() {
+    return !instance().isNull();
+}
+
+void Unload_frmInfor() {
+    if (instance())
+        instance()->Unload();
+}
+
+// --- the window -------------------------------------------------------------------------
+
+frmInfor::frmInfor() {
+    setObjectName(QStringLiteral("frmInfor"));
+    setWindowFlag(Qt::Window);
+    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+
+    flexnome = new QTableWidget(0, 1, this);
+    flexnome->setObjectName(QStringLiteral("flexnome"));
+    flexnome->verticalHeader()->hide();
+    flexnome->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The highlight is the yellow cell the program paints, not the view's selection.
+    flexnome->setSelectionMode(QAbstractItemView::NoSelection);
+    flexnome->setWordWrap(false);
+    flexnome->move(0, 0);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setColumnCount(2);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setHeaderHidden(false);
+
+    cboCategorie = new QComboBox(this);
+    cboCategorie->setObjectName(QStringLiteral("cboCategorie"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    // The designed client area; the lists take their places in the first layout pass.
+    const int statusHeight = StatusBar1->sizeHint().height();
+    resize(x(6465), y(4125));
+    setMinimumSize(x(kLarghezzaMinima - kBordi), y(kAltezzaMinima - kTitolo) + statusHeight);
+
+    setMouseTracking(true);
+    flexnome->viewport()->setMouseTracking(true);
+    flexnome->viewport()->installEventFilter(this);
+    ListView1->viewport()->setMouseTracking(true);
+    ListView1->viewport()->installEventFilter(this);
+    installEventFilter(this);
+
+    connect(flexnome, &QTableWidget::cellClicked, this, [this](int row, int) {
+        flexnome->setCurrentCell(row, 0);
+        run(&frmInfor::flexnome_Click);
+    });
+    // The category handler runs for every change of the selection, by the user or by the
+    // program, and for the user's choice of the entry already selected.
+    connect(cboCategorie, &QComboBox::currentIndexChanged, this, [this] {
+        comboSignalled_ = true;
+        run(&frmInfor::cboCategorie_Click);
+    });
+    connect(cboCategorie, &QComboBox::activated, this, [this] {
+        if (!comboSignalled_)
+            run(&frmInfor::cboCategorie_Click);
+        comboSignalled_ = false;
+    });
+
+    RegistraFinestraInfor(&servizi_);
+}
+
+frmInfor::~frmInfor() {
+    if (instance() == this)
+        instance() = nullptr;
+    Form_Unload();
+}
+
+// Qt gives a slot no way to pass an error on: the user reads it instead.
+void frmInfor::run(void (frmInfor::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    }
+}
+
+void frmInfor::Form_Load() {
+    setWindowTitle(QStringLiteral("Informazioni su... "));
+    ListView1->setHeaderLabels({QStringLiteral("Nome del campo"), QStringLiteral("Valore")});
+
+    flexnome->setHorizontalHeaderLabels({QStringLiteral("Tema")});
+    flexnome->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    flexnome->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: #C0C0C0; }"));
+    flexnome->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    flexnome->setColumnWidth(0, app::TwipsToPixelsX(5000, this));
+
+    if (temaComunitaMontana(Legenda::get().TemaAttivo)) {
+        bolRiempimentoCombo = true;
+        cboCategorie->setHidden(false);
+        try {
+            RiempiCombo();
+        } catch (...) {
+            bolRiempimentoCombo = false;
+            throw;
+        }
+        bolRiempimentoCombo = false;
+    } else {
+        cboCategorie->setHidden(true);
+    }
+    Utility::get().intRigaInfor = 1;
+}
+
+void frmInfor::RiempiCombo() {
+    cboCategorie->clear();
+    cboCategorie->addItem(QStringLiteral("<Nessuna categoria>"));
+    {
+        auto db = DatabaseAppoggio::Apri();
+        data::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM CATEGORIE"));
+        for (; !rs.eof(); rs.moveNext())
+            cboCategorie->addItem(rs.text(1));
+    }
+    SelezionaCategoria(PosizioneCategoria(ModPendova::get().strCodiceCategoria));
+}
+
+int frmInfor::PosizioneCategoria(const QString& codice) const {
+    const int n = codice.trimmed().toInt();
+    if (codice == QLatin1String("00") || n > 12 || n < 0 || n >= cboCategorie->count())
+        return 0;
+    return n;
+}
+
+void frmInfor::SelezionaCategoria(int position) {
+    const bool changes = cboCategorie->currentIndex() != position;
+    cboCategorie->setCurrentIndex(position);
+    if (!changes)
+        run(&frmInfor::cboCategorie_Click);
+    comboSignalled_ = false;
+}
+
+void frmInfor::cboCategorie_Click() {
+    if (bolRiempimentoCombo)
+        return;
+    win::HourglassPointer hourglass;
+    const int k = cboCategorie->currentIndex();
+    if (k > 0) {
+        ListView1->clear();
+        const QString tabella = k < 10 ? QStringLiteral("0%1").arg(k) : QString::number(k);
+        EvidenziaRiga(Utility::get().intRigaInfor, kColoreRigaEvidenziata);
+        // A community without a row in the category's table, or a category without a table,
+        // shows an empty list: the window has nothing to say about it.
+        try {
+            auto db = DatabaseAppoggio::Apri();
+            if (db->hasTable(tabella)) {
+                data::Recordset rs = db->openRecordset(
+                    QStringLiteral("SELECT * FROM [%1] WHERE PROG_MONT = ?").arg(tabella),
+                    {Utility::get().strProgMont});
+                const QString tema = Legenda::get().TemaAttivo;
+                const TabellaStrutture& strutture = ModPendova::get().arrStrutture;
+                for (int i = 0; !rs.eof() && i < rs.fieldCount(); ++i) {
+                    const QString nome = rs.field(i).name;
+                    if (nome.toUpper() == QLatin1String("DUMMY"))
+                        continue;
+                    auto* item = new QTreeWidgetItem(ListView1); // owned by the list
+                    item->setText(0, DescrizioneCampo(nome, tema, strutture, tabella));
+                    item->setText(1, testoValore(rs.value(i)));
+                }
+            }
+        } catch (const AppError&) {
+            ListView1->clear();
+        }
+        AdattaColonnaLista(0);
+    } else {
+        const int row = RigaCorrente();
+        if (row > 0)
+            RiempiListaInfo(Legenda::get().TemaAttivo, row);
+    }
+}
+
+void frmInfor::flexnome_Click() {
+    win::HourglassPointer hourglass;
+    Utility& u = Utility::get();
+    const int r = RigaCorrente();
+    if (r == 0)
+        return;
+    if (u.intRigaInfor != 0)
+        EvidenziaRiga(u.intRigaInfor, kColoreRigaNormale);
+    u.intRigaInfor = r;
+    flexnome->setCurrentCell(r - 1, 0);
+
+    ListView1->clear();
+    const QString tema = Legenda::get().TemaAttivo;
+    const QString upper = tema.toUpper();
+    if (cboCategorie->currentIndex() != 0 &&
+        (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT")))) {
+        // The feature's own fields are needed only for its community code: they are never
+        // painted before the statistics replace them.
+        ListView1->setUpdatesEnabled(false);
+        try {
+            RiempiListaInfo(tema, r);
+        } catch (...) {
+            ListView1->setUpdatesEnabled(true);
+            throw;
+        }
+        ListView1->setUpdatesEnabled(true);
+        cboCategorie_Click();
+    } else {
+        RiempiListaInfo(tema, r);
+    }
+    AdattaColonnaLista(0);
+}
+
+void frmInfor::flexnome_MouseMove() {
+    unsetCursor();
+}
+
+void frmInfor::ListView1_MouseMove() {
+    unsetCursor();
+}
+
+void frmInfor::Form_MouseMove() {
+    unsetCursor();
+}
+
+int frmInfor::AggiungiRiga(const QString& text) {
+    const int row = flexnome->rowCount();
+    flexnome->insertRow(row);
+    auto* item = new QTableWidgetItem(text); // owned by the grid
+    item->setBackground(win::ColorToQColor(kColoreRigaNormale));
+    flexnome->setItem(row, 0, item);
+    return row + 1;
+}
+
+int frmInfor::NumeroRighe() const {
+    return flexnome->rowCount();
+}
+
+int frmInfor::RigaCorrente() const {
+    return flexnome->currentRow() + 1;
+}
+
+int frmInfor::ColoreRiga(int row) const {
+    const QTableWidgetItem* item = flexnome->item(row - 1, 0);
+    return item ? win::ColorFromQColor(item->background().color()) : kColoreRigaNormale;
+}
+
+void frmInfor::EvidenziaRiga(int row, int colour) {
+    if (row < 1 || row > flexnome->rowCount())
+        return;
+    flexnome->setCurrentCell(row - 1, 0);
+    QTableWidgetItem* item = flexnome->item(row - 1, 0);
+    if (!item) {
+        item = new QTableWidgetItem(); // owned by the grid
+        flexnome->setItem(row - 1, 0, item);
+    }
+    item->setBackground(win::ColorToQColor(colour));
+}
+
+void frmInfor::AdattaColonnaGriglia() {
+    flexnome->setColumnWidth(0, flexnome->width());
+}
+
+void frmInfor::Form_Resize() {
+    const auto tx = [this](int px) { return app::PixelsToTwipsX(px, this); };
+    const auto ty = [this](int px) { return app::PixelsToTwipsY(px, this); };
+    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    if (isMinimized())
+        return;
+
+    const int statusHeight = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+
+    // Outer size of the window as designed, in whole twips.
+    const double W = std::max(kLarghezzaMinima, std::floor(tx(width()) + kBordi));
+    const double H = std::max(kAltezzaMinima, std::floor(ty(height() - statusHeight) + kTitolo));
+    const double comboHeight = ty(cboCategorie->sizeHint().height());
+    const int gridTop = flexnome->y();
+    const int gridLeft = flexnome->x();
+    const int listTop = ListView1->y();
+
+    const double listWidth = W / 2 + 600;
+    const double listLeft = W / 2 - 700;
+    const double gridWidth = listLeft - 50;
+    if (!cboCategorie->isHidden()) {
+        const double listHeight = H - comboHeight - 700;
+        ListView1->setGeometry(x(listLeft), listTop, x(listWidth), y(listHeight));
+        flexnome->setGeometry(gridLeft, gridTop, x(gridWidth), y(listHeight));
+        cboCategorie->setGeometry(0, y(listHeight + 100), x(W - 100), y(comboHeight));
+    } else {
+        ListView1->setGeometry(x(listLeft), listTop, x(listWidth), y(H - 520));
+        flexnome->setGeometry(gridLeft, gridTop, x(gridWidth), y(H - comboHeight - 210));
+    }
+
+    flexnome->setColumnWidth(0, x(std::floor(gridWidth)));
+    ModPendova::get().bolInforAperto = true;
+    // Scroll bars in both directions, as a long title needs them.
+    flexnome->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    flexnome->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    AdattaColonnaLista(0);
+}
+
+void frmInfor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    try {
+        Form_Resize();
+    } catch (const AppError&) {
+        // A layout that cannot be applied keeps the previous one.
+    }
+}
+
+void frmInfor::Unload() {
+    if (unloaded_)
+        return;
+    if (instance() == this)
+        instance() = nullptr;
+    Form_Unload();
+    deleteLater();
+}
+
+void frmInfor::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    RegistraFinestraInfor(nullptr);
+    ModPendova& m = ModPendova::get();
+    while (!m.colTemiIdentificati.isEmpty())
+        m.colTemiIdentificati.removeFirst();
+    hide();
+    m.bolInforAperto = false;
+    Utility::get().intRigaInfor = 1;
+    // Whatever closes the window, the main window gets its legend and commands back.
+    if (FinestraPrincipale* w = PrincipaleSeEsiste()) {
+        w->MapLegend1().setInputEnabled(true);
+        AbilitaToolbar(3);
+        AbilitaMenu(3);
+    }
+}
+
+void frmInfor::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+bool frmInfor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == flexnome->viewport())
+            flexnome_MouseMove();
+        else if (watched == ListView1->viewport())
+            ListView1_MouseMove();
+        else if (watched == this)
+            Form_MouseMove();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pdv

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "services/ListaInfo.h"
+
+class QComboBox;
+class QStatusBar;
+class QTableWidget;
+class QTreeWidget;
+
+namespace pdv {
+
+// The identify window: on the left the features identified since it opened (flexnome), on
+// the right the fields of the selected one (ListView1); for a mountain-community layer the
+// category list below switches the right-hand list to that community's statistics.
+// While it is open the main window keeps the active layer fixed; closing it, in any way,
+// gives the main window its commands back.
+class frmInfor : public QWidget {
+    Q_OBJECT
+public:
+    frmInfor();
+    ~frmInfor() override;
+
+    QTableWidget* flexnome = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QComboBox* cboCategorie = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    void Form_Load();
+    void Form_Resize();
+    void RiempiCombo();
+    void cboCategorie_Click();
+    void flexnome_Click();
+    void flexnome_MouseMove();
+    void ListView1_MouseMove();
+    void Form_MouseMove();
+
+    // Selects a category position as the user's choice would: the category handler runs
+    // even when the position was already selected.
+    void SelezionaCategoria(int position);
+    // The list position of a category code: its number, or 0 ("<Nessuna categoria>") for
+    // "00" and for a code the list does not hold.
+    int PosizioneCategoria(const QString& codice) const;
+
+    // Appends a row to the list of identified features; returns its number (from 1).
+    int AggiungiRiga(const QString& text);
+    int NumeroRighe() const;
+    // The current row of flexnome (from 1), 0 for none.
+    int RigaCorrente() const;
+    // The background colour of a row's cell (red in the low byte).
+    int ColoreRiga(int row) const;
+    // Makes column 0 of flexnome as wide as the grid.
+    void AdattaColonnaGriglia();
+
+    // Selects a row (from 1) of flexnome and paints its cell.
+    void EvidenziaRiga(int row, int colour);
+
+    // Unloads the window: the closing steps run once, then it goes.
+    void Unload();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What the identify list of the services reaches of this window.
+    class Servizi : public FinestraInfor {
+    public:
+        explicit Servizi(frmInfor& window) : w_(window) {}
+        void EvidenziaRiga(int row, int colour) override { w_.EvidenziaRiga(row, colour); }
+        QTreeWidget& ListView1() override { return *w_.ListView1; }
+
+    private:
+        frmInfor& w_;
+    };
+
+    void Form_Unload();
+    void run(void (frmInfor::*handler)());
+
+    bool bolRiempimentoCombo = false; // the load step fills the category list
+    bool comboSignalled_ = false;
+    bool unloaded_ = false;
+    Servizi servizi_{*this};
+};
+
+// The identify window, created and loaded on first reference.
+class frmInfor& frmInfor();
+bool frmInforLoaded();
+void Unload_frmInfor();
+
+// The colours of the rows of flexnome.
+inline constexpr int kColoreRigaEvidenziata = 244 + 244 * 256 + 40 * 65536; // RGB(244, 244, 40)
+inline constexpr int kColoreRigaNormale = 0xFFFFFF;
+
+} // namespace pdv
