@@ -128,7 +128,9 @@ Mountain communities (commont, cmont_NN)
 Rivers (fiumi) and lakes (laghi)
   GSHHG 2.3.7 / WDBII high resolution, through the Generic Mapping Tools (Debian packages
   gmt, gmt-gshhg-high). Licence: GNU LGPL 3. Names from a hand table of the tool (a point
-  on each river or lake): {rivers} rivers and {lakes} lakes found in the data.
+  on each river or lake): {rivers} rivers and {lakes} lakes found in the data. WDBII holds
+  only the main rivers of Italy, so smaller ones are missing; the lakes include the
+  reservoirs and coastal lagoons that GSHHG holds as lakes.
 
 Seas (mari)
   Water of the work area outside Natural Earth land, split among the seas by hand-placed

@@ -230,7 +230,12 @@ def read_lakes(resolution="h"):
         if any(Polygon(k.exterior).contains(p.representative_point()) for k in kept):
             continue
         kept.append(p)
-    return [project(p) for p in kept]
+    # A lake that crosses a bin edge (Maggiore, Como, Lugano, Iseo) comes out as two faces
+    # sharing the closing segment on that edge: dissolve them into one lake again.
+    merged = unary_union(kept)
+    polys = list(merged.geoms) if hasattr(merged, "geoms") else [merged]
+    polys.sort(key=lambda p: (-p.area, p.bounds))
+    return [project(p) for p in polys]
 
 
 def as_multipolygon(geom):
