@@ -129,7 +129,7 @@ Rivers (fiumi) and lakes (laghi)
   GSHHG 2.3.7 / WDBII high resolution, through the Generic Mapping Tools (Debian packages
   gmt, gmt-gshhg-high). Licence: GNU LGPL 3. Names from a hand table of the tool (a point
   on each river or lake): {rivers} rivers and {lakes} lakes found in the data. WDBII holds
-  only the main rivers of Italy, so smaller ones are missing; the lakes include the
+  only the main rivers of Italy and lacks many others; the lakes include the
   reservoirs and coastal lagoons that GSHHG holds as lakes.
 
 Seas (mari)
