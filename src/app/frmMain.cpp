@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/Main.h"
+#include "app/ModFontLister.h"
 #include "app/Pointers.h"
 #include "app/SingleInstance.h"
 #include "app/frmMainServizi.h"
@@ -95,7 +96,7 @@ void Unload_frmMain() {
     instance() = nullptr;
 }
 
-frmMain::frmMain() {
+frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
     initIconResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pendova"));
