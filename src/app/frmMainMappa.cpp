@@ -236,6 +236,9 @@ void frmMain::MapLegend1_ItemClick(int index, int, int, double, double) {
     u.gCellaColore = u.gCampituraScelta = u.gCellaColoreClasse = u.gCellaBordoClasse = 0;
     u.gLineaScelta = u.gPuntoScelto = 0;
 
+    // A click beside every entry keeps the entry selected again as the active layer.
+    if (index < 0)
+        index = MapLegend1->ActiveEntry();
     const QString tema =
         NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
     Legenda::get().TemaAttivo = tema;
