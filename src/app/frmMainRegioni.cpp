@@ -52,9 +52,11 @@ void frmMain::cboRegioni_Click() {
     win::SetHourglass();
     Utility& util = Utility::get();
     for (long i = 1; i <= util.colTemiLabel.Count(); ++i) {
-        const QString name = util.colTemiLabel.Item(i).NomeTemaLabel.toUpper();
+        // A copy: removing the labels takes the entry, and its text, out of the collection.
+        const QString tema = util.colTemiLabel.Item(i).NomeTemaLabel;
+        const QString name = tema.toUpper();
         if (name.startsWith(QLatin1String("COMM")) || name.startsWith(QLatin1String("CMON"))) {
-            EliminaEtichette(util.colTemiLabel.Item(i).NomeTemaLabel);
+            EliminaEtichette(tema);
             break;
         }
     }
