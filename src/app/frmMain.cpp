@@ -178,6 +178,9 @@ bool frmMain::Form_Load() {
     if (top >= 0) {
         MapLegend1->setEntryActive(top, true);
         Legenda::get().TemaAttivo = NomeTemaOriginale(MapLegend1->EntryCaption(top), dbPath);
+        // A later rebuild of the legend selects this entry again.
+        intVoceAttiva = top;
+        strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(top));
     }
     const int mode = MapLegend1->ActiveEntry() == -1 ? 0 : 1;
     AbilitaToolbar(mode);

@@ -246,6 +246,11 @@ void frmMain::cboRegioni_Click() {
         const int attiva = std::clamp(posCommont < 0 ? 0 : posCommont, 0, layers.Count() - 1);
         MapLegend1->setEntryActive(attiva, true);
         Legenda::get().TemaAttivo = NomeTemaOriginale(MapLegend1->EntryCaption(attiva), dbPath);
+        // The new active entry is the one later rebuilds select again, and the label
+        // commands follow it as after a click on it (the rebuild above left none active).
+        intVoceAttiva = attiva;
+        strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(attiva));
+        comandiEtichette(layers(attiva).Visible());
     }
     AbilitaToolbar(1);
     AbilitaMenu(1);

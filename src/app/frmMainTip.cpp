@@ -201,8 +201,9 @@ void frmMain::ShowToolTip(const map::StringList& rows) {
         value->setText(rows.ItemAt(2 * k + 1));
         caption->adjustSize();
         value->adjustSize();
-        caption->move(0, py(k * 230));
-        value->move(px(1300), py(k * 230));
+        // Rows 230 twips apart; the captions keep clear of the box's frame.
+        caption->move(px(60), py(k * 230 + 25));
+        value->move(px(1300), py(k * 230 + 25));
         caption->show();
         value->show();
         height += ty(value->height()) - 15;
@@ -211,7 +212,10 @@ void frmMain::ShowToolTip(const map::StringList& rows) {
     }
     // The values stand 1300 twips in: the box reaches past the widest of them.
     const double width = std::max(widestCaption, 1300.0) + widestValue + 100;
-    tipBox_->resize(px(width), py(height + 50));
+    // Tall enough for the last row whole, below its top margin.
+    const double lastBottom =
+        count > 0 ? (count - 1) * 230 + 25 + ty(lblToolTip[size_t(count - 1)]->height()) : 0;
+    tipBox_->resize(px(width), py(std::max(height + 50, lastBottom + 40)));
 
     const double mapLeft = tipMap_->Left();
     const double mapTop = tipMap_->Top();

@@ -81,6 +81,10 @@ TEST_F(RegionSwitch, LombardiaTakesThePlacesZoomsAndResetsTheSettings) {
     EXPECT_EQ(iniValue("cmont_03", "SIMBOLO"), "2^0^0^56320^33554432^");
     EXPECT_EQ(iniValue("cmont_03", "VISIBILE"), "1");
     EXPECT_EQ(iniValue("comu_03", "VISIBILE"), "0");
+    // The visible active layer can be labelled at once.
+    EXPECT_TRUE(button("label").isEnabled());
+    EXPECT_TRUE(main_->mnuInsEtichette->isEnabled());
+    EXPECT_FALSE(button("nolabel").isEnabled());
     // Choosing a region keeps the category.
     EXPECT_EQ(ModPendova::get().strCodiceCategoria, "03");
 }
