@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/Main.h"
+#include "app/ModFontLister.h"
 #include "app/Pointers.h"
 #include "app/SingleInstance.h"
 #include "app/frmMainServizi.h"
@@ -95,7 +96,7 @@ void Unload_frmMain() {
     instance() = nullptr;
 }
 
-frmMain::frmMain() {
+frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
     initIconResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pendova"));
@@ -177,6 +178,9 @@ bool frmMain::Form_Load() {
     if (top >= 0) {
         MapLegend1->setEntryActive(top, true);
         Legenda::get().TemaAttivo = NomeTemaOriginale(MapLegend1->EntryCaption(top), dbPath);
+        // A later rebuild of the legend selects this entry again.
+        intVoceAttiva = top;
+        strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(top));
     }
     const int mode = MapLegend1->ActiveEntry() == -1 ? 0 : 1;
     AbilitaToolbar(mode);

@@ -104,7 +104,8 @@ public:
     int intVoceAttiva = 0;
     QString strVoceAttiva;
     app::MapTip m_mapTip;
-    QString gFontEtichette; // the label font face, "Arial" after the load
+    // The label font face, "Arial" after the load: the one the font chooser sets.
+    QString& gFontEtichette;
 
     // --- load ----------------------------------------------------------------------------
     // False when the load refused to run (another copy is running).
@@ -128,6 +129,8 @@ public:
     void MapLegend1_VisibilityChanged(int index, bool shown);
     void MapLegend1_LegendRebuilt();
     void MapLegend1_MouseMove(int index, int button, int shift, double x, double y);
+    // A legend caption without its bracketed note and the blank before it.
+    static QString VoceSenzaNota(const QString& caption);
     void cboRegioni_Click();
     void fraRegioni_MouseMove();
     void fraScala_MouseMove();
@@ -155,6 +158,11 @@ public:
     void mnulegenda_Click();
     void mnuGuida_Click();
     void mnuInfo_Click();
+
+    // The file the map export writes for the name chosen in its dialog and the filter index
+    // (1 bitmap, 2 metafile): a name ending in either picture extension gets the one of the
+    // chosen format, any other name has it appended.
+    static QString PercorsoEsportazione(const QString& fileName, int filterIndex);
 
     // --- scale box ---------------------------------------------------------------------
     void txtScala_Change();
@@ -218,6 +226,17 @@ private:
     void apriRicerca();
     void apriSelezioneTemi();
     void apriEtichette(bool toolbarRoute);
+
+    // The map tools of the mouse.
+    void zoomInMouse();
+    void zoomOutMouse();
+    void panMouse();
+
+    // The label commands: "label" and mnuInsEtichette on, "nolabel" and mnuElimEtichette on
+    // when the active layer has labels; or all four off.
+    void comandiEtichette(bool on);
+    bool temaAttivoEtichettato() const;
+    void salvaImmagineMappa(int formato, const QString& path);
 
     map::StringList IdentifyNationalLayers();
     map::StringList IdentifyRegionalLayers();

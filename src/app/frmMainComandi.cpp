@@ -1,13 +1,16 @@
 // The menu and tool-bar commands of the main window.
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/frmAbout.h"
 #include "app/frmGuida.h"
+#include "app/frmLabelProperties.h"
 #include "app/frmMain.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
@@ -110,7 +113,14 @@ void frmMain::mnuSalvaProgetto_Click() {
 }
 
 void frmMain::mnuEsportaMappa_Click() {
-    esportaMappa();
+    exportRetry_ = false;
+    try {
+        esportaMappa();
+    } catch (const AppError&) {
+        // A cancelled dialog, or a picture that could not be made even at the smaller size,
+        // ends the command without a word.
+        win::SetDefaultPointer();
+    }
 }
 
 void frmMain::mnuStampaMappa_Click() {
@@ -245,7 +255,13 @@ void frmMain::tooltipDaToolbar() {
 // --- labels -------------------------------------------------------------------------------
 
 void frmMain::mnuInsEtichette_Click() {
-    apriEtichette(false);
+    try {
+        apriEtichette(false);
+    } catch (const AppError& e) {
+        // No active layer to label, or its table cannot be read.
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    }
 }
 
 void frmMain::mnuElimEtichette_Click() {
@@ -313,11 +329,72 @@ void frmMain::apriSelezioneTemi() {
 }
 
 void frmMain::apriEtichette(bool toolbarRoute) {
-    (void)toolbarRoute; // the tool bar disables the main window before the dialog shows
+    // The tool bar disables the main window first; the dialog gives it back however it
+    // closes, and so does a load that fails.
+    if (toolbarRoute)
+        setEnabled(false);
+    try {
+        class frmLabelProperties& dialog = frmLabelProperties();
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    } catch (...) {
+        setEnabled(true);
+        throw;
+    }
+}
+
+QString frmMain::PercorsoEsportazione(const QString& fileName, int filterIndex) {
+    const QString extension = filterIndex == 2 ? QStringLiteral(".emf") : QStringLiteral(".bmp");
+    const QString tail = fileName.right(4);
+    if (tail.compare(QLatin1String(".bmp"), Qt::CaseInsensitive) == 0 ||
+        tail.compare(QLatin1String(".emf"), Qt::CaseInsensitive) == 0)
+        return fileName.left(fileName.size() - 4) + extension;
+    return fileName + extension;
 }
 
 void frmMain::esportaMappa() {
-    // The map export runs here once it is part of the program.
+    dlgMain.flags = win::FileDialogOptions::HideReadOnly;
+    dlgMain.cancelError = true;
+    dlgMain.title = QStringLiteral("Esporta mappa");
+    dlgMain.filter =
+        QStringLiteral("Formato bmp (*.bmp)|*.bmp|Formato emf") + QStringLiteral("(*.emf)|*.emf");
+    dlgMain.filterIndex = 1;
+    dlgMain.defaultExt.clear();
+    for (;;) {
+        const win::FileDialogResult chosen = win::ShowSaveDialog(dlgMain);
+        dlgMain.fileName = chosen.fileName;
+        dlgMain.filterIndex = chosen.filterIndex;
+        if (chosen.fileName.isEmpty())
+            continue;
+        const int format = chosen.filterIndex == 2 ? 0 : 1;
+        const QString path = PercorsoEsportazione(chosen.fileName, chosen.filterIndex);
+        if (QFileInfo(path).isFile()) {
+            const win::MsgBoxResult answer =
+                win::MsgBox(QStringLiteral("Il file ") + path +
+                                QStringLiteral(" è già esistente. Sostituire il file?"),
+                            win::mb::OkCancel | win::mb::Exclamation, QStringLiteral("Pendova"));
+            if (answer != win::MsgBoxResult::Ok) {
+                dlgMain.fileName = QFileInfo(path).fileName();
+                continue;
+            }
+        }
+        salvaImmagineMappa(format, path);
+        return;
+    }
+}
+
+void frmMain::salvaImmagineMappa(int formato, const QString& path) {
+    try {
+        MapMain->SaveMapPicture(formato, path, 3);
+    } catch (const AppError& e) {
+        if (e.number() != err::PictureExport)
+            throw;
+        exportRetry_ = true;
+    }
+    // A picture too large at three times the screen's resolution is tried once at twice it.
+    if (exportRetry_)
+        MapMain->SaveMapPicture(formato, path, 2);
 }
 
 bool frmMain::CheckSearchable(QString& layerName) {

@@ -1,4 +1,4 @@
-// The map's and the legend's events, the region list and the hover tips.
+// The map's and the legend's events.
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -6,13 +6,23 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cmath>
+
 #include "app/Twips.h"
 #include "app/frmMain.h"
-#include "platform/win/Colors.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
-#include "services/GestionePrj.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/IniTema.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/Scala.h"
+#include "services/Stack.h"
 #include "services/Utility.h"
+#include "services/ini.h"
+#include "tables/IdentificaMappa.h"
 
 namespace pdv {
 namespace {
@@ -37,6 +47,19 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::AltModifier)
         code |= 4;
     return code;
+}
+
+// Whether the layer carries fields joined in from an outside table: the link tables of the
+// support database list it. An unreadable database counts as no link.
+bool collegamentoEsterno(const QString& tema) {
+    try {
+        auto db = DatabaseAppoggio::Apri();
+        data::Recordset rs = db->openRecordset(
+            QStringLiteral("Select distinct DBF from CAMPIJOIN WHERE DBF = ?"), {tema});
+        return !rs.eof();
+    } catch (const AppError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -76,109 +99,211 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// --- region list --------------------------------------------------------------------------
+// --- map mouse ----------------------------------------------------------------------------
 
-void frmMain::cboRegioni_Click() {
-    GestionePrj& prj = GestionePrj::get();
-    if (prj.bolCaricamentoProgetto)
-        return;
-    win::SetHourglass();
+void frmMain::MapMain_MouseDown(int, int, double X, double Y) {
     Utility& util = Utility::get();
-    for (long i = 1; i <= util.colTemiLabel.Count(); ++i) {
-        const QString name = util.colTemiLabel.Item(i).NomeTemaLabel.toUpper();
-        if (name.startsWith(QLatin1String("COMM")) || name.startsWith(QLatin1String("CMON"))) {
-            EliminaEtichette(util.colTemiLabel.Item(i).NomeTemaLabel);
+    util.bolProgettoModificato = true;
+    const auto pressed = [this](const char* key) {
+        return tolMain->Buttons(QLatin1String(key)).isChecked();
+    };
+    // With the identify tool the identify traps its own failures (a click on nothing beeps
+    // and lists nothing); with the other tools a failure ends the event without a word.
+    try {
+        if (txtScala->text().isEmpty())
+            txtScala->setText(FormattaMigliaia(ScalaSemplice(util.dblScalaCorrente)));
+        if (pressed("zoomin"))
+            zoomInMouse();
+        else if (pressed("zoomout"))
+            zoomOutMouse();
+        else if (pressed("pan"))
+            panMouse();
+        else if (pressed("info"))
+            IdentificaPunto(X, Y);
+    } catch (const AppError&) {
+        win::SetDefaultPointer();
+    }
+}
+
+void frmMain::zoomInMouse() {
+    Utility& util = Utility::get();
+    const auto shown = LeggiTestoScala(txtScala->text());
+    if (!shown)
+        throw AppError(13, QStringLiteral("Tipo non corrispondente"));
+    if (*shown < util.dblScalaMinima) {
+        txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+        return;
+    }
+    SalvaExtent();
+    const map::MapRectObj band = MapMain->DragRectangle();
+    if (band.Width() <= 10) {
+        // A click: a fixed step about the middle of the view.
+        map::MapRectObj r = MapMain->Extent();
+        r.ScaleBy(0.7);
+        MapMain->setExtent(r);
+        MapMain->Refresh();
+        tmrScala->start();
+        return;
+    }
+    MapMain->setExtent(band);
+    const win::HourglassPointer hourglass;
+    if (MapMain->Extent().Height() < dblEstensioneMinima)
+        ExtentPrecedente();
+    else
+        tmrScala->start();
+}
+
+void frmMain::zoomOutMouse() {
+    map::MapRectObj band = MapMain->DragRectangle();
+    band.ScaleBy(3);
+    const win::HourglassPointer hourglass;
+    if (band.Height() < MapMain->Extent().Height()) {
+        SalvaExtent();
+        map::MapRectObj r = MapMain->Extent();
+        r.ScaleBy(1.5);
+        MapMain->setExtent(r);
+        MapMain->Refresh();
+    } else {
+        SalvaExtent();
+        MapMain->setExtent(band);
+        const map::MapPointObj centre = band.Midpoint();
+        MapMain->CenterOn(centre.X, centre.Y);
+    }
+    tmrScala->start();
+}
+
+void frmMain::panMouse() {
+    setMouseIcon(tolMain->Buttons(QStringLiteral("tooltip")).isChecked() ? 102 : 103);
+    SalvaExtent();
+    MapMain->DragPan();
+}
+
+void frmMain::MapMain_MouseMove(int, int, double X, double Y) {
+    if (bolTooltip) {
+        setMousePointer(2);
+        m_mapTip.MouseMove(X, Y);
+        MouseMove(X, Y);
+    } else {
+        picToolTip->hide();
+    }
+    for (const char* key : {"info", "zoomin", "zoomout", "pan"}) {
+        if (tolMain->Buttons(QLatin1String(key)).isChecked()) {
+            setMousePointer(99);
             break;
         }
     }
-    win::SetDefaultPointer();
-    bool commontVisibile = false, comuniVisibile = false;
-    for (int i = 0; i < MapMain->Layers().Count(); ++i) {
-        const map::LayerObj& layer = MapMain->Layers(i);
-        const QString name = layer.Name();
-        if ((name.contains(QLatin1String("cmon"), Qt::CaseInsensitive) ||
-             name.contains(QLatin1String("comm"), Qt::CaseInsensitive)) &&
-            layer.Visible())
-            commontVisibile = true;
-        if (name.contains(QLatin1String("comu"), Qt::CaseInsensitive) && layer.Visible())
-            comuniVisibile = true;
-    }
-    if (bolInCaricamento)
-        return;
-    // The switch of the statistical layers to the chosen area follows here.
-    (void)commontVisibile;
-    (void)comuniVisibile;
+    picToolTip->raise();
+    const map::MapPointObj p = MapMain->ToMapPoint(X, Y);
+    sbrMain->Panels(QStringLiteral("coord"))
+        .setText(QStringLiteral("X:%1   Y:%2")
+                     .arg(qint64(std::floor(p.X)))
+                     .arg(qint64(std::floor(p.Y))));
 }
 
-// --- map mouse ----------------------------------------------------------------------------
-
-void frmMain::MapMain_MouseDown(int, int, double, double) {}
-
-void frmMain::MapMain_MouseMove(int, int, double, double) {}
-
-bool frmMain::bolEsiste(const QString&) {
-    return false;
+bool frmMain::bolEsiste(const QString& valore) {
+    return EsisteIdentificato(valore);
 }
 
 // --- legend -------------------------------------------------------------------------------
 
-void frmMain::MapLegend1_ItemClick(int, int, int, double, double) {}
-
-void frmMain::MapLegend1_DblClick(int) {}
-
-void frmMain::MapLegend1_VisibilityChanged(int, bool) {}
-
-void frmMain::MapLegend1_LegendRebuilt() {}
-
-void frmMain::MapLegend1_MouseMove(int, int, int, double, double) {}
-
-// --- hover tips ---------------------------------------------------------------------------
-
-void frmMain::Initialize(map::MapControl* map, QTimer* timer, QFrame* picture) {
-    tipMap_ = map;
-    tipTimer_ = timer;
-    tipBox_ = picture;
-    tipBox_->hide();
-    QPalette pal = tipBox_->palette();
-    pal.setColor(QPalette::Window, win::ColorToQColor(int(0x80000018u)));
-    tipBox_->setPalette(pal);
+bool frmMain::temaAttivoEtichettato() const {
+    const Utility& u = Utility::get();
+    if (u.intChiaveEtichetta == 0)
+        return false;
+    const QString tema = Legenda::get().TemaAttivo;
+    for (long i = 1; i <= u.colTemiLabel.Count(); ++i) {
+        if (u.colTemiLabel.Item(i).NomeTemaLabel == tema)
+            return true;
+    }
+    return false;
 }
 
-void frmMain::setLayers(map::MapControl* map, short fieldPosition) {
-    tipMap_ = map;
-    tipField_ = fieldPosition;
+void frmMain::comandiEtichette(bool on) {
+    const bool remove = on && temaAttivoEtichettato();
+    tolMain->Buttons(QStringLiteral("label")).setEnabled(on);
+    mnuInsEtichette->setEnabled(on);
+    tolMain->Buttons(QStringLiteral("nolabel")).setEnabled(remove);
+    mnuElimEtichette->setEnabled(remove);
 }
 
-void frmMain::MouseMove(double, double) {}
+void frmMain::MapLegend1_ItemClick(int index, int, int, double, double) {
+    if (MapLegend1->ActiveEntry() == -1)
+        MapLegend1->setEntryActive(intVoceAttiva, true);
+    else
+        intVoceAttiva = MapLegend1->ActiveEntry();
+    strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(MapLegend1->ActiveEntry()));
+    Utility& u = Utility::get();
+    u.gCellaColore = u.gCampituraScelta = u.gCellaColoreClasse = u.gCellaBordoClasse = 0;
+    u.gLineaScelta = u.gPuntoScelto = 0;
 
-void frmMain::Timer() {}
+    // A click beside every entry keeps the entry selected again as the active layer.
+    if (index < 0)
+        index = MapLegend1->ActiveEntry();
+    const QString tema =
+        NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
+    Legenda::get().TemaAttivo = tema;
+    if (tema.isEmpty())
+        return;
+    QString file = MapMain->Layers(tema).File();
+    if (!file.contains(QLatin1String(".shp"), Qt::CaseInsensitive))
+        file += QStringLiteral(".shp");
+    ini::get().strPathDbf = CartellaDelFile(file);
 
-void frmMain::No_tip() {
-    m_mapTip.NoLayer();
+    const bool active = MapLegend1->ActiveEntry() != -1;
+    if (active && MapMain->Layers(tema).Visible()) {
+        comandiEtichette(true);
+    } else {
+        tolMain->Buttons(QStringLiteral("info")).setChecked(false);
+        comandiEtichette(false);
+    }
+    AbilitaToolbar(active ? 1 : 0);
+    AbilitaMenu(active ? 1 : 0);
+    mnuElimJoin->setEnabled(collegamentoEsterno(tema));
 }
 
-void frmMain::tmrToolTip_Timer() {
-    Timer();
+void frmMain::MapLegend1_DblClick(int index) {
+    setMousePointer(11);
+    Legenda::get().TemaAttivo =
+        NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
+    ModPendova::get().bolEditorLegenda = true;
+    apriLegenda();
+    setMousePointer(0);
 }
 
-map::StringList frmMain::IdentifyNationalLayers() {
-    return {};
+void frmMain::MapLegend1_VisibilityChanged(int index, bool shown) {
+    const win::HourglassPointer hourglass;
+    MapMain->Refresh();
+    comandiEtichette(MapLegend1->ActiveEntry() != -1 && MapMain->Layers(index).Visible());
+    Utility::get().bolProgettoModificato = true;
+    ScriviVisibileIni(MapMain->Layers(index).Name(), shown);
 }
 
-map::StringList frmMain::IdentifyRegionalLayers() {
-    return {};
+void frmMain::MapLegend1_LegendRebuilt() {
+    for (int i = 0; i < MapMain->Layers().Count(); ++i) {
+        if (VoceSenzaNota(MapLegend1->EntryCaption(i))
+                .compare(strVoceAttiva, Qt::CaseInsensitive) == 0) {
+            MapLegend1->setEntryActive(i, true);
+            intVoceAttiva = MapLegend1->ActiveEntry();
+            break;
+        }
+    }
+    if (MapLegend1->ActiveEntry() == -1) {
+        AbilitaToolbar(0);
+        AbilitaMenu(0);
+        comandiEtichette(false);
+    }
 }
 
-void frmMain::ShowToolTip(const map::StringList&) {}
+void frmMain::MapLegend1_MouseMove(int, int, int, double, double) {
+    setMousePointer(0);
+    picToolTip->hide();
+}
 
-void frmMain::Form_MouseMove(int, int, double, double) {}
-
-void frmMain::fraRegioni_MouseMove() {}
-
-void frmMain::fraScala_MouseMove() {}
-
-void frmMain::sbrMain_MouseMove() {}
-
-void frmMain::tolMain_MouseMove() {}
+QString frmMain::VoceSenzaNota(const QString& caption) {
+    const qsizetype p = caption.indexOf(QLatin1Char('(')) + 1; // position from 1
+    if (p == 0)
+        return caption;
+    return caption.left(std::max<qsizetype>(0, p - 2));
+}
 
 } // namespace pdv
