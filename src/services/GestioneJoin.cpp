@@ -199,9 +199,10 @@ bool EliminaJoin(const QString& layer) {
     }
 
     map::MapControl& map = w->MapMain();
+    const QString own = map.Layers(position).Name(); // the layer's own spelling
     map.Layers().Remove(position);
     auto layerObj = std::make_shared<map::LayerObj>();
-    layerObj->setFile(folder + layer + ".shp");
+    layerObj->setFile(ResolvePathNoCase(folder + own + ".shp"));
     map.Layers().Add(layerObj);
     map.Layers().MoveTo(0, position);
     map.Layers(position).setVisible(false);
@@ -210,7 +211,7 @@ bool EliminaJoin(const QString& layer) {
     legend::LegendControl& legend = w->MapLegend1();
     legend.RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(), AppPath());
     legend.setEntryActive(position, true);
-    ScriviIniTema(layer, false);
+    ScriviIniTema(own, false);
     return true;
 }
 
