@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "platform/data/DataErrors.h"
@@ -50,7 +51,9 @@ QString keyOf(sqlite3_stmt* stmt, int column, KeyMode mode) {
         }
         if (value == 0)
             value = 0; // -0 meets 0
-        return QStringLiteral("n") + QString::number(value, 'g', 17);
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return QStringLiteral("n") + QString::number(bits, 36);
     }
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));

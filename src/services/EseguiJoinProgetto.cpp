@@ -347,7 +347,9 @@ void CreaJoinMdb(const QString& folder, const QString& table) {
     } clessidra;
     try {
         auto text = data::Database::open(folder, QStringLiteral("Text"));
-        const QList<data::FieldDef> fields = text->tableDef(table);
+        // The file is read once: the query loads it, the copy below reuses it.
+        const QList<data::FieldDef> fields =
+            text->openRecordset(QStringLiteral("SELECT * FROM [") + table + "] WHERE 0").fields();
         Utility& u = Utility::get();
         u.strNumCampi = QString::number(fields.size());
         u.strNomiCampi = QStringList(fields.size() + 1);
