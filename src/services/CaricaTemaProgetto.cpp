@@ -105,7 +105,8 @@ void applicaSezione(const QString& section, const QString& projectFile,
     // A section without a STRUCTJOIN item holds no link ("*^" is the usual way to say so).
     if (g.colStructJoin.Count() > 0 && g.colStructJoin.ItemAt(0) != QLatin1String("*") &&
         joinItems.at(0) != QLatin1String("-1"))
-        EseguiJoinProgetto(joinItems.mid(0, 6));
+        EseguiJoinProgetto(joinItems.at(0), joinItems.at(1), joinItems.at(2), joinItems.at(3),
+                           joinItems.at(4), joinItems.at(5));
 
     const QString workspace = read("workspace");
     // The default project's layers always lie in the program's own layer folder.

@@ -23,4 +23,23 @@ void MostraBloccato() {
                 win::ProductTitle());
 }
 
+Transazione::Transazione(data::Database& db) : db_(db) {
+    db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transazione::~Transazione() {
+    if (!open_)
+        return;
+    try {
+        db_.execute(QStringLiteral("ROLLBACK"));
+    } catch (const AppError&) {
+        // closing the connection rolls back what is left
+    }
+}
+
+void Transazione::Commit() {
+    db_.execute(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
 } // namespace pdv::DatabaseAppoggio

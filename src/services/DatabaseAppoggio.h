@@ -26,5 +26,20 @@ bool ErroreBloccato(long number);
 // Tells the user to close the database that another program holds.
 void MostraBloccato();
 
+// A transaction on an open database: what was done in it is undone unless Commit() ran, so
+// a procedure that fails half-way leaves the tables as they were.
+class Transazione {
+public:
+    explicit Transazione(data::Database& db);
+    ~Transazione();
+    Transazione(const Transazione&) = delete;
+    Transazione& operator=(const Transazione&) = delete;
+    void Commit();
+
+private:
+    data::Database& db_;
+    bool open_ = true;
+};
+
 } // namespace DatabaseAppoggio
 } // namespace pdv

@@ -1,21 +1,86 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
+#include "platform/map/StringList.h"
+
 namespace pdv {
+
+namespace data {
+class Database;
+}
+
+// A link to an outside table lives in the link tables of the support database (STRUCTJOIN:
+// the source's fields; CAMPIJOIN: the fields added to a layer table; LISTAJOIN: the link's
+// parameters), in the layer table (joined, with a ".bak" copy of the table as it was) and in
+// the JOIN and STRUCTJOIN keys of the layer's settings file.
+
+// --- one STRUCTJOIN row as text ------------------------------------------------------------
+
+// The twelve values of a STRUCTJOIN row in column order, as a RigaStructJoin: yes/no values
+// as -1 or 0 and the type code bare, the texts in single quotes with their apostrophes
+// doubled, separated by single commas.
+QString RigaStructJoin(const QVariantList& values);
+// The twelve values of a RigaStructJoin (yes/no and type code as numbers). Rows written by
+// older versions, whose apostrophes stand single inside a text, read the same. Throws
+// AppError 3075 for a row that does not hold twelve values.
+QVariantList ValoriRigaStructJoin(const QString& row);
+
+// --- bookkeeping -----------------------------------------------------------------------------
+
+// True when the layer has fields added by a link (rows in CAMPIJOIN, names compared without
+// regard to case).
+bool EsisteJoin(const QString& layer);
+
+// Removes the link of a layer: the pristine table replaces the layer table (and, for a
+// mountain-community layer, the base table "combase.dbf" of its folder), the backup of a
+// plain layer is deleted, and the layer's rows go from all three link tables. A layer on the
+// map is put back at its place with its visibility, drawn in light grey, made the active
+// legend entry, and its settings file is rewritten without the link; a layer that is not on
+// the map is left off it and only its settings file's link keys are reset. Always true.
+bool EliminaJoin(const QString& layer);
 
 // Empties the link tables CAMPIJOIN, LISTAJOIN and STRUCTJOIN of the support database.
 // Nothing is reported: a statement that fails is skipped, and an unreadable database leaves
 // everything as it was.
 void SvuotaTabelleJoin();
 
-// Replays a link saved in a project from its six JOIN items (PathDb, NomeDb, NomeTabella,
-// CampoJoinInt, CampoJoinExt, ShpCollegato), before the layer is on the map. Project loading
-// calls it through this hook, which the link services install; without it a saved link
-// cannot be replayed and the section fails.
-using EsecutoreJoinProgetto = std::function<void(const QStringList& joinItems)>;
-void ImpostaEsecutoreJoinProgetto(EsecutoreJoinProgetto esecutore);
-void EseguiJoinProgetto(const QStringList& joinItems);
+// Empties one table of the database at `databasePath`, reporting nothing.
+void SvuotaTabella(const QString& databasePath, const QString& table);
+
+// Fills colStructJoin with the STRUCTJOIN rows of the layer table `table`.
+void LeggiStructJoin(const QString& table);
+
+// --- replaying a saved link --------------------------------------------------------------------
+
+// Replays a link saved in a project from its six JOIN items, before the layer is on the map:
+// copies the outside fields into the layer table again and records the link as the wizard's
+// join would. The joined table is built and checked first; backup, link rows and the swap of
+// the table then happen together or not at all. Every failure is reported as the link's
+// failures are (or not at all) and ends the replay; it never reaches the caller.
+void EseguiJoinProgetto(const QString& PATHDB, const QString& NOMEDB, QString NOMETABELLA,
+                        const QString& CAMPOJOININT, const QString& CAMPOJOINEXT,
+                        const QString& SHPCOLLEGATO);
+
+// The select list of the included outside fields of `layer`'s STRUCTJOIN rows in `db` (the
+// support database), each under its name in the work table; `linkName` comes in as the
+// source's link field and goes out as its name in the list.
+QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
+                       const QString& layer);
+// The same, on the support database opened for the call.
+QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const QString& layer);
+
+// Copies the text table `table` of `folder` ("Copia#txt") into the new dBase table JoinMdb
+// ("joinmdb.dbf") of the same folder, every column under its own name and type, Nulls as
+// Nulls; fills strNumCampi, strNomiCampi and strTipiCampi. The table is written whole or not
+// at all. A locked table is reported; other failures end the copy without a message.
+void CreaJoinMdb(const QString& folder, const QString& table);
+
+// Tests only: called with the name of each step of a replay before it runs, so that a test
+// can make any step fail.
+void ImpostaSondaJoinProgetto(std::function<void(const char* step)> probe);
 
 } // namespace pdv

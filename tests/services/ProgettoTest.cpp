@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FakeMainWindow.h"
+#include "platform/data/Database.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/win/AppError.h"
 #include "platform/win/LineWriter.h"
@@ -311,19 +312,41 @@ TEST_F(Projects, SectionsWithoutBaseOrLabel) {
     EXPECT_EQ(LeggiCampoIni("mari", true), "Quota");
 }
 
-TEST_F(Projects, ASavedLinkNeedsTheLinkServices) {
+TEST_F(Projects, ASavedLinkIsReplayedBeforeTheLayerIsAdded) {
+    // An outside dBase table beside a path with an apostrophe, its extension in capitals.
+    const QString source = elsewhere.path() + "/Sant'Anna";
+    ASSERT_TRUE(QDir().mkpath(source));
+    {
+        auto db = data::Database::open(source, "dBase IV");
+        db->execute("CREATE TABLE fonte (PRO_COM TEXT(6), ABITANTI INTEGER)");
+        db->execute("INSERT INTO fonte VALUES ('023001', 1500), ('023002', NULL)");
+    }
+    ASSERT_TRUE(QFile::rename(source + "/fonte.dbf", source + "/fonte.DBF"));
+    const QString structJoin = "-1,'PRO_COM','PRO_COM',10,'Alfanumerico',-1,'zPRO_COM','" +
+                               RaddoppiaApici(source) +
+                               "','fonte.DBF','Dbase IV;','/x','comu_05'^"
+                               "-1,'ABITANTI','ABITANTI',4,'Numerico',0,'no','" +
+                               RaddoppiaApici(source) + "','fonte.DBF','Dbase IV;','/x','comu_05'^";
     win::WriteTextLines(project("link.pdv"),
-                        {"[PDV]", "[laghi]", "JOIN=/d^t.dbf^t.dbf^ID^ID^laghi^",
-                         "STRUCTJOIN =-1,'A','A',10,'Alfanumerico',0,'no','/d','t.dbf','Dbase "
-                         "IV;','/x','laghi'^",
-                         "WORKSPACE=" + folder.file("Italia"), "BASE=laghi.shp^laghi^"});
-    QStringList replayed;
-    ImpostaEsecutoreJoinProgetto([&](const QStringList& items) { replayed = items; });
-    CaricaTemaProgetto("laghi", project("link.pdv"));
-    ImpostaEsecutoreJoinProgetto({});
-    EXPECT_EQ(replayed, QStringList({"/d", "t.dbf", "t.dbf", "ID", "ID", "laghi"}));
+                        {"[PDV]", "[comu_05]",
+                         "JOIN=" + source + "^fonte.DBF^fonte.DBF^PRO_COM^PRO_COM^comu_05^",
+                         "STRUCTJOIN =" + structJoin, "WORKSPACE=" + folder.file("Italia/05"),
+                         "BASE=comu_05.shp^comu_05^"});
+    const QString table = folder.file("Italia/05/comu_05.dbf");
+    const QByteArray before = bytes(table);
+    CaricaTemaProgetto("comu_05", project("link.pdv"));
     EXPECT_FALSE(GestionePrj::get().bolErroreProgetto);
-
-    CaricaTemaProgetto("laghi", project("link.pdv"));
-    EXPECT_TRUE(GestionePrj::get().bolErroreProgetto);
+    EXPECT_TRUE(window.map->Layers().indexOf("comu_05") >= 0);
+    EXPECT_EQ(bytes(folder.file("Italia/05/comu_05.bak")), before);
+    auto db = data::Database::open(folder.file("Italia/05"), "dBase IV");
+    const data::Recordset rs =
+        db->openRecordset("SELECT PRO_COM, zPRO_COM, ABITANTI FROM comu_05 WHERE zPRO_COM IS "
+                          "NOT NULL ORDER BY PRO_COM");
+    EXPECT_EQ(rs.rows(), std::vector<QVariantList>(
+                             {{"023001", "023001", 1500}, {"023002", "023002", QVariant()}}));
+    EXPECT_TRUE(EsisteJoin("comu_05"));
+    // The settings file keeps the link, so that saving the project saves it again.
+    EXPECT_TRUE(win::ProfileFile::load(supporto("comu_05"))
+                    .value("comu_05", "JOIN")
+                    .startsWith(source + "^fonte.DBF^"));
 }

@@ -1,5 +1,8 @@
 #include "platform/data/TextValues.h"
 
+#include <charconv>
+#include <string>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -125,22 +128,24 @@ QVariant yesNo(const QString& text) {
 } // namespace
 
 bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* whole) {
+    // The canonical form ("-123.45e6") is built in a byte buffer and read with from_chars:
+    // text tables hold thousands of numbers, each read several times while types are guessed.
     const qsizetype n = t.size();
     qsizetype i = 0;
-    QString canon;
-    canon.reserve(n + 2);
+    std::string canon;
+    canon.reserve(size_t(n) + 2);
     if (i < n && (t[i] == u'+' || t[i] == u'-')) {
         if (t[i] == u'-')
-            canon += u'-';
+            canon += '-';
         ++i;
     }
-    QString intDigits;
+    const size_t intFrom = canon.size();
     int groupLen = 0;
     bool grouped = false;
     while (i < n) {
         const QChar ch = t[i];
         if (isAsciiDigit(ch)) {
-            intDigits += ch;
+            canon += char(ch.unicode());
             ++groupLen;
         } else if (!c.grouping.isNull() && ch == c.grouping) {
             if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
@@ -154,45 +159,48 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
     }
     if (grouped && groupLen != 3)
         return false;
-    if (intDigits.size() > 1 && intDigits.at(0) == u'0')
+    const size_t intDigits = canon.size() - intFrom;
+    if (intDigits > 1 && canon[intFrom] == '0')
         return false;
-    QString fraction;
+    if (intDigits == 0)
+        canon += '0';
+    size_t fraction = 0;
     bool point = false;
     if (i < n && t[i] == c.decimal) {
         point = true;
-        for (++i; i < n && isAsciiDigit(t[i]); ++i)
-            fraction += t[i];
+        canon += '.';
+        for (++i; i < n && isAsciiDigit(t[i]); ++i, ++fraction)
+            canon += char(t[i].unicode());
+        if (fraction == 0)
+            canon.pop_back();
     }
-    if (intDigits.isEmpty() && fraction.isEmpty())
+    if (intDigits == 0 && fraction == 0)
         return false;
-    if (point && fraction.isEmpty() && grouped)
+    if (point && fraction == 0 && grouped)
         return false;
-    QString exponent;
+    bool exponent = false;
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        exponent = true;
+        canon += 'e';
         ++i;
         if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            exponent += t[i++];
+            canon += char(t[i++].unicode());
         const qsizetype digitsFrom = i;
         for (; i < n && isAsciiDigit(t[i]); ++i)
-            exponent += t[i];
+            canon += char(t[i].unicode());
         if (i == digitsFrom)
             return false;
     }
     if (i != n)
         return false;
-    canon += intDigits.isEmpty() ? QStringLiteral("0") : intDigits;
-    if (!fraction.isEmpty())
-        canon += u'.' + fraction;
-    if (!exponent.isEmpty())
-        canon += u'e' + exponent;
-    bool ok = false;
-    const double v = canon.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, error] = std::from_chars(canon.data(), canon.data() + canon.size(), v);
+    if (error != std::errc() || end != canon.data() + canon.size() || !std::isfinite(v))
         return false;
     if (value)
         *value = v;
     if (whole)
-        *whole = fraction.isEmpty() && exponent.isEmpty();
+        *whole = fraction == 0 && !exponent;
     return true;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/data/Recordset.h"
+
+namespace pdv::links {
+
+// What a join of two dBase tables produced.
+struct TableJoinResult {
+    bool unique = true; // false: a key met more than one outside record; nothing was written
+    long records = 0;   // records of the base table (deleted ones included)
+    long matched = 0;   // base records that found their outside record
+    QList<data::FieldDef> fields; // the fields written: the base table's, then the outside's
+};
+
+// Left-joins the dBase table `basePath` with `outsidePath` on baseKey = outsideKey and
+// writes the result as the dBase table `outputPath`: every field of the base table followed
+// by every field of the outside table with its type and size, and one record per base record
+// in the base table's record order (record i still belongs to shape i; deleted records stay
+// deleted). The base table is walked once and each key is looked up in a hash of the outside
+// table. Keys compare as numbers when either key field is numeric (a text that reads as a
+// number meets that number), otherwise as text without regard to case; Null meets nothing.
+//
+// When the key of a base record occurs more than once among the outside records the join is
+// refused: `unique` is false and nothing is written. Throws AppError 3061 when a key field
+// does not exist, 3063 when a field name would occur twice in the result, and the dBase
+// errors of reading and writing; `outputPath` is written in one step or not at all.
+TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
+                              const QString& outsidePath, const QString& outsideKey,
+                              const QString& outputPath);
+
+} // namespace pdv::links

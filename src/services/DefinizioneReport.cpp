@@ -1,0 +1,219 @@
+#include "services/DefinizioneReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/LineWriter.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/ProfileFile.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+std::function<void()>& finestra() {
+    static std::function<void()> value;
+    return value;
+}
+
+void mostraFinestra() {
+    if (finestra())
+        finestra()();
+}
+
+QString percorsoDefinizione() {
+    return ResolveAppPath(QStringLiteral("dati/TempRpt.vrd"));
+}
+
+void mostraErrore(const AppError& e) {
+    win::MsgBox(e.description(), win::mb::OkOnly | win::mb::Exclamation, QStringLiteral("Pendova"));
+}
+
+} // namespace
+
+void CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select) {
+    (void)tableFile;
+    try {
+        auto source = data::Database::open(folder, QStringLiteral("DBASE IV"));
+        data::Recordset rs = source->openRecordset(select);
+        source->close();
+
+        const QList<data::FieldDef> fields = rs.fields();
+        Utility& u = Utility::get();
+        const int n = int(fields.size());
+        u.strNumCampi = QString::number(n);
+        u.strNomiCampi = QStringList(n + 1);
+        u.strTipiCampi = QStringList(n + 1);
+        QList<data::FieldDef> columns;
+        for (int i = 0; i < n; ++i) {
+            u.strNomiCampi[i] = fields[i].name;
+            u.strTipiCampi[i] = QString::number(int(fields[i].type));
+            columns.append({fields[i].name, fields[i].type, 0, 0}); // the engine's default size
+        }
+
+        // TempRpt is replaced in one transaction: whole, or as it was.
+        auto db = DatabaseAppoggio::Apri();
+        {
+            DatabaseAppoggio::Transazione t(*db);
+            if (db->hasTable(QStringLiteral("TempRpt")))
+                db->dropTable(QStringLiteral("TempRpt"));
+            db->createTable(QStringLiteral("TempRpt"), columns);
+            QStringList names, marks;
+            for (const data::FieldDef& f : columns) {
+                names << data::quoteIdentifier(f.name);
+                marks << QStringLiteral("?");
+            }
+            const QString insert = QStringLiteral("INSERT INTO TempRpt (%1) VALUES (%2)")
+                                       .arg(names.join(','), marks.join(','));
+            for (const QVariantList& row : rs.rows())
+                db->execute(insert, row);
+            t.Commit();
+        }
+        db->close();
+    } catch (const AppError& e) {
+        if (e.number() == err::DbTableLocked)
+            DatabaseAppoggio::MostraBloccato();
+    }
+}
+
+QStringList ElementiSequenziali(const QString& line) {
+    QStringList items;
+    qsizetype p = 0;
+    const qsizetype n = line.size();
+    for (;;) {
+        while (p < n && (line.at(p) == ' ' || line.at(p) == '\t'))
+            ++p;
+        QString item;
+        if (p < n && line.at(p) == '"') {
+            const qsizetype close = line.indexOf('"', p + 1);
+            const qsizetype end = close < 0 ? n : close;
+            item = line.mid(p + 1, end - p - 1);
+            p = close < 0 ? n : line.indexOf(',', close);
+            if (p < 0)
+                p = n;
+        } else {
+            qsizetype end = line.indexOf(',', p);
+            if (end < 0)
+                end = n;
+            item = line.mid(p, end - p);
+            p = end;
+        }
+        items << item;
+        if (p >= n)
+            break;
+        ++p; // the comma
+    }
+    return items;
+}
+
+QStringList RigheDefinizioneReport(const QString& databasePath, const QStringList& styleLines,
+                                   const QStringList& fields) {
+    const QString n = QString::number(fields.size());
+    QStringList lines = {
+        QStringLiteral("[General]"),
+        QStringLiteral("Version = VideoSoft Data Reporter (VB5/DAO) (6.0.1)"),
+        QString(),
+        QStringLiteral("[RecordSource]"),
+        QStringLiteral("DataBaseName = ") + databasePath,
+        QStringLiteral("RecordSource = TempRpt"),
+        QString(),
+        QStringLiteral("[GlobalInfo]"),
+        QStringLiteral("ReportTitle = Pendova"),
+        QStringLiteral("Align = 0"),
+        QStringLiteral("Header = <db>|<rs>|Page <p> of <n>"),
+        QStringLiteral("Footer =  | |<tt>, <ddd>"),
+        QStringLiteral("Columns = 1"),
+        QStringLiteral("PageBorders = 0"),
+        QStringLiteral("Top = 1440"),
+        QStringLiteral("Bottom = 1440"),
+        QStringLiteral("Left = 1440"),
+        QStringLiteral("Right = 720"),
+        QStringLiteral("SubtotalPosition = 0"),
+        QStringLiteral("WordWrap = True"),
+        QStringLiteral("WidowOK = False"),
+        QStringLiteral("MaxHeight = 2880"),
+        QStringLiteral("Orientation = 0"),
+        QString(),
+    };
+    for (const QString& style : styleLines)
+        lines << ElementiSequenziali(style);
+    lines << QString() << QStringLiteral("[Fields]") << QStringLiteral("Count = ") + n << QString();
+    for (int i = 0; i < fields.size(); ++i) {
+        lines << QStringLiteral("[Field %1]").arg(i) << QStringLiteral("ID = ") + fields[i]
+              << QStringLiteral("Title = ") + fields[i] << QStringLiteral("Sort = 1")
+              << QStringLiteral("Align = 0") << QStringLiteral("Format =")
+              << QStringLiteral("Aggregate = 0") << QStringLiteral("Width = 0") << QString();
+    }
+    lines << QStringLiteral("[Headers]") << QStringLiteral("Count = 0") << QString()
+          << QStringLiteral("[Detail]") << QStringLiteral("Count = ") + n;
+    for (int i = 0; i < fields.size(); ++i)
+        lines << QStringLiteral("Field%1 = ").arg(i) + fields[i];
+    lines << QString();
+    return lines;
+}
+
+void ScriviTempRptVrd() {
+    try {
+        const QString styles = ResolveAppPath(QStringLiteral("Supporto/stili.ini"));
+        if (!QFileInfo(styles).isFile())
+            throw AppError(
+                err::FileNotFound,
+                QStringLiteral("File non trovato: %1").arg(QFileInfo(styles).fileName()));
+        const Utility& u = Utility::get();
+        const QStringList fields = u.strNomiCampi.mid(0, u.strNumCampi.toInt());
+        win::WriteTextLines(percorsoDefinizione(),
+                            RigheDefinizioneReport(DatabaseAppoggio::Percorso(),
+                                                   win::ReadTextLines(styles), fields));
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        mostraErrore(e);
+        return;
+    }
+    win::SetDefaultPointer();
+    mostraFinestra();
+}
+
+void ImpostaOrientamentoVrd(const QString& orientation) {
+    try {
+        const QString path = percorsoDefinizione();
+        if (!QFileInfo(path).isFile())
+            throw AppError(err::FileNotFound,
+                           QStringLiteral("File non trovato: %1").arg(QFileInfo(path).fileName()));
+        QStringList lines = win::ReadTextLines(path);
+        for (QString& line : lines) {
+            if (line.contains(QLatin1String("Orientation = ")))
+                line = QStringLiteral("Orientation = ") + orientation;
+        }
+        const QString twin = ResolveAppPath(QStringLiteral("dati/TempRptNew.vrd"));
+        win::WriteTextLines(twin, lines);
+        // The rewritten twin takes the definition's place in one step.
+        if (std::rename(QFile::encodeName(twin).constData(), QFile::encodeName(path).constData()) !=
+            0) {
+            QFile::remove(twin);
+            throw AppError(err::PermissionDenied,
+                           QStringLiteral("Impossibile sostituire %1: %2")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        mostraErrore(e);
+        return;
+    }
+    win::SetDefaultPointer();
+    mostraFinestra();
+}
+
+void RegistraFinestraStampaTabella(std::function<void()> mostra) {
+    finestra() = std::move(mostra);
+}
+
+} // namespace pdv

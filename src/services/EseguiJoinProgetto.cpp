@@ -1,0 +1,389 @@
+// Replaying a link saved in a project: the outside fields are copied into the layer table
+// again and the link is recorded as the wizard's join records it.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "links/TableJoin.h"
+#include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/TabelleTema.h"
+#include "services/Utility.h"
+#include "services/ini.h"
+#include "services/modVisData.h"
+
+namespace pdv {
+namespace {
+
+constexpr long kPathFileAccess = 75;
+constexpr long kReservedError = 3016;
+constexpr long kJoinError = 3382;
+
+const char* const kStructJoinInsert =
+    "INSERT INTO STRUCTJOIN (INCLUSO,NOMECAMPO,ALIASCAMPO,TIPOCAMPO,STRTIPOCAMPO,CONFLITTO,"
+    "NOMECONFLITTO,PATH,FILE,TIPOFONTE,COLLEGATOAPATH,COLLEGATOAFILE) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+
+std::function<void(const char*)>& sonda() {
+    static std::function<void(const char*)> value;
+    return value;
+}
+
+void passo(const char* name) {
+    if (sonda())
+        sonda()(name);
+}
+
+void rinomina(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw AppError(kPathFileAccess,
+                       QStringLiteral("Impossibile rinominare %1 in %2: %3")
+                           .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void elimina(const QString& path) {
+    const QString existing = ResolvePathNoCase(path);
+    if (QFileInfo::exists(existing) && !QFile::remove(existing))
+        throw AppError(kPathFileAccess, QStringLiteral("Impossibile eliminare %1.").arg(existing));
+}
+
+// Puts the joined table in the place of the base table, keeping the base table as its ".bak"
+// (and an older ".bak" aside): until Conferma() every step is undone when the object goes.
+class ScambioTabella {
+public:
+    ScambioTabella(const QString& folder, const QString& base)
+        : table_(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf"))),
+          backup_(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".bak"))),
+          aside_(backup_ + QStringLiteral(".precedente")) {}
+
+    void Esegui(const QString& joined) {
+        if (QFileInfo::exists(backup_)) {
+            elimina(aside_);
+            rinomina(backup_, aside_);
+            hadBackup_ = true;
+        }
+        passo("backup");
+        CopiaFile(table_, backup_);
+        madeBackup_ = true;
+        passo("scambio");
+        rinomina(joined, table_);
+        swapped_ = true;
+        QFile::remove(QFileInfo(joined).path() + '/' + QFileInfo(joined).completeBaseName() +
+                      QStringLiteral(".cpg"));
+    }
+    ~ScambioTabella() {
+        if (confirmed_)
+            return;
+        // The backup is the table as it was: it goes back in one step.
+        if (swapped_)
+            std::rename(QFile::encodeName(backup_).constData(),
+                        QFile::encodeName(table_).constData());
+        else if (madeBackup_)
+            QFile::remove(backup_);
+        if (hadBackup_)
+            std::rename(QFile::encodeName(aside_).constData(),
+                        QFile::encodeName(backup_).constData());
+    }
+    ScambioTabella(const ScambioTabella&) = delete;
+    ScambioTabella& operator=(const ScambioTabella&) = delete;
+
+    void Conferma() {
+        confirmed_ = true;
+        QFile::remove(aside_);
+    }
+    bool Sostituita() const { return swapped_; }
+
+private:
+    QString table_;
+    QString backup_;
+    QString aside_;
+    bool hadBackup_ = false;
+    bool madeBackup_ = false;
+    bool swapped_ = false;
+    bool confirmed_ = false;
+};
+
+// The kind of a source by the extension of its file name, whatever its case.
+QString tipoFonte(const QString& file, const QString& previous) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb"))
+        return QStringLiteral("Microsoft Access");
+    if (suffix == QLatin1String("dbf"))
+        return QStringLiteral("Dbase IV;");
+    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv") ||
+        suffix == QLatin1String("tab") || suffix == QLatin1String("asc"))
+        return QStringLiteral("Text;");
+    return previous;
+}
+
+bool eDbase(const QString& tipo) {
+    return tipo == QLatin1String("Dbase III;") || tipo == QLatin1String("Dbase IV;") ||
+           tipo == QLatin1String("Dbase 5.0;");
+}
+
+QString percorsoFonte(const QString& folder, const QString& file) {
+    QString path = folder;
+    path.replace('\\', '/');
+    if (!path.endsWith('/'))
+        path += '/';
+    return ResolvePathNoCase(path + file);
+}
+
+struct Replay {
+    QString PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO;
+    bool sostituita = false; // the layer table had been replaced when the error came
+
+    void run();
+};
+
+void Replay::run() {
+    GestionePrj& g = GestionePrj::get();
+    modVisData& v = modVisData::get();
+    passo("struttura");
+    std::vector<QVariantList> rows;
+    for (const QString& item : g.colStructJoin.items())
+        rows.push_back(ValoriRigaStructJoin(item));
+
+    const QString layerFolder = ResolveAppPath(
+        SHPCOLLEGATO.contains('_') ? QStringLiteral("Italia/") + SHPCOLLEGATO.right(2)
+                                   : QStringLiteral("Italia"));
+    v.strTipoFonte = tipoFonte(NOMEDB, v.strTipoFonte);
+
+    // The source.
+    passo("sorgente");
+    std::unique_ptr<data::Database> access;
+    QString driverTable;
+    const bool isAccess = v.strTipoFonte == QLatin1String("Microsoft Access");
+    if (!isAccess) {
+        const QString copy =
+            eDbase(v.strTipoFonte) ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
+        CopiaFile(percorsoFonte(PATHDB, NOMEDB), layerFolder + '/' + copy);
+        ini::get().strFileFonte = copy;
+        v.wsEsterno.Close();
+        v.wsEsterno.name = QStringLiteral("ExtWS");
+        v.wsEsterno.databases.push_back(
+            data::Database::open(layerFolder, v.strTipoFonte, v.bolSolaLettura));
+        NOMETABELLA = copy.left(copy.size() - 4);
+        driverTable = v.strTipoFonte == QLatin1String("Text;") ? NOMETABELLA + "#txt" : NOMETABELLA;
+    } else {
+        access = data::Database::open(percorsoFonte(PATHDB, NOMEDB), v.strTipoFonte, true);
+        driverTable = NOMETABELLA;
+    }
+
+    // The layer folder and its work tables.
+    passo("cartella");
+    v.wsPrincipale.Close();
+    v.wsPrincipale.name = QStringLiteral("MainWS");
+    v.wsPrincipale.databases.push_back(
+        data::Database::open(layerFolder, QStringLiteral("DBASE IV")));
+    data::Database& folderDb = *v.wsPrincipale.databases.back();
+    const QString folder = folderDb.name();
+    elimina(folder + QStringLiteral("/temp.dbf"));
+    elimina(folder + QStringLiteral("/joinmdb.dbf"));
+    const QString upper = SHPCOLLEGATO.toUpper();
+    const QString base =
+        upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
+            ? QStringLiteral("combase")
+            : SHPCOLLEGATO;
+
+    // The saved structure, in a transaction that stands only with the swapped table.
+    passo("appoggio");
+    auto support = DatabaseAppoggio::Apri();
+    DatabaseAppoggio::Transazione transazione(*support);
+    for (const QVariantList& row : rows)
+        support->execute(QString::fromLatin1(kStructJoinInsert), row);
+    QString linkName = CAMPOJOINEXT;
+    const QString select = CreaSelectJoin(*support, CAMPOJOINEXT, linkName, SHPCOLLEGATO);
+
+    // The outside fields into the work table joinmdb.
+    passo("joinmdb");
+    if (isAccess) {
+        access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
+                        QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
+    } else if (eDbase(v.strTipoFonte)) {
+        folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
+    } else {
+        CreaJoinMdb(folder, driverTable);
+    }
+
+    // The join, checked before anything of the layer changes.
+    passo("join");
+    const QString joined = folder + QStringLiteral("/temp.dbf");
+    struct RimuoviLavoro {
+        QString path;
+        ~RimuoviLavoro() {
+            // The joined table that did not become the layer table goes with the replay.
+            QFile::remove(path);
+            QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
+        }
+    } rimuovi{joined};
+    const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
+    const links::TableJoinResult result =
+        links::JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
+                             CAMPOJOININT, workTable, linkName.left(10), joined);
+    if (!result.unique) {
+        win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
+                                   "Valori non unici nel campo da collegare."),
+                    win::mb::OkOnly | win::mb::Critical, QStringLiteral("Tervalo"));
+        return; // the transaction rolls back: nothing of the link is recorded
+    }
+
+    passo("campijoin");
+    const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
+    const QList<data::FieldDef> added = data::DbfFieldDefs(data::ReadDbfHeaderOf(workTable));
+    for (const data::FieldDef& f : added)
+        support->execute(
+            QStringLiteral("INSERT INTO CAMPIJOIN (DBF,CAMPOAGGIUNTO,INDICELAYER,PATH) "
+                           "VALUES (?,?,?,?)"),
+            {SHPCOLLEGATO, f.name, ini::get().intIndiceTema, backup});
+    passo("listajoin");
+    support->execute(QStringLiteral("INSERT INTO LISTAJOIN (PATHDB,NOMEDB,NOMETABELLA,CAMPOJOININT,"
+                                    "CAMPOJOINEXT,SHPCOLLEGATO) VALUES (?,?,?,?,?,?)"),
+                     {PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO});
+
+    ScambioTabella scambio(folder, base);
+    try {
+        scambio.Esegui(joined);
+        passo("conferma");
+        transazione.Commit();
+    } catch (...) {
+        sostituita = scambio.Sostituita();
+        throw;
+    }
+    scambio.Conferma();
+    support->close();
+}
+
+void mostraErrore(const AppError& e, bool sostituita) {
+    using namespace win::mb;
+    modVisData& v = modVisData::get();
+    switch (e.number()) {
+    case err::DbFieldCountMismatch:
+    case kPathFileAccess:
+        v.wsPrincipale.databases.clear();
+        v.wsEsterno.databases.clear();
+        win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito."),
+                    OkOnly | Information, QStringLiteral("Pendova"));
+        break;
+    case kReservedError:
+        win::MsgBox(e.description(), OkOnly, win::ProductTitle());
+        break;
+    case err::DbTooFewParameters:
+        win::MsgBox(QStringLiteral("Campo di destinazione esistente"), OkOnly, win::ProductTitle());
+        if (sostituita)
+            win::MsgBox(QString::number(e.number()) +
+                            QStringLiteral("  Imposibile eseguire collegamento."),
+                        OkOnly | Critical, win::ProductTitle());
+        break;
+    case kJoinError:
+        win::MsgBox(QStringLiteral("Si è verificato un errore nel collegamento tra le tabelle. "
+                                   "Il programma ripristinerà il Database di partenza."),
+                    OkOnly | Critical, QStringLiteral("Pendova"));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
+                       const QString& layer) {
+    data::Recordset rs = db.openRecordset(
+        QStringLiteral("Select * from structjoin where (INCLUSO=-1 and collegatoAFile = ?) "
+                       "ORDER BY rowid"),
+        {layer});
+    QString list = QStringLiteral("SELECT");
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString nome = rs.text(QStringLiteral("NOMECAMPO"));
+        const QString alias = rs.text(QStringLiteral("ALIASCAMPO"));
+        const QString conflitto = rs.text(QStringLiteral("NOMECONFLITTO"));
+        const bool inConflitto = rs.value(QStringLiteral("CONFLITTO")).toInt() != 0;
+        const bool uguale = nome == alias;
+        // The source's name always stands in brackets, so that names with blanks work.
+        const QString sorgente = '[' + nome + ']';
+        QString item;
+        QString nomeNellaLista;
+        if (inConflitto && uguale) {
+            item = sorgente + QStringLiteral(" AS [") + conflitto + QStringLiteral("] ");
+            nomeNellaLista = conflitto;
+        } else if (inConflitto || !uguale) {
+            item = sorgente + QStringLiteral(" AS [") + alias + QStringLiteral("] ");
+            nomeNellaLista = alias;
+        } else {
+            item = sorgente;
+            nomeNellaLista = nome;
+        }
+        if (nome.toUpper() == sourceLinkField.toUpper())
+            linkName = nomeNellaLista;
+        list += ' ' + item + ',';
+    }
+    list.chop(1);
+    return list;
+}
+
+QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const QString& layer) {
+    auto db = DatabaseAppoggio::Apri();
+    const QString list = CreaSelectJoin(*db, sourceLinkField, linkName, layer);
+    db->close();
+    return list;
+}
+
+void CreaJoinMdb(const QString& folder, const QString& table) {
+    struct Clessidra {
+        Clessidra() { win::SetHourglass(); }
+        ~Clessidra() { win::SetDefaultPointer(); }
+    } clessidra;
+    try {
+        auto text = data::Database::open(folder, QStringLiteral("Text"));
+        // The file is read once: the query loads it, the copy below reuses it.
+        const QList<data::FieldDef> fields =
+            text->openRecordset(QStringLiteral("SELECT * FROM [") + table + "] WHERE 0").fields();
+        Utility& u = Utility::get();
+        u.strNumCampi = QString::number(fields.size());
+        u.strNomiCampi = QStringList(fields.size() + 1);
+        u.strTipiCampi = QStringList(fields.size() + 1);
+        for (int i = 0; i < fields.size(); ++i) {
+            u.strNomiCampi[i] = fields[i].name;
+            u.strTipiCampi[i] = QString::number(int(fields[i].type));
+        }
+        // One statement: the work table is written whole, with typed values and real Nulls.
+        text->execute(QStringLiteral("SELECT * INTO [dBase III;DATABASE=") + folder +
+                      QStringLiteral("].[joinmdb] FROM [") + table + ']');
+        text->close();
+    } catch (const AppError& e) {
+        if (DatabaseAppoggio::ErroreBloccato(e.number()) && e.number() == err::DbTableLocked)
+            DatabaseAppoggio::MostraBloccato();
+    }
+}
+
+void ImpostaSondaJoinProgetto(std::function<void(const char* step)> probe) {
+    sonda() = std::move(probe);
+}
+
+void EseguiJoinProgetto(const QString& PATHDB, const QString& NOMEDB, QString NOMETABELLA,
+                        const QString& CAMPOJOININT, const QString& CAMPOJOINEXT,
+                        const QString& SHPCOLLEGATO) {
+    Replay replay{PATHDB, NOMEDB, std::move(NOMETABELLA), CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO};
+    try {
+        replay.run();
+    } catch (const AppError& e) {
+        mostraErrore(e, replay.sostituita);
+    }
+    // No file stays open: the workspaces keep their names, not their databases.
+    modVisData::get().wsPrincipale.databases.clear();
+    modVisData::get().wsEsterno.databases.clear();
+}
+
+} // namespace pdv

@@ -1,0 +1,104 @@
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "links/TableJoin.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
+#include "support/TempProgramFolder.h"
+
+using pdv::data::Database;
+using pdv::data::FieldType;
+using pdv::links::JoinDbfTables;
+using pdvtest::errorOf;
+
+namespace {
+
+class TableJoin : public ::testing::Test {
+protected:
+    void make(const QString& create, const QString& insert) {
+        auto db = Database::open(folder.path(), "dBase IV");
+        db->execute(create);
+        if (!insert.isEmpty())
+            db->execute(insert);
+    }
+    QString dbf(const QString& name) const { return folder.file(name + ".dbf"); }
+    // Marks record `record` (from 0) of a dBase file as deleted.
+    void deleteRecord(const QString& name, int record) {
+        QFile f(dbf(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int header = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+        const int length = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+        bytes[header + record * length] = '*';
+        f.seek(0);
+        f.write(bytes);
+    }
+    std::vector<QVariantList> rows(const QString& sql) {
+        return Database::open(folder.path(), "dBase IV")->openRecordset(sql).rows();
+    }
+
+    pdvtest::TempProgramFolder folder;
+};
+
+TEST_F(TableJoin, KeepsTheBaseRecordOrderAndDeletedRecords) {
+    make("CREATE TABLE base (ID INTEGER, NOME TEXT(20))",
+         "INSERT INTO base VALUES (30, 'c'), (10, 'a'), (99, 'x'), (20, 'b'), (NULL, 'n')");
+    deleteRecord("base", 2);
+    make("CREATE TABLE fuori (COD TEXT(6), VAL DOUBLE, NOTA TEXT(10))",
+         "INSERT INTO fuori VALUES ('000020', 2.5, 'venti'), ('10', NULL, 'dieci'), "
+         "('77', 7, 'nessuno'), ('77', 8, 'doppio'), (NULL, 0, 'nullo')");
+    const auto result = JoinDbfTables(dbf("base"), "id", dbf("fuori"), "cod", dbf("temp"));
+    ASSERT_TRUE(result.unique) << "a repeated key that meets no base record does no harm";
+    EXPECT_EQ(result.records, 5);
+    EXPECT_EQ(result.matched, 2);
+    QStringList names;
+    for (const auto& f : result.fields)
+        names << f.name;
+    EXPECT_EQ(names, QStringList({"ID", "NOME", "COD", "VAL", "NOTA"}));
+    EXPECT_EQ(result.fields[3].type, FieldType::Double);
+
+    // Record i is still record i: the deleted one stays in its place, deleted.
+    QFile f(dbf("temp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes[4], char(5));
+    const int header = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    const int length = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(bytes[header + r * length], r == 2 ? '*' : ' ') << r;
+    EXPECT_EQ(rows("SELECT ID, NOME, COD, VAL, NOTA FROM temp"),
+              std::vector<QVariantList>({{30, "c", QVariant(), QVariant(), QVariant()},
+                                         {10, "a", "10", QVariant(), "dieci"},
+                                         {20, "b", "000020", 2.5, "venti"},
+                                         {QVariant(), "n", QVariant(), QVariant(), QVariant()}}));
+}
+
+TEST_F(TableJoin, TextKeysMeetWithoutRegardToCase) {
+    make("CREATE TABLE base (NOME TEXT(20))", "INSERT INTO base VALUES ('Sant''Anna'), ('Roma')");
+    make("CREATE TABLE fuori (CHIAVE TEXT(20), N INTEGER)",
+         "INSERT INTO fuori VALUES ('ROMA', 1), ('sant''anna', 2)");
+    ASSERT_TRUE(JoinDbfTables(dbf("base"), "NOME", dbf("fuori"), "CHIAVE", dbf("temp")).unique);
+    EXPECT_EQ(rows("SELECT NOME, N FROM temp"),
+              std::vector<QVariantList>({{"Sant'Anna", 2}, {"Roma", 1}}));
+}
+
+TEST_F(TableJoin, RefusesARepeatedKeyAndReportsBadFields) {
+    make("CREATE TABLE base (ID INTEGER, COD INTEGER)", "INSERT INTO base VALUES (1, 1), (2, 2)");
+    make("CREATE TABLE doppio (K INTEGER, W INTEGER)", "INSERT INTO doppio VALUES (2, 1), (2, 2)");
+    make("CREATE TABLE fuori (COD INTEGER, V INTEGER)", "INSERT INTO fuori VALUES (2, 1)");
+
+    // A repeated key that meets a base record is refused before anything is written.
+    EXPECT_FALSE(JoinDbfTables(dbf("base"), "ID", dbf("doppio"), "K", dbf("temp")).unique);
+    EXPECT_FALSE(QFileInfo::exists(dbf("temp")));
+
+    // A field that is not there; a name that the result would hold twice.
+    EXPECT_EQ(errorOf([&] { JoinDbfTables(dbf("base"), "MANCA", dbf("doppio"), "K", dbf("t")); }),
+              pdv::err::DbFieldCountMismatch);
+    EXPECT_EQ(errorOf([&] { JoinDbfTables(dbf("base"), "ID", dbf("fuori"), "V", dbf("t")); }),
+              pdv::err::DbTooFewParameters);
+    EXPECT_FALSE(QFileInfo::exists(dbf("t")));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/Utility.h"
+#include "services/ini.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramFolder.h"
+
+using namespace pdv;
+using pdv::win::MsgBoxResult;
+
+namespace {
+
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString accessFixture(const QString& name) {
+    return QStringLiteral(PENDOVA_SHARED_FIXTURES_DIR) + QStringLiteral("/access/") + name;
+}
+
+// A program folder with the link tables and the layer table Italia/prova.dbf; outside
+// sources lie elsewhere, in a folder whose name holds an apostrophe.
+class JoinReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedState();
+        ASSERT_TRUE(QDir().mkpath(folder.file("dati")));
+        ASSERT_TRUE(QDir().mkpath(folder.file("Italia")));
+        // The shipped support database, whose link tables are empty.
+        ASSERT_TRUE(QFile::copy(PENDOVA_SOURCE_DIR "/data/dati/pendova.db",
+                                folder.file("dati/pendova.db")));
+        QFile(folder.file("dati/pendova.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        auto db = data::Database::open(folder.file("Italia"), "dBase IV");
+        db->execute("CREATE TABLE prova (ID INTEGER, NOME TEXT(20))");
+        db->execute("INSERT INTO prova VALUES (30, 'c'), (2, 'due'), (10, 'a'), (0, 'zero'), "
+                    "(1, 'uno')");
+        source = elsewhere.path() + "/Sant'Anna";
+        ASSERT_TRUE(QDir().mkpath(source));
+        table = folder.file("Italia/prova.dbf");
+        pristine = bytes(table);
+    }
+
+    // A dBase source fonte.DBF: COD, DESCR, VAL.
+    void dbaseSource(const QString& rows) {
+        {
+            auto db = data::Database::open(source, "dBase IV");
+            db->execute("CREATE TABLE fonte (COD INTEGER, DESCR TEXT(20), VAL DOUBLE)");
+            db->execute("INSERT INTO fonte VALUES " + rows);
+        }
+        QFile::rename(source + "/fonte.dbf", source + "/fonte.DBF");
+    }
+    // The saved structure of a source's fields: name, alias, type, included, conflict name.
+    struct Campo {
+        QString nome, alias;
+        int tipo;
+        bool incluso;
+        QString conflitto;
+    };
+    void structure(const QString& file, const QString& tipo, const QList<Campo>& campi) {
+        map::StringList& rows = GestionePrj::get().colStructJoin;
+        rows = map::StringList();
+        for (const Campo& c : campi)
+            rows.AddString(RigaStructJoin({c.incluso ? -1 : 0, c.nome, c.alias, c.tipo,
+                                           "Alfanumerico", c.conflitto.isEmpty() ? 0 : -1,
+                                           c.conflitto.isEmpty() ? "no" : c.conflitto, source, file,
+                                           tipo, folder.file("Italia"), "prova"}));
+    }
+    std::vector<QVariantList> rows(const QString& sql) {
+        auto db = DatabaseAppoggio::Apri();
+        return db->openRecordset(sql).rows();
+    }
+    long count(const char* table) { return long(rows(QString("SELECT * FROM ") + table).size()); }
+    QStringList fieldsOfTable() {
+        QStringList names;
+        for (const auto& f :
+             data::Database::open(folder.file("Italia"), "dBase IV")->tableDef("prova"))
+            names << f.name;
+        return names;
+    }
+    std::vector<QVariantList> layerRows(const QString& columns) {
+        return data::Database::open(folder.file("Italia"), "dBase IV")
+            ->openRecordset("SELECT " + columns + " FROM prova")
+            .rows();
+    }
+
+    pdvtest::TempProgramFolder folder;
+    QTemporaryDir elsewhere;
+    QString source, table;
+    QByteArray pristine;
+};
+
+TEST_F(JoinReplay, ADBaseSourceIsJoinedInTheLayersRecordOrder) {
+    dbaseSource("(10, 'dieci', 1.5), (30, NULL, 3), (77, 'nessuno', 7)");
+    structure("fonte.DBF", "Dbase IV;",
+              {{"COD", "COD", 4, true, ""},
+               {"DESCR", "DESCRIZ", 10, true, ""},
+               {"VAL", "VAL", 7, false, ""}});
+    ini::get().intIndiceTema = 4;
+    EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+
+    EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "COD", "DESCRIZ"}));
+    EXPECT_EQ(layerRows("ID, COD, DESCRIZ"),
+              std::vector<QVariantList>({{30, 30, QVariant()},
+                                         {2, QVariant(), QVariant()},
+                                         {10, 10, "dieci"},
+                                         {0, QVariant(), QVariant()},
+                                         {1, QVariant(), QVariant()}}));
+    EXPECT_EQ(bytes(folder.file("Italia/prova.bak")), pristine);
+    const QString backup = QDir::toNativeSeparators(folder.file("Italia/prova.bak"));
+    EXPECT_EQ(
+        rows("SELECT * FROM CAMPIJOIN"),
+        std::vector<QVariantList>({{"prova", "COD", 4, backup}, {"prova", "DESCRIZ", 4, backup}}));
+    EXPECT_EQ(rows("SELECT * FROM LISTAJOIN"),
+              std::vector<QVariantList>({{source, "fonte.DBF", "Copia", "ID", "COD", "prova"}}));
+    EXPECT_EQ(count("STRUCTJOIN"), 3);
+    EXPECT_TRUE(EsisteJoin("PROVA"));
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/temp.dbf")));
+
+    // The saved rows come back as they were saved, apostrophes and all.
+    const map::StringList saved = GestionePrj::get().colStructJoin;
+    LeggiStructJoin("prova");
+    EXPECT_EQ(GestionePrj::get().colStructJoin.items(), saved.items());
+}
+
+TEST_F(JoinReplay, ATextSourceBringsEveryColumnWithItsType) {
+    QFile f(source + "/dati.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COD,DESCR,QUOTA\r\n30,\"Sant'Anna\",\"12,5\"\r\n10,Roma,\r\n");
+    f.close();
+    structure("dati.txt", "Text;",
+              {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCR", 10, false, ""}});
+    EseguiJoinProgetto(source, "dati.txt", "dati.txt", "ID", "COD", "prova");
+    EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "COD", "DESCR", "QUOTA"}));
+    EXPECT_EQ(layerRows("ID, DESCR, QUOTA"),
+              std::vector<QVariantList>({{30, "Sant'Anna", 12.5},
+                                         {2, QVariant(), QVariant()},
+                                         {10, "Roma", QVariant()},
+                                         {0, QVariant(), QVariant()},
+                                         {1, QVariant(), QVariant()}}));
+    EXPECT_EQ(Utility::get().strNomiCampi, QStringList({"COD", "DESCR", "QUOTA", ""}));
+    EXPECT_EQ(count("CAMPIJOIN"), 3);
+}
+
+TEST_F(JoinReplay, AnAccessTableIsJoinedUnderItsConflictName) {
+    if (!QFile::exists(accessFixture("indexTestV2003.mdb")))
+        GTEST_SKIP() << "Access fixtures not found in " << accessFixture("").toStdString()
+                     << ": the shared fixtures folder is absent";
+    source = QDir::cleanPath(accessFixture(""));
+    structure("", "Microsoft Access",
+              {{"id", "id", 4, true, "zid"}, {"data", "data", 10, true, ""}});
+    EseguiJoinProgetto(source, "indexTestV2003.mdb", "Table2", "ID", "id", "prova");
+    EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "zid", "data"}));
+    EXPECT_EQ(layerRows("ID, zid, data"), std::vector<QVariantList>({{30, QVariant(), QVariant()},
+                                                                     {2, 2, "foo2"},
+                                                                     {10, QVariant(), QVariant()},
+                                                                     {0, 0, "foo0"},
+                                                                     {1, 1, "foo1"}}));
+    EXPECT_EQ(rows("SELECT NOMETABELLA FROM LISTAJOIN"), std::vector<QVariantList>({{"Table2"}}));
+}
+
+TEST_F(JoinReplay, ARepeatedKeyIsRefusedAndChangesNothing) {
+    dbaseSource("(10, 'dieci', 1), (10, 'ancora', 2)");
+    structure("fonte.DBF", "Dbase IV;", {{"COD", "COD", 4, true, ""}});
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text,
+              "Impossibile collegare le tabelle.\r\nValori non unici nel campo da collegare.");
+    EXPECT_EQ(dialogs.calls()[0].title, "Tervalo");
+    EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak")));
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/temp.dbf")));
+    EXPECT_EQ(count("STRUCTJOIN") + count("CAMPIJOIN") + count("LISTAJOIN"), 0);
+}
+
+TEST_F(JoinReplay, AFailureAtAnyStepLeavesFilesAndLinkTablesAsTheyWere) {
+    dbaseSource("(10, 'dieci', 1)");
+    structure("fonte.DBF", "Dbase IV;", {{"COD", "COD", 4, true, ""}});
+    {
+        QFile old(folder.file("Italia/prova.bak"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+    }
+    const QString failed = "Collegamento con tabella esterna fallito.";
+    struct Case {
+        const char* step;
+        long number;
+        QString message;
+    };
+    const Case cases[] = {
+        {"struttura", err::DbGeneric, {}}, {"sorgente", 75, failed},
+        {"cartella", err::DbGeneric, {}},  {"appoggio", err::DbTableLocked, {}},
+        {"joinmdb", 3061, failed},         {"join", err::DbGeneric, {}},
+        {"campijoin", err::DbGeneric, {}}, {"listajoin", err::DbGeneric, {}},
+        {"backup", err::DbGeneric, {}},    {"scambio", 75, failed},
+        {"conferma", err::DbGeneric, {}},
+    };
+    for (const Case& c : cases) {
+        ImpostaSondaJoinProgetto([&](const char* step) {
+            if (QLatin1String(step) == QLatin1String(c.step))
+                throw AppError(c.number, "guasto");
+        });
+        pdvtest::ScriptedDialogs dialogs;
+        if (!c.message.isEmpty())
+            dialogs->answerMsgBox(MsgBoxResult::Ok);
+        EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+        ImpostaSondaJoinProgetto({});
+        if (!c.message.isEmpty()) {
+            ASSERT_EQ(dialogs.calls().size(), 1) << c.step;
+            EXPECT_EQ(dialogs.calls()[0].text, c.message) << c.step;
+        }
+        EXPECT_EQ(bytes(table), pristine) << c.step;
+        EXPECT_EQ(bytes(folder.file("Italia/prova.bak")), "vecchio") << c.step;
+        EXPECT_FALSE(QFile::exists(folder.file("Italia/temp.dbf"))) << c.step;
+        EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak.precedente"))) << c.step;
+        EXPECT_EQ(count("STRUCTJOIN") + count("CAMPIJOIN") + count("LISTAJOIN"), 0) << c.step;
+    }
+    // Without a fault the same replay goes through.
+    EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+    EXPECT_EQ(bytes(folder.file("Italia/prova.bak")), pristine);
+    EXPECT_EQ(count("LISTAJOIN"), 1);
+}
+
+TEST_F(JoinReplay, AMissingSourceEndsTheReplayQuietly) {
+    structure("fonte.DBF", "Dbase IV;", {{"COD", "COD", 4, true, ""}});
+    EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_EQ(count("STRUCTJOIN"), 0);
+}
+
+} // namespace
