@@ -15,6 +15,7 @@
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/FileProgetto.h"
+#include "services/GestioneJoin.h"
 #include "services/Legenda.h"
 #include "services/Scala.h"
 #include "services/Stack.h"
@@ -288,8 +289,24 @@ void frmMain::mnuTrova_Click() {
 }
 
 void frmMain::mnuElimJoin_Click() {
-    // The link services remove the link and give the label commands back; until they are
-    // part of the program the item stays disabled (the load step disables it).
+    const win::HourglassPointer hourglass;
+    const QString tema = temaAttivo();
+    if (!EliminaJoin(tema))
+        return;
+    mnuElimJoin->setEnabled(false);
+    Utility& util = Utility::get();
+    util.bolJoinInCorso = true;
+    try {
+        EliminaEtichette(tema);
+    } catch (...) {
+        util.bolJoinInCorso = false;
+        throw;
+    }
+    util.bolJoinInCorso = false;
+    tolMain->Buttons(QStringLiteral("nolabel")).setEnabled(false);
+    tolMain->Buttons(QStringLiteral("label")).setEnabled(true);
+    mnuInsEtichette->setEnabled(true);
+    mnuElimEtichette->setEnabled(false);
 }
 
 void frmMain::stampaMappa() {

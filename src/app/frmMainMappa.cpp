@@ -15,6 +15,7 @@
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/GestioneJoin.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -49,14 +50,11 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
     return code;
 }
 
-// Whether the layer carries fields joined in from an outside table: the link tables of the
-// support database list it. An unreadable database counts as no link.
+// An unreadable support database counts as no link: the item stays off rather than the
+// click failing.
 bool collegamentoEsterno(const QString& tema) {
     try {
-        auto db = DatabaseAppoggio::Apri();
-        data::Recordset rs = db->openRecordset(
-            QStringLiteral("Select distinct DBF from CAMPIJOIN WHERE DBF = ?"), {tema});
-        return !rs.eof();
+        return EsisteJoin(tema);
     } catch (const AppError&) {
         return false;
     }

@@ -1,6 +1,7 @@
 // The legend's events on the main window and the hover tips over the map.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "app/frmMain.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
+#include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/Utility.h"
@@ -100,6 +102,37 @@ TEST_F(LegendEvents, ADoubleClickPicksTheLayerForTheLegendEditor) {
     EXPECT_EQ(Legenda::get().TemaAttivo, "parchi");
     EXPECT_TRUE(ModPendova::get().bolEditorLegenda);
     EXPECT_EQ(main_->MousePointer(), 0);
+}
+
+TEST_F(LegendEvents, ALinkedLayerOffersTheRemoveCommandWhichPutsThePristineTableBack) {
+    const int k = map().Layers().indexOf("laghi");
+    map().Layers(k).setVisible(true);
+    const QString table = folder.file("Italia/laghi.dbf");
+    QFile pristine(folder.file("originali/laghi.dbf"));
+    ASSERT_TRUE(pristine.open(QIODevice::ReadOnly));
+    const QByteArray original = pristine.readAll();
+    {
+        QFile joined(table);
+        ASSERT_TRUE(joined.open(QIODevice::Append));
+        joined.write("joined");
+        auto db = DatabaseAppoggio::Apri();
+        db->execute("INSERT INTO CAMPIJOIN VALUES ('LAGHI', 'X', 1, '/b')");
+        db->execute("INSERT INTO LISTAJOIN VALUES ('/d','f.dbf','f.dbf','A','B','LAGHI')");
+    }
+    clickEntry(k);
+    ASSERT_TRUE(main_->mnuElimJoin->isEnabled());
+
+    main_->mnuElimJoin->trigger();
+    EXPECT_FALSE(main_->mnuElimJoin->isEnabled());
+    QFile restored(table);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), original);
+    EXPECT_TRUE(labelCommands(true, false));
+    EXPECT_EQ(map().Layers(k).Name(), "laghi");
+
+    // With the link gone, the entry no longer offers the command.
+    clickEntry(k);
+    EXPECT_FALSE(main_->mnuElimJoin->isEnabled());
 }
 
 namespace {
