@@ -143,7 +143,10 @@ void UserControl1::WriteProperties(PropertyBag& bag) const {
     bag.WriteProperty("BackColor", LongValue(Shape1.BackColor()), LongValue(DefaultBackColor));
     bag.WriteProperty("ForeColor", LongValue(foreColor_), LongValue(DefaultForeColor));
     bag.WriteProperty("Enabled", Enabled(), QVariant()); // the empty default
-    bag.WriteProperty("Font", QVariant::fromValue(font()), QVariant::fromValue(ambientFont()));
+    // The font is an object: it never counts as equal to the ambient font it defaults to, so
+    // it is always written, and a container that changes its own font later does not change
+    // the font this control was saved with.
+    bag.WriteProperty("Font", QVariant::fromValue(font()));
     bag.WriteProperty("BackStyle", IntegerValue(Shape1.BackStyle()), IntegerValue(0));
     bag.WriteProperty("BorderStyle", IntegerValue(Shape1.BorderStyle()), IntegerValue(1));
     bag.WriteProperty("BorderColor", LongValue(Shape1.BorderColor()),

@@ -73,6 +73,14 @@ TEST(UserControl1Paint, ProbesOfFillAndBorderStyles) {
              c.SetFillStyle(0);
          },
          {{{L, T}, red}, {{30, 15}, red}, {{R, B}, red}, {{R + 1, 15}, {}}}},
+        {"border is drawn over the fill",
+         [](UserControl1& c) {
+             c.SetFillColor(Red);
+             c.SetFillStyle(0);
+             c.SetBorderColor(Blue);
+             c.SetBorderStyle(1);
+         },
+         {{{L, T}, blue}, {{R, B}, blue}, {{30, T}, blue}, {{L, 15}, blue}, {{L + 1, 15}, red}}},
         {"fill colour without a fill style shows nothing",
          [](UserControl1& c) { c.SetFillColor(Red); },
          {{{L, T}, white}, {{30, 15}, white}}},

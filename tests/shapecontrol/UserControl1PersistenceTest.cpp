@@ -53,13 +53,13 @@ TEST(UserControl1Bag, EmptyBagGivesTheDefaultsAndADisabledControl) {
     EXPECT_TRUE(e.Enabled());
 }
 
-TEST(UserControl1Bag, ValuesEqualToTheirDefaultsAreLeftOut) {
+TEST(UserControl1Bag, ValuesEqualToTheirDefaultsAreLeftOutButTheFont) {
     Container box;
     UserControl1 c(&box.widget);
     c.ReadProperties(PropertyBag());
     PropertyBag bag;
     c.WriteProperties(bag);
-    EXPECT_TRUE(bag.isEmpty()) << bag.names().join(',').toStdString();
+    EXPECT_EQ(bag.names(), QStringList({"Font"}));
 }
 
 TEST(UserControl1Bag, NewInstanceSavesItsDesignValues) {
@@ -69,11 +69,19 @@ TEST(UserControl1Bag, NewInstanceSavesItsDesignValues) {
     EXPECT_EQ(c.Font(), box.widget.font());
     PropertyBag bag;
     c.WriteProperties(bag);
-    EXPECT_EQ(bag.names(), QStringList({"BackColor", "Enabled", "BackStyle", "BorderColor"}));
+    EXPECT_EQ(bag.names(),
+              QStringList({"BackColor", "Enabled", "Font", "BackStyle", "BorderColor"}));
     EXPECT_EQ(bag.ReadProperty("BackColor"), QVariant(qint32(0x80000004u)));
     EXPECT_EQ(bag.ReadProperty("BorderColor"), QVariant(qint32(0x80000007u)));
     EXPECT_EQ(bag.ReadProperty("Enabled"), QVariant(true));
     EXPECT_EQ(bag.ReadProperty("BackStyle").toInt(), 1);
+
+    // Loaded under a container with another font, it keeps the font it was saved with.
+    QWidget other;
+    other.setFont(QFont("DejaVu Sans Mono", 7));
+    UserControl1 d(&other);
+    d.ReadProperties(bag);
+    EXPECT_EQ(d.Font(), box.widget.font());
 }
 
 TEST(UserControl1Bag, EveryPropertyRoundTripsInOrder) {
