@@ -23,7 +23,12 @@ AppError typeMismatch(const QString& text) {
 } // namespace
 
 QString TestoNumero(double value) {
-    return ungrouped(UserLocale()).toString(value, 'g', QLocale::FloatingPointShortest);
+    // Plain digits as a person writes them (5000000, not 5E+06); the exponent only for
+    // magnitudes that plain digits cannot hold sensibly.
+    const double magnitude = std::fabs(value);
+    const bool plain = value == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    return ungrouped(UserLocale())
+        .toString(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 double LeggiNumero(const QString& text) {

@@ -9,7 +9,8 @@ namespace pdv {
 // with the user's locale (decimal comma in Italian, no thousands grouping) and read back with
 // the same rules, so that a value comes back exactly as it was written.
 
-// The shortest text that reads back as the same double, in the user's locale, ungrouped.
+// The shortest text that reads back as the same double, in the user's locale, ungrouped, in
+// plain digits unless the number is below 0.0001 or from 10^15 up.
 QString TestoNumero(double value);
 
 // Reads a number written by TestoNumero, or with a decimal point (files written under another

@@ -22,11 +22,15 @@ TEST(NumeriLocali, WrittenNumbersReadBackExactly) {
                              std::numeric_limits<double>::max()};
     for (double v : values) {
         const QString text = TestoNumero(v);
-        EXPECT_FALSE(text.contains('.') && !text.contains('e')) << text.toStdString();
+        EXPECT_FALSE(text.contains('.')) << text.toStdString();
         EXPECT_EQ(LeggiNumero(text), v) << text.toStdString();
     }
     EXPECT_EQ(TestoNumero(285674.5), "285674,5");
     EXPECT_EQ(TestoNumero(5245267), "5245267");
+    // Round figures stay in plain digits, as a label height or an extent edge is read.
+    EXPECT_EQ(TestoNumero(4500000), "4500000");
+    EXPECT_EQ(TestoNumero(100000), "100000");
+    EXPECT_EQ(TestoNumero(-0.5), "-0,5");
 }
 
 TEST(NumeriLocali, ReadingAcceptsTheDecimalPointOfOtherLocales) {
