@@ -37,6 +37,10 @@ double LeggiNumero(const QString& text) {
     double v = ungrouped(UserLocale()).toDouble(t, &ok);
     if (!ok)
         v = ungrouped(QLocale::c()).toDouble(t, &ok);
+    // Nothing here is written with thousands separators, so a lone comma is a decimal comma:
+    // a file written under the Italian locale reads the same under any other.
+    if (!ok && t.count(',') == 1 && !t.contains('.'))
+        v = ungrouped(QLocale::c()).toDouble(QString(t).replace(',', '.'), &ok);
     if (!ok || !std::isfinite(v))
         throw typeMismatch(text);
     return v;

@@ -13,8 +13,9 @@ namespace pdv {
 // plain digits unless the number is below 0.0001 or from 10^15 up.
 QString TestoNumero(double value);
 
-// Reads a number written by TestoNumero, or with a decimal point (files written under another
-// locale). Blanks around it are ignored. Throws AppError 13 when the text is not a number.
+// Reads a number written by TestoNumero under any locale: with the user's decimal separator,
+// a decimal point or a decimal comma. Blanks around it are ignored. Throws AppError 13 when the
+// text is not a number.
 double LeggiNumero(const QString& text);
 
 // Reads an integer as the program's conversions always did: the number rounded half to even.

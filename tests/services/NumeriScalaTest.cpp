@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
 #include "services/NumeriLocali.h"
 #include "services/Scala.h"
 
@@ -37,6 +38,16 @@ TEST(NumeriLocali, ReadingAcceptsTheDecimalPointOfOtherLocales) {
     EXPECT_EQ(LeggiNumero("10,5"), 10.5);
     EXPECT_EQ(LeggiNumero(" 10.5 "), 10.5);
     EXPECT_EQ(LeggiNumero("-7"), -7);
+    {
+        // A project written under the Italian locale opens under another one.
+        const QLocale italian = UserLocale();
+        SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        const double comma = LeggiNumero("612345,678901234");
+        const double point = LeggiNumero("612345.678901234");
+        SetUserLocale(italian);
+        EXPECT_EQ(comma, 612345.678901234);
+        EXPECT_EQ(point, 612345.678901234);
+    }
     for (const char* bad : {"", "abc", "1,2,3", "1.000,5"}) {
         try {
             LeggiNumero(bad);
