@@ -102,9 +102,10 @@ void frmMain::txtScala_KeyPress(int& KeyAscii) {
             return; // no scale shown yet to measure the typed one against
         const double r = v * 100 / dblScalaDigitata;
         if (r < 100) {
+            // The regions layer first: without it the view and its history stay as they were.
+            map::MapRectObj regions = MapMain->Layers(QStringLiteral("regioni")).Extent();
             SalvaExtent();
             const map::MapPointObj c = MapMain->Extent().Midpoint();
-            map::MapRectObj regions = MapMain->Layers(QStringLiteral("regioni")).Extent();
             regions.ScaleBy(r / 100);
             MapMain->setExtent(regions);
             MapMain->CenterOn(c.X, c.Y);

@@ -13,6 +13,9 @@
 #include <algorithm>
 
 #include "app/Twips.h"
+#include "platform/win/AppError.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
 
 namespace pdv {
 namespace {
@@ -262,8 +265,19 @@ void frmMain::connectEvents() {
         {mnuGuida, &frmMain::mnuGuida_Click},
         {mnuInfo, &frmMain::mnuInfo_Click},
     };
-    for (const auto& [action, handler] : menus)
-        connect(action, &QAction::triggered, this, handler);
+    for (const auto& [action, handler] : menus) {
+        connect(action, &QAction::triggered, this, [this, run = handler] {
+            // A command whose service fails says so and leaves the program running.
+            try {
+                (this->*run)();
+            } catch (const std::exception& e) {
+                win::SetDefaultPointer();
+                const auto* appError = dynamic_cast<const AppError*>(&e);
+                win::MsgBox(appError ? appError->description() : QString::fromLocal8Bit(e.what()),
+                            win::mb::Critical, QStringLiteral("Pendova"));
+            }
+        });
+    }
 
     connect(MapMain, &map::MapControl::MouseDown, this, &frmMain::MapMain_MouseDown);
     connect(MapMain, &map::MapControl::MouseMove, this, &frmMain::MapMain_MouseMove);

@@ -207,7 +207,7 @@ void CaricaTemaProgetto(const QString& section, const QString& projectFile,
                         const win::ProfileFile& project) {
     try {
         applicaSezione(section, projectFile, project);
-    } catch (const AppError&) {
+    } catch (const std::exception&) {
         GestionePrj::get().bolErroreProgetto = true;
         win::SetDefaultPointer();
     }

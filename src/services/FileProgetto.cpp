@@ -151,6 +151,8 @@ void ripristinaProgettoIniziale() {
         CaricaProgettoDefault();
     } catch (const AppError& e) {
         critico(e.description());
+    } catch (const std::exception& e) {
+        critico(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -249,7 +251,7 @@ void ApriProgetto() {
     win::HourglassPointer hourglass;
     try {
         caricaProgetto(chosen.fileName);
-    } catch (const AppError&) {
+    } catch (const std::exception&) {
         critico(QStringLiteral("Il progetto non può essere aperto.\r\nSarà ripristinato il "
                                "progetto iniziale."));
         ripristinaProgettoIniziale();

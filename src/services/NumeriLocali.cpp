@@ -23,7 +23,12 @@ AppError typeMismatch(const QString& text) {
 } // namespace
 
 QString TestoNumero(double value) {
-    return ungrouped(UserLocale()).toString(value, 'g', QLocale::FloatingPointShortest);
+    // Plain digits as a person writes them (5000000, not 5E+06); the exponent only for
+    // magnitudes that plain digits cannot hold sensibly.
+    const double magnitude = std::fabs(value);
+    const bool plain = value == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    return ungrouped(UserLocale())
+        .toString(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 double LeggiNumero(const QString& text) {
@@ -32,6 +37,10 @@ double LeggiNumero(const QString& text) {
     double v = ungrouped(UserLocale()).toDouble(t, &ok);
     if (!ok)
         v = ungrouped(QLocale::c()).toDouble(t, &ok);
+    // Nothing here is written with thousands separators, so a lone comma is a decimal comma:
+    // a file written under the Italian locale reads the same under any other.
+    if (!ok && t.count(',') == 1 && !t.contains('.'))
+        v = ungrouped(QLocale::c()).toDouble(QString(t).replace(',', '.'), &ok);
     if (!ok || !std::isfinite(v))
         throw typeMismatch(text);
     return v;

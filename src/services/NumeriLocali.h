@@ -9,11 +9,13 @@ namespace pdv {
 // with the user's locale (decimal comma in Italian, no thousands grouping) and read back with
 // the same rules, so that a value comes back exactly as it was written.
 
-// The shortest text that reads back as the same double, in the user's locale, ungrouped.
+// The shortest text that reads back as the same double, in the user's locale, ungrouped, in
+// plain digits unless the number is below 0.0001 or from 10^15 up.
 QString TestoNumero(double value);
 
-// Reads a number written by TestoNumero, or with a decimal point (files written under another
-// locale). Blanks around it are ignored. Throws AppError 13 when the text is not a number.
+// Reads a number written by TestoNumero under any locale: with the user's decimal separator,
+// a decimal point or a decimal comma. Blanks around it are ignored. Throws AppError 13 when the
+// text is not a number.
 double LeggiNumero(const QString& text);
 
 // Reads an integer as the program's conversions always did: the number rounded half to even.

@@ -100,6 +100,9 @@ bool CollegaTabellaTema(QString& table, const QString& layer) {
         return false;
     }
 
+    // The table first: a copy that fails leaves the layer on the map as it was.
+    CopiaFile(tablePath, percorso(folder + name + QStringLiteral(".dbf")));
+
     FinestraPrincipale* w = PrincipaleSeEsiste();
     map::MapControl* map = w ? &w->MapMain() : nullptr;
     const int index = map ? map->Layers().indexOf(name) : -1;
@@ -110,8 +113,6 @@ bool CollegaTabellaTema(QString& table, const QString& layer) {
         checked = w->MapLegend1().EntryVisible(index);
         map->Layers().Remove(index);
     }
-
-    CopiaFile(tablePath, percorso(folder + name + QStringLiteral(".dbf")));
     ModPendova::get().strCodiceCategoria = table.mid(1, 2);
 
     if (index >= 0) {

@@ -338,3 +338,18 @@ TEST_F(CommandsTest, ASavedProjectOpensAgainWithItsNameInTheCaption) {
     // The dialog opens again on the name chosen last.
     EXPECT_TRUE(w_->dlgMainPrj.fileName.endsWith("Veduta.pdv"));
 }
+
+TEST_F(CommandsTest, AMenuCommandWhoseServiceFailsSaysSoAndTheProgramGoesOn) {
+    // Removing labels rewrites the active layer's settings file, which is gone.
+    ASSERT_TRUE(QFile::remove(file("Supporto/commont.ini")));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w_->mnuElimEtichette->setEnabled(true);
+    w_->mnuElimEtichette->trigger();
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].icon, MsgBoxIcon::Critical);
+    EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
+    EXPECT_FALSE(dialogs.calls()[0].text.isEmpty());
+    EXPECT_FALSE(win::IsHourglass());
+    EXPECT_TRUE(w_->isEnabled());
+}

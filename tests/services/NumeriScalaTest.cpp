@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
 #include "services/NumeriLocali.h"
 #include "services/Scala.h"
 
@@ -22,17 +23,31 @@ TEST(NumeriLocali, WrittenNumbersReadBackExactly) {
                              std::numeric_limits<double>::max()};
     for (double v : values) {
         const QString text = TestoNumero(v);
-        EXPECT_FALSE(text.contains('.') && !text.contains('e')) << text.toStdString();
+        EXPECT_FALSE(text.contains('.')) << text.toStdString();
         EXPECT_EQ(LeggiNumero(text), v) << text.toStdString();
     }
     EXPECT_EQ(TestoNumero(285674.5), "285674,5");
     EXPECT_EQ(TestoNumero(5245267), "5245267");
+    // Round figures stay in plain digits, as a label height or an extent edge is read.
+    EXPECT_EQ(TestoNumero(4500000), "4500000");
+    EXPECT_EQ(TestoNumero(100000), "100000");
+    EXPECT_EQ(TestoNumero(-0.5), "-0,5");
 }
 
 TEST(NumeriLocali, ReadingAcceptsTheDecimalPointOfOtherLocales) {
     EXPECT_EQ(LeggiNumero("10,5"), 10.5);
     EXPECT_EQ(LeggiNumero(" 10.5 "), 10.5);
     EXPECT_EQ(LeggiNumero("-7"), -7);
+    {
+        // A project written under the Italian locale opens under another one.
+        const QLocale italian = UserLocale();
+        SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        const double comma = LeggiNumero("612345,678901234");
+        const double point = LeggiNumero("612345.678901234");
+        SetUserLocale(italian);
+        EXPECT_EQ(comma, 612345.678901234);
+        EXPECT_EQ(point, 612345.678901234);
+    }
     for (const char* bad : {"", "abc", "1,2,3", "1.000,5"}) {
         try {
             LeggiNumero(bad);
