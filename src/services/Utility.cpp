@@ -106,13 +106,19 @@ QString TestoTraParentesi(const QString& caption) {
 }
 
 int FiltraTasto(int keyCode, const QString& allowed, bool allowBackspace) {
-    QString set = allowed.toUpper();
-    if (allowBackspace)
-        set += QChar(8);
     if (keyCode <= 0 || keyCode > 0xFFFF)
         return 0;
-    const QString key = QString(QChar(char16_t(keyCode))).toUpper();
-    return set.contains(key) ? keyCode : 0;
+    // Character by character: a capital that spells as two letters ("ß" -> "SS", the
+    // ligature "ﬆ" -> "ST") must not let a key through because two allowed letters stand
+    // side by side.
+    const QChar key = QChar(char16_t(keyCode)).toUpper();
+    if (allowBackspace && key == QChar(8))
+        return keyCode;
+    for (const QChar c : allowed) {
+        if (c.toUpper() == key)
+            return keyCode;
+    }
+    return 0;
 }
 
 // Callers pass an existing shapefile; for a missing file the folder part is still the

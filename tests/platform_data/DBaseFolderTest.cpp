@@ -13,14 +13,13 @@ using dbftest::Field;
 using dbftest::FileBytes;
 using dbftest::ReadDbf;
 using pdv::AppError;
-using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
 using pdv::data::Recordset;
+using pdvtest::errorOf;
 
 namespace {
-
 
 const QList<Field> kComuniFields = {
     {"NOME", 'C', 30}, {"PRO_COM", 'N', 6},   {"POP", 'N', 9},      {"AREA", 'N', 12, 3},

@@ -10,9 +10,9 @@
 
 using dbftest::FileBytes;
 using pdv::AppError;
-using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldType;
+using pdvtest::errorOf;
 
 namespace {
 

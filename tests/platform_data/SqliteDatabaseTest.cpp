@@ -10,14 +10,13 @@
 #include "support/TempProgramFolder.h"
 
 using pdv::AppError;
-using pdvtest::errorOf;
 using pdv::data::Database;
 using pdv::data::FieldDef;
 using pdv::data::FieldType;
 using pdv::data::Recordset;
+using pdvtest::errorOf;
 
 namespace {
-
 
 // Runs SQL on a file through SQLite alone, as the tool that ships the database does.
 void rawExec(const QString& path, const char* sql) {

@@ -19,7 +19,9 @@ protected:
         pdvtest::CreateSmallSupportDatabase(folder.path());
         table = {{"PROG_MONT", "Codice comunità", "COMMONT", "0", "-1"},
                  {"POP2011", "Popolazione 2011", "COMMONT", "-1", "0"},
-                 {"POP2011", "Abitanti", "COMUNI", "-1", "0"}};
+                 {"POP2011", "Abitanti", "COMUNI", "-1", "0"},
+                 {"SHAPE_LEN", "DUMMY", "COMUNI", "0", "0"},
+                 {"NOTE", "Nomatch", "COMUNI", "0", "0"}};
     }
     pdvtest::TempProgramFolder folder;
     TabellaStrutture table;
@@ -34,6 +36,11 @@ TEST_F(CaptionLookup, DescrizioneCampoPrefersTheCacheThenIndicators) {
     EXPECT_EQ(DescrizioneCampo("Sup_Kmq", "COMMONT", table), "Sup_Kmq");
     // An indicator column: "_" and the code's last five characters.
     EXPECT_EQ(DescrizioneCampo("_01001", "COMMONT", table), "SUPERFICIE IN KM²");
+    // The reserved captions come back as the table holds them, for the callers to test.
+    EXPECT_EQ(DescrizioneCampo("shape_len", "COMUNI", table), "DUMMY");
+    EXPECT_EQ(DescrizioneCampo("NOTE", "COMUNI", table), "NOMATCH");
+    // An apostrophe in a name goes to the database as a value, not as SQL.
+    EXPECT_EQ(DescrizioneCampo("D'ALT", "COMUNI", table), "D'ALT");
 }
 
 TEST_F(CaptionLookup, DescrizioneCampoOfAnIColumnUsesTheCategory) {
@@ -54,6 +61,7 @@ TEST_F(CaptionLookup, CodiceCampo) {
     EXPECT_EQ(CodiceCampo("Località abitate per km²", "COMMONT", table, "01"),
               "Località abitate per km²");
     EXPECT_EQ(CodiceCampo("Quota dell'ente", "COMMONT", table, "99"), "Quota dell'ente");
+    EXPECT_EQ(CodiceCampo("QUOTA DELL'ENTE", "COMMONT", table, "01"), "_00010");
 }
 
 TEST_F(CaptionLookup, CodiceCampoWithoutCategoryNeverOpensTheDatabase) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/win/AppError.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
 #include "services/Utility.h"
@@ -46,4 +47,9 @@ TEST(SharedState, LabelKeysOnlyGrow) {
     u.colTemiLabel.Clear();
     add("laghi");
     EXPECT_EQ(u.colTemiLabel.Key(1), "4");
+    // A position outside the collection is an error the callers can trap, not a crash.
+    for (long position : {0L, 2L})
+        EXPECT_THROW(u.colTemiLabel.Remove(position), AppError) << position;
+    EXPECT_THROW(u.colTemiLabel.Item(2), AppError);
+    EXPECT_EQ(u.colTemiLabel.Count(), 1);
 }

@@ -40,6 +40,9 @@ TEST(TextHelpers, FiltraTasto) {
     EXPECT_EQ(FiltraTasto('Q', "abcdefghijklmnopqrstuvwxyz0123456789_", true), 'Q');
     EXPECT_EQ(FiltraTasto('q', "abcdefghijklmnopqrstuvwxyz0123456789_", true), 'q');
     EXPECT_EQ(FiltraTasto('-', "abcdefghijklmnopqrstuvwxyz0123456789_", true), 0);
+    // a letter whose capital is two letters is not one of the two
+    EXPECT_EQ(FiltraTasto(0xFB06, "abcdefghijklmnopqrstuvwxyz0123456789_", true), 0); // "ﬆ"
+    EXPECT_EQ(FiltraTasto(0xC0, "0123456789àèéìòù", true), 0xC0);
 }
 
 TEST(TextHelpers, PathParts) {

@@ -39,6 +39,7 @@ inline constexpr long DeviceIo = 57;   // a file could not be written to the end
 // data-access engine
 inline constexpr long DbItemNotFound = 3265;  // field or item not in the collection
 inline constexpr long DbTableNotFound = 3078; // input table or query not found
+// 3061: too few parameters, raised for a name the engine does not know.
 inline constexpr long DbFieldCountMismatch = 3061;
 inline constexpr long DbNoCurrentRecord = 3021;
 inline constexpr long DbFileNotFound = 3024;
@@ -56,7 +57,8 @@ inline constexpr long DbExclusive = 3356;
 inline constexpr long DbReadOnly = 3027;
 inline constexpr long DbWriteFailed = 3043;
 inline constexpr long DbDataTypeMismatch = 3464;
-inline constexpr long DbTooFewParameters = 3063; // a name the engine does not know
+// 3063: duplicate output destination, a result that would hold one field name twice.
+inline constexpr long DbTooFewParameters = 3063;
 inline constexpr long DbGeneric = 3146;
 } // namespace err
 
