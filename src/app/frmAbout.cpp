@@ -10,12 +10,13 @@
 
 #include "app/ItaliaOutline.h"
 #include "app/frmMain.h"
+#include "platform/win/SingleWindow.h"
 
 namespace pdv {
 namespace {
 
-QPointer<class frmAbout>& instance() {
-    static QPointer<class frmAbout> window;
+win::SingleWindow<class frmAbout>& instance() {
+    static win::SingleWindow<class frmAbout> window;
     return window;
 }
 
@@ -57,18 +58,15 @@ QPixmap logoPicture(QSize size, double dpr) {
 } // namespace
 
 class frmAbout& frmAbout() {
-    if (!instance())
-        instance() = new class frmAbout();
-    return *instance();
+    return instance().get();
 }
 
 bool frmAboutLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmAbout() {
-    delete instance().data();
-    instance() = nullptr;
+    instance().unload();
 }
 
 frmAbout::frmAbout() {
@@ -118,8 +116,7 @@ frmAbout::frmAbout() {
 
 frmAbout::~frmAbout() {
     enableMainWindow();
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
 }
 
 void frmAbout::cmdOk_Click() {

@@ -16,12 +16,13 @@
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/SingleWindow.h"
 
 namespace pdv {
 namespace {
 
-QPointer<class frmBanner>& instance() {
-    static QPointer<class frmBanner> window;
+win::SingleWindow<class frmBanner>& instance() {
+    static win::SingleWindow<class frmBanner> window;
     return window;
 }
 
@@ -172,18 +173,15 @@ private:
 } // namespace
 
 class frmBanner& frmBanner() {
-    if (!instance())
-        instance() = new class frmBanner();
-    return *instance();
+    return instance().get();
 }
 
 bool frmBannerLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmBanner() {
-    delete instance().data();
-    instance() = nullptr;
+    instance().unload();
 }
 
 void frmBanner::setDelayForTests(int milliseconds) {
@@ -217,8 +215,7 @@ frmBanner::frmBanner() {
 }
 
 frmBanner::~frmBanner() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
 }
 
 void frmBanner::Timer1_Timer() {

@@ -9,32 +9,28 @@
 #include "app/ModFontLister.h"
 #include "app/Twips.h"
 #include "app/frmLabelProperties.h"
+#include "platform/win/SingleWindow.h"
 
 namespace pdv {
 namespace {
 
-QPointer<class frmFont>& instance() {
-    static QPointer<class frmFont> window;
+win::SingleWindow<class frmFont>& instance() {
+    static win::SingleWindow<class frmFont> window;
     return window;
 }
 
 } // namespace
 
 class frmFont& frmFont() {
-    if (!instance()) {
-        instance() = new class frmFont();
-        instance()->Form_Load();
-    }
-    return *instance();
+    return instance().get([](class frmFont& window) { window.Form_Load(); });
 }
 
 bool frmFontLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmFont() {
-    if (instance())
-        instance()->Unload();
+    instance().unload();
 }
 
 frmFont::frmFont() {
@@ -68,8 +64,7 @@ frmFont::frmFont() {
 }
 
 frmFont::~frmFont() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
 }
 
@@ -106,8 +101,7 @@ void frmFont::cmdAnnulla_Click() {
 void frmFont::Unload() {
     if (unloaded_)
         return;
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
     hide();
     deleteLater();

@@ -9,30 +9,28 @@
 
 #include "platform/win/AppPath.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/SingleWindow.h"
 
 namespace pdv {
 namespace {
 
-QPointer<class frmGuida>& instance() {
-    static QPointer<class frmGuida> window;
+win::SingleWindow<class frmGuida>& instance() {
+    static win::SingleWindow<class frmGuida> window;
     return window;
 }
 
 } // namespace
 
 class frmGuida& frmGuida() {
-    if (!instance())
-        instance() = new class frmGuida();
-    return *instance();
+    return instance().get();
 }
 
 bool frmGuidaLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmGuida() {
-    delete instance().data();
-    instance() = nullptr;
+    instance().unload();
 }
 
 QString PercorsoGuida() {

@@ -20,6 +20,7 @@
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
 #include "services/FinestraPrincipale.h"
 #include "services/IniTema.h"
@@ -31,8 +32,8 @@
 namespace pdv {
 namespace {
 
-QPointer<class frmLabelProperties>& instance() {
-    static QPointer<class frmLabelProperties> window;
+win::SingleWindow<class frmLabelProperties>& instance() {
+    static win::SingleWindow<class frmLabelProperties> window;
     return window;
 }
 
@@ -90,26 +91,15 @@ QIcon iconaCarattere() {
 // --- the single instance ------------------------------------------------------------------
 
 class frmLabelProperties& frmLabelProperties() {
-    if (!instance()) {
-        auto* window = new class frmLabelProperties();
-        instance() = window;
-        try {
-            window->Form_Load();
-        } catch (...) {
-            window->Unload();
-            throw;
-        }
-    }
-    return *instance();
+    return instance().get([](class frmLabelProperties& window) { window.Form_Load(); });
 }
 
 bool frmLabelPropertiesLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmLabelProperties() {
-    if (instance())
-        instance()->Unload();
+    instance().unload();
 }
 
 // --- the window -------------------------------------------------------------------------
@@ -193,8 +183,7 @@ frmLabelProperties::frmLabelProperties() {
 }
 
 frmLabelProperties::~frmLabelProperties() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
 }
 
@@ -390,8 +379,7 @@ bool frmLabelProperties::eventFilter(QObject* watched, QEvent* event) {
 void frmLabelProperties::Unload() {
     if (unloaded_)
         return;
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
     hide();
     deleteLater();

@@ -22,6 +22,7 @@
 #include "platform/win/LineWriter.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FileProgetto.h"
@@ -42,8 +43,8 @@ static void initIconResources() {
 namespace pdv {
 namespace {
 
-QPointer<class frmMain>& instance() {
-    static QPointer<class frmMain> window;
+win::SingleWindow<class frmMain>& instance() {
+    static win::SingleWindow<class frmMain> window;
     return window;
 }
 
@@ -80,20 +81,15 @@ constexpr Regione Regioni[] = {
 } // namespace
 
 class frmMain& frmMain() {
-    if (!instance()) {
-        instance() = new class frmMain();
-        instance()->Form_Load();
-    }
-    return *instance();
+    return instance().get([](class frmMain& window) { window.Form_Load(); });
 }
 
 bool frmMainLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmMain() {
-    delete instance().data();
-    instance() = nullptr;
+    instance().unload();
 }
 
 frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
@@ -127,8 +123,7 @@ frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
 frmMain::~frmMain() {
     if (PrincipaleSeEsiste() == servizi_.get())
         RegistraPrincipale(nullptr);
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
 }
 
 bool frmMain::Form_Load() {

@@ -8,30 +8,28 @@
 #include <QScreen>
 
 #include "app/Twips.h"
+#include "platform/win/SingleWindow.h"
 
 namespace pdv {
 namespace {
 
-QPointer<class frmInfoIndicatore>& instance() {
-    static QPointer<class frmInfoIndicatore> window;
+win::SingleWindow<class frmInfoIndicatore>& instance() {
+    static win::SingleWindow<class frmInfoIndicatore> window;
     return window;
 }
 
 } // namespace
 
 class frmInfoIndicatore& frmInfoIndicatore() {
-    if (!instance())
-        instance() = new class frmInfoIndicatore();
-    return *instance();
+    return instance().get();
 }
 
 bool frmInfoIndicatoreLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmInfoIndicatore() {
-    if (instance())
-        instance()->Unload();
+    instance().unload();
 }
 
 frmInfoIndicatore::frmInfoIndicatore() {
@@ -55,8 +53,7 @@ frmInfoIndicatore::frmInfoIndicatore() {
 }
 
 frmInfoIndicatore::~frmInfoIndicatore() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
 }
 
 void frmInfoIndicatore::cmdOK_Click() {
@@ -64,8 +61,7 @@ void frmInfoIndicatore::cmdOK_Click() {
 }
 
 void frmInfoIndicatore::Unload() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     hide();
     deleteLater();
 }

@@ -19,6 +19,7 @@
 #include "platform/win/Colors.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -29,8 +30,8 @@
 namespace pdv {
 namespace {
 
-QPointer<class frmInfor>& instance() {
-    static QPointer<class frmInfor> window;
+win::SingleWindow<class frmInfor>& instance() {
+    static win::SingleWindow<class frmInfor> window;
     return window;
 }
 
@@ -66,26 +67,15 @@ QString testoValore(const QVariant& value) {
 // --- the single instance ------------------------------------------------------------------
 
 class frmInfor& frmInfor() {
-    if (!instance()) {
-        auto* window = new class frmInfor();
-        instance() = window;
-        try {
-            window->Form_Load();
-        } catch (...) {
-            window->Unload();
-            throw;
-        }
-    }
-    return *instance();
+    return instance().get([](class frmInfor& window) { window.Form_Load(); });
 }
 
 bool frmInforLoaded() {
-    return !instance().isNull();
+    return instance().loaded() != nullptr;
 }
 
 void Unload_frmInfor() {
-    if (instance())
-        instance()->Unload();
+    instance().unload();
 }
 
 // --- the window -------------------------------------------------------------------------
@@ -151,8 +141,7 @@ frmInfor::frmInfor() {
 }
 
 frmInfor::~frmInfor() {
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
 }
 
@@ -394,8 +383,7 @@ void frmInfor::resizeEvent(QResizeEvent* event) {
 void frmInfor::Unload() {
     if (unloaded_)
         return;
-    if (instance() == this)
-        instance() = nullptr;
+    instance().forget(this);
     Form_Unload();
     deleteLater();
 }
