@@ -229,6 +229,7 @@ private:
 
     // The map tools of the mouse.
     void zoomInMouse();
+    bool sottoScalaMinima();
     void zoomOutMouse();
     void panMouse();
 
@@ -240,6 +241,8 @@ private:
 
     map::StringList IdentifyNationalLayers();
     map::StringList IdentifyRegionalLayers();
+    map::StringList identifyTipLayers(QString (*caption)(const QString&), double pointTolerance,
+                                      double otherTolerance);
     void ShowToolTip(const map::StringList& rows);
 
     void applyPointer();

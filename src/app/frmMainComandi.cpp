@@ -179,15 +179,22 @@ void frmMain::vistaGlobale() {
     tmrScala->start();
 }
 
-void frmMain::zoomAvanti() {
-    Utility& util = Utility::get();
+// Zooming in stops at the smallest scale the map may show: the scale box then shows the
+// current scale in plain digits and the caller does nothing.
+bool frmMain::sottoScalaMinima() {
+    const Utility& util = Utility::get();
     const auto shown = LeggiTestoScala(txtScala->text());
     if (!shown)
         throw AppError(13, QStringLiteral("Tipo non corrispondente"));
-    if (*shown < util.dblScalaMinima) {
-        txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+    if (*shown >= util.dblScalaMinima)
+        return false;
+    txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+    return true;
+}
+
+void frmMain::zoomAvanti() {
+    if (sottoScalaMinima())
         return;
-    }
     SalvaExtent();
     map::MapRectObj r = MapMain->Extent();
     r.ScaleBy(0.5);

@@ -124,14 +124,8 @@ void frmMain::MapMain_MouseDown(int, int, double X, double Y) {
 }
 
 void frmMain::zoomInMouse() {
-    Utility& util = Utility::get();
-    const auto shown = LeggiTestoScala(txtScala->text());
-    if (!shown)
-        throw AppError(13, QStringLiteral("Tipo non corrispondente"));
-    if (*shown < util.dblScalaMinima) {
-        txtScala->setText(ScalaSemplice(util.dblScalaCorrente));
+    if (sottoScalaMinima())
         return;
-    }
     SalvaExtent();
     const map::MapRectObj band = MapMain->DragRectangle();
     if (band.Width() <= 10) {

@@ -138,40 +138,31 @@ void frmMain::tmrToolTip_Timer() {
 }
 
 map::StringList frmMain::IdentifyNationalLayers() {
-    map::StringList rows;
-    const map::MapPointObj p = tipMap_->ToMapPoint(tipX_, tipY_);
-    for (int i = 0; i < tipMap_->Layers().Count(); ++i) {
-        map::LayerObj& layer = tipMap_->Layers(i);
-        if (!layer.Visible())
-            continue;
-        const QString caption = didascaliaNazionale(layer.Name());
-        if (caption.isEmpty())
-            continue;
-        const double tolerance = layer.Symbol().SymbolType == 0 ? 200 : 150;
-        const map::StringList hit = layer.Identify(p, tipMap_->ToMapDistance(tolerance));
-        if (hit.Count() == 0)
-            continue;
-        rows.AddString(caption);
-        rows.AddString(hit.ItemAt(tipField_));
-    }
-    return rows;
+    return identifyTipLayers(didascaliaNazionale, 200, 150);
 }
 
 map::StringList frmMain::IdentifyRegionalLayers() {
+    return identifyTipLayers(didascaliaRegionale, 100, 200);
+}
+
+// Caption and value rows of every visible known layer under the pointer, in layer order.
+// Tolerances are in twips: one for point layers, one for the others.
+map::StringList frmMain::identifyTipLayers(QString (*caption)(const QString&),
+                                           double pointTolerance, double otherTolerance) {
     map::StringList rows;
     const map::MapPointObj p = tipMap_->ToMapPoint(tipX_, tipY_);
     for (int i = 0; i < tipMap_->Layers().Count(); ++i) {
         map::LayerObj& layer = tipMap_->Layers(i);
         if (!layer.Visible())
             continue;
-        const QString caption = didascaliaRegionale(layer.Name());
-        if (caption.isEmpty())
+        const QString text = caption(layer.Name());
+        if (text.isEmpty())
             continue;
-        const double tolerance = layer.Symbol().SymbolType == 0 ? 100 : 200;
+        const double tolerance = layer.Symbol().SymbolType == 0 ? pointTolerance : otherTolerance;
         const map::StringList hit = layer.Identify(p, tipMap_->ToMapDistance(tolerance));
         if (hit.Count() == 0)
             continue;
-        rows.AddString(caption);
+        rows.AddString(text);
         rows.AddString(hit.ItemAt(tipField_));
     }
     return rows;
