@@ -149,3 +149,21 @@ TEST(Renderers, InterpolateColorsGradesEachChannel) {
         EXPECT_EQ(r.classOf(c.value), c.cls) << c.value;
     EXPECT_THROW(r.ClassSymbol(3), pdv::AppError);
 }
+
+TEST(RenderBands, ALargeMarkerIsWholeAcrossTheDrawingBands) {
+    // The back buffer is drawn in horizontal bands on several threads; a marker whose centre
+    // lies in one band must still cover the next.
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 600);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (150 330)", {"A"}}})));
+    SymbolObj& s = map.Layers(0).Symbol();
+    s.Color = ColorInt(255, 0, 0);
+    s.Size = 80;
+    map.setExtent(MapRectObj(0, 600, 300, 0));
+    map.Refresh();
+    const QImage img = map.picture();
+    for (int y : {240, 270, 300, 305})
+        EXPECT_EQ(Pixel(img, 150, y), Rgb(255, 0, 0)) << y;
+}
