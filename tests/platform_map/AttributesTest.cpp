@@ -67,6 +67,10 @@ TEST_F(AttributesTest, FindWalksTheMatchingFeaturesInRecordOrder) {
     EXPECT_FALSE(layer.FindNext());
 
     EXPECT_FALSE(layer.Find("VAL = 99"));
+    // An empty condition finds nothing and ends the walk of the last search.
+    ASSERT_TRUE(layer.Find("ID >= 2"));
+    EXPECT_FALSE(layer.Find(" "));
+    EXPECT_FALSE(layer.FindNext());
     EXPECT_THROW(layer.Find("LABEL = = 'x'"), pdv::AppError);
     // The found extent is a copy: scaling it leaves the feature alone.
     MapRectObj r = layer.Find("LABEL = 'Alfa'")->ShapeExtent();
