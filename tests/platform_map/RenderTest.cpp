@@ -1,7 +1,12 @@
+#include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "MapTestSupport.h"
+
 #include "platform/map/BreaksRenderer.h"
+#include "platform/map/EmfFormat.h"
+#include "platform/map/EmfPlayer.h"
 #include "platform/map/ValuesRenderer.h"
 
 using namespace pdv::map;
@@ -166,4 +171,63 @@ TEST(RenderBands, ALargeMarkerIsWholeAcrossTheDrawingBands) {
     const QImage img = map.picture();
     for (int y : {240, 270, 300, 305})
         EXPECT_EQ(Pixel(img, 150, y), Rgb(255, 0, 0)) << y;
+}
+
+namespace {
+// Directions in which a whole line of `color` runs through the middle of the picture:
+// "h" horizontal, "v" vertical, "u" upward diagonal (/), "d" downward diagonal (\).
+QString HatchLines(const QImage& img, const QColor& color) {
+    const int lo = img.width() / 4, hi = 3 * img.width() / 4;
+    auto line = [&](int x, int y, int dx, int dy) {
+        for (int k = 0; k < hi - lo; ++k)
+            if (img.pixelColor(x + k * dx, y + k * dy) != color)
+                return false;
+        return true;
+    };
+    bool h = false, v = false, u = false, d = false;
+    for (int i = lo; i < lo + 16; ++i) {
+        h = h || line(lo, i, 1, 0);
+        v = v || line(i, lo, 0, 1);
+        u = u || line(lo, i + (hi - lo) / 2, 1, -1);
+        d = d || line(lo, i - (hi - lo) / 2, 1, 1);
+    }
+    return QString(h ? "h" : "") + (v ? "v" : "") + (u ? "u" : "") + (d ? "d" : "");
+}
+} // namespace
+
+TEST_F(RenderTest, EachFillStyleHatchesInItsOwnDirection) {
+    layer->Symbol().Color = ColorInt(255, 0, 0);
+    layer->Symbol().Outline = false;
+    map.resize(100, 100);
+    map.setExtent(MapRectObj(10, 90, 90, 10)); // inside Alfa
+    const QString path = folder.file("stili.emf");
+    struct Case {
+        int style;
+        const char* lines;
+        std::uint32_t hatch; // of the metafile's brush
+    };
+    for (const Case& c :
+         {Case{0, "hvud", 0}, Case{2, "h", emf::HS_HORIZONTAL}, Case{3, "v", emf::HS_VERTICAL},
+          Case{4, "u", emf::HS_BDIAGONAL}, Case{5, "d", emf::HS_FDIAGONAL},
+          Case{6, "hv", emf::HS_CROSS}, Case{7, "ud", emf::HS_DIAGCROSS}}) {
+        layer->Symbol().Style = c.style;
+        EXPECT_EQ(HatchLines(draw(), Rgb(255, 0, 0)), c.lines) << c.style;
+        // The metafile carries the same hatch, and draws back the same way.
+        map.SaveMapPicture(0, path, 1);
+        const EmfPlayer player = EmfPlayer::fromFile(path);
+        std::vector<std::uint32_t> hatches;
+        for (const auto& r : player.records())
+            if (r.type == emf::EMR_CREATEBRUSHINDIRECT &&
+                qFromLittleEndian<std::uint32_t>(player.data().constData() + r.offset + 16) ==
+                    std::uint32_t(ColorInt(255, 0, 0)))
+                hatches.push_back(
+                    qFromLittleEndian<std::uint32_t>(player.data().constData() + r.offset + 20));
+        EXPECT_EQ(hatches, std::vector<std::uint32_t>{c.hatch}) << c.style;
+        QImage back(100, 100, QImage::Format_RGB32);
+        back.fill(Qt::white);
+        QPainter p(&back);
+        player.play(p, QRectF(0, 0, 100, 100));
+        p.end();
+        EXPECT_EQ(HatchLines(back, Rgb(255, 0, 0)), c.lines) << c.style;
+    }
 }
