@@ -231,3 +231,103 @@ TEST_F(RenderTest, EachFillStyleHatchesInItsOwnDirection) {
         EXPECT_EQ(HatchLines(back, Rgb(255, 0, 0)), c.lines) << c.style;
     }
 }
+
+TEST(RenderSymbols, MarkersAndLineStylesKeepTheirShapes) {
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 100);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (50 50)", {"A"}}})));
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "linee", "line", {{"LABEL", 'C'}},
+                                             {{"LINESTRING (0 20, 300 20)", {"B"}}})));
+    map.setExtent(MapRectObj(0, 100, 300, 0));
+    SymbolObj& marker = map.Layers("punti").Symbol();
+    marker.Color = ColorInt(255, 0, 0);
+    marker.Outline = false;
+    marker.Size = 20;
+    auto red = [&](int dx, int dy) {
+        map.Refresh();
+        return Pixel(map.picture(), 50 + dx, 50 + dy) == Rgb(255, 0, 0);
+    };
+    // Corners tell the shapes apart: (8, 8) from the centre lies outside a circle of 10.
+    struct MarkerCase {
+        int style;
+        bool corner, upperCorner, arm;
+    };
+    for (const MarkerCase& c :
+         {MarkerCase{0, false, false, true}, MarkerCase{1, true, true, true},
+          MarkerCase{2, true, false, true}, MarkerCase{3, false, false, true}}) {
+        marker.Style = c.style;
+        EXPECT_EQ(red(-8, 8), c.corner) << c.style;
+        EXPECT_EQ(red(-8, -8), c.upperCorner) << c.style;
+        EXPECT_EQ(red(0, 8), c.arm) << c.style;
+    }
+
+    // Along the line: the lengths of the drawn runs, 4 for a dash and 1 for a dot.
+    SymbolObj& line = map.Layers("linee").Symbol();
+    line.Color = ColorInt(0, 0, 255);
+    auto pattern = [&] {
+        map.Refresh();
+        const QImage img = map.picture();
+        QString runs;
+        int run = 0;
+        for (int x = 20; x < 280 && runs.size() < 8; ++x) {
+            if (Pixel(img, x, 80) == Rgb(0, 0, 255)) {
+                ++run;
+            } else if (run > 0) {
+                runs += run >= 3 ? 'L' : 's';
+                run = 0;
+            }
+        }
+        return runs.isEmpty() ? QStringLiteral("solid") : runs.mid(1, 6);
+    };
+    struct LineCase {
+        int style;
+        const char* runs;
+    };
+    for (const LineCase& c : {LineCase{0, "solid"}, LineCase{1, "LLLLLL"}, LineCase{2, "ssssss"}}) {
+        line.Style = c.style;
+        EXPECT_EQ(pattern(), c.runs) << c.style;
+    }
+    line.Style = 3;
+    EXPECT_TRUE(pattern().contains("LsLs")) << pattern().toStdString();
+    line.Style = 4;
+    EXPECT_TRUE(pattern().contains("LssL")) << pattern().toStdString();
+}
+
+TEST(RenderSymbols, LabelsStandBesidePointsAndAtTheMiddleOfLines) {
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 100);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (50 70)", {"Roma"}}})));
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "linee", "line", {{"LABEL", 'C'}},
+                                             {{"LINESTRING (0 20, 300 20)", {"Po"}}})));
+    map.setExtent(MapRectObj(0, 100, 300, 0));
+    for (const char* name : {"punti", "linee"}) {
+        LayerObj& l = map.Layers(name);
+        l.Symbol().Color = ColorInt(255, 255, 255); // only the labels show
+        l.Symbol().Outline = false;
+        l.setLabelField("LABEL");
+        l.setLabelHeight(16);
+        l.setLabelColor(ColorInt(255, 0, 0));
+    }
+    map.Refresh();
+    const QImage img = map.picture();
+    // Columns that hold label pixels, above (point) and below (line) the middle of the map.
+    auto columns = [&](int y0, int y1) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 300; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (Pixel(img, x, y).red() > 200 && Pixel(img, x, y).green() < 100) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::pair(first, last);
+    };
+    const auto [pointFirst, pointLast] = columns(0, 50);
+    EXPECT_GT(pointFirst, 50); // to the right of the point
+    EXPECT_LT(pointFirst, 70);
+    const auto [lineFirst, lineLast] = columns(50, 100);
+    EXPECT_NEAR((lineFirst + lineLast) / 2.0, 150, 4); // centred on the line's middle
+}
