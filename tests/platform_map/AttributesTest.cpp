@@ -93,18 +93,23 @@ TEST_F(AttributesTest, ALayerAddedAgainReadsTheReplacedTable) {
     EXPECT_EQ(map.Layers("quadri").Identify({50, 50}, 0).ItemAt(2), "Nuovo");
 }
 
-TEST_F(AttributesTest, ARecordMarkedDeletedLeavesTheOthersOnTheirShapes) {
+TEST_F(AttributesTest, RecordsMarkedDeletedLeaveTheOthersOnTheirShapes) {
     const QString dbf = WriteSquares(folder.path() + "/cancellato", "quadri").chopped(4) + ".dbf";
     {
         QFile f(dbf);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray header = f.read(12);
-        ASSERT_TRUE(f.seek(quint8(header[8]) | quint8(header[9]) << 8));
-        f.write("*"); // the first record (Alfa) is deleted
+        const int start = quint8(header[8]) | quint8(header[9]) << 8;
+        const int length = quint8(header[10]) | quint8(header[11]) << 8;
+        for (int record : {0, 2}) { // Alfa and, last of all, Gamma
+            ASSERT_TRUE(f.seek(start + record * length));
+            f.write("*");
+        }
     }
     auto layer = NewLayer(folder.path() + "/cancellato/quadri.shp");
+    EXPECT_EQ(layer->geometry()->shapeCount(), 3);
     EXPECT_EQ(layer->Identify({50, 50}, 0).Count(), 0);
     EXPECT_EQ(layer->Identify({115, 50}, 0).ItemAt(2), "Beta");
-    EXPECT_EQ(layer->Identify({250, 50}, 0).ItemAt(2), "Gamma d'Italia");
+    EXPECT_EQ(layer->Identify({250, 50}, 0).Count(), 0);
     EXPECT_EQ(layer->Find("VAL = 15")->shapeIndex(), 1);
 }
