@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
@@ -139,4 +140,12 @@ TEST_F(PictureTest, ThePlayerTrustsNoCountOfADamagedFile) {
     QImage img(30, 10, QImage::Format_RGB32);
     QPainter p(&img);
     player.play(p, QRectF(0, 0, 30, 10));
+}
+
+TEST_F(PictureTest, FoldersAndTheMetafileAreFoundInEitherCase) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Supporto"));
+    map.SaveMapPicture(0, folder.path() + "\\supporto\\temp.emf", 1);
+    EXPECT_TRUE(QFile::exists(folder.file("Supporto/temp.emf")));
+    EXPECT_EQ(EmfPlayer::fromFile(folder.path() + "\\Supporto\\Temp.emf").records().back().type,
+              emf::EMR_EOF);
 }

@@ -1,6 +1,7 @@
 #include "platform/map/EmfPlayer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
@@ -10,6 +11,7 @@
 
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
+#include "platform/win/AppPath.h"
 
 namespace pdv::map {
 
@@ -85,7 +87,10 @@ using Object = std::variant<QPen, QBrush, FontObj>;
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
-    QFile f(QString(path).replace('\\', '/'));
+    QString file = QString(path).replace('\\', '/');
+    if (!QFileInfo::exists(file))
+        file = ResolvePathNoCase(file); // temp.emf and Temp.emf are one file
+    QFile f(file);
     if (!f.exists())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
     if (!f.open(QIODevice::ReadOnly))
