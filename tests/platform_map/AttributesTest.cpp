@@ -67,6 +67,10 @@ TEST_F(AttributesTest, FindWalksTheMatchingFeaturesInRecordOrder) {
     EXPECT_FALSE(layer.FindNext());
 
     EXPECT_FALSE(layer.Find("VAL = 99"));
+    // An empty condition finds nothing and ends the walk of the last search.
+    ASSERT_TRUE(layer.Find("ID >= 2"));
+    EXPECT_FALSE(layer.Find(" "));
+    EXPECT_FALSE(layer.FindNext());
     EXPECT_THROW(layer.Find("LABEL = = 'x'"), pdv::AppError);
     // The found extent is a copy: scaling it leaves the feature alone.
     MapRectObj r = layer.Find("LABEL = 'Alfa'")->ShapeExtent();
@@ -87,4 +91,25 @@ TEST_F(AttributesTest, ALayerAddedAgainReadsTheReplacedTable) {
     map.Layers().Remove(0);
     map.Layers().Add(NewLayer(path));
     EXPECT_EQ(map.Layers("quadri").Identify({50, 50}, 0).ItemAt(2), "Nuovo");
+}
+
+TEST_F(AttributesTest, RecordsMarkedDeletedLeaveTheOthersOnTheirShapes) {
+    const QString dbf = WriteSquares(folder.path() + "/cancellato", "quadri").chopped(4) + ".dbf";
+    {
+        QFile f(dbf);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray header = f.read(12);
+        const int start = quint8(header[8]) | quint8(header[9]) << 8;
+        const int length = quint8(header[10]) | quint8(header[11]) << 8;
+        for (int record : {0, 2}) { // Alfa and, last of all, Gamma
+            ASSERT_TRUE(f.seek(start + record * length));
+            f.write("*");
+        }
+    }
+    auto layer = NewLayer(folder.path() + "/cancellato/quadri.shp");
+    EXPECT_EQ(layer->geometry()->shapeCount(), 3);
+    EXPECT_EQ(layer->Identify({50, 50}, 0).Count(), 0);
+    EXPECT_EQ(layer->Identify({115, 50}, 0).ItemAt(2), "Beta");
+    EXPECT_EQ(layer->Identify({250, 50}, 0).Count(), 0);
+    EXPECT_EQ(layer->Find("VAL = 15")->shapeIndex(), 1);
 }

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
@@ -112,4 +113,39 @@ TEST_F(PictureTest, ThePlayerDrawsTheMetafileBack) {
                      img.pixelColor(x, y).blue() < 60;
     EXPECT_GT(green, 10); // the label "Alfa"
     EXPECT_THROW(EmfPlayer::fromData("not a metafile at all, not even close......"), pdv::AppError);
+}
+
+TEST_F(PictureTest, ThePlayerTrustsNoCountOfADamagedFile) {
+    const QString path = folder.file("mappa.emf");
+    map.SaveMapPicture(0, path, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    // The header, one polygon that claims two billion points but holds three, the end.
+    QByteArray bad = good.left(int(u32(good, 4)));
+    auto put = [&bad](std::uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bad.append(b, 4);
+    };
+    put(emf::EMR_POLYGON16);
+    put(40);
+    for (int i = 0; i < 4; ++i)
+        put(0);
+    put(0x7FFFFFFF);
+    for (std::uint32_t v : {0x00000000u, 0x0000000Au, 0x000A000Au})
+        put(v);
+    bad.append(good.right(20));
+    const EmfPlayer player = EmfPlayer::fromData(bad);
+    QImage img(30, 10, QImage::Format_RGB32);
+    QPainter p(&img);
+    player.play(p, QRectF(0, 0, 30, 10));
+}
+
+TEST_F(PictureTest, FoldersAndTheMetafileAreFoundInEitherCase) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Supporto"));
+    map.SaveMapPicture(0, folder.path() + "\\supporto\\temp.emf", 1);
+    EXPECT_TRUE(QFile::exists(folder.file("Supporto/temp.emf")));
+    EXPECT_EQ(EmfPlayer::fromFile(folder.path() + "\\Supporto\\Temp.emf").records().back().type,
+              emf::EMR_EOF);
 }

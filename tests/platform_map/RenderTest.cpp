@@ -1,7 +1,12 @@
+#include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "MapTestSupport.h"
+
 #include "platform/map/BreaksRenderer.h"
+#include "platform/map/EmfFormat.h"
+#include "platform/map/EmfPlayer.h"
 #include "platform/map/ValuesRenderer.h"
 
 using namespace pdv::map;
@@ -148,4 +153,181 @@ TEST(Renderers, InterpolateColorsGradesEachChannel) {
                           Case{std::nan(""), -1}})
         EXPECT_EQ(r.classOf(c.value), c.cls) << c.value;
     EXPECT_THROW(r.ClassSymbol(3), pdv::AppError);
+}
+
+TEST(RenderBands, ALargeMarkerIsWholeAcrossTheDrawingBands) {
+    // The back buffer is drawn in horizontal bands on several threads; a marker whose centre
+    // lies in one band must still cover the next.
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 600);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (150 330)", {"A"}}})));
+    SymbolObj& s = map.Layers(0).Symbol();
+    s.Color = ColorInt(255, 0, 0);
+    s.Size = 80;
+    map.setExtent(MapRectObj(0, 600, 300, 0));
+    map.Refresh();
+    const QImage img = map.picture();
+    for (int y : {240, 270, 300, 305})
+        EXPECT_EQ(Pixel(img, 150, y), Rgb(255, 0, 0)) << y;
+}
+
+namespace {
+// Directions in which a whole line of `color` runs through the middle of the picture:
+// "h" horizontal, "v" vertical, "u" upward diagonal (/), "d" downward diagonal (\).
+QString HatchLines(const QImage& img, const QColor& color) {
+    const int lo = img.width() / 4, hi = 3 * img.width() / 4;
+    auto line = [&](int x, int y, int dx, int dy) {
+        for (int k = 0; k < hi - lo; ++k)
+            if (img.pixelColor(x + k * dx, y + k * dy) != color)
+                return false;
+        return true;
+    };
+    bool h = false, v = false, u = false, d = false;
+    for (int i = lo; i < lo + 16; ++i) {
+        h = h || line(lo, i, 1, 0);
+        v = v || line(i, lo, 0, 1);
+        u = u || line(lo, i + (hi - lo) / 2, 1, -1);
+        d = d || line(lo, i - (hi - lo) / 2, 1, 1);
+    }
+    return QString(h ? "h" : "") + (v ? "v" : "") + (u ? "u" : "") + (d ? "d" : "");
+}
+} // namespace
+
+TEST_F(RenderTest, EachFillStyleHatchesInItsOwnDirection) {
+    layer->Symbol().Color = ColorInt(255, 0, 0);
+    layer->Symbol().Outline = false;
+    map.resize(100, 100);
+    map.setExtent(MapRectObj(10, 90, 90, 10)); // inside Alfa
+    const QString path = folder.file("stili.emf");
+    struct Case {
+        int style;
+        const char* lines;
+        std::uint32_t hatch; // of the metafile's brush
+    };
+    for (const Case& c :
+         {Case{0, "hvud", 0}, Case{2, "h", emf::HS_HORIZONTAL}, Case{3, "v", emf::HS_VERTICAL},
+          Case{4, "u", emf::HS_BDIAGONAL}, Case{5, "d", emf::HS_FDIAGONAL},
+          Case{6, "hv", emf::HS_CROSS}, Case{7, "ud", emf::HS_DIAGCROSS}}) {
+        layer->Symbol().Style = c.style;
+        EXPECT_EQ(HatchLines(draw(), Rgb(255, 0, 0)), c.lines) << c.style;
+        // The metafile carries the same hatch, and draws back the same way.
+        map.SaveMapPicture(0, path, 1);
+        const EmfPlayer player = EmfPlayer::fromFile(path);
+        std::vector<std::uint32_t> hatches;
+        for (const auto& r : player.records())
+            if (r.type == emf::EMR_CREATEBRUSHINDIRECT &&
+                qFromLittleEndian<std::uint32_t>(player.data().constData() + r.offset + 16) ==
+                    std::uint32_t(ColorInt(255, 0, 0)))
+                hatches.push_back(
+                    qFromLittleEndian<std::uint32_t>(player.data().constData() + r.offset + 20));
+        EXPECT_EQ(hatches, std::vector<std::uint32_t>{c.hatch}) << c.style;
+        QImage back(100, 100, QImage::Format_RGB32);
+        back.fill(Qt::white);
+        QPainter p(&back);
+        player.play(p, QRectF(0, 0, 100, 100));
+        p.end();
+        EXPECT_EQ(HatchLines(back, Rgb(255, 0, 0)), c.lines) << c.style;
+    }
+}
+
+TEST(RenderSymbols, MarkersAndLineStylesKeepTheirShapes) {
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 100);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (50 50)", {"A"}}})));
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "linee", "line", {{"LABEL", 'C'}},
+                                             {{"LINESTRING (0 20, 300 20)", {"B"}}})));
+    map.setExtent(MapRectObj(0, 100, 300, 0));
+    SymbolObj& marker = map.Layers("punti").Symbol();
+    marker.Color = ColorInt(255, 0, 0);
+    marker.Outline = false;
+    marker.Size = 20;
+    auto red = [&](int dx, int dy) {
+        map.Refresh();
+        return Pixel(map.picture(), 50 + dx, 50 + dy) == Rgb(255, 0, 0);
+    };
+    // Corners tell the shapes apart: (8, 8) from the centre lies outside a circle of 10.
+    struct MarkerCase {
+        int style;
+        bool corner, upperCorner, arm;
+    };
+    for (const MarkerCase& c :
+         {MarkerCase{0, false, false, true}, MarkerCase{1, true, true, true},
+          MarkerCase{2, true, false, true}, MarkerCase{3, false, false, true}}) {
+        marker.Style = c.style;
+        EXPECT_EQ(red(-8, 8), c.corner) << c.style;
+        EXPECT_EQ(red(-8, -8), c.upperCorner) << c.style;
+        EXPECT_EQ(red(0, 8), c.arm) << c.style;
+    }
+
+    // Along the line: the lengths of the drawn runs, 4 for a dash and 1 for a dot.
+    SymbolObj& line = map.Layers("linee").Symbol();
+    line.Color = ColorInt(0, 0, 255);
+    auto pattern = [&] {
+        map.Refresh();
+        const QImage img = map.picture();
+        QString runs;
+        int run = 0;
+        for (int x = 20; x < 280 && runs.size() < 8; ++x) {
+            if (Pixel(img, x, 80) == Rgb(0, 0, 255)) {
+                ++run;
+            } else if (run > 0) {
+                runs += run >= 3 ? 'L' : 's';
+                run = 0;
+            }
+        }
+        return runs.isEmpty() ? QStringLiteral("solid") : runs.mid(1, 6);
+    };
+    struct LineCase {
+        int style;
+        const char* runs;
+    };
+    for (const LineCase& c : {LineCase{0, "solid"}, LineCase{1, "LLLLLL"}, LineCase{2, "ssssss"}}) {
+        line.Style = c.style;
+        EXPECT_EQ(pattern(), c.runs) << c.style;
+    }
+    line.Style = 3;
+    EXPECT_TRUE(pattern().contains("LsLs")) << pattern().toStdString();
+    line.Style = 4;
+    EXPECT_TRUE(pattern().contains("LssL")) << pattern().toStdString();
+}
+
+TEST(RenderSymbols, LabelsStandBesidePointsAndAtTheMiddleOfLines) {
+    pdvtest::TempProgramFolder folder;
+    MapControl map;
+    map.resize(300, 100);
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "punti", "point", {{"LABEL", 'C'}},
+                                             {{"POINT (50 70)", {"Roma"}}})));
+    map.Layers().Add(NewLayer(WriteShapefile(folder.path(), "linee", "line", {{"LABEL", 'C'}},
+                                             {{"LINESTRING (0 20, 300 20)", {"Po"}}})));
+    map.setExtent(MapRectObj(0, 100, 300, 0));
+    for (const char* name : {"punti", "linee"}) {
+        LayerObj& l = map.Layers(name);
+        l.Symbol().Color = ColorInt(255, 255, 255); // only the labels show
+        l.Symbol().Outline = false;
+        l.setLabelField("LABEL");
+        l.setLabelHeight(16);
+        l.setLabelColor(ColorInt(255, 0, 0));
+    }
+    map.Refresh();
+    const QImage img = map.picture();
+    // Columns that hold label pixels, above (point) and below (line) the middle of the map.
+    auto columns = [&](int y0, int y1) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 300; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (Pixel(img, x, y).red() > 200 && Pixel(img, x, y).green() < 100) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::pair(first, last);
+    };
+    const auto [pointFirst, pointLast] = columns(0, 50);
+    EXPECT_GT(pointFirst, 50); // to the right of the point
+    EXPECT_LT(pointFirst, 70);
+    const auto [lineFirst, lineLast] = columns(50, 100);
+    EXPECT_NEAR((lineFirst + lineLast) / 2.0, 150, 4); // centred on the line's middle
 }

@@ -12,12 +12,23 @@ namespace pdv::map {
 
 std::shared_ptr<AttributeTable> AttributeTable::load(const QString& folder, const QString& table) {
     auto db = data::Database::open(folder, QStringLiteral("dBase IV"));
-    data::Recordset rs = db->openRecordset(
-        QStringLiteral("SELECT * FROM \"%1\"").arg(QString(table).replace('"', "\"\"")));
+    // A record marked deleted is left out by the engine; its rowid (record + 1) keeps every
+    // later record on its own shape, and the deleted one reads as Null.
+    data::Recordset rs =
+        db->openRecordset(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid")
+                              .arg(QString(table).replace('"', "\"\"")));
     QStringList names;
-    for (const auto& f : rs.fields())
-        names.append(f.name);
-    std::vector<QVariantList> rows = rs.rows();
+    for (int i = 1; i < rs.fields().size(); ++i)
+        names.append(rs.fields().at(i).name);
+    std::vector<QVariantList> rows;
+    rows.reserve(rs.rows().size());
+    for (const QVariantList& row : rs.rows()) {
+        const qint64 record = row.value(0).toLongLong() - 1;
+        if (record < qint64(rows.size()))
+            continue;
+        rows.resize(size_t(record));
+        rows.push_back(row.mid(1));
+    }
     db->close();
     return std::make_shared<AttributeTable>(std::move(names), std::move(rows));
 }

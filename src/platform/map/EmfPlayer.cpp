@@ -1,14 +1,17 @@
 #include "platform/map/EmfPlayer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
+#include <algorithm>
 #include <map>
 #include <variant>
 
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
+#include "platform/win/AppPath.h"
 
 namespace pdv::map {
 
@@ -84,7 +87,10 @@ using Object = std::variant<QPen, QBrush, FontObj>;
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
-    QFile f(QString(path).replace('\\', '/'));
+    QString file = QString(path).replace('\\', '/');
+    if (!QFileInfo::exists(file))
+        file = ResolvePathNoCase(file); // temp.emf and Temp.emf are one file
+    QFile f(file);
     if (!f.exists())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
     if (!f.open(QIODevice::ReadOnly))
@@ -135,7 +141,12 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
 
     for (const RecordInfo& rec : records_) {
         Reader r{data_.constData() + rec.offset, rec.size};
+        // Counts are read from the file: never more points than the record holds.
+        auto fit = [&](std::uint32_t at, std::uint32_t n, std::uint32_t bytes) {
+            return std::min(n, at < rec.size ? (rec.size - at) / bytes : 0u);
+        };
         auto points16 = [&](std::uint32_t at, std::uint32_t n) {
+            n = fit(at, n, 4);
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
@@ -143,6 +154,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             return poly;
         };
         auto points32 = [&](std::uint32_t at, std::uint32_t n) {
+            n = fit(at, n, 8);
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
@@ -150,13 +162,13 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             return poly;
         };
         auto polyPoly = [&](bool small, bool closed) {
-            const std::uint32_t parts = r.u32(24), total = r.u32(28);
+            const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
             std::uint32_t at = 32 + 4 * parts;
             QPainterPath path;
             path.setFillRule(fill);
             std::vector<QPolygonF> rings;
             for (std::uint32_t k = 0; k < parts && total; ++k) {
-                const std::uint32_t n = r.u32(32 + 4 * k);
+                const std::uint32_t n = fit(at, r.u32(32 + 4 * k), small ? 4 : 8);
                 QPolygonF poly = small ? points16(at, n) : points32(at, n);
                 at += n * (small ? 4 : 8);
                 if (closed)
@@ -292,7 +304,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             break;
         case EMR_EXTTEXTOUTW: {
             const QPoint ref(r.i32(36), r.i32(40));
-            const std::uint32_t n = r.u32(44), off = r.u32(48);
+            const std::uint32_t off = r.u32(48), n = fit(off, r.u32(44), 2);
             QString text;
             for (std::uint32_t i = 0; i < n; ++i)
                 text.append(QChar(r.u16(off + 2 * i)));

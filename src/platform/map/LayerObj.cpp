@@ -123,6 +123,9 @@ std::optional<FoundShape> LayerObj::Find(const QString& expression) {
         throw AppError(err::ObjectMissing, QStringLiteral("Il tema non ha uno shapefile."));
     found_.clear();
     foundNext_ = 0;
+    // No condition finds nothing (a table row whose key is Null gives an empty one).
+    if (expression.trimmed().isEmpty())
+        return std::nullopt;
     auto db = data::Database::open(folder(), QStringLiteral("dBase IV"));
     // Records keep the order of the .dbf: rowid - 1 is the record, and so the shape.
     data::Recordset rs =

@@ -56,7 +56,8 @@ public:
 
     // The first feature whose record satisfies `expression`, a condition run as the WHERE
     // clause of the data-access engine (LABEL = 'Rocca d''Arce', POP2011 > 1000). Nothing
-    // when no record does. Throws the engine's error for a faulty condition.
+    // when no record does, and for an empty condition. Throws the engine's error for a
+    // faulty condition.
     std::optional<FoundShape> Find(const QString& expression);
     // The next feature of the last Find, or nothing.
     std::optional<FoundShape> FindNext();

@@ -1,7 +1,9 @@
 #include "platform/map/MapControl.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include "platform/map/EmfWriter.h"
 #include "platform/map/MapError.h"
 #include "platform/map/PainterCanvas.h"
+#include "platform/win/AppPath.h"
 
 namespace pdv::map {
 
@@ -311,7 +314,10 @@ void MapControl::BlinkShape(const FoundShape& shape, int count) {
 }
 
 void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
-    const QString file = QString(path).replace('\\', '/');
+    QString file = QString(path).replace('\\', '/');
+    // Folders of the program are named in either case ("supporto", "Supporto").
+    if (!QFileInfo(file).absoluteDir().exists())
+        file = ResolvePathNoCase(file);
     auto cannot = [scale] {
         return AppError(err::PictureExport,
                         QStringLiteral("Impossibile creare l'immagine della mappa con il fattore "

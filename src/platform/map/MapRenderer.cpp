@@ -302,7 +302,16 @@ void MapRenderer::drawPlan(MapCanvas& canvas, const LayerPlan& p, const ViewTran
     if (!p.geometry)
         return;
     const LayerGeometry& g = *p.geometry;
-    const double pad = 16 * view.unitsPerPixel * view.pixelScale;
+    // Features just outside the view still reach into it by half a marker or a line width;
+    // the image is drawn in bands, so a feature cut off here would lose a strip of itself.
+    double reach = 16 * view.pixelScale;
+    auto widen = [&reach](const DrawStyle& s) {
+        reach = std::max(reach, s.size / 2 + s.outlineWidth + 2);
+    };
+    widen(p.base);
+    for (const DrawStyle& s : p.classStyles)
+        widen(s);
+    const double pad = reach * view.unitsPerPixel;
     Box visible = view.visibleBox();
     visible.xmin -= pad;
     visible.ymin -= pad;

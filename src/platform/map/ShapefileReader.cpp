@@ -1,11 +1,14 @@
 #include "platform/map/ShapefileReader.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cpl_error.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 #include <vector>
 
+#include "platform/data/DbfHeader.h"
 #include "platform/map/MapError.h"
 #include "platform/win/AppPath.h"
 
@@ -87,6 +90,28 @@ void appendGeometry(LayerGeometry& g, const OGRGeometry* geom, std::vector<OGRRa
     }
 }
 
+// True when records [first, end) of the table are all marked deleted: the reader skips them,
+// so their shapes are missing from what it returns without the file being cut short.
+bool recordsDeleted(const QString& shp, qint64 first, qint64 end) {
+    QFile dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
+    if (!dbf.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = dbf.read(12);
+    if (header.size() < 12)
+        return false;
+    const qint64 records = qFromLittleEndian<std::uint32_t>(header.constData() + 4);
+    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(header.constData() + 8);
+    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(header.constData() + 10);
+    if (end > records || recordLength < 1)
+        return false;
+    for (qint64 r = first; r < end; ++r) {
+        char flag = 0;
+        if (!dbf.seek(headerLength + r * recordLength) || !dbf.getChar(&flag) || flag != '*')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ShapefilePath(const QString& path) {
@@ -164,6 +189,11 @@ std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
         g->endShape();
     }
     CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
+    if (!quiet.failed() && expected > g->shapeCount() &&
+        recordsDeleted(shp, g->shapeCount(), expected)) {
+        while (g->shapeCount() < expected)
+            g->endShape();
+    }
     if (quiet.failed() || (expected >= 0 && g->shapeCount() < expected))
         throw badFile(shp, quiet.failed() ? quiet.message() : QStringLiteral("file troncato"));
     return g;
