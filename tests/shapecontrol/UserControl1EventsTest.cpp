@@ -13,14 +13,14 @@ namespace {
 // Records every event the control raises, with its arguments, in order.
 struct EventLog {
     explicit EventLog(UserControl1& c) {
-        QObject::connect(&c, &UserControl1::Click, [this] { events << "Click"; });
-        QObject::connect(&c, &UserControl1::DblClick, [this] { events << "DblClick"; });
-        QObject::connect(&c, &UserControl1::KeyDown, [this](qint16& k, qint16& s) {
+        QObject::connect(&c, &UserControl1::Click, &context, [this] { events << "Click"; });
+        QObject::connect(&c, &UserControl1::DblClick, &context, [this] { events << "DblClick"; });
+        QObject::connect(&c, &UserControl1::KeyDown, &context, [this](qint16& k, qint16& s) {
             events << QString("KeyDown %1 %2").arg(k).arg(s);
         });
-        QObject::connect(&c, &UserControl1::KeyPress,
+        QObject::connect(&c, &UserControl1::KeyPress, &context,
                          [this](qint16& k) { events << QString("KeyPress %1").arg(k); });
-        QObject::connect(&c, &UserControl1::KeyUp, [this](qint16& k, qint16& s) {
+        QObject::connect(&c, &UserControl1::KeyUp, &context, [this](qint16& k, qint16& s) {
             events << QString("KeyUp %1 %2").arg(k).arg(s);
         });
         auto mouse = [this](const char* name) {
@@ -28,11 +28,13 @@ struct EventLog {
                 events << QString("%1 %2 %3 %4 %5").arg(name).arg(b).arg(s).arg(x).arg(y);
             };
         };
-        QObject::connect(&c, &UserControl1::MouseDown, mouse("MouseDown"));
-        QObject::connect(&c, &UserControl1::MouseMove, mouse("MouseMove"));
-        QObject::connect(&c, &UserControl1::MouseUp, mouse("MouseUp"));
+        QObject::connect(&c, &UserControl1::MouseDown, &context, mouse("MouseDown"));
+        QObject::connect(&c, &UserControl1::MouseMove, &context, mouse("MouseMove"));
+        QObject::connect(&c, &UserControl1::MouseUp, &context, mouse("MouseUp"));
     }
     QStringList events;
+    // Ends the connections with the log, so that a control that outlives it logs nowhere.
+    QObject context;
 };
 
 // A container that sees the keys the control passes on.
