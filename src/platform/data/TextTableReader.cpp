@@ -291,16 +291,16 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
         values.reserve(qsizetype(records.size() - first));
         for (size_t r = first; r < records.size(); ++r)
             values << (c < records[r].size() ? records[r][c] : QString());
-        const TextColumnSpec* spec = c < format.columns.size() ? &format.columns[c] : nullptr;
-        const QString wanted = spec && !spec->name.isEmpty() ? spec->name : header.value(c);
+        const TextColumnSpec* column = c < format.columns.size() ? &format.columns[c] : nullptr;
+        const QString wanted = column && !column->name.isEmpty() ? column->name : header.value(c);
         const QString name = uniqueName(wanted, int(c) + 1, taken);
         NumberConvention convention;
         FieldDef f;
-        if (spec && spec->typed) {
+        if (column && column->typed) {
             f.name = name;
-            f.type = spec->type;
+            f.type = column->type;
             if (f.type == FieldType::Text)
-                f.size = spec->width > 0 ? spec->width : 255;
+                f.size = column->width > 0 ? column->width : 255;
             const QList<NumberConvention> allowed =
                 NumberConventions(values, format.decimalSymbol, locale);
             if (!allowed.isEmpty())
