@@ -38,6 +38,13 @@ void mostraErrore(const AppError& e) {
     win::MsgBox(e.description(), win::mb::OkOnly | win::mb::Exclamation, QStringLiteral("Pendova"));
 }
 
+// The report cannot be written without this file: say which one is missing.
+void richiediFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw AppError(err::FileNotFound,
+                       QStringLiteral("File non trovato: %1").arg(QFileInfo(path).fileName()));
+}
+
 } // namespace
 
 void CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select) {
@@ -164,10 +171,7 @@ QStringList RigheDefinizioneReport(const QString& databasePath, const QStringLis
 void ScriviTempRptVrd() {
     try {
         const QString styles = ResolveAppPath(QStringLiteral("Supporto/stili.ini"));
-        if (!QFileInfo(styles).isFile())
-            throw AppError(
-                err::FileNotFound,
-                QStringLiteral("File non trovato: %1").arg(QFileInfo(styles).fileName()));
+        richiediFile(styles);
         const Utility& u = Utility::get();
         const QStringList fields = u.strNomiCampi.mid(0, u.strNumCampi.toInt());
         win::WriteTextLines(percorsoDefinizione(),
@@ -185,9 +189,7 @@ void ScriviTempRptVrd() {
 void ImpostaOrientamentoVrd(const QString& orientation) {
     try {
         const QString path = percorsoDefinizione();
-        if (!QFileInfo(path).isFile())
-            throw AppError(err::FileNotFound,
-                           QStringLiteral("File non trovato: %1").arg(QFileInfo(path).fileName()));
+        richiediFile(path);
         QStringList lines = win::ReadTextLines(path);
         for (QString& line : lines) {
             if (line.contains(QLatin1String("Orientation = ")))
