@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <mdbtools.h>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/data/MemoryTable.h"
@@ -25,16 +24,6 @@ constexpr size_t kOleChunk = 2 * MDB_PGSIZE; // one page of a long value, with r
 constexpr int kSystemFlags = int(0x80000002);
 constexpr int kHiddenFlag = 0x8;
 constexpr quint32 kMemoLengthMask = 0x3FFFFFFF;
-
-QByteArray fileStamp(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(qulonglong(st.st_ino)) + ':' +
-           QByteArray::number(qlonglong(st.st_size)) + ':' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
-}
 
 bool isUserTable(const MdbCatalogEntry* e) {
     const QString name = QString::fromUtf8(e->object_name);
@@ -257,11 +246,11 @@ void AccessFile::open() {
     }
     mdb_ = std::move(handle);
     tables_ = tables;
-    stamp_ = fileStamp(path_);
+    stamp_ = FileStamp(path_);
 }
 
 void AccessFile::refresh() {
-    if (fileStamp(path_) != stamp_)
+    if (FileStamp(path_) != stamp_)
         open();
 }
 

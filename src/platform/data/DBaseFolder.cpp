@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
@@ -68,13 +67,7 @@ QString DBaseFolder::pathOf(const QString& table) const {
 }
 
 QByteArray DBaseFolder::stamp(const QString& table) const {
-    struct stat st {};
-    if (::stat(QFile::encodeName(pathOf(table)).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(qulonglong(st.st_ino)) + ':' +
-           QByteArray::number(qlonglong(st.st_size)) + ':' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+    return FileStamp(pathOf(table));
 }
 
 QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QString& table) {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "platform/data/MemoryTable.h"
 #include "platform/data/SchemaIni.h"
@@ -17,16 +16,6 @@ const QStringList kExtensions = {QStringLiteral("txt"), QStringLiteral("csv"),
 
 QString key(const QString& name) {
     return name.toCaseFolded();
-}
-
-QByteArray fileStamp(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QByteArrayLiteral("-");
-    return QByteArray::number(qulonglong(st.st_ino)) + ':' +
-           QByteArray::number(qlonglong(st.st_size)) + ':' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
 }
 
 } // namespace
@@ -90,7 +79,7 @@ QString TextFolder::pathOf(const QString& table) const {
 
 QByteArray TextFolder::stamp(const QString& table) const {
     // The schema.ini takes part: a changed format changes the table.
-    return fileStamp(pathOf(table)) + '|' + fileStamp(SchemaIniPath(folder_));
+    return FileStamp(pathOf(table)) + '|' + FileStamp(SchemaIniPath(folder_));
 }
 
 TextTable TextFolder::read(const QString& table) const {
