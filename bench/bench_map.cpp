@@ -21,6 +21,7 @@
 
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "support/BoundsReporter.h"
 
 using namespace pdv::map;
 
@@ -265,51 +266,26 @@ BENCHMARK(BM_Identify)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
-// Prints each median against its bound.
-class BoundsReporter : public benchmark::ConsoleReporter {
+// The time bounds, and the memory the layer takes against its files.
+class MapReporter : public benchdata::BoundsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            const double ms =
-                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 0.001 : 1.0);
-            struct Bound {
-                const char* key;
-                double limit;
-                const char* what;
-            };
-            for (const Bound& b :
-                 {Bound{"BM_OpenLayer/", 150, "open the municipalities layer"},
-                  Bound{"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table"},
-                  Bound{"BM_RedrawItaly/", 15, "full redraw 1920x1080"},
-                  Bound{"BM_RedrawDense/", 100, "full redraw, ~2 million vertices"},
-                  Bound{"BM_Identify/", 1, "identify"}})
-                if (name.rfind(b.key, 0) == 0)
-                    lines_.push_back(QString::asprintf("%-36s median %8.3f ms  (bound %g ms)  %s",
-                                                       b.what, ms, b.limit,
-                                                       ms <= b.limit ? "OK" : "OVER"));
-            if (name.rfind("BM_Memory", 0) == 0) {
-                const double ratio = r.counters.at("ratio");
-                lines_.push_back(QString::asprintf(
-                    "%-36s %8.1f MB for %.1f MB of files: %.2fx  (bound 3x)  %s",
-                    "memory of the layer", double(r.counters.at("layer_MB")),
-                    double(r.counters.at("files_MB")), ratio, ratio <= 3 ? "OK" : "OVER"));
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        for (const QString& l : lines_)
-            std::printf("%s\n", l.toUtf8().constData());
-        std::fflush(stdout);
-    }
+    MapReporter()
+        : BoundsReporter({{"BM_OpenLayer/", 150, "open the municipalities layer"},
+                          {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table"},
+                          {"BM_RedrawItaly/", 15, "full redraw 1920x1080"},
+                          {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices"},
+                          {"BM_Identify/", 1, "identify"}}) {}
 
-private:
-    std::vector<QString> lines_;
+protected:
+    void reportOther(const Run& r) override {
+        if (r.benchmark_name().rfind("BM_Memory", 0) != 0)
+            return;
+        const double ratio = r.counters.at("ratio");
+        addLine(QString::asprintf("%-36s %8.1f MB for %.1f MB of files: %.2fx  (bound 3x)  %s",
+                                  "memory of the layer", double(r.counters.at("layer_MB")),
+                                  double(r.counters.at("files_MB")), ratio,
+                                  ratio <= 3 ? "OK" : "OVER"));
+    }
 };
 
 } // namespace
@@ -346,7 +322,7 @@ int main(int argc, char** argv) {
         std::printf("%d polygons, %zu vertices; densified copy made\n",
                     probe.geometry()->shapeCount(), v);
     }
-    BoundsReporter reporter;
+    MapReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

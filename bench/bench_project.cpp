@@ -17,6 +17,7 @@
 #include "services/FileProgetto.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
+#include "support/BoundsReporter.h"
 
 using namespace pdv;
 
@@ -66,6 +67,7 @@ void BM_CaricaProgettoDefault(benchmark::State& state) {
         CaricaProgettoDefault();
     }
     g_layers = g_window->map->Layers().Count();
+    state.counters["layers"] = g_layers;
 }
 
 void BM_ApriProgettoDefault(benchmark::State& state) {
@@ -95,35 +97,6 @@ BENCHMARK(BM_ApriProgettoDefault)
     ->Repetitions(kReps)
     ->ReportAggregatesOnly(true);
 
-// Prints each median against its bound.
-class BoundsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
-                continue;
-            const std::string name = r.benchmark_name();
-            const double ms = r.GetAdjustedRealTime();
-            const char* what = name.rfind("BM_Carica", 0) == 0
-                                   ? "load default.pdv into an empty map"
-                                   : "open command on default.pdv";
-            lines_.push_back(QString::asprintf("%-36s median %8.1f ms  (bound 500 ms)  %s", what,
-                                               ms, ms <= 500 ? "OK" : "OVER"));
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%d layers\n", g_layers);
-        for (const QString& l : lines_)
-            std::printf("%s\n", l.toUtf8().constData());
-        std::fflush(stdout);
-    }
-
-private:
-    std::vector<QString> lines_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +112,9 @@ int main(int argc, char** argv) {
     SetAppPathForTests(tmp.path());
     Window window;
     g_window = &window;
-    BoundsReporter reporter;
+    benchdata::BoundsReporter reporter(
+        {{"BM_CaricaProgettoDefault", 500, "load default.pdv into an empty map"},
+         {"BM_ApriProgettoDefault", 500, "open command on default.pdv"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -19,11 +19,11 @@ void MakeMunicipalTable(const QString& path, CodeOrder order) {
         OGRFieldType type;
         int width, decimals;
     } columns[] = {{"AREA", OFTReal, 19, 11},     {"PERIMETER", OFTReal, 19, 11},
-                 {"LABEL", OFTString, 40, 0},   {"PRO_COM", OFTInteger, 6, 0},
-                 {"COD_REG", OFTInteger, 2, 0}, {"COD_PRO", OFTInteger, 3, 0},
-                 {"SIGLA", OFTString, 2, 0},    {"NOME_BIL", OFTString, 60, 0},
-                 {"POP2011", OFTInteger, 9, 0}, {"ALTITUD", OFTInteger, 5, 0},
-                 {"DENSITA", OFTReal, 12, 3},   {"PROG_MONT", OFTString, 5, 0}};
+                   {"LABEL", OFTString, 40, 0},   {"PRO_COM", OFTInteger, 6, 0},
+                   {"COD_REG", OFTInteger, 2, 0}, {"COD_PRO", OFTInteger, 3, 0},
+                   {"SIGLA", OFTString, 2, 0},    {"NOME_BIL", OFTString, 60, 0},
+                   {"POP2011", OFTInteger, 9, 0}, {"ALTITUD", OFTInteger, 5, 0},
+                   {"DENSITA", OFTReal, 12, 3},   {"PROG_MONT", OFTString, 5, 0}};
     for (const Column& s : columns) {
         OGRFieldDefn d(s.name, s.type);
         d.SetWidth(s.width);
