@@ -45,6 +45,19 @@ void richiediFile(const QString& path) {
                        QStringLiteral("File non trovato: %1").arg(QFileInfo(path).fileName()));
 }
 
+// Writes the definition, then shows it in the report window; a failure is shown instead.
+void scriviEMostra(const std::function<void()>& scrivi) {
+    try {
+        scrivi();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        mostraErrore(e);
+        return;
+    }
+    win::SetDefaultPointer();
+    mostraFinestra();
+}
+
 } // namespace
 
 void CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select) {
@@ -169,7 +182,7 @@ QStringList RigheDefinizioneReport(const QString& databasePath, const QStringLis
 }
 
 void ScriviTempRptVrd() {
-    try {
+    scriviEMostra([] {
         const QString styles = ResolveAppPath(QStringLiteral("Supporto/stili.ini"));
         richiediFile(styles);
         const Utility& u = Utility::get();
@@ -177,17 +190,11 @@ void ScriviTempRptVrd() {
         win::WriteTextLines(percorsoDefinizione(),
                             RigheDefinizioneReport(DatabaseAppoggio::Percorso(),
                                                    win::ReadTextLines(styles), fields));
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        mostraErrore(e);
-        return;
-    }
-    win::SetDefaultPointer();
-    mostraFinestra();
+    });
 }
 
 void ImpostaOrientamentoVrd(const QString& orientation) {
-    try {
+    scriviEMostra([&orientation] {
         const QString path = percorsoDefinizione();
         richiediFile(path);
         QStringList lines = win::ReadTextLines(path);
@@ -205,13 +212,7 @@ void ImpostaOrientamentoVrd(const QString& orientation) {
                            QStringLiteral("Impossibile sostituire %1: %2")
                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         }
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        mostraErrore(e);
-        return;
-    }
-    win::SetDefaultPointer();
-    mostraFinestra();
+    });
 }
 
 void RegistraFinestraStampaTabella(std::function<void()> mostra) {
