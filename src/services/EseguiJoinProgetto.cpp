@@ -11,6 +11,7 @@
 #include "links/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/SchemaIni.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/MsgBox.h"
@@ -168,7 +169,12 @@ void Replay::run() {
     if (!isAccess) {
         const QString copy =
             eDbase(v.strTipoFonte) ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
-        CopiaFile(percorsoFonte(PATHDB, NOMEDB), layerFolder + '/' + copy);
+        const QString sourceFile = percorsoFonte(PATHDB, NOMEDB);
+        CopiaFile(sourceFile, layerFolder + '/' + copy);
+        // The copy is read as the source's own folder describes the source, not by chance.
+        if (!eDbase(v.strTipoFonte))
+            data::CopyTextFileFormat(QFileInfo(sourceFile).path(), QFileInfo(sourceFile).fileName(),
+                                     layerFolder, copy);
         ini::get().strFileFonte = copy;
         v.wsEsterno.Close();
         v.wsEsterno.name = QStringLiteral("ExtWS");

@@ -150,6 +150,43 @@ TEST_F(JoinReplay, ATextSourceBringsEveryColumnWithItsType) {
     EXPECT_EQ(count("CAMPIJOIN"), 3);
 }
 
+TEST_F(JoinReplay, ATextSourceIsReadAsTheSchemaIniBesideItSays) {
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(source + "/dati.txt", "30|uno\r\n10|due\r\n");
+    write(source + "/schema.ini", "[altro.txt]\r\nFormat=TabDelimited\r\n[DATI.TXT]\r\n"
+                                  "Format=Delimited(|)\r\nColNameHeader=False\r\n"
+                                  "Col1=COD Long\r\nCol2=DESCR Text\r\n");
+    structure("dati.txt", "Text;", {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCR", 10, true, ""}});
+    EseguiJoinProgetto(source, "dati.txt", "dati.txt", "ID", "COD", "prova");
+    EXPECT_EQ(layerRows("ID, COD, DESCR"),
+              std::vector<QVariantList>({{30, 30, "uno"},
+                                         {2, QVariant(), QVariant()},
+                                         {10, 10, "due"},
+                                         {0, QVariant(), QVariant()},
+                                         {1, QVariant(), QVariant()}}));
+
+    // A later source without a format of its own is not read with the earlier one's.
+    {
+        QFile t(table);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(pristine);
+    }
+    SvuotaTabelleJoin();
+    write(source + "/piano.txt", "COD,DESCR\r\n1,primo\r\n");
+    structure("piano.txt", "Text;",
+              {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCR", 10, true, ""}});
+    EseguiJoinProgetto(source, "piano.txt", "piano.txt", "ID", "COD", "prova");
+    EXPECT_EQ(layerRows("ID, COD, DESCR"), std::vector<QVariantList>({{30, QVariant(), QVariant()},
+                                                                      {2, QVariant(), QVariant()},
+                                                                      {10, QVariant(), QVariant()},
+                                                                      {0, QVariant(), QVariant()},
+                                                                      {1, 1, "primo"}}));
+}
+
 TEST_F(JoinReplay, AnAccessTableIsJoinedUnderItsConflictName) {
     if (!QFile::exists(accessFixture("indexTestV2003.mdb")))
         GTEST_SKIP() << "Access fixtures not found in " << accessFixture("").toStdString()

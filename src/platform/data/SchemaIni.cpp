@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/win/LineWriter.h"
 #include "platform/win/ProfileFile.h"
 
 namespace pdv::data {
@@ -107,6 +108,15 @@ void readFormat(const QString& value, TextFileFormat& f) {
     }
 }
 
+// The name of the section that `line` opens, or a null text when it opens none.
+QString sectionOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith('['))
+        return {};
+    const qsizetype close = t.lastIndexOf(']');
+    return (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+}
+
 } // namespace
 
 QString SchemaIniPath(const QString& folder) {
@@ -157,6 +167,58 @@ TextFileFormat ReadTextFileFormat(const QString& folder, const QString& fileName
         f.columns << columnSpec(col);
     }
     return f;
+}
+
+void CopyTextFileFormat(const QString& fromFolder, const QString& fromFile, const QString& toFolder,
+                        const QString& toFile) {
+    const QString fromPath = SchemaIniPath(fromFolder);
+    const QString existing = SchemaIniPath(toFolder);
+    if (!fromPath.isEmpty() && fromPath == existing &&
+        fromFile.compare(toFile, Qt::CaseInsensitive) == 0)
+        return;
+
+    // The lines of the first section for the source file, as the reader takes only that one.
+    QStringList copied;
+    bool found = false;
+    if (!fromPath.isEmpty()) {
+        bool inside = false;
+        for (const QString& line : win::ReadTextLines(fromPath)) {
+            const QString section = sectionOf(line);
+            if (!section.isNull()) {
+                if (inside)
+                    break;
+                inside = section.compare(fromFile, Qt::CaseInsensitive) == 0;
+                found |= inside;
+                continue;
+            }
+            if (inside && !line.trimmed().isEmpty())
+                copied << line;
+        }
+    }
+
+    // The target's lines without any section of the copy's name.
+    QStringList lines;
+    bool removed = false;
+    if (!existing.isEmpty()) {
+        bool skipping = false;
+        for (const QString& line : win::ReadTextLines(existing)) {
+            const QString section = sectionOf(line);
+            if (!section.isNull())
+                skipping = section.compare(toFile, Qt::CaseInsensitive) == 0;
+            if (skipping)
+                removed = true;
+            else
+                lines << line;
+        }
+    }
+    if (!found && !removed)
+        return;
+    if (found)
+        lines << '[' + toFile + ']' << copied;
+
+    const QString target =
+        existing.isEmpty() ? QDir(toFolder).filePath(QStringLiteral("schema.ini")) : existing;
+    win::WriteTextLines(target, lines);
 }
 
 } // namespace pdv::data

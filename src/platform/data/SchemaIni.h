@@ -43,4 +43,12 @@ TextFileFormat ReadTextFileFormat(const QString& folder, const QString& fileName
 // The schema.ini of `folder`, or an empty text when there is none.
 QString SchemaIniPath(const QString& folder);
 
+// After a text file was copied under another name into another folder, makes the schema.ini
+// of `toFolder` describe `toFile` as the schema.ini of `fromFolder` describes `fromFile`: the
+// section is copied, or a section left for `toFile` by an earlier copy is removed when
+// `fromFile` has none. Other sections stay as they are; nothing is written when nothing
+// changes. Throws the errors of writing the file.
+void CopyTextFileFormat(const QString& fromFolder, const QString& fromFile, const QString& toFolder,
+                        const QString& toFile);
+
 } // namespace pdv::data
