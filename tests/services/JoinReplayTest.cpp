@@ -269,6 +269,50 @@ TEST_F(JoinReplay, AFailureAtAnyStepLeavesFilesAndLinkTablesAsTheyWere) {
     EXPECT_EQ(count("LISTAJOIN"), 1);
 }
 
+TEST_F(JoinReplay, EachErrorAfterTheSwapShowsItsMessageAndPutsTheTableBack) {
+    dbaseSource("(10, 'dieci', 1)");
+    structure("fonte.DBF", "Dbase IV;", {{"COD", "COD", 4, true, ""}});
+    using Icon = win::MsgBoxIcon;
+    struct Message {
+        QString text;
+        Icon icon;
+    };
+    const QString failed = "Collegamento con tabella esterna fallito.";
+    const std::pair<long, QList<Message>> cases[] = {
+        {3061, {{failed, Icon::Information}}},
+        {75, {{failed, Icon::Information}}},
+        {3016, {{"guasto", Icon::None}}},
+        {3063,
+         {{"Campo di destinazione esistente", Icon::None},
+          {"3063  Imposibile eseguire collegamento.", Icon::Critical}}},
+        {3382,
+         {{"Si è verificato un errore nel collegamento tra le tabelle. Il programma "
+           "ripristinerà il Database di partenza.",
+           Icon::Critical}}},
+        {3146, {}},
+    };
+    for (const auto& [number, messages] : cases) {
+        ImpostaSondaJoinProgetto([number = number](const char* step) {
+            if (QLatin1String(step) == QLatin1String("conferma"))
+                throw AppError(number, "guasto");
+        });
+        pdvtest::ScriptedDialogs dialogs;
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            dialogs->answerMsgBox(MsgBoxResult::Ok);
+        EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
+        ImpostaSondaJoinProgetto({});
+        ASSERT_EQ(dialogs.calls().size(), messages.size()) << number;
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(dialogs.calls()[i].text, messages[i].text) << number;
+            EXPECT_EQ(dialogs.calls()[i].icon, messages[i].icon) << number;
+            EXPECT_EQ(dialogs.calls()[i].title, "Pendova") << number;
+        }
+        EXPECT_EQ(bytes(table), pristine) << number;
+        EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak"))) << number;
+        EXPECT_EQ(count("STRUCTJOIN") + count("CAMPIJOIN") + count("LISTAJOIN"), 0) << number;
+    }
+}
+
 TEST_F(JoinReplay, AMissingSourceEndsTheReplayQuietly) {
     structure("fonte.DBF", "Dbase IV;", {{"COD", "COD", 4, true, ""}});
     EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
