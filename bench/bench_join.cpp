@@ -14,6 +14,7 @@
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/Utility.h"
+#include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 
 using namespace pdv;
@@ -104,7 +105,6 @@ void BM_EseguiJoinProgetto(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rows"] = kRows;
-    state.counters["target_ms"] = 300;
 }
 BENCHMARK(BM_EseguiJoinProgetto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -112,8 +112,11 @@ BENCHMARK(BM_EseguiJoinProgetto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchdata::BoundsReporter reporter(
+        {{"BM_EseguiJoinProgetto", 300, "replay of a link, 7,904 rows"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
