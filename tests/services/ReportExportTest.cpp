@@ -128,14 +128,20 @@ TEST_F(ReportExport, TheDefinitionDescribesTheFieldsOfTheShownTable) {
              << "Field0 = NOME"
              << "Field1 = POP"
              << "";
-    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    EXPECT_EQ(lines, expected);
+    // Lines end in CR LF; the text is in the 8-bit code page.
+    QFile vrd(folder.file("dati/TempRpt.vrd"));
+    ASSERT_TRUE(vrd.open(QIODevice::ReadOnly));
+    const QByteArray raw = vrd.readAll();
+    EXPECT_TRUE(raw.startsWith("[General]\r\nVersion = "));
+    EXPECT_EQ(raw.count("\n"), raw.count("\r\n"));
 
     // The orientation changes one line and nothing else.
     ImpostaOrientamentoVrd("1");
     EXPECT_EQ(shown, 2);
     QStringList turned = expected;
     turned[22] = "Orientation = 1";
-    EXPECT_EQ(definition().mid(0, turned.size()), turned);
+    EXPECT_EQ(definition(), turned);
     EXPECT_FALSE(QFile::exists(folder.file("dati/TempRptNew.vrd")));
 }
 
