@@ -131,6 +131,40 @@ TEST_F(JoinReplay, ADBaseSourceIsJoinedInTheLayersRecordOrder) {
     EXPECT_EQ(GestionePrj::get().colStructJoin.items(), saved.items());
 }
 
+TEST_F(JoinReplay, AMountainCommunityLayerIsJoinedIntoItsFoldersBaseTable) {
+    dbaseSource("(10, 'dieci', 1.5)");
+    ASSERT_TRUE(QDir().mkpath(folder.file("Italia/05")));
+    {
+        auto db = data::Database::open(folder.file("Italia/05"), "dBase IV");
+        for (const char* t : {"combase", "cmont_05"}) {
+            db->execute(QString("CREATE TABLE %1 (ID INTEGER)").arg(t));
+            db->execute(QString("INSERT INTO %1 VALUES (10), (20)").arg(t));
+        }
+    }
+    const QByteArray base = bytes(folder.file("Italia/05/combase.dbf"));
+    const QByteArray own = bytes(folder.file("Italia/05/cmont_05.dbf"));
+    map::StringList& saved = GestionePrj::get().colStructJoin;
+    saved = map::StringList();
+    saved.AddString(
+        RigaStructJoin({-1, "DESCR", "DESCR", 10, "Alfanumerico", 0, "no", source, "fonte.DBF",
+                        "Dbase IV;", folder.file("Italia/05"), "CMONT_05"}));
+    saved.AddString(RigaStructJoin({-1, "COD", "COD", 4, "Numerico", 0, "no", source, "fonte.DBF",
+                                    "Dbase IV;", folder.file("Italia/05"), "CMONT_05"}));
+    EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "CMONT_05");
+
+    EXPECT_EQ(data::Database::open(folder.file("Italia/05"), "dBase IV")
+                  ->openRecordset("SELECT ID, DESCR, COD FROM combase")
+                  .rows(),
+              std::vector<QVariantList>({{10, "dieci", 10}, {20, QVariant(), QVariant()}}));
+    EXPECT_EQ(bytes(folder.file("Italia/05/combase.bak")), base);
+    EXPECT_EQ(bytes(folder.file("Italia/05/cmont_05.dbf")), own);
+    EXPECT_EQ(rows("SELECT CAMPOAGGIUNTO, PATH FROM CAMPIJOIN"),
+              std::vector<QVariantList>(
+                  {{"DESCR", QDir::toNativeSeparators(folder.file("Italia/05/combase.bak"))},
+                   {"COD", QDir::toNativeSeparators(folder.file("Italia/05/combase.bak"))}}));
+    EXPECT_TRUE(EsisteJoin("cmont_05"));
+}
+
 TEST_F(JoinReplay, ATextSourceBringsEveryColumnWithItsType) {
     QFile f(source + "/dati.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
