@@ -1,6 +1,7 @@
 // The region list: the statistical layers of the chosen area take the places of the ones on
 // the map, the map zooms to the area, the settings files go back to the default drawing.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 
 #include "MainWindowFixture.h"
@@ -12,6 +13,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/ScriptedDialogs.h"
 
 using namespace pdv;
 using pdvtest::SameRect;
@@ -173,4 +175,19 @@ TEST_F(RegionSwitch, MountainCommunityLabelsGoMunicipalLabelsStayRecorded) {
     choose("LOMBARDIA");
     ASSERT_EQ(u.colTemiLabel.Count(), 1);
     EXPECT_EQ(u.colTemiLabel.Item(1).NomeTemaLabel, "comuni");
+}
+
+TEST_F(RegionSwitch, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    // A folder where the new municipal layer's settings file should be.
+    const QString ini = folder.file("Supporto/comu_03.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    EXPECT_NO_THROW(choose("LOMBARDIA"));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
+    EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
+    EXPECT_TRUE(layerNames().contains("comu_03"));
+    EXPECT_EQ(main_->MousePointer(), 0);
 }
