@@ -191,3 +191,22 @@ TEST_F(RegionSwitch, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramGoes
     EXPECT_TRUE(layerNames().contains("comu_03"));
     EXPECT_EQ(main_->MousePointer(), 0);
 }
+
+TEST_F(RegionSwitch, EveryRegionAndBackSwitchesWithoutAWord) {
+    pdvtest::ScriptedDialogs dialogs;
+    ASSERT_EQ(main_->cboRegioni->count(), 21);
+    const int layers = int(layerNames().size());
+    for (int k = 1; k < 21; ++k) {
+        const QString region = main_->cboRegioni->itemText(k);
+        choose(region);
+        const QString comuni = ini::get().strShpComuni.chopped(4);
+        EXPECT_TRUE(comuni.startsWith("comu_")) << region.toStdString();
+        EXPECT_TRUE(layerNames().contains(comuni)) << region.toStdString();
+        EXPECT_EQ(layerNames().size(), region == "SICILIA" ? layers - 1 : layers);
+        EXPECT_GE(main_->MapLegend1->ActiveEntry(), 0) << region.toStdString();
+        EXPECT_FALSE(Legenda::get().TemaAttivo.isEmpty()) << region.toStdString();
+        choose("<Tutta l'Italia>");
+        EXPECT_EQ(layerNames().size(), layers);
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
