@@ -227,6 +227,9 @@ private:
     void apriSelezioneTemi();
     void apriEtichette(bool toolbarRoute);
 
+    // The region switch behind cboRegioni_Click, which reports what stops it.
+    void cambiaRegione();
+
     // The map tools of the mouse.
     void zoomInMouse();
     bool sottoScalaMinima();

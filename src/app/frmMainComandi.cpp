@@ -403,7 +403,14 @@ void frmMain::esportaMappa() {
                 continue;
             }
         }
-        salvaImmagineMappa(format, path);
+        // A picture that cannot be written is said so: the user must not take the command
+        // for done. Only a cancelled dialog ends it without a word.
+        try {
+            salvaImmagineMappa(format, path);
+        } catch (const AppError& e) {
+            win::SetDefaultPointer();
+            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+        }
         return;
     }
 }

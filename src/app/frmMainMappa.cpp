@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
@@ -57,6 +58,17 @@ bool collegamentoEsterno(const QString& tema) {
         return EsisteJoin(tema);
     } catch (const AppError&) {
         return false;
+    }
+}
+
+// A legend event whose service fails (the support database or a settings file out of
+// reach) says why and leaves the program running.
+template <class Body> void segnalandoErrori(Body&& body) {
+    try {
+        body();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
     }
 }
 
@@ -219,55 +231,61 @@ void frmMain::comandiEtichette(bool on) {
 }
 
 void frmMain::MapLegend1_ItemClick(int index, int, int, double, double) {
-    if (MapLegend1->ActiveEntry() == -1)
-        MapLegend1->setEntryActive(intVoceAttiva, true);
-    else
-        intVoceAttiva = MapLegend1->ActiveEntry();
-    strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(MapLegend1->ActiveEntry()));
-    Utility& u = Utility::get();
-    u.gCellaColore = u.gCampituraScelta = u.gCellaColoreClasse = u.gCellaBordoClasse = 0;
-    u.gLineaScelta = u.gPuntoScelto = 0;
+    segnalandoErrori([&] {
+        if (MapLegend1->ActiveEntry() == -1)
+            MapLegend1->setEntryActive(intVoceAttiva, true);
+        else
+            intVoceAttiva = MapLegend1->ActiveEntry();
+        strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(MapLegend1->ActiveEntry()));
+        Utility& u = Utility::get();
+        u.gCellaColore = u.gCampituraScelta = u.gCellaColoreClasse = u.gCellaBordoClasse = 0;
+        u.gLineaScelta = u.gPuntoScelto = 0;
 
-    // A click beside every entry keeps the entry selected again as the active layer.
-    if (index < 0)
-        index = MapLegend1->ActiveEntry();
-    const QString tema =
-        NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
-    Legenda::get().TemaAttivo = tema;
-    if (tema.isEmpty())
-        return;
-    QString file = MapMain->Layers(tema).File();
-    if (!file.contains(QLatin1String(".shp"), Qt::CaseInsensitive))
-        file += QStringLiteral(".shp");
-    ini::get().strPathDbf = CartellaDelFile(file);
+        // A click beside every entry keeps the entry selected again as the active layer.
+        if (index < 0)
+            index = MapLegend1->ActiveEntry();
+        const QString tema =
+            NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
+        Legenda::get().TemaAttivo = tema;
+        if (tema.isEmpty())
+            return;
+        QString file = MapMain->Layers(tema).File();
+        if (!file.contains(QLatin1String(".shp"), Qt::CaseInsensitive))
+            file += QStringLiteral(".shp");
+        ini::get().strPathDbf = CartellaDelFile(file);
 
-    const bool active = MapLegend1->ActiveEntry() != -1;
-    if (active && MapMain->Layers(tema).Visible()) {
-        comandiEtichette(true);
-    } else {
-        tolMain->Buttons(QStringLiteral("info")).setChecked(false);
-        comandiEtichette(false);
-    }
-    AbilitaToolbar(active ? 1 : 0);
-    AbilitaMenu(active ? 1 : 0);
-    mnuElimJoin->setEnabled(collegamentoEsterno(tema));
+        const bool active = MapLegend1->ActiveEntry() != -1;
+        if (active && MapMain->Layers(tema).Visible()) {
+            comandiEtichette(true);
+        } else {
+            tolMain->Buttons(QStringLiteral("info")).setChecked(false);
+            comandiEtichette(false);
+        }
+        AbilitaToolbar(active ? 1 : 0);
+        AbilitaMenu(active ? 1 : 0);
+        mnuElimJoin->setEnabled(collegamentoEsterno(tema));
+    });
 }
 
 void frmMain::MapLegend1_DblClick(int index) {
     setMousePointer(11);
-    Legenda::get().TemaAttivo =
-        NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
-    ModPendova::get().bolEditorLegenda = true;
-    apriLegenda();
+    segnalandoErrori([&] {
+        Legenda::get().TemaAttivo =
+            NomeTemaOriginale(MapLegend1->EntryCaption(index), DatabaseAppoggio::Percorso());
+        ModPendova::get().bolEditorLegenda = true;
+        apriLegenda();
+    });
     setMousePointer(0);
 }
 
 void frmMain::MapLegend1_VisibilityChanged(int index, bool shown) {
-    const win::HourglassPointer hourglass;
-    MapMain->Refresh();
-    comandiEtichette(MapLegend1->ActiveEntry() != -1 && MapMain->Layers(index).Visible());
-    Utility::get().bolProgettoModificato = true;
-    ScriviVisibileIni(MapMain->Layers(index).Name(), shown);
+    segnalandoErrori([&] {
+        const win::HourglassPointer hourglass;
+        MapMain->Refresh();
+        comandiEtichette(MapLegend1->ActiveEntry() != -1 && MapMain->Layers(index).Visible());
+        Utility::get().bolProgettoModificato = true;
+        ScriviVisibileIni(MapMain->Layers(index).Name(), shown);
+    });
 }
 
 void frmMain::MapLegend1_LegendRebuilt() {

@@ -45,7 +45,18 @@ QString nomeBase(const QString& shapefile) {
 
 } // namespace
 
+// A switch that cannot be completed (a settings file or the support database out of reach)
+// says why; the layers already replaced stay, and the program goes on.
 void frmMain::cboRegioni_Click() {
+    try {
+        cambiaRegione();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    }
+}
+
+void frmMain::cambiaRegione() {
     GestionePrj& prj = GestionePrj::get();
     if (prj.bolCaricamentoProgetto)
         return;

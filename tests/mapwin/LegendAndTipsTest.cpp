@@ -16,6 +16,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/ScriptedDialogs.h"
 
 using namespace pdv;
 
@@ -256,4 +257,17 @@ TEST_F(HoverTips, SwitchedOffTheMapHidesTheBox) {
     main_->mnuTool_Click();
     main_->MapMain_MouseMove(0, 0, 100, 100);
     EXPECT_TRUE(main_->picToolTip->isHidden());
+}
+
+TEST_F(LegendEvents, ASettingsFileOutOfReachIsReportedAndTheSwitchStands) {
+    const int k = map().Layers().indexOf("laghi");
+    const bool was = map().Layers(k).Visible();
+    ASSERT_TRUE(QFile::remove(folder.file("Supporto/laghi.ini")));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    EXPECT_NO_THROW(QTest::mouseClick(legend().viewport(), Qt::LeftButton, {},
+                                      legend().checkBoxRect(k).center()));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
+    EXPECT_EQ(map().Layers(k).Visible(), !was);
 }

@@ -175,3 +175,24 @@ TEST(MapExportPath, OnlyAPictureExtensionIsReplaced) {
     for (const auto& c : cases)
         EXPECT_EQ(frmMain::PercorsoEsportazione(c.chosen, c.filter), QString(c.path)) << c.chosen;
 }
+
+TEST_F(MapOutput, AnExportThatCannotBeWrittenSaysSoOnBothRoutes) {
+    // A folder that is a file: nothing can be written under it.
+    QFile blocker(folder.file("carta"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerFile(folder.file("carta/mappa"), 1)
+        .answerMsgBox(MsgBoxResult::Ok)
+        .answerFile(folder.file("carta/mappa"), 2)
+        .answerMsgBox(MsgBoxResult::Ok);
+    main_->mnuEsportaMappa->trigger();
+    button("esporta").trigger();
+
+    ASSERT_EQ(dialogs.calls().size(), 4);
+    for (int k : {1, 3}) {
+        EXPECT_TRUE(dialogs.calls()[k].text.contains(folder.file("carta/mappa."))) << k;
+        EXPECT_EQ(dialogs.calls()[k].icon, win::MsgBoxIcon::Critical);
+        EXPECT_EQ(dialogs.calls()[k].title, "Pendova");
+    }
+}

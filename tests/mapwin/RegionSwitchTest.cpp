@@ -1,6 +1,7 @@
 // The region list: the statistical layers of the chosen area take the places of the ones on
 // the map, the map zooms to the area, the settings files go back to the default drawing.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 
 #include "MainWindowFixture.h"
@@ -12,6 +13,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/ScriptedDialogs.h"
 
 using namespace pdv;
 using pdvtest::SameRect;
@@ -173,4 +175,38 @@ TEST_F(RegionSwitch, MountainCommunityLabelsGoMunicipalLabelsStayRecorded) {
     choose("LOMBARDIA");
     ASSERT_EQ(u.colTemiLabel.Count(), 1);
     EXPECT_EQ(u.colTemiLabel.Item(1).NomeTemaLabel, "comuni");
+}
+
+TEST_F(RegionSwitch, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+    // A folder where the new municipal layer's settings file should be.
+    const QString ini = folder.file("Supporto/comu_03.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    EXPECT_NO_THROW(choose("LOMBARDIA"));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
+    EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
+    EXPECT_TRUE(layerNames().contains("comu_03"));
+    EXPECT_EQ(main_->MousePointer(), 0);
+}
+
+TEST_F(RegionSwitch, EveryRegionAndBackSwitchesWithoutAWord) {
+    pdvtest::ScriptedDialogs dialogs;
+    ASSERT_EQ(main_->cboRegioni->count(), 21);
+    const int layers = int(layerNames().size());
+    for (int k = 1; k < 21; ++k) {
+        const QString region = main_->cboRegioni->itemText(k);
+        choose(region);
+        const QString comuni = ini::get().strShpComuni.chopped(4);
+        EXPECT_TRUE(comuni.startsWith("comu_")) << region.toStdString();
+        EXPECT_TRUE(layerNames().contains(comuni)) << region.toStdString();
+        EXPECT_EQ(layerNames().size(), region == "SICILIA" ? layers - 1 : layers);
+        EXPECT_GE(main_->MapLegend1->ActiveEntry(), 0) << region.toStdString();
+        EXPECT_FALSE(Legenda::get().TemaAttivo.isEmpty()) << region.toStdString();
+        choose("<Tutta l'Italia>");
+        EXPECT_EQ(layerNames().size(), layers);
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
 }
