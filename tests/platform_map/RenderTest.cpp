@@ -331,3 +331,30 @@ TEST(RenderSymbols, LabelsStandBesidePointsAndAtTheMiddleOfLines) {
     const auto [lineFirst, lineLast] = columns(50, 100);
     EXPECT_NEAR((lineFirst + lineLast) / 2.0, 150, 4); // centred on the line's middle
 }
+
+TEST(RenderSymbols, APolygonsLabelStandsInsideIt) {
+    pdvtest::TempProgramFolder folder;
+    const std::vector<Feature> features = {
+        // A mainland and a far island: the middle of the whole box is open sea.
+        {"MULTIPOLYGON (((0 0, 100 0, 100 100, 0 100, 0 0)), ((40 400, 50 400, 50 410, 40 410, "
+         "40 400)))",
+         {QString("isole")}},
+        // A U: the middle of the box is the gap between its arms.
+        {"POLYGON ((200 0, 290 0, 290 90, 260 90, 260 30, 230 30, 230 90, 200 90, 200 0))",
+         {QString("U")}},
+        // A square with a hole in its middle.
+        {"POLYGON ((400 0, 490 0, 490 90, 400 90, 400 0), (420 20, 470 20, 470 70, 420 70, 420 "
+         "20))",
+         {QString("cornice")}},
+    };
+    auto layer =
+        NewLayer(WriteShapefile(folder.path(), "isole", "polygon", {{"LABEL", 'C'}}, features));
+    const std::vector<MapPointObj>& points = layer->labelPoints();
+    ASSERT_EQ(points.size(), features.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(features[i].wkt.toStdString());
+        const auto hit = layer->Identify(points[i], 0);
+        ASSERT_EQ(hit.Count(), 1); // the layer has one field
+        EXPECT_EQ(hit.ItemAt(0), features[i].values[0].toString());
+    }
+}

@@ -109,10 +109,28 @@ MapPointObj LayerGeometry::labelPoint(int shape) const {
         }
         return {x(firstVertex(bestPart)), y(firstVertex(bestPart))};
     }
-    // Polygon: the crossings of the horizontal line through the middle of the box, paired
-    // by the even-odd rule; the middle of the widest inside span. The line is nudged off any
-    // vertex height so that no crossing is counted twice.
+    // Polygon: the crossings of the horizontal line through the middle of its largest ring,
+    // paired by the even-odd rule; the middle of the widest inside span. The largest ring,
+    // not the whole box: a province with far islands would otherwise be labelled in the sea
+    // between them. The line is nudged off any vertex height so that no crossing is counted
+    // twice.
     double sy = (b.ymin + b.ymax) / 2;
+    double largest = -1;
+    for (std::uint32_t p = p0; p < p1; ++p) {
+        const std::uint32_t first = firstVertex(p), end = endVertex(p);
+        if (end - first < 3)
+            continue;
+        double twiceArea = 0, ymin = y(first), ymax = y(first);
+        for (std::uint32_t i = first, j = end - 1; i < end; j = i++) {
+            twiceArea += (x(j) - x(i)) * (y(j) + y(i));
+            ymin = std::min(ymin, y(i));
+            ymax = std::max(ymax, y(i));
+        }
+        if (std::abs(twiceArea) > largest) {
+            largest = std::abs(twiceArea);
+            sy = (ymin + ymax) / 2;
+        }
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::vector<double> xs;
         bool onVertex = false;
