@@ -219,8 +219,7 @@ void frmLabelProperties::Form_Load() {
 
     // The caption each offered field is listed under.
     const auto voce = [&](const QString& field) {
-        const QString caption = DescrizioneCampo(field, family, strutture);
-        return caption == QLatin1String("NOMATCH") ? field : caption;
+        return DidascaliaCampo(field, family, strutture);
     };
 
     cboCampoLabel->clear();

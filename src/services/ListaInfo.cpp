@@ -46,7 +46,7 @@ RigheListaInfo(const map::StringList& fields, const map::StringList& values, con
             continue;
         if (i >= values.Count())
             throw map::SubscriptError(i);
-        rows.emplace_back(DescrizioneCampo(field, tema, ModPendova::get().arrStrutture, QString()),
+        rows.emplace_back(DidascaliaCampo(field, tema, ModPendova::get().arrStrutture, QString()),
                           ValoreInfo(values.ItemAt(i)));
     }
     return rows;

@@ -53,6 +53,12 @@ QString DescrizioneCampo(const QString& field, const QString& family, const Tabe
     return name.isEmpty() ? field : name.toUpper();
 }
 
+QString DidascaliaCampo(const QString& field, const QString& family, const TabellaStrutture& table,
+                        const QString& category) {
+    const QString caption = DescrizioneCampo(field, family, table, category);
+    return caption == QLatin1String("NOMATCH") ? field : caption;
+}
+
 QString CodiceCampo(const QString& caption, const QString& family, const TabellaStrutture& table,
                     const QString& category) {
     const QString cat = currentCategory(category);

@@ -48,6 +48,11 @@ void ResetSharedState();
 QString DescrizioneCampo(const QString& field, const QString& family, const TabellaStrutture& table,
                          const QString& category = {});
 
+// The caption a field is listed under: DescrizioneCampo, except that a field whose stored
+// caption is "NOMATCH" is listed under its own name.
+QString DidascaliaCampo(const QString& field, const QString& family, const TabellaStrutture& table,
+                        const QString& category = {});
+
 // The field of a caption: the reverse look-up, else the indicator column of an indicator
 // of the category, else the caption unchanged.
 QString CodiceCampo(const QString& caption, const QString& family, const TabellaStrutture& table,

@@ -233,7 +233,7 @@ void frmInfor::cboCategorie_Click() {
                     if (nome.toUpper() == QLatin1String("DUMMY"))
                         continue;
                     auto* item = new QTreeWidgetItem(ListView1); // owned by the list
-                    item->setText(0, DescrizioneCampo(nome, tema, strutture, tabella));
+                    item->setText(0, DidascaliaCampo(nome, tema, strutture, tabella));
                     item->setText(1, testoValore(rs.value(i)));
                 }
             }

@@ -39,6 +39,9 @@ TEST_F(CaptionLookup, DescrizioneCampoPrefersTheCacheThenIndicators) {
     // The reserved captions come back as the table holds them, for the callers to test.
     EXPECT_EQ(DescrizioneCampo("shape_len", "COMUNI", table), "DUMMY");
     EXPECT_EQ(DescrizioneCampo("NOTE", "COMUNI", table), "NOMATCH");
+    // What the field lists show: the field's own name in place of "NOMATCH".
+    EXPECT_EQ(DidascaliaCampo("NOTE", "COMUNI", table), "NOTE");
+    EXPECT_EQ(DidascaliaCampo("_01001", "COMMONT", table), "SUPERFICIE IN KM²");
     // An apostrophe in a name goes to the database as a value, not as SQL.
     EXPECT_EQ(DescrizioneCampo("D'ALT", "COMUNI", table), "D'ALT");
 }
