@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
@@ -28,28 +29,6 @@
 
 namespace pdv {
 namespace {
-
-int buttonCode(Qt::MouseButtons buttons) {
-    int code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-    int code = 0;
-    if (modifiers & Qt::ShiftModifier)
-        code |= 1;
-    if (modifiers & Qt::ControlModifier)
-        code |= 2;
-    if (modifiers & Qt::AltModifier)
-        code |= 4;
-    return code;
-}
 
 // An unreadable support database counts as no link: the item stays off rather than the
 // click failing.
@@ -84,19 +63,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QPointF pos = me->position();
     const double X = app::PixelsToTwipsX(int(pos.x()), this);
     const double Y = app::PixelsToTwipsY(int(pos.y()), this);
-    const int shift = shiftCode(me->modifiers());
+    const int shift = win::ShiftCode(me->modifiers());
     if (watched == picSplitter) {
         if (type == QEvent::MouseButtonPress)
-            picSplitter_MouseDown(buttonCode(me->button()), shift, X, Y);
+            picSplitter_MouseDown(win::MouseButtonCode(me->button()), shift, X, Y);
         else if (type == QEvent::MouseMove)
-            picSplitter_MouseMove(buttonCode(me->buttons()), shift, X, Y);
+            picSplitter_MouseMove(win::MouseButtonCode(me->buttons()), shift, X, Y);
         else
-            picSplitter_MouseUp(buttonCode(me->button()), shift, X, Y);
+            picSplitter_MouseUp(win::MouseButtonCode(me->button()), shift, X, Y);
         return true;
     }
     if (type == QEvent::MouseMove) {
         if (watched == centralWidget())
-            Form_MouseMove(buttonCode(me->buttons()), shift, X, Y);
+            Form_MouseMove(win::MouseButtonCode(me->buttons()), shift, X, Y);
         else if (watched == fraRegioni)
             fraRegioni_MouseMove();
         else if (watched == fraScala)

@@ -42,26 +42,12 @@ QString number(double v) {
     return loc.toString(v, 'g', 12);
 }
 
-int buttonCode(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-           (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftCode(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
 } // namespace
 
 LegendControl::LegendControl(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-double LegendControl::twipsPerPixel() const {
-    const int dpi = logicalDpiX();
-    return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
 void LegendControl::AttachMap(map::MapControl* map) {
@@ -303,7 +289,7 @@ void LegendControl::mousePressEvent(QMouseEvent* event) {
     active_ = index;
     viewport()->update();
     const double t = twipsPerPixel();
-    emit ItemClick(index, buttonCode(event->button()), shiftCode(event->modifiers()),
+    emit ItemClick(index, win::MouseButtonCode(event->button()), win::ShiftCode(event->modifiers()),
                    event->position().x() * t, event->position().y() * t);
 }
 
@@ -322,34 +308,9 @@ void LegendControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void LegendControl::mouseMoveEvent(QMouseEvent* event) {
     const double t = twipsPerPixel();
-    emit MouseMove(entryAt(event->position().toPoint()), buttonCode(event->buttons()),
-                   shiftCode(event->modifiers()), event->position().x() * t,
+    emit MouseMove(entryAt(event->position().toPoint()), win::MouseButtonCode(event->buttons()),
+                   win::ShiftCode(event->modifiers()), event->position().x() * t,
                    event->position().y() * t);
-}
-
-double LegendControl::Left() const {
-    return x() * twipsPerPixel();
-}
-double LegendControl::Top() const {
-    return y() * twipsPerPixel();
-}
-double LegendControl::Width() const {
-    return width() * twipsPerPixel();
-}
-double LegendControl::Height() const {
-    return height() * twipsPerPixel();
-}
-void LegendControl::setLeft(double t) {
-    move(int(std::lround(t / twipsPerPixel())), y());
-}
-void LegendControl::setTop(double t) {
-    move(x(), int(std::lround(t / twipsPerPixel())));
-}
-void LegendControl::setWidth(double t) {
-    resize(std::max(0, int(std::lround(t / twipsPerPixel()))), height());
-}
-void LegendControl::setHeight(double t) {
-    resize(width(), std::max(0, int(std::lround(t / twipsPerPixel()))));
 }
 
 } // namespace pdv::legend

@@ -7,6 +7,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/map/Renderer.h"
 #include "platform/map/SymbolObj.h"
+#include "platform/win/ControlUnits.h"
 
 namespace pdv::legend {
 
@@ -15,7 +16,7 @@ namespace pdv::legend {
 // for a layer drawn by a renderer, one swatch and label per class. One entry may be active.
 // Events are Qt signals, emitted synchronously: a check box sets the layer's Visible before
 // VisibilityChanged; a click changes the active entry before ItemClick.
-class LegendControl : public QAbstractScrollArea {
+class LegendControl : public QAbstractScrollArea, public win::TwipsPlacement<LegendControl> {
     Q_OBJECT
 public:
     explicit LegendControl(QWidget* parent = nullptr);
@@ -48,16 +49,7 @@ public:
     bool InputEnabled() const { return inputEnabled_; }
     void setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
 
-    // Container properties, in twips.
-    double Left() const;
-    double Top() const;
-    double Width() const;
-    double Height() const;
-    void setLeft(double twips);
-    void setTop(double twips);
-    void setWidth(double twips);
-    void setHeight(double twips);
-    bool Visible() const { return !isHidden(); }
+    // Container properties (Left, Top, Width, Height, Visible) come with TwipsPlacement.
 
     // Where an entry's check box and caption row lie in the viewport (for tests and hit tests).
     QRect checkBoxRect(int index) const;
@@ -98,7 +90,6 @@ private:
     void build(const QString& layer, const map::RendererRef& renderer);
     void layout();
     int entryAt(const QPoint& viewportPos) const;
-    double twipsPerPixel() const;
     void toggle(int index);
     void drawSwatch(QPainter& p, const QRect& box, const map::SymbolObj& symbol,
                     map::ShapeKind kind) const;

@@ -46,11 +46,6 @@ void MapControl::ensureView() {
         setExtent(WholeExtent());
 }
 
-double MapControl::twipsPerPixel() const {
-    const int dpi = logicalDpiX();
-    return 1440.0 / (dpi > 0 ? dpi : 96);
-}
-
 void MapControl::fit(const MapRectObj& r) {
     const MapRectObj n = r.normalized();
     const MapPointObj c = n.Midpoint();
@@ -202,22 +197,12 @@ void MapControl::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-int MapControl::buttonCode(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-           (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int MapControl::shiftCode(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
-
 void MapControl::mousePressEvent(QMouseEvent* event) {
     buttonDown_ = true;
     pressPos_ = event->position().toPoint();
     dragStart_ = dragNow_ = pressPos_;
     const double t = twipsPerPixel();
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+    emit MouseDown(win::MouseButtonCode(event->button()), win::ShiftCode(event->modifiers()),
                    event->position().x() * t, event->position().y() * t);
 }
 
@@ -228,7 +213,7 @@ void MapControl::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const double t = twipsPerPixel();
-    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()),
+    emit MouseMove(win::MouseButtonCode(event->buttons()), win::ShiftCode(event->modifiers()),
                    event->position().x() * t, event->position().y() * t);
 }
 
@@ -357,31 +342,6 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
     if (!out.open(QIODevice::WriteOnly) || out.write(emf.finish()) < 0)
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
-}
-
-double MapControl::Left() const {
-    return x() * twipsPerPixel();
-}
-double MapControl::Top() const {
-    return y() * twipsPerPixel();
-}
-double MapControl::Width() const {
-    return width() * twipsPerPixel();
-}
-double MapControl::Height() const {
-    return height() * twipsPerPixel();
-}
-void MapControl::setLeft(double t) {
-    move(int(std::lround(t / twipsPerPixel())), y());
-}
-void MapControl::setTop(double t) {
-    move(x(), int(std::lround(t / twipsPerPixel())));
-}
-void MapControl::setWidth(double t) {
-    resize(std::max(0, int(std::lround(t / twipsPerPixel()))), height());
-}
-void MapControl::setHeight(double t) {
-    resize(width(), std::max(0, int(std::lround(t / twipsPerPixel()))));
 }
 
 } // namespace pdv::map

@@ -9,6 +9,7 @@
 #include "platform/map/LayerList.h"
 #include "platform/map/MapRectObj.h"
 #include "platform/map/MapRenderer.h"
+#include "platform/win/ControlUnits.h"
 
 class QEventLoop;
 
@@ -21,7 +22,7 @@ namespace pdv::map {
 // Control units are twips: 1440 to the inch at the screen's logical resolution (15 to a
 // pixel at 96 dots per inch). Mouse events carry twips, and Left, Top, Width and Height are
 // in twips.
-class MapControl : public QWidget, private LayerObserver {
+class MapControl : public QWidget, public win::TwipsPlacement<MapControl>, private LayerObserver {
     Q_OBJECT
 public:
     explicit MapControl(QWidget* parent = nullptr);
@@ -68,18 +69,8 @@ public:
     // be written, 380 for another format.
     void SaveMapPicture(int format, const QString& path, double scale);
 
-    // Container properties, in twips.
-    double Left() const;
-    double Top() const;
-    double Width() const;
-    double Height() const;
-    void setLeft(double twips);
-    void setTop(double twips);
-    void setWidth(double twips);
-    void setHeight(double twips);
-    bool Visible() const { return !isHidden(); }
+    // Container properties (Left, Top, Width, Height, Visible) come with TwipsPlacement.
 
-    double twipsPerPixel() const;
     // The drawing of the present view at `scale` device units per pixel.
     ViewTransform viewTransform(double scale = 1) const;
     // The back buffer as last drawn (for tests and the print hand-off).
@@ -112,8 +103,6 @@ private:
     int pixelHeight() const { return std::max(1, height()); }
     void finishDrag();
     void wait(int ms);
-    static int buttonCode(Qt::MouseButtons buttons);
-    static int shiftCode(Qt::KeyboardModifiers modifiers);
 
     LayerList layers_;
     double cx_ = 0, cy_ = 0, upp_ = 1;
