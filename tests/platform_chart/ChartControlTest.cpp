@@ -40,7 +40,9 @@ void fill(ChartControl& c, const std::vector<double>& values, const QStringList&
     for (int i = 1; i <= int(values.size()); ++i) {
         c.setColumn(1);
         c.setRow(i);
-        c.setData(QLocale(QLocale::Italian).toString(values[size_t(i - 1)], 'g', 15));
+        QLocale italian(QLocale::Italian);
+        italian.setNumberOptions(QLocale::OmitGroupSeparator);
+        c.setData(italian.toString(values[size_t(i - 1)], 'g', 15));
         c.setRowLabel(labels.value(i - 1));
         c.setColumnLabel(QString());
     }
@@ -233,12 +235,10 @@ TEST_F(ChartTest, ThreeDimensionalLinesAreasAndStepsShowTheirDepth) {
         SCOPED_TRACE(type);
         chart.setChartType(type);
         const QColor colour = chart.SeriesColor(1);
-        // Above the highest point, the back of the shape stands out in a darker shade.
-        const QPointF top = chart.SeriesPoint(1, 2);
-        const QPointF at = type == ChartControl::Line3d
-                               ? top + chart.DepthOffset() / 2 + QPointF(0, 3)
-                               : QPointF(top.x(), 2 * top.y() - chart.SeriesPoint(1, 1).y()) +
-                                     chart.DepthOffset() / 2;
+        // Behind the highest point, the back of the shape stands out in a darker shade.
+        QChart* qt = chart.chart();
+        const QPointF top = qt->mapToScene(qt->mapToPosition(QPointF(1, 40), qt->series()[0]));
+        const QPointF at = top + chart.DepthOffset() / 2 + QPointF(0, 1);
         QImage img = picture();
         const QColor back = img.pixelColor(at.toPoint());
         EXPECT_TRUE(near(back, colour.darker(160), 16)) << name(back);

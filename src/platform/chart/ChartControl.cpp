@@ -379,7 +379,9 @@ void ChartControl::changed() {
 void ChartControl::ensureBuilt() {
     // The Qt chart takes the view's size only from a resize event, which a hidden control
     // has not had yet; the picture and the positions need it now.
-    const QSize size = view_->viewport()->size();
+    if (view_->geometry() != rect())
+        view_->setGeometry(rect());
+    const QSize size = this->size();
     if (chart_->size() != QSizeF(size)) {
         chart_->resize(size);
         view_->setSceneRect(QRectF(QPointF(0, 0), size));
@@ -421,6 +423,7 @@ void ChartControl::addAxes(QAbstractSeries* first, double lo, double hi) {
         hi = lo + 1;
     y->setRange(lo, hi);
     y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%g"));
     for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
         QFont f(QStringLiteral("Arial"));
         f.setPointSizeF(8);
@@ -648,8 +651,9 @@ QPointF ChartControl::SeriesPoint(int series, int point) {
         break;
     }
     }
-    const QPointF scene = chart_->mapToScene(at);
-    return view_->viewportTransform().map(scene) + QPointF(view_->viewport()->mapTo(this, QPoint()));
+    // The view fills the control without a frame and shows the scene at its own size, so
+    // scene coordinates are the control's.
+    return chart_->mapToScene(at);
 }
 
 QChart* ChartControl::chart() {
@@ -662,7 +666,7 @@ QChart* ChartControl::chart() {
 QImage ChartControl::Picture(double scale) {
     ensureBuilt();
     scale = std::clamp(scale, 0.25, 8.0);
-    const QSize px = view_->viewport()->size();
+    const QSize px = size();
     QImage image((QSizeF(px) * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
