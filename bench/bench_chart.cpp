@@ -37,8 +37,7 @@ const data::Recordset& shownRows(bool filtered) {
     static const data::Recordset all =
         data::Database::open(folder().path(), "dBase IV")->openRecordset("SELECT * FROM comuni");
     static const data::Recordset some = data::Database::open(folder().path(), "dBase IV")
-                                            ->openRecordset("SELECT * FROM comuni WHERE "
-                                                            "POP2011 > 5000");
+                                            ->openRecordset("SELECT * FROM comuni WHERE COD_REG = 3");
     return filtered ? some : all;
 }
 

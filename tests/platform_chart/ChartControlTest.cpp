@@ -349,6 +349,13 @@ TEST_F(ChartTest, LegendFollowsTheSwitchAndTheVisibility) {
     const auto markers = chart.chart()->legend()->markers();
     ASSERT_EQ(markers.size(), 2);
     EXPECT_EQ(markers[1]->label(), "Due");
+
+    // Ten long names do not fit in a row below the plot: they stand beside it, whole.
+    QStringList names;
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("Comune di prova %1").arg(i);
+    fill(chart, std::vector<double>(10, 5.0), names);
+    EXPECT_EQ(chart.chart()->legend()->alignment(), Qt::AlignRight);
 }
 
 // A click on a series raises SeriesSelected with its number, once the mouse is released.

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QLegend>
@@ -423,12 +424,22 @@ void ChartControl::addAxes(QAbstractSeries* first, double lo, double hi) {
         hi = lo + 1;
     y->setRange(lo, hi);
     y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%g"));
-    for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(8);
-        a->setLabelsFont(f);
-    }
+    // As many decimals as the ticks need, no more.
+    const double step = (y->max() - y->min()) / std::max(1, y->tickCount() - 1);
+    const int decimals = step > 0 ? std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 6) : 0;
+    y->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    x->setLabelsFont(font);
+    y->setLabelsFont(font);
+    // Names that do not fit side by side are written slanting rather than cut short.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& n : categoryNames())
+        widest = std::max(widest, metrics.horizontalAdvance(n));
+    const int room = (width() - 80) / std::max(1, PointCount());
+    if (widest > room)
+        x->setLabelsAngle(-90);
     chart_->addAxis(x, Qt::AlignBottom);
     chart_->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* s : series_) {
@@ -549,7 +560,8 @@ void ChartControl::buildPies() {
             auto* slice = new QPieSlice(SeriesName(s + 1), std::fabs(pointValue(s, p)));
             const QColor c = SeriesColor(s + 1);
             slice->setColor(c);
-            slice->setBorderColor(Qt::white);
+            // White between slices; a whole pie has no seam.
+            slice->setBorderColor(SeriesCount() > 1 ? QColor(Qt::white) : c);
             const DataPointLabel label = labels_.value(s + 1);
             const QString text = labelText(label, s, p);
             if (!text.isEmpty()) {
@@ -581,10 +593,20 @@ void ChartControl::applyLegend() {
     static const Qt::Alignment places[] = {Qt::AlignTop,  Qt::AlignTop,    Qt::AlignTop,
                                            Qt::AlignLeft, Qt::AlignRight,  Qt::AlignBottom,
                                            Qt::AlignBottom, Qt::AlignBottom};
-    legend->setAlignment(places[legendLocation_]);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(legendFontSize_);
     legend->setFont(f);
+    // A row of entries that would be cut short above or below the plot stands beside it.
+    Qt::Alignment place = places[legendLocation_];
+    if (place == Qt::AlignTop || place == Qt::AlignBottom) {
+        const QFontMetrics metrics(f);
+        int row = 0;
+        for (int s = 1; s <= SeriesCount(); ++s)
+            row += metrics.horizontalAdvance(SeriesName(s)) + metrics.height() + 16;
+        if (row > width() - 20)
+            place = Qt::AlignRight;
+    }
+    legend->setAlignment(place);
     // Several pies share their series: the legend lists them once. A pie's markers carry the
     // slices' label texts; they name the series instead.
     for (size_t i = 0; i < series_.size(); ++i) {
