@@ -41,6 +41,10 @@ const Caso kCasi[] = {
                                                   "1247269,90031976"}},
 };
 
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StatisticheCasi : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(StatisticheCasi, GridTexts) {

@@ -405,15 +405,15 @@ void ChartControl::rebuild() {
     switch (kind()) {
     case Kind::Bars: buildBars(); break;
     case Kind::Lines: buildLines(); break;
-    case Kind::Areas: buildAreas(false); break;
-    case Kind::Steps: buildAreas(true); break;
+    case Kind::Areas:
+    case Kind::Steps: buildAreas(); break;
     case Kind::Pie: buildPies(); break;
     }
     applyLegend();
     cue_->update();
 }
 
-void ChartControl::addAxes(QAbstractSeries* first, double lo, double hi) {
+void ChartControl::addAxes(double lo, double hi) {
     auto* x = new QBarCategoryAxis;
     x->append(distinct(categoryNames()));
     x->setGridLineVisible(false);
@@ -446,7 +446,6 @@ void ChartControl::addAxes(QAbstractSeries* first, double lo, double hi) {
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    (void)first;
 }
 
 void ChartControl::buildBars() {
@@ -476,7 +475,7 @@ void ChartControl::buildBars() {
             [this, bars](int, QBarSet* set) { seriesClicked(int(bars->barSets().indexOf(set)) + 1); });
     chart_->addSeries(bars);
     series_.push_back(bars);
-    addAxes(bars, lo, hi);
+    addAxes(lo, hi);
 }
 
 void ChartControl::buildLines() {
@@ -501,7 +500,7 @@ void ChartControl::buildLines() {
         chart_->addSeries(line);
         series_.push_back(line);
     }
-    addAxes(series_.empty() ? nullptr : series_.front(), lo, hi);
+    addAxes(lo, hi);
 }
 
 QPolygonF ChartControl::lineOf(int series) const {
@@ -521,8 +520,7 @@ QPolygonF ChartControl::lineOf(int series) const {
     return line;
 }
 
-void ChartControl::buildAreas(bool steps) {
-    (void)steps;
+void ChartControl::buildAreas() {
     double lo = 0, hi = 0;
     for (int s = 0; s < SeriesCount(); ++s) {
         auto* area = new QAreaSeries;
@@ -546,7 +544,7 @@ void ChartControl::buildAreas(bool steps) {
         chart_->addSeries(area);
         series_.push_back(area);
     }
-    addAxes(series_.empty() ? nullptr : series_.front(), lo, hi);
+    addAxes(lo, hi);
 }
 
 void ChartControl::buildPies() {

@@ -167,9 +167,9 @@ private:
     void rebuild();
     void buildBars();
     void buildLines();
-    void buildAreas(bool steps);
+    void buildAreas(); // areas and steps
     void buildPies();
-    void addAxes(QAbstractSeries* first, double lo, double hi);
+    void addAxes(double lo, double hi);
     void applyLegend();
     double pointValue(int series, int point) const; // 0-based
     QString categoryName(int point) const;          // 0-based
