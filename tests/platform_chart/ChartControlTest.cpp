@@ -388,6 +388,13 @@ TEST_F(ChartTest, ClickingASeriesSelectsIt) {
         EXPECT_EQ(selected[0][0].toInt(), c.expected);
         EXPECT_EQ(selected[0][1].toInt(), 0);
     }
+    // The flags carry the keys held during the click.
+    selected.clear();
+    const QPoint slice = chart.SeriesPoint(1, 1).toPoint();
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, slice);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected[0][1].toInt(), 1);
+
     // A click beside every series selects none.
     chart.setChartType(ChartControl::Bar2d);
     chart.setSeriesInRows(true);
@@ -410,6 +417,32 @@ TEST_F(ChartTest, RecolouringFromTheSelection) {
         EXPECT_TRUE(near(pixel(chart.SeriesPoint(s, 1)), QColor(250, 120, 0))) << s;
     }
     EXPECT_FALSE(near(pixel(chart.SeriesPoint(2, 1)), QColor(250, 120, 0)));
+}
+
+// On the screen the chart looks as in its picture, depth included, and follows changes made
+// while it is shown.
+TEST_F(ChartTest, ShownOnTheScreen) {
+    fill(chart, {10, 25, 40}, {"A", "B", "C"});
+    chart.setSeriesInRows(true);
+    chart.setChartType(ChartControl::Bar3d);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    // The last bar: nothing stands in front of its side.
+    QImage screen = chart.grab().toImage();
+    const QPointF mid = chart.SeriesPoint(3, 1);
+    EXPECT_TRUE(near(screen.pixelColor(mid.toPoint()), chart.SeriesColor(3)));
+    const int right = edgeRightOf(screen, mid, chart.SeriesColor(3));
+    const QPoint side = (QPointF(right, mid.y()) + chart.DepthOffset() / 2 + QPointF(1, 0)).toPoint();
+    EXPECT_TRUE(near(screen.pixelColor(side), chart.SeriesColor(3).darker(170), 14))
+        << name(screen.pixelColor(side));
+
+    chart.SetSeriesFill(3, 250, 220, 0);
+    chart.setRow(3);
+    chart.setData("5");
+    QCoreApplication::processEvents();
+    screen = chart.grab().toImage();
+    EXPECT_TRUE(near(screen.pixelColor(chart.SeriesPoint(3, 1).toPoint()), QColor(250, 220, 0)));
+    EXPECT_GT(chart.SeriesPoint(3, 1).y(), mid.y()); // the lower value stands lower
 }
 
 // The picture for the chart page: the chart as drawn, finer than the screen, with the
