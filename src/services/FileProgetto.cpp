@@ -195,10 +195,9 @@ void ripristinaProgettoIniziale() {
         w.ImpostaTitolo(win::ProductTitle());
         Utility::get().bolProgettoModificato = false;
         const int top = w.MapMain().Layers().Count() - 1;
-        Legenda::get().TemaAttivo =
-            top < 0 ? QString()
-                    : NomeTemaOriginale(w.MapLegend1().EntryCaption(top),
-                                        DatabaseAppoggio::Percorso());
+        Legenda::get().TemaAttivo = top < 0 ? QString()
+                                            : NomeTemaOriginale(w.MapLegend1().EntryCaption(top),
+                                                                DatabaseAppoggio::Percorso());
         w.ProgettoCaricato();
         w.AvviaTimerScala();
         if (!esclusi.isEmpty())
@@ -335,8 +334,8 @@ QList<TemaEscluso> CaricaProgettoDefault() {
     if (pdv.tabella.isEmpty() || NomeSemplice(pdv.tabella))
         ripristinaTabellaProgetto(pdv.tabella, QStringLiteral("commont"));
     else
-        esclusi.append({QStringLiteral("tabella ") + pdv.tabella,
-                        QStringLiteral("non è un nome di tabella")});
+        esclusi.append(
+            {QStringLiteral("tabella ") + pdv.tabella, QStringLiteral("non è un nome di tabella")});
 
     // A section that fails leaves its layer out; the others load.
     bool failed = false;

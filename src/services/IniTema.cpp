@@ -234,7 +234,8 @@ QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bo
         lines.append(QStringLiteral("JOIN=-1^-1^-1^-1^-1^-1^"));
         lines.append(QStringLiteral("STRUCTJOIN =*^"));
     }
-    lines.append(QStringLiteral("WORKSPACE=") + PercorsoDaSalvare(CartellaDelFile(layerObj.File())));
+    lines.append(QStringLiteral("WORKSPACE=") +
+                 PercorsoDaSalvare(CartellaDelFile(layerObj.File())));
     lines.append(QStringLiteral("BASE=") + layer + QStringLiteral(".shp^") + layer + '^');
     lines.append(QStringLiteral("LABEL=*"));
     const map::SymbolObj& s = layerObj.Symbol();

@@ -91,8 +91,8 @@ TEST_F(ProjectNames, AProjectThatNamesFilesOutsideTheirFoldersIsRefusedAndNothin
         db->execute("INSERT INTO fonte VALUES ('023001', 1500)");
     }
     ASSERT_TRUE(QFile::copy(folder.file("Italia/05/comu_05.dbf"), folder.file("victim.dbf")));
-    const QString structJoin = "-1,'PRO_COM','PRO_COM',10,'Alfanumerico',-1,'zPRO_COM','" +
-                               source + "','fonte.dbf','Dbase IV;','/x','../victim'^";
+    const QString structJoin = "-1,'PRO_COM','PRO_COM',10,'Alfanumerico',-1,'zPRO_COM','" + source +
+                               "','fonte.dbf','Dbase IV;','/x','../victim'^";
     const QString italia = folder.file("Italia");
     struct Case {
         const char* what;
@@ -210,17 +210,16 @@ TEST_F(ProjectNames, SettingsFilesKeepTheLayerFolderRelativeToTheProgramFolder) 
     CaricaTemaProgetto("cmont_05", project("vecchio.pdv"));
     ASSERT_FALSE(GestionePrj::get().bolErroreProgetto);
     EXPECT_EQ(window.map->Layers("cmont_05").File(), folder.file("Italia/05/cmont_05"));
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/cmont_05.ini"))
-                  .value("cmont_05", "WORKSPACE"),
-              "Italia/05");
+    EXPECT_EQ(
+        win::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
+        "Italia/05");
 
     // A layer that lies elsewhere keeps its absolute folder.
     for (const char* ext : {".shp", ".shx", ".dbf"})
         ASSERT_TRUE(QFile::copy(folder.file(QString("Italia/laghi") + ext),
                                 elsewhere.path() + "/miei" + ext));
-    win::WriteTextLines(project("miei.pdv"),
-                        {"[PDV]", "[miei]", "WORKSPACE=" + elsewhere.path(), "BASE=miei.shp^miei^",
-                         "VISIBILE=1"});
+    win::WriteTextLines(project("miei.pdv"), {"[PDV]", "[miei]", "WORKSPACE=" + elsewhere.path(),
+                                              "BASE=miei.shp^miei^", "VISIBILE=1"});
     CaricaTemaProgetto("miei", project("miei.pdv"));
     ASSERT_FALSE(GestionePrj::get().bolErroreProgetto);
     EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/miei.ini")).value("miei", "WORKSPACE"),
@@ -228,9 +227,9 @@ TEST_F(ProjectNames, SettingsFilesKeepTheLayerFolderRelativeToTheProgramFolder) 
 
     // The whole-file writer too.
     ScriviIniTema("cmont_05", true);
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/cmont_05.ini"))
-                  .value("cmont_05", "WORKSPACE"),
-              "Italia/05");
+    EXPECT_EQ(
+        win::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
+        "Italia/05");
 }
 
 TEST_F(ProjectNames, ADamagedDefaultProjectLoadsWhatLoadsAndNamesWhatDoesNot) {
