@@ -18,20 +18,31 @@ std::function<void()>& endHandler() {
     return handler;
 }
 
+int& endCode() {
+    static int code = 0;
+    return code;
+}
+
 } // namespace
 
-void EndProgram() {
+void EndProgram(int code) {
+    endCode() = code;
     if (endHandler()) {
         endHandler()();
         return;
     }
     // Queued, like a quit message: the handler that asked finishes first.
     QMetaObject::invokeMethod(
-        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void SetEndProgramHandler(std::function<void()> handler) {
     endHandler() = std::move(handler);
+    endCode() = 0;
+}
+
+int EndProgramCode() {
+    return endCode();
 }
 
 void LoadQtTranslations() {

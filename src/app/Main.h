@@ -10,10 +10,12 @@ void Main();
 
 namespace app {
 
-// Ends the program: the event loop stops and main() returns. Tests replace the ending so
-// that they can watch it happen without losing their own event loop.
-void EndProgram();
+// Ends the program: the event loop stops and main() returns `code` as the exit status (not 0
+// for a start that was refused). Tests replace the ending so that they can watch it happen
+// without losing their own event loop; EndProgramCode() gives the code asked for last.
+void EndProgram(int code = 0);
 void SetEndProgramHandler(std::function<void()> handler);
+int EndProgramCode();
 
 // Qt's own dialogs and buttons in Italian, when the translations are installed.
 void LoadQtTranslations();

@@ -232,7 +232,7 @@ void frmBanner::Timer1_Timer() {
                         (appError ? appError->description() : QString::fromUtf8(e.what())),
                     win::mb::Critical, QStringLiteral("Pendova"));
         Unload_frmMain();
-        app::EndProgram();
+        app::EndProgram(1);
         deleteLater();
         return;
     }

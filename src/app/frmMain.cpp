@@ -131,7 +131,7 @@ bool frmMain::Form_Load() {
         loadRefused_ = true;
         win::MsgBox(QStringLiteral("L'applicazione è già in esecuzione."), win::mb::Critical,
                     QStringLiteral("Pendova"));
-        app::EndProgram();
+        app::EndProgram(1);
         return false;
     }
     win::SetHourglass();
@@ -160,7 +160,7 @@ bool frmMain::Form_Load() {
     dblEstensioneMinima = 258.34;
     mnuElimJoin->setEnabled(false);
 
-    CaricaProgettoDefault();
+    const QList<TemaEscluso> esclusi = CaricaProgettoDefault();
     FillRegionList();
     bolInCaricamento = false;
 
@@ -198,6 +198,11 @@ bool frmMain::Form_Load() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
+    // What loads is on the map; the user learns of what did not in one message.
+    if (!esclusi.isEmpty()) {
+        win::SetDefaultPointer();
+        win::MsgBox(MessaggioTemiEsclusi(esclusi), win::mb::Exclamation, QStringLiteral("Pendova"));
+    }
     return true;
 }
 
@@ -205,7 +210,8 @@ void frmMain::WriteDefaultLayerIni() {
     const QDir originali(ResolveAppPath(QStringLiteral("originali")));
     if (!originali.entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty())
         return;
-    const QString workspace = AppPath() + QStringLiteral("/italia/");
+    // Relative to the program folder, which may move or bear a name of any script.
+    const QString workspace = QStringLiteral("Italia/");
     for (int i = 1; i <= 20; ++i) {
         const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         auto write = [&](const QString& section, const QString& layer, const QString& simbolo,

@@ -128,6 +128,8 @@ public:
     void MapLegend1_DblClick(int index);
     void MapLegend1_VisibilityChanged(int index, bool shown);
     void MapLegend1_LegendRebuilt();
+    // After a project is loaded: the active entry is remembered and the commands follow it.
+    void AllineaAlProgetto();
     void MapLegend1_MouseMove(int index, int button, int shift, double x, double y);
     // A legend caption without its bracketed note and the blank before it.
     static QString VoceSenzaNota(const QString& caption);

@@ -283,6 +283,35 @@ void frmMain::MapLegend1_LegendRebuilt() {
     }
 }
 
+void frmMain::AllineaAlProgetto() {
+    const int active = MapLegend1->ActiveEntry();
+    if (active >= 0) {
+        intVoceAttiva = active;
+        strVoceAttiva = VoceSenzaNota(MapLegend1->EntryCaption(active));
+    }
+    AbilitaToolbar(active >= 0 ? 1 : 0);
+    AbilitaMenu(active >= 0 ? 1 : 0);
+    const QString tema = Legenda::get().TemaAttivo;
+    const int index = tema.isEmpty() ? -1 : MapMain->Layers().indexOf(tema);
+    if (index < 0) {
+        comandiEtichette(false);
+        mnuElimJoin->setEnabled(false);
+        return;
+    }
+    const map::LayerObj& layer = MapMain->Layers(index);
+    comandiEtichette(active >= 0 && layer.Visible());
+    // A layer that the project brought with labels can have them taken off.
+    const QString field = layer.LabelField();
+    if (active >= 0 && !field.isEmpty() &&
+        field.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) != 0) {
+        tolMain->Buttons(QStringLiteral("label")).setEnabled(true);
+        mnuInsEtichette->setEnabled(true);
+        tolMain->Buttons(QStringLiteral("nolabel")).setEnabled(true);
+        mnuElimEtichette->setEnabled(true);
+    }
+    mnuElimJoin->setEnabled(collegamentoEsterno(tema));
+}
+
 void frmMain::MapLegend1_MouseMove(int, int, int, double, double) {
     setMousePointer(0);
     picToolTip->hide();

@@ -72,6 +72,10 @@ void frmMainServizi::ImpostaTitolo(const QString& caption) {
     w_.setWindowTitle(caption);
 }
 
+void frmMainServizi::ProgettoCaricato() {
+    w_.AllineaAlProgetto();
+}
+
 win::FileDialogOptions* frmMainServizi::DialogoProgetto() {
     return &w_.dlgMainPrj;
 }

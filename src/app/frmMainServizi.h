@@ -23,6 +23,7 @@ public:
     void SelezionaRegione(int position) override;
     void AvviaTimerScala() override;
     void ImpostaTitolo(const QString& caption) override;
+    void ProgettoCaricato() override;
     win::FileDialogOptions* DialogoProgetto() override;
 
 private:

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "platform/data/DbfHeader.h"
 #include "platform/map/MapControl.h"
+#include "platform/map/ShapefileReader.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/LineWriter.h"
@@ -16,6 +18,7 @@
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/ModPendova.h"
+#include "services/NomiPercorsi.h"
 #include "services/NumeriLocali.h"
 #include "services/ini.h"
 
@@ -37,13 +40,20 @@ QString canonico(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// A WORKSPACE written relative to nothing in particular is taken under the program folder.
-QString cartellaTema(const QString& workspace) {
-    QString folder = workspace;
-    folder.replace('\\', '/');
-    if (QDir::isRelativePath(folder))
-        return ResolveAppPath(folder);
-    return ResolvePathNoCase(folder);
+// A JOIN value whose source folder lies in the program folder, kept relative to it.
+QString joinDaSalvare(const QString& join) {
+    QStringList items = DividiLista(join, '^');
+    if (items.isEmpty() || items.at(0).isEmpty() || items.at(0) == QLatin1String("-1"))
+        return join;
+    const QString folder = PercorsoDaSalvare(PercorsoSalvato(items.at(0)));
+    if (folder == QDir::fromNativeSeparators(items.at(0)))
+        return join;
+    return folder + join.mid(items.at(0).size());
+}
+
+// The item of a caret list, "" past its end.
+QString voce(const QString& list, int index) {
+    return DividiCaret(list).ItemAt(index);
 }
 
 // The region code of a layer, "" for a layer of no region.
@@ -87,18 +97,25 @@ void applicaSezione(const QString& section, const QString& projectFile,
     in.strFileIni = projectFile;
     in.strTabella = section;
     auto read = [&](const char* key) { return project.value(section, QLatin1String(key)); };
+    // Every name that becomes part of a file the section writes is checked before anything is
+    // written.
+    const QString unsafe = NomeNonSempliceSezione(project, section);
+    if (!unsafe.isNull())
+        throw AppError(err::InvalidPropertyValue,
+                       QStringLiteral("Il nome \"%1\" della sezione [%2] non è un nome di tema.")
+                           .arg(unsafe, section));
     QStringList lines{'[' + section + ']'};
 
     // The link, replayed before the layer exists on the map.
     const QString join = read("join");
-    if (!join.isEmpty())
-        lines.append(QStringLiteral("JOIN=") + join);
     const QStringList joinItems = [&] {
         QStringList items = DividiLista(join, '^');
         while (items.size() < 6)
             items.append(QString());
         return items;
     }();
+    if (!join.isEmpty())
+        lines.append(QStringLiteral("JOIN=") + joinDaSalvare(join));
     const QString structJoin = read("STRUCTJOIN");
     lines.append(QStringLiteral("STRUCTJOIN =") + structJoin);
     g.colStructJoin = DividiCaret(structJoin);
@@ -112,9 +129,10 @@ void applicaSezione(const QString& section, const QString& projectFile,
     // The default project's layers always lie in the program's own layer folder.
     const QString folder = EProgettoDefault(projectFile) ? ResolveAppPath(QStringLiteral("Italia"))
                            : workspace.isEmpty()         ? QString()
-                                                         : cartellaTema(workspace);
+                                                         : PercorsoSalvato(workspace);
+    // Kept relative to the program folder, so that the folder can move.
     if (!workspace.isEmpty())
-        lines.append(QStringLiteral("WORKSPACE=") + folder);
+        lines.append(QStringLiteral("WORKSPACE=") + PercorsoDaSalvare(folder));
 
     const QString base = read("base");
     const map::StringList baseItems = DividiCaret(base);
@@ -123,6 +141,11 @@ void applicaSezione(const QString& section, const QString& projectFile,
         lines.append(QStringLiteral("BASE=") + base);
         auto layer = std::make_shared<map::LayerObj>();
         layer->setFile(folder + '/' + layerName);
+        // The shapes read without their table would show a layer that the legend, the labels
+        // and the identify cannot use: a damaged table leaves the layer out as damaged shapes
+        // do.
+        data::ReadDbfHeaderOf(
+            data::CompanionFile(map::ShapefilePath(layer->File()), QStringLiteral("dbf")));
         Principale().MapMain().Layers().Add(layer);
         const QString code = codiceRegione(layerName, baseItems.ItemAt(0));
         if (!code.isEmpty() && code != QLatin1String("00"))
@@ -204,13 +227,45 @@ void CaricaTemaProgetto(const QString& section, const QString& projectFile) {
 }
 
 void CaricaTemaProgetto(const QString& section, const QString& projectFile,
-                        const win::ProfileFile& project) {
+                        const win::ProfileFile& project, QString* motivo) {
     try {
         applicaSezione(section, projectFile, project);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         GestionePrj::get().bolErroreProgetto = true;
         win::SetDefaultPointer();
+        if (motivo) {
+            const auto* appError = dynamic_cast<const AppError*>(&e);
+            *motivo = appError ? appError->description() : QString::fromLocal8Bit(e.what());
+        }
     }
+}
+
+QString NomeNonSempliceSezione(const win::ProfileFile& project, const QString& section) {
+    if (!NomeSemplice(section))
+        return section;
+    const QString base = project.value(section, QStringLiteral("BASE"));
+    const QString join = project.value(section, QStringLiteral("JOIN"));
+    // The shapefile and the layer name of BASE, the linked layer of JOIN.
+    for (const QString& name : {voce(base, 0), voce(base, 1), DividiLista(join, '^').value(5)}) {
+        if (!name.isEmpty() && !NomeSemplice(name))
+            return name;
+    }
+    return QString();
+}
+
+QString NomeNonSempliceProgetto(const win::ProfileFile& project) {
+    const QString table =
+        DividiCaret(project.value(QStringLiteral("PDV"), QStringLiteral("DBFCOMMONT"))).ItemAt(0);
+    if (!table.isEmpty() && !NomeSemplice(table))
+        return table;
+    for (const QString& section : project.sections()) {
+        if (section.compare(QLatin1String("PDV"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString name = NomeNonSempliceSezione(project, section);
+        if (!name.isNull())
+            return name;
+    }
+    return QString();
 }
 
 QString LeggiCampoIni(const QString& layer, bool captionWanted) {

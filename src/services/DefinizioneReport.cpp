@@ -15,6 +15,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 
 namespace pdv {
@@ -187,8 +188,9 @@ void ScriviTempRptVrd() {
         richiediFile(styles);
         const Utility& u = Utility::get();
         const QStringList fields = u.strNomiCampi.mid(0, u.strNumCampi.toInt());
+        // The database relative to the program folder, whatever that folder is called.
         win::WriteTextLines(percorsoDefinizione(),
-                            RigheDefinizioneReport(DatabaseAppoggio::Percorso(),
+                            RigheDefinizioneReport(PercorsoDaSalvare(DatabaseAppoggio::Percorso()),
                                                    win::ReadTextLines(styles), fields));
     });
 }

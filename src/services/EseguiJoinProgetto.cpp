@@ -19,6 +19,7 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
+#include "services/NomiPercorsi.h"
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
 #include "services/ini.h"
@@ -134,8 +135,8 @@ bool eDbase(const QString& tipo) {
 }
 
 QString percorsoFonte(const QString& folder, const QString& file) {
-    QString path = folder;
-    path.replace('\\', '/');
+    // A source kept inside the program folder is found there wherever the folder now lies.
+    QString path = PercorsoSalvato(folder);
     if (!path.endsWith('/'))
         path += '/';
     return ResolvePathNoCase(path + file);
@@ -151,6 +152,10 @@ struct Replay {
 void Replay::run() {
     GestionePrj& g = GestionePrj::get();
     modVisData& v = modVisData::get();
+    // The linked layer names the table that is rewritten and backed up in the layer folder.
+    if (!NomeSemplice(SHPCOLLEGATO))
+        throw AppError(kPathFileAccess,
+                       QStringLiteral("\"%1\" non è un nome di tema.").arg(SHPCOLLEGATO));
     passo("struttura");
     std::vector<QVariantList> rows;
     for (const QString& item : g.colStructJoin.items())

@@ -1,6 +1,7 @@
 #include "services/FileProgetto.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -18,6 +19,7 @@
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
+#include "services/NomiPercorsi.h"
 #include "services/NumeriLocali.h"
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
@@ -29,6 +31,8 @@ namespace {
 const QString kFiltro = QStringLiteral("Progetto Pendova (*.pdv)|*.pdv");
 const QString kEstensioneErrata =
     QStringLiteral("L'estensione del file di progetto non è corretta.");
+const QString kNonApribile = QStringLiteral("Il progetto non può essere aperto.\r\nSarà "
+                                            "ripristinato il progetto iniziale.");
 
 void critico(const QString& text) {
     win::MsgBox(text, win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
@@ -61,6 +65,38 @@ SezionePdv leggiSezionePdv(const win::ProfileFile& project) {
     return s;
 }
 
+bool haSezionePdv(const win::ProfileFile& project) {
+    const QStringList names = project.sections();
+    return std::any_of(names.begin(), names.end(), [](const QString& n) {
+        return n.compare(QLatin1String("PDV"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// A file that is no project (no [PDV] section) or names files outside their folders is
+// refused before anything changes. A file that cannot be found is left to the open.
+bool progettoAccettabile(const QString& fileName) {
+    const QString path = ResolvePathNoCase(fileName);
+    if (!QFileInfo(path).isFile())
+        return true;
+    const win::ProfileFile project = win::ProfileFile::load(path);
+    return haSezionePdv(project) && NomeNonSempliceProgetto(project).isNull();
+}
+
+// The region list shows the whole country until a regional section shows its own region;
+// it is only set, never acted on.
+void mostraTuttaItalia(FinestraPrincipale& w) {
+    GestionePrj& g = GestionePrj::get();
+    g.strCodiceRegione = QStringLiteral("00");
+    g.bolCaricamentoProgetto = true;
+    try {
+        w.SelezionaRegione(0);
+    } catch (...) {
+        g.bolCaricamentoProgetto = false;
+        throw;
+    }
+    g.bolCaricamentoProgetto = false;
+}
+
 QStringList sezioniTemi(const win::ProfileFile& project) {
     QStringList names = project.sections();
     names.removeIf([](const QString& n) { return n.compare("PDV", Qt::CaseInsensitive) == 0; });
@@ -91,6 +127,7 @@ void caricaProgetto(const QString& fileName) {
     SvuotaTabelleJoin();
     RipristinaOriginali();
     g.bolErroreProgetto = false; // a failed section of an earlier default load counts no more
+    mostraTuttaItalia(w);
 
     if (!QFileInfo(ResolvePathNoCase(fileName)).isFile())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(fileName));
@@ -138,17 +175,33 @@ void caricaProgetto(const QString& fileName) {
     legend.setEntryActive(top, true);
     Legenda::get().TemaAttivo =
         NomeTemaOriginale(legend.EntryCaption(top), DatabaseAppoggio::Percorso());
+    w.ProgettoCaricato();
     w.AvviaTimerScala();
 }
 
 // After a failed open: the pristine state again, and the default project on the map.
+// The caption, the modified flag, the region list and the commands then tell of the default
+// project.
 void ripristinaProgettoIniziale() {
     try {
-        svuotaMappa(Principale().MapMain());
+        FinestraPrincipale& w = Principale();
+        svuotaMappa(w.MapMain());
         SvuotaTabelleJoin();
         RipristinaOriginali();
         GestionePrj::get().bolErroreProgetto = false;
-        CaricaProgettoDefault();
+        mostraTuttaItalia(w);
+        const QList<TemaEscluso> esclusi = CaricaProgettoDefault();
+        GestionePrj::get().bolErroreProgetto = false;
+        w.ImpostaTitolo(win::ProductTitle());
+        Utility::get().bolProgettoModificato = false;
+        const int top = w.MapMain().Layers().Count() - 1;
+        Legenda::get().TemaAttivo = top < 0 ? QString()
+                                            : NomeTemaOriginale(w.MapLegend1().EntryCaption(top),
+                                                                DatabaseAppoggio::Percorso());
+        w.ProgettoCaricato();
+        w.AvviaTimerScala();
+        if (!esclusi.isEmpty())
+            critico(MessaggioTemiEsclusi(esclusi));
     } catch (const AppError& e) {
         critico(e.description());
     } catch (const std::exception& e) {
@@ -248,30 +301,59 @@ void ApriProgetto() {
         critico(kEstensioneErrata);
         return;
     }
+    if (!progettoAccettabile(chosen.fileName)) {
+        critico(kNonApribile);
+        return;
+    }
     win::HourglassPointer hourglass;
     try {
         caricaProgetto(chosen.fileName);
     } catch (const std::exception&) {
-        critico(QStringLiteral("Il progetto non può essere aperto.\r\nSarà ripristinato il "
-                               "progetto iniziale."));
+        critico(kNonApribile);
         ripristinaProgettoIniziale();
     }
 }
 
-void CaricaProgettoDefault() {
+QList<TemaEscluso> CaricaProgettoDefault() {
+    QList<TemaEscluso> esclusi;
     ini& in = ini::get();
     in.strShpCommont = QStringLiteral("commont.shp");
     in.strShpComuni = QStringLiteral("comuni.shp");
     const QString fileName = ResolveAppPath(QStringLiteral("Supporto/default.pdv"));
     const win::ProfileFile project = win::ProfileFile::load(fileName);
+    if (!QFileInfo(fileName).isFile())
+        esclusi.append({QStringLiteral("progetto iniziale"),
+                        QStringLiteral("il file %1 non esiste").arg(fileName)});
+    else if (!haSezionePdv(project))
+        esclusi.append({QStringLiteral("progetto iniziale"),
+                        QStringLiteral("il file %1 non è un progetto").arg(fileName)});
     const QStringList sections = sezioniTemi(project);
     GestionePrj& g = GestionePrj::get();
     g.strCodiceRegione = QStringLiteral("00");
     const SezionePdv pdv = leggiSezionePdv(project);
-    ripristinaTabellaProgetto(pdv.tabella, QStringLiteral("commont"));
+    if (pdv.tabella.isEmpty() || NomeSemplice(pdv.tabella))
+        ripristinaTabellaProgetto(pdv.tabella, QStringLiteral("commont"));
+    else
+        esclusi.append(
+            {QStringLiteral("tabella ") + pdv.tabella, QStringLiteral("non è un nome di tabella")});
 
-    for (const QString& section : sections)
-        CaricaTemaProgetto(section, fileName, project);
+    // A section that fails leaves its layer out; the others load.
+    bool failed = false;
+    for (const QString& section : sections) {
+        const int before = Principale().MapMain().Layers().Count();
+        QString motivo;
+        g.bolErroreProgetto = false;
+        CaricaTemaProgetto(section, fileName, project, &motivo);
+        if (g.bolErroreProgetto) {
+            // A layer added before its drawing failed is not shown half made.
+            map::MapControl& map = Principale().MapMain();
+            if (map.Layers().Count() > before)
+                map.Layers().Remove(0);
+            esclusi.append({section, motivo});
+            failed = true;
+        }
+    }
+    g.bolErroreProgetto = failed;
 
     FinestraPrincipale& w = Principale();
     map::MapControl& map = w.MapMain();
@@ -282,6 +364,15 @@ void CaricaProgettoDefault() {
     legend.AttachMap(&map);
     ricostruisciLegenda(legend);
     legend.setEntryActive(map.Layers().Count() - 1, true);
+    return esclusi;
+}
+
+QString MessaggioTemiEsclusi(const QList<TemaEscluso>& esclusi) {
+    QString text = QStringLiteral("Alcuni temi del progetto iniziale non sono stati caricati e "
+                                  "mancano dalla mappa:");
+    for (const TemaEscluso& e : esclusi)
+        text += QStringLiteral("\r\n- ") + e.tema + QStringLiteral(": ") + e.motivo;
+    return text;
 }
 
 } // namespace pdv

@@ -43,6 +43,10 @@ public:
 
     virtual void ImpostaTitolo(const QString& caption) = 0;
 
+    // A project has been loaded and its top legend entry made active: the window's commands
+    // and its memory of the active entry follow it, as after a click on that entry.
+    virtual void ProgettoCaricato() {}
+
     // The project dialog dlgMainPrj, whose settings last between uses (the open and save
     // commands set it up and leave the chosen name in it). nullptr: a dialog of their own.
     virtual win::FileDialogOptions* DialogoProgetto() { return nullptr; }

@@ -12,6 +12,7 @@
 #include "platform/win/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
+#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 
 namespace pdv {
@@ -50,6 +51,9 @@ QString valoreJoin(const QString& layer) {
                                 "CampoJoinInt", "CampoJoinExt", "ShpCollegato"};
         for (int i = 0; i < 6; ++i)
             items[i] = rs.text(QLatin1String(fields[i]));
+        // A source inside the program folder is kept relative to it.
+        if (!items[0].isEmpty() && items[0] != QLatin1String("-1"))
+            items[0] = PercorsoDaSalvare(items[0]);
     }
     db->close();
     return items.join('^') + '^';
@@ -230,7 +234,8 @@ QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bo
         lines.append(QStringLiteral("JOIN=-1^-1^-1^-1^-1^-1^"));
         lines.append(QStringLiteral("STRUCTJOIN =*^"));
     }
-    lines.append(QStringLiteral("WORKSPACE=") + CartellaDelFile(layerObj.File()));
+    lines.append(QStringLiteral("WORKSPACE=") +
+                 PercorsoDaSalvare(CartellaDelFile(layerObj.File())));
     lines.append(QStringLiteral("BASE=") + layer + QStringLiteral(".shp^") + layer + '^');
     lines.append(QStringLiteral("LABEL=*"));
     const map::SymbolObj& s = layerObj.Symbol();

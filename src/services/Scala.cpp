@@ -10,9 +10,14 @@ namespace pdv {
 
 double CalcolaScala(double extentWidth, double controlWidthTwips) {
     const double metres = controlWidthTwips / 1440.0 * 0.0254;
-    if (!(metres > 0))
+    // A view without width (an empty map, a layer of one point) or one that is no number has
+    // no scale to show; neither has a control without width.
+    if (!(metres > 0) || !std::isfinite(metres) || !(extentWidth > 0) ||
+        !std::isfinite(extentWidth))
         return 0;
-    return std::floor(extentWidth / metres);
+    const double scale = std::floor(extentWidth / metres);
+    // Beyond this the scale box could not hold the number as a whole one.
+    return std::isfinite(scale) && scale < 9.0e15 ? scale : 0;
 }
 
 double CalcolaScala() {

@@ -7,7 +7,8 @@ namespace pdv {
 
 // The scale denominator of a view `extentWidth` map metres wide shown on a control
 // `controlWidthTwips` wide (1440 twips to the inch, 0.0254 metres to the inch), rounded down.
-// 0 when the control has no width.
+// 0 when the control or the view has no width, when either is no finite number, or when the
+// scale is too large to be shown as a whole number.
 double CalcolaScala(double extentWidth, double controlWidthTwips);
 // The present scale of the main window's map.
 double CalcolaScala();

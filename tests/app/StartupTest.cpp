@@ -70,9 +70,7 @@ TEST_F(AppTest, FirstStartWritesTheDefaultSettingsFilesAndCopiesThemIntoSupporto
     const QByteArray expected = "[CMONT_07]\r\n"
                                 "JOIN=-1^-1^-1^-1^-1^-1^\r\n"
                                 "STRUCTJOIN=*^\r\n"
-                                "WORKSPACE=" +
-                                (AppPath() + "/italia/07").toUtf8() +
-                                "\r\n"
+                                "WORKSPACE=Italia/07\r\n"
                                 "BASE=cmont_07.shp^cmont_07^\r\n"
                                 "SIMBOLO=2^0^0^56320^33554432^\r\n"
                                 "LABEL=*\r\n"

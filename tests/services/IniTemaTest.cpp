@@ -201,12 +201,12 @@ TEST_F(IniTemaFixture, ScriviIniTemaWritesTheMapLayer) {
     writeIni("laghi", {"[laghi]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^", "LABEL=x^"});
 
     ScriviIniTema("laghi", true);
-    const QString workspace = QFileInfo(layer.File()).path();
+    // The layer folder, relative to the program folder that holds it.
     EXPECT_EQ(fileBytes(ini("laghi")),
-              crlf({"[laghi]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^",
-                    "WORKSPACE=" + workspace, "BASE=laghi.shp^laghi^", "LABEL=*",
-                    "SIMBOLO=2^1^4^16711680^255^", "TIPOCLASSIFICAZIONE=0", "CAMPO=0^0^0^0^",
-                    "CLASSIFICAZIONE=0", "OUTLINE=0", "VISIBILE=1"}));
+              crlf({"[laghi]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^", "WORKSPACE=Italia",
+                    "BASE=laghi.shp^laghi^", "LABEL=*", "SIMBOLO=2^1^4^16711680^255^",
+                    "TIPOCLASSIFICAZIONE=0", "CAMPO=0^0^0^0^", "CLASSIFICAZIONE=0", "OUTLINE=0",
+                    "VISIBILE=1"}));
 
     // Without the link: the keys say "no link", whatever the old file held.
     writeIni("laghi", {"[laghi]", "JOIN=a^b^c^d^e^laghi^", "STRUCTJOIN =-1,'x'^"});

@@ -82,6 +82,16 @@ TEST(Scala, CalcolaScala) {
         {1000, 1440, 39370},      // one inch: 0.0254 m
         {25400, 0, 0},            // a control without width has no scale
         {0, 14400, 0},
+        // A degenerate view (an empty map, one point) has no scale to show, and never a
+        // number that the box could not hold.
+        {std::numeric_limits<double>::quiet_NaN(), 14400, 0},
+        {std::numeric_limits<double>::infinity(), 14400, 0},
+        {-std::numeric_limits<double>::infinity(), 14400, 0},
+        {-25400, 14400, 0},
+        {25400, std::numeric_limits<double>::quiet_NaN(), 0},
+        {25400, std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::max(), 14400, 0},
+        {1e-300, 14400, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CalcolaScala(c.extentWidth, c.twips), c.expected)

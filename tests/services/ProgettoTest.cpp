@@ -74,9 +74,9 @@ TEST_F(Projects, DefaultProjectLoadsItsLayersFromTheProgramFolder) {
     EXPECT_TRUE(window.map->Layers("commont").Visible());
     EXPECT_FALSE(window.map->Layers("comuni").Visible());
 
-    // WORKSPACE says "Italia"; the default project always takes the program's own folder.
+    // The default project always takes the program's own folder, kept relative to it.
     const win::ProfileFile ini = win::ProfileFile::load(supporto("commont"));
-    EXPECT_EQ(ini.value("commont", "WORKSPACE"), QDir(folder.path()).filePath("Italia"));
+    EXPECT_EQ(ini.value("commont", "WORKSPACE"), "Italia");
     EXPECT_EQ(ini.value("commont", "BASE"), "commont.shp^commont^");
     EXPECT_EQ(ini::get().strShpCommont, "commont.shp");
 
@@ -103,7 +103,7 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         "[commont]",
         "JOIN=-1^-1^-1^-1^-1^-1^",
         "STRUCTJOIN =*^",
-        "WORKSPACE=" + folder.file("Italia"),
+        "WORKSPACE=Italia",
         "BASE=commont.shp^commont^",
         "SIMBOLO=2^0^0^56320^33554432^",
         "LABEL=Arial^0^5000^255^LABEL^",

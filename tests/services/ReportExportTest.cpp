@@ -81,7 +81,7 @@ TEST_F(ReportExport, TheDefinitionDescribesTheFieldsOfTheShownTable) {
                             "Version = VideoSoft Data Reporter (VB5/DAO) (6.0.1)",
                             "",
                             "[RecordSource]",
-                            "DataBaseName = " + DatabaseAppoggio::Percorso(),
+                            "DataBaseName = dati/pendova.db",
                             "RecordSource = TempRpt",
                             "",
                             "[GlobalInfo]",
