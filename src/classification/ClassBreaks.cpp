@@ -37,8 +37,9 @@ bool refused(const ClassValues& values, int classes, ClassBreaksResult& out) {
         return true;
     }
     if (classes < kMinClasses) {
-        out = failure(ClassStatus::InvalidClassCount,
-                      QStringLiteral("Il numero di classi deve essere almeno %1.").arg(kMinClasses));
+        out =
+            failure(ClassStatus::InvalidClassCount,
+                    QStringLiteral("Il numero di classi deve essere almeno %1.").arg(kMinClasses));
         return true;
     }
     return false;
@@ -225,11 +226,11 @@ ClassValues ReadFieldValues(const QString& folder, const QString& table, const Q
         // as a text constant, and a missing column would pass for a column of words.
         if (field.contains(']') || table.contains(']'))
             throw AppError(err::DbSyntaxError, QStringLiteral("Nome non valido: \"%1\".")
-                                     .arg(field.contains(']') ? field : table));
+                                                   .arg(field.contains(']') ? field : table));
         auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
-        const data::Recordset rs = db->openRecordset(QStringLiteral("SELECT [") + field +
-                                                     QStringLiteral("] FROM [") + table +
-                                                     QStringLiteral("]"));
+        const data::Recordset rs =
+            db->openRecordset(QStringLiteral("SELECT [") + field + QStringLiteral("] FROM [") +
+                              table + QStringLiteral("]"));
         db->close();
         return ReadClassValues(rs, 0);
     } catch (const AppError& e) {

@@ -21,10 +21,10 @@ TEST(ColorRamps, EndColoursOfEveryRamp) {
         long start, end;
     };
     const Expected expected[] = {
-        {"Rosso monocromatico", 0xDFDFFF, 0x0000FF}, {"Giallo monocromatico", 0xE1FAFE, 0x007186},
-        {"Blu monocromatico", 0xFFDFDF, 0xFF0000},   {"Verde monocromatico", 0xDFF3DF, 0x009C00},
+        {"Rosso monocromatico", 0xDFDFFF, 0x0000FF},   {"Giallo monocromatico", 0xE1FAFE, 0x007186},
+        {"Blu monocromatico", 0xFFDFDF, 0xFF0000},     {"Verde monocromatico", 0xDFF3DF, 0x009C00},
         {"Marrone monocromatico", 0xE1EEFE, 0x003C86}, {"Ciano monocromatico", 0xFEFEE1, 0x9A9A00},
-        {"Viola monocromatico", 0xFED7FA, 0x63005C}, {"Da giallo a blu", 0x00FFFF, 0x82000D},
+        {"Viola monocromatico", 0xFED7FA, 0x63005C},   {"Da giallo a blu", 0x00FFFF, 0x82000D},
     };
     ASSERT_EQ(ColorRamps::all().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -55,8 +55,7 @@ TEST(ColorRamps, YellowToBlueOnFiveClasses) {
     renderer.InterpolateColors(ramp->start, ramp->end);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(renderer.ClassSymbol(i).Color, colors[size_t(i)]) << i;
-    EXPECT_EQ(ColorRamps::interpolate(ramp->start, ramp->end, 1),
-              (std::vector<long>{ramp->start}));
+    EXPECT_EQ(ColorRamps::interpolate(ramp->start, ramp->end, 1), (std::vector<long>{ramp->start}));
     EXPECT_TRUE(ColorRamps::interpolate(ramp->start, ramp->end, 0).empty());
 }
 
