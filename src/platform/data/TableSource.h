@@ -38,6 +38,22 @@ public:
     // The table's fields, without loading its rows.
     virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
 
+    // Sharing loaded rows among the databases of the process (SharedTables): the file a
+    // table is loaded from, its size, and a stamp that changes whenever anything load()
+    // reads changes. An empty stamp: the table is not shared.
+    struct ShareKey {
+        QString file;
+        QByteArray stamp;
+        qint64 bytes = 0;
+        bool valid() const { return !stamp.isEmpty(); }
+    };
+    virtual ShareKey shareKey(const QString& table) const {
+        (void)table;
+        return {};
+    }
+    // Told that `table` was created from shared rows instead of by load().
+    virtual void loadedShared(const QString& table) { (void)table; }
+
     // Changes. A read-only source refuses them with 3027.
     virtual void checkNewRecords(const QString& table) const { (void)table; }
     // Writes `memoryTable` of `connection` back as `table`; returns the fields as stored.
