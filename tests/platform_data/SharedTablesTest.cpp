@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "DbfFixtures.h"
 #include "platform/data/Database.h"
@@ -97,6 +99,23 @@ TEST_F(SharedTablesTest, AChangedFileIsReadAgain) {
     EXPECT_TRUE(rowsOf(*open(), "comuni").join('\n').contains("Bertinorx"));
     rowsOf(*open(), "comuni");
     ASSERT_EQ(SharedTables::instance().keptTables(), 1);
+
+    // Rewritten in place so quickly that its time stamp stays the same.
+    rowsOf(*open(), "comuni");
+    ASSERT_EQ(SharedTables::instance().keptTables(), 1);
+    {
+        const QByteArray path = QFile::encodeName(dir.filePath("comuni.dbf"));
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        bytes.replace(at, 9, "Bertinory");
+        QFile f(dir.filePath("comuni.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    }
+    EXPECT_TRUE(rowsOf(*open(), "comuni").join('\n').contains("Bertinory"));
 
     // A code page written beside it changes how its text reads.
     {

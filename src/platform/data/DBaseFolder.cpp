@@ -77,16 +77,17 @@ QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QStr
     return fields;
 }
 
-TableSource::ShareKey DBaseFolder::shareKey(const QString& table) const {
+SharedTableKey DBaseFolder::shareKey(const QString& table) const {
     // Everything a load reads: the table, the code page beside it and its memo file.
     const QString path = pathOf(table);
-    ShareKey share;
+    SharedTableKey share;
     const QByteArray dbf = FileStamp(path);
     if (dbf.isEmpty())
         return share;
     share.file = path;
-    share.stamp = dbf + '|' + FileStamp(CompanionFile(path, QStringLiteral("cpg"))) + '|' +
-                  FileStamp(CompanionFile(path, QStringLiteral("dbt")));
+    share.inputs = {path, CompanionFile(path, QStringLiteral("cpg")),
+                    CompanionFile(path, QStringLiteral("dbt"))};
+    share.stamp = dbf + '|' + FileStamp(share.inputs[1]) + '|' + FileStamp(share.inputs[2]);
     share.bytes = QFileInfo(path).size();
     return share;
 }

@@ -92,11 +92,10 @@ void MemoryDatabase::prepareTables(const SqlStatement& statement) {
         Loaded entry{table, {}, stamp};
         // The rows of an unchanged file that another database of the process has loaded are
         // copied rather than decoded again.
-        const TableSource::ShareKey share = src.shareKey(table);
+        const SharedTableKey share = src.shareKey(table);
         std::optional<QList<FieldDef>> shared;
         if (share.valid())
-            shared =
-                SharedTables::instance().copyInto(connection(), share.file, share.stamp, table);
+            shared = SharedTables::instance().copyInto(connection(), share, table);
         if (shared) {
             entry.fields = *shared;
             try {
@@ -116,8 +115,7 @@ void MemoryDatabase::prepareTables(const SqlStatement& statement) {
                 throw;
             }
             if (share.valid())
-                SharedTables::instance().keep(connection(), share.file, share.stamp, table,
-                                              entry.fields, share.bytes);
+                SharedTables::instance().keep(connection(), share, table, entry.fields);
         }
         loaded_.insert(key(table), entry);
     }

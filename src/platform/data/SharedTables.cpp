@@ -1,5 +1,6 @@
 #include "platform/data/SharedTables.h"
 
+#include <QFile>
 #include <QStringList>
 #include <cstring>
 #include <sqlite3.h>
@@ -55,6 +56,23 @@ QString columnList(const QList<FieldDef>& fields) {
     return columns.join(',');
 }
 
+// The contents of the inputs, hashed. A missing file hashes differently from an empty one.
+QByteArray digestOf(const QStringList& inputs) {
+    QByteArray digest;
+    for (const QString& path : inputs) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            digest += "-;";
+            continue;
+        }
+        const QByteArray bytes = f.readAll();
+        digest += QByteArray::number(qulonglong(bytes.size())) + ':' +
+                  QByteArray::number(qulonglong(qHash(bytes, 0x5eed))) + ':' +
+                  QByteArray::number(qulonglong(qHash(bytes, 0x1d7e))) + ';';
+    }
+    return digest;
+}
+
 } // namespace
 
 SharedTables& SharedTables::instance() {
@@ -100,13 +118,14 @@ void SharedTables::detach(sqlite3* db) {
 }
 
 std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& connection,
-                                                      const QString& file, const QByteArray& key,
+                                                      const SharedTableKey& key,
                                                       const QString& table) {
     std::lock_guard lock(mutex_);
+    const QString& file = key.file;
     const auto it = entries_.find(file);
     if (it == entries_.end())
         return std::nullopt;
-    if (it->key != key) {
+    if (it->stamp != key.stamp || it->digest != digestOf(key.inputs)) {
         drop(file); // the file has changed since
         return std::nullopt;
     }
@@ -132,18 +151,19 @@ std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& co
     return it->fields;
 }
 
-void SharedTables::keep(const SqliteConnection& connection, const QString& file,
-                        const QByteArray& key, const QString& table, const QList<FieldDef>& fields,
-                        qint64 bytes) {
+void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey& key,
+                        const QString& table, const QList<FieldDef>& fields) {
     std::lock_guard lock(mutex_);
+    const QString& file = key.file;
+    const qint64 bytes = key.bytes;
     drop(file);
-    if (!holder_ || key.isEmpty() || bytes > kBudgetBytes / 2)
+    if (!holder_ || !key.valid() || bytes > kBudgetBytes / 2)
         return;
     // Keeping costs a copy: only a file loaded a second time as it was is likely to be
     // loaded again.
     QByteArray& seen = seen_[file];
-    if (seen != key) {
-        seen = key;
+    if (seen != key.stamp) {
+        seen = key.stamp;
         return;
     }
     sqlite3* db = connection.handle();
@@ -159,7 +179,14 @@ void SharedTables::keep(const SqliteConnection& connection, const QString& file,
     }
     if (!attach(db))
         return;
-    Entry entry{key, QStringLiteral("t%1").arg(++counter_), *columnsSql, fields, bytes, ++clock_};
+    // Hashed after the load: a file changed since reads as changed at the next copy.
+    Entry entry{key.stamp,
+                digestOf(key.inputs),
+                QStringLiteral("t%1").arg(++counter_),
+                *columnsSql,
+                fields,
+                bytes,
+                ++clock_};
     const QString copy = QStringLiteral("%1.%2").arg(kSchema, quoteIdentifier(entry.name));
     const QString columns = columnList(fields);
     const bool kept = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&

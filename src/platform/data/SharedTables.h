@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <mutex>
 #include <optional>
 
@@ -15,12 +16,23 @@ namespace pdv::data {
 
 class SqliteConnection;
 
+// What a table's load reads, for sharing its rows (SharedTables).
+struct SharedTableKey {
+    QString file;       // the table's file: one copy is kept per file
+    QStringList inputs; // every file the load reads (the table's file first), present or not
+    QByteArray stamp;   // changes whenever one of the inputs changes on disk
+    qint64 bytes = 0;   // the size of the table's file
+
+    bool valid() const { return !file.isEmpty() && !stamp.isEmpty(); }
+};
+
 // Tables loaded from files, kept once for the whole process while their files stay as they
 // were. The program opens a folder of tables afresh for nearly every operation, and decoding
 // a municipalities table takes far longer than copying rows already decoded: a database that
 // loads a table kept here copies its rows (with their record numbers) instead of reading the
-// file. The key of a table names everything its load read (the files' stamps), so a changed
-// file has another key and is read again, and its stale copy is dropped.
+// file. A copy is used only while the stamps of everything its load read are unchanged and
+// their contents still hash as they did (a file rewritten in place within the clock's
+// granularity keeps its stamp); otherwise the table is read again and the stale copy dropped.
 //
 // The copies live in one in-memory SQLite database of the process, attached to a loading
 // connection only while rows are copied, outside any transaction of that connection, so that
@@ -29,18 +41,17 @@ class SharedTables {
 public:
     static SharedTables& instance();
 
-    // Creates `table` in `connection` with the rows kept for `file` under `key`; returns the
-    // fields, or nothing when nothing is kept for them (or the copy failed and left nothing).
-    std::optional<QList<FieldDef>> copyInto(const SqliteConnection& connection, const QString& file,
-                                            const QByteArray& key, const QString& table);
+    // Creates `table` in `connection` with the rows kept for `key`; returns the fields, or
+    // nothing when nothing is kept for it (or the copy failed and left nothing).
+    std::optional<QList<FieldDef>> copyInto(const SqliteConnection& connection,
+                                            const SharedTableKey& key, const QString& table);
 
-    // Keeps a copy of `table` of `connection`, just loaded from `file` (`bytes` long on disk),
-    // under `key`, in place of any older copy of that file, when the same file was loaded
-    // under the same key before (the first load of a file only notes its key). Keeping is an
-    // optimisation: a failure leaves nothing kept and `connection` as it was, and is not
-    // reported.
-    void keep(const SqliteConnection& connection, const QString& file, const QByteArray& key,
-              const QString& table, const QList<FieldDef>& fields, qint64 bytes);
+    // Keeps a copy of `table` of `connection`, just loaded as `key` says, in place of any
+    // older copy of that file, when the same file was loaded under the same stamp before
+    // (the first load of a file only notes its stamp). Keeping is an optimisation: a failure
+    // leaves nothing kept and `connection` as it was, and is not reported.
+    void keep(const SqliteConnection& connection, const SharedTableKey& key, const QString& table,
+              const QList<FieldDef>& fields);
 
     // Drops every copy.
     void clear();
@@ -57,7 +68,8 @@ private:
     ~SharedTables();
 
     struct Entry {
-        QByteArray key;
+        QByteArray stamp;
+        QByteArray digest;  // of the inputs' contents
         QString name;       // the table in the shared database
         QString columnsSql; // the declaration after the table's name: "(...)"
         QList<FieldDef> fields;
@@ -73,7 +85,7 @@ private:
     sqlite3* holder_ = nullptr; // keeps the shared database alive; null when unavailable
     QByteArray uri_;
     QHash<QString, Entry> entries_;   // file -> its copy
-    QHash<QString, QByteArray> seen_; // file -> the key it was last loaded under
+    QHash<QString, QByteArray> seen_; // file -> the stamp it was last loaded under
     qint64 total_ = 0;
     quint64 clock_ = 0;
     quint64 counter_ = 0;

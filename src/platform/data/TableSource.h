@@ -7,6 +7,7 @@
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/SharedTables.h"
 
 namespace pdv::data {
 
@@ -38,16 +39,9 @@ public:
     // The table's fields, without loading its rows.
     virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
 
-    // Sharing loaded rows among the databases of the process (SharedTables): the file a
-    // table is loaded from, its size, and a stamp that changes whenever anything load()
-    // reads changes. An empty stamp: the table is not shared.
-    struct ShareKey {
-        QString file;
-        QByteArray stamp;
-        qint64 bytes = 0;
-        bool valid() const { return !stamp.isEmpty(); }
-    };
-    virtual ShareKey shareKey(const QString& table) const {
+    // Sharing loaded rows among the databases of the process (SharedTables): what a load of
+    // `table` reads. An invalid key: the table is not shared.
+    virtual SharedTableKey shareKey(const QString& table) const {
         (void)table;
         return {};
     }
