@@ -77,6 +77,26 @@ QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QStr
     return fields;
 }
 
+SharedTableKey DBaseFolder::shareKey(const QString& table) const {
+    // Everything a load reads: the table, the code page beside it and its memo file.
+    const QString path = pathOf(table);
+    SharedTableKey share;
+    const QByteArray dbf = FileStamp(path);
+    if (dbf.isEmpty())
+        return share;
+    share.file = path;
+    share.inputs = {path, CompanionFile(path, QStringLiteral("cpg")),
+                    CompanionFile(path, QStringLiteral("dbt"))};
+    share.stamp = dbf + '|' + FileStamp(share.inputs[1]) + '|' + FileStamp(share.inputs[2]);
+    share.bytes = QFileInfo(path).size();
+    return share;
+}
+
+void DBaseFolder::loadedShared(const QString& table) {
+    // What a load notes: the record count that a write-back keeps.
+    records_.insert(key(table), ReadDbfHeaderOf(pathOf(table)).records);
+}
+
 QList<FieldDef> DBaseFolder::fieldDefs(const QString& table) const {
     return DbfFieldDefs(ReadDbfHeaderOf(pathOf(table)));
 }

@@ -7,6 +7,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/SharedTables.h"
 #include "platform/data/SqlRewrite.h"
 
 namespace pdv::data {
@@ -89,14 +90,32 @@ void MemoryDatabase::prepareTables(const SqlStatement& statement) {
             forget(it->table);
         }
         Loaded entry{table, {}, stamp};
-        connection().exec(QStringLiteral("SAVEPOINT pdv_load"));
-        try {
-            entry.fields = src.load(connection(), table);
-            connection().exec(QStringLiteral("RELEASE pdv_load"));
-        } catch (...) {
-            sqlite3_exec(connection().handle(), "ROLLBACK TO pdv_load; RELEASE pdv_load", nullptr,
-                         nullptr, nullptr);
-            throw;
+        // The rows of an unchanged file that another database of the process has loaded are
+        // copied rather than decoded again.
+        const SharedTableKey share = src.shareKey(table);
+        std::optional<QList<FieldDef>> shared;
+        if (share.valid())
+            shared = SharedTables::instance().copyInto(connection(), share, table);
+        if (shared) {
+            entry.fields = *shared;
+            try {
+                src.loadedShared(table);
+            } catch (...) {
+                forget(table);
+                throw;
+            }
+        } else {
+            connection().exec(QStringLiteral("SAVEPOINT pdv_load"));
+            try {
+                entry.fields = src.load(connection(), table);
+                connection().exec(QStringLiteral("RELEASE pdv_load"));
+            } catch (...) {
+                sqlite3_exec(connection().handle(), "ROLLBACK TO pdv_load; RELEASE pdv_load",
+                             nullptr, nullptr, nullptr);
+                throw;
+            }
+            if (share.valid())
+                SharedTables::instance().keep(connection(), share, table, entry.fields);
         }
         loaded_.insert(key(table), entry);
     }

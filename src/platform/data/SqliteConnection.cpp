@@ -208,7 +208,10 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
         flags |= SQLITE_OPEN_READONLY;
         break;
     case Mode::Memory:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
+        // ":memory:" alone makes it private. SQLITE_OPEN_MEMORY would also turn every
+        // database it attaches into a private one, and URIs let it attach the process's
+        // shared tables (SharedTables).
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
         file = ":memory:";
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/SharedTables.h"
 
 namespace pdv::data {
 
@@ -37,6 +38,15 @@ public:
     virtual QList<FieldDef> load(const SqliteConnection& connection, const QString& table) = 0;
     // The table's fields, without loading its rows.
     virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
+
+    // Sharing loaded rows among the databases of the process (SharedTables): what a load of
+    // `table` reads. An invalid key: the table is not shared.
+    virtual SharedTableKey shareKey(const QString& table) const {
+        (void)table;
+        return {};
+    }
+    // Told that `table` was created from shared rows instead of by load().
+    virtual void loadedShared(const QString& table) { (void)table; }
 
     // Changes. A read-only source refuses them with 3027.
     virtual void checkNewRecords(const QString& table) const { (void)table; }

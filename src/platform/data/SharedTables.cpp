@@ -1,0 +1,232 @@
+#include "platform/data/SharedTables.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cstring>
+#include <sqlite3.h>
+
+#include "platform/data/FieldTypes.h"
+#include "platform/data/SqlFunctions.h"
+#include "platform/data/SqliteConnection.h"
+
+namespace pdv::data {
+namespace {
+
+// An in-memory database that every connection of the process reaches by this name.
+constexpr char kUri[] = "file:/pdv-shared-tables?vfs=memdb";
+constexpr char kSchema[] = "pdv_shared";
+
+bool run(sqlite3* db, const QString& sql) {
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void undo(sqlite3* db) {
+    sqlite3_exec(db, "ROLLBACK TO pdv_share; RELEASE pdv_share", nullptr, nullptr, nullptr);
+}
+
+// The declaration of `table` of the main database after its name, as it was created.
+std::optional<QString> columnsSqlOf(sqlite3* db, const QString& table) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    std::optional<QString> result;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString sql =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        const QString prefix = QStringLiteral("CREATE TABLE ") + quoteIdentifier(table);
+        if (sql.startsWith(prefix)) {
+            const QString rest = sql.mid(prefix.size()).trimmed();
+            if (rest.startsWith('(') && rest.endsWith(')'))
+                result = rest;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+// The record number first, so that record i stays record i.
+QString columnList(const QList<FieldDef>& fields) {
+    QStringList columns{QStringLiteral("rowid")};
+    for (const FieldDef& f : fields)
+        columns << quoteIdentifier(f.name);
+    return columns.join(',');
+}
+
+// The contents of the inputs, hashed. A missing file hashes differently from an empty one.
+QByteArray digestOf(const QStringList& inputs) {
+    QByteArray digest;
+    for (const QString& path : inputs) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            digest += "-;";
+            continue;
+        }
+        const QByteArray bytes = f.readAll();
+        digest += QByteArray::number(qulonglong(bytes.size())) + ':' +
+                  QByteArray::number(qulonglong(qHash(bytes, 0x5eed))) + ':' +
+                  QByteArray::number(qulonglong(qHash(bytes, 0x1d7e))) + ';';
+    }
+    return digest;
+}
+
+} // namespace
+
+SharedTables& SharedTables::instance() {
+    static SharedTables tables;
+    return tables;
+}
+
+SharedTables::SharedTables() : uri_(kUri) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(uri_.constData(), &holder_, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(holder_);
+        holder_ = nullptr; // no shared memory databases here: every load reads its file
+        return;
+    }
+    RegisterSqlFunctions(holder_);
+}
+
+SharedTables::~SharedTables() {
+    if (holder_)
+        sqlite3_close_v2(holder_);
+}
+
+bool SharedTables::attach(sqlite3* db) const {
+    // Attaching and detaching need a connection outside any transaction.
+    if (!holder_ || !sqlite3_get_autocommit(db))
+        return false;
+    if (!run(db, QStringLiteral("ATTACH '%1' AS %2").arg(QString::fromLatin1(uri_), kSchema)))
+        return false;
+    // A connection that does not take URIs would have opened a file of that name instead.
+    sqlite3_vfs* vfs = nullptr;
+    const bool shared =
+        sqlite3_file_control(db, kSchema, SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs &&
+        vfs->zName && std::strcmp(vfs->zName, "memdb") == 0;
+    if (!shared) {
+        detach(db);
+        return false;
+    }
+    return true;
+}
+
+void SharedTables::detach(sqlite3* db) {
+    sqlite3_exec(db, "DETACH pdv_shared", nullptr, nullptr, nullptr);
+}
+
+std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& connection,
+                                                      const SharedTableKey& key,
+                                                      const QString& table) {
+    std::lock_guard lock(mutex_);
+    const QString& file = key.file;
+    const auto it = entries_.find(file);
+    if (it == entries_.end())
+        return std::nullopt;
+    if (it->stamp != key.stamp || it->digest != digestOf(key.inputs)) {
+        drop(file); // the file has changed since
+        return std::nullopt;
+    }
+    sqlite3* db = connection.handle();
+    if (!attach(db))
+        return std::nullopt;
+    const QString target = QStringLiteral("main.") + quoteIdentifier(table);
+    const QString columns = columnList(it->fields);
+    const bool copied = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&
+                        run(db, QStringLiteral("CREATE TABLE %1 %2").arg(target, it->columnsSql)) &&
+                        run(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
+                                    .arg(target, columns, kSchema, quoteIdentifier(it->name))) &&
+                        run(db, QStringLiteral("RELEASE pdv_share"));
+    if (!copied)
+        undo(db);
+    detach(db);
+    if (!copied) {
+        drop(file);
+        return std::nullopt;
+    }
+    it->lastUse = ++clock_;
+    ++copies_;
+    return it->fields;
+}
+
+void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey& key,
+                        const QString& table, const QList<FieldDef>& fields) {
+    std::lock_guard lock(mutex_);
+    const QString& file = key.file;
+    const qint64 bytes = key.bytes;
+    drop(file);
+    if (!holder_ || !key.valid() || bytes > kBudgetBytes / 2)
+        return;
+    // Keeping costs a copy: only a file loaded a second time as it was is likely to be
+    // loaded again.
+    QByteArray& seen = seen_[file];
+    if (seen != key.stamp) {
+        seen = key.stamp;
+        return;
+    }
+    sqlite3* db = connection.handle();
+    const std::optional<QString> columnsSql = columnsSqlOf(db, table);
+    if (!columnsSql)
+        return;
+    while (total_ + bytes > kBudgetBytes && !entries_.isEmpty()) {
+        auto oldest = entries_.begin();
+        for (auto e = entries_.begin(); e != entries_.end(); ++e)
+            if (e->lastUse < oldest->lastUse)
+                oldest = e;
+        drop(oldest.key());
+    }
+    if (!attach(db))
+        return;
+    // Hashed after the load: a file changed since reads as changed at the next copy.
+    Entry entry{key.stamp,
+                digestOf(key.inputs),
+                QStringLiteral("t%1").arg(++counter_),
+                *columnsSql,
+                fields,
+                bytes,
+                ++clock_};
+    const QString copy = QStringLiteral("%1.%2").arg(kSchema, quoteIdentifier(entry.name));
+    const QString columns = columnList(fields);
+    const bool kept = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&
+                      run(db, QStringLiteral("CREATE TABLE %1 %2").arg(copy, entry.columnsSql)) &&
+                      run(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM main.%3")
+                                  .arg(copy, columns, quoteIdentifier(table))) &&
+                      run(db, QStringLiteral("RELEASE pdv_share"));
+    if (!kept)
+        undo(db);
+    detach(db);
+    if (!kept)
+        return;
+    total_ += bytes;
+    entries_.insert(file, entry);
+}
+
+void SharedTables::drop(const QString& file) {
+    const auto it = entries_.find(file);
+    if (it == entries_.end())
+        return;
+    run(holder_, QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(it->name));
+    total_ -= it->bytes;
+    entries_.erase(it);
+}
+
+void SharedTables::clear() {
+    std::lock_guard lock(mutex_);
+    while (!entries_.isEmpty())
+        drop(entries_.begin().key());
+    seen_.clear();
+}
+
+int SharedTables::keptTables() const {
+    std::lock_guard lock(mutex_);
+    return int(entries_.size());
+}
+
+quint64 SharedTables::copiesMade() const {
+    std::lock_guard lock(mutex_);
+    return copies_;
+}
+
+} // namespace pdv::data
