@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/win/AtomicFile.h"
+
+namespace pdvtest {
+
+// While it lives, the program's file writes meet a full disk (or the failure given).
+class FailingWrites {
+public:
+    explicit FailingWrites(pdv::win::WriteFault::Stage stage = pdv::win::WriteFault::Stage::Write,
+                           qint64 freeBytes = 0);
+    ~FailingWrites();
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+};
+
+// The failures a writer must survive, each with a readable name for test output.
+struct WriteFailureCase {
+    const char* name;
+    pdv::win::WriteFault::Stage stage;
+    qint64 freeBytes;
+};
+// A full disk at the first byte and in the middle of the file, a failed flush to disk and a
+// failed close.
+const QList<WriteFailureCase>& WriteFailureCases();
+
+// The names of the files of a folder (hidden ones included), sorted.
+QStringList FilesIn(const QString& folder);
+
+} // namespace pdvtest
