@@ -1,9 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "platform/win/AppError.h"
 #include "platform/win/AtomicFile.h"
@@ -25,27 +23,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// The kernel's own refusal to let a file grow: what a full disk does to every write, without
-// a full disk. Writes past `bytes` fail (EFBIG) while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = nullptr;
-};
-
 } // namespace
 
 TEST(AtomicFile, AFileThatCannotGrowLeavesTheOldSettingsFileWhole) {
@@ -55,7 +32,7 @@ TEST(AtomicFile, AFileThatCannotGrowLeavesTheOldSettingsFileWhole) {
     writeBytes(ini, "[COMUNI]\r\nVISIBILE=1\r\n");
     long error = 0;
     {
-        FileSizeLimit limit(8);
+        pdvtest::FileSizeLimit limit(8);
         try {
             WriteTextLines(ini, {"[COMUNI]", "LABEL=*", "VISIBILE=0"});
         } catch (const pdv::AppError& e) {

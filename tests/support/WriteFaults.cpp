@@ -1,6 +1,8 @@
 #include "support/WriteFaults.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace pdvtest {
 
@@ -10,6 +12,23 @@ FailingWrites::FailingWrites(pdv::win::WriteFault::Stage stage, qint64 freeBytes
 
 FailingWrites::~FailingWrites() {
     pdv::win::SimulateWriteFault({});
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(previous_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousSignal_);
 }
 
 const QList<WriteFailureCase>& WriteFailureCases() {

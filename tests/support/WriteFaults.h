@@ -17,6 +17,21 @@ public:
     FailingWrites& operator=(const FailingWrites&) = delete;
 };
 
+// The kernel's own refusal to let a file grow, which is what a full disk does to a write,
+// without a full disk: while the object lives, a write that would make any file of this
+// process longer than `bytes` fails (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 previous_ = 0;
+    void (*previousSignal_)(int) = nullptr;
+};
+
 // The failures a writer must survive, each with a readable name for test output.
 struct WriteFailureCase {
     const char* name;
