@@ -45,6 +45,26 @@ QString destinazione(const QString& target) {
     return ResolvePathNoCase(target);
 }
 
+// True when `to` already holds the bytes of `from` with the permissions a copy gives it:
+// the copy would change nothing, and is not written (start-up and every project open put
+// all pristine tables back, nearly always over identical files).
+bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
+    const QFileInfo a(from);
+    const QFileInfo b(to);
+    if (!b.isFile() || a.size() != b.size() || b.permissions() != permissions)
+        return false;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.read(chunk.size()) != chunk)
+            return false;
+    }
+    return out.atEnd();
+}
+
 } // namespace
 
 void CopiaFile(const QString& source, const QString& target) {
@@ -55,6 +75,10 @@ void CopiaFile(const QString& source, const QString& target) {
     const QFileInfo toInfo(to);
     if (!toInfo.absoluteDir().exists())
         throw AppError(err::PathNotFound, QStringLiteral("Percorso non trovato: %1").arg(target));
+    const QFileDevice::Permissions permissions =
+        QFileInfo(from).permissions() | QFileDevice::WriteOwner;
+    if (giaUguale(from, to, permissions))
+        return;
     // The copy reaches the disk whole before it takes the target's place: a full disk or a
     // crash leaves the old table.
     win::AtomicFile out(to);
@@ -72,7 +96,7 @@ void CopiaFile(const QString& source, const QString& target) {
     if (in.error() != QFileDevice::NoError)
         throw AppError(err::DeviceIo,
                        QStringLiteral("Impossibile copiare %1 in %2.").arg(source, target));
-    out.setPermissions(QFileInfo(from).permissions() | QFileDevice::WriteOwner);
+    out.setPermissions(permissions);
     if (!out.commit())
         throw AppError(err::DeviceIo, QStringLiteral("Errore durante la scrittura di %1: %2")
                                           .arg(target, out.errorString()));

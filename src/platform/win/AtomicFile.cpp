@@ -84,17 +84,6 @@ int writeAll(int fd, const char* data, qint64 size) {
     return 0;
 }
 
-// The folder entry of a renamed file reaches the disk too; a folder that cannot be
-// synchronised (some file systems) changes nothing of the result.
-void syncFolder(const QString& file) {
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 } // namespace
 
 AtomicFile::AtomicFile(const QString& target) : target_(target) {}
@@ -152,15 +141,22 @@ bool AtomicFile::write(const char* data, qint64 size) {
         return fail(EBADF);
     if (failed_)
         return false;
-    buffer_.append(data, size);
-    if (buffer_.size() >= kBufferSize)
-        return flushBuffer();
-    return true;
+    if (buffer_.size() + size < kBufferSize) {
+        buffer_.append(data, size);
+        return true;
+    }
+    // Large pieces go straight to the file, without a copy through the buffer.
+    if (!flushBuffer())
+        return false;
+    const int error = writeAll(fd_, data, size);
+    return error == 0 || fail(error);
 }
 
 bool AtomicFile::flushBuffer() {
     if (failed_)
         return false;
+    if (buffer_.isEmpty())
+        return true;
     const int error = writeAll(fd_, buffer_.constData(), buffer_.size());
     buffer_.clear();
     return error == 0 || fail(error);
@@ -190,7 +186,7 @@ bool AtomicFile::commit() {
     }
     if (!failed_) {
         const bool simulated = fault().stage == WriteFault::Stage::Sync;
-        if (simulated || ::fsync(fd_) != 0) {
+        if (simulated || ::fdatasync(fd_) != 0) {
             const int error = simulated ? EIO : errno;
             // A file system that cannot synchronise files has nothing to lose here.
             if (simulated || (error != EINVAL && error != ENOTSUP))
@@ -210,8 +206,9 @@ bool AtomicFile::commit() {
         discard();
         return false;
     }
+    // The rename is atomic: after a crash the folder holds the old file or the new one, and
+    // either is whole, since the new one reached the disk before it was renamed.
     temp_.clear();
-    syncFolder(target_);
     return true;
 }
 
