@@ -98,8 +98,9 @@ void CopiaFile(const QString& source, const QString& target) {
                        QStringLiteral("Impossibile copiare %1 in %2.").arg(source, target));
     out.setPermissions(permissions);
     if (!out.commit())
-        throw AppError(err::DeviceIo, QStringLiteral("Errore durante la scrittura di %1: %2")
-                                          .arg(target, out.errorString()));
+        throw AppError(
+            err::DeviceIo,
+            QStringLiteral("Errore durante la scrittura di %1: %2").arg(target, out.errorString()));
 }
 
 QString CartellaTema(const QString& layer, bool regionale) {

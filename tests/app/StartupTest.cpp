@@ -224,11 +224,12 @@ TEST_F(AppTest, TheLockLivesInTheProgramFolderWhateverTheTemporaryFolder) {
 }
 
 TEST_F(AppTest, TemporaryFilesOfACrashedCopyAreRemovedAtTheNextStart) {
-    const QStringList leftovers = {"Supporto/comuni.new", "Supporto/comuni.ini.Ab3dE9",
-                                   "Supporto/.copia-x1Y2z3", "Italia/.copia-Qw12Er",
-                                   "Italia/comuni.dbf.zX9y8W", "Italia/05/cmont_05.dbf.a1B2c3",
+    const QStringList leftovers = {"Supporto/comuni.new",           "Supporto/comuni.ini.Ab3dE9",
+                                   "Supporto/.copia-x1Y2z3",        "Italia/.copia-Qw12Er",
+                                   "Italia/comuni.dbf.zX9y8W",      "Italia/05/cmont_05.dbf.a1B2c3",
                                    "Italia/05/cmont_05.cpg.a1B2c3", "dati/TempRpt.vrd.Zz0000"};
-    const QStringList kept = {"Supporto/note.txt", "Italia/comuni.dbf", "Italia/05/leggimi.new.txt"};
+    const QStringList kept = {"Supporto/note.txt", "Italia/comuni.dbf",
+                              "Italia/05/leggimi.new.txt"};
     for (const QString& name : leftovers + kept) {
         QFile f(file(name));
         if (!f.exists()) {

@@ -48,7 +48,8 @@ TEST(AtomicFile, EveryFailureOnTheWayKeepsTheOldFileAndRemovesTheTemporaryOne) {
     const QByteArray old = "old content\r\n";
     const QByteArray big(200 * 1024, 'x'); // passes the buffer: written before the commit
     for (const auto& c : pdvtest::WriteFailureCases()) {
-        for (const QByteArray& content : {QByteArray("new content, longer than the old\r\n"), big}) {
+        for (const QByteArray& content :
+             {QByteArray("new content, longer than the old\r\n"), big}) {
             SCOPED_TRACE(c.name);
             QTemporaryDir dir;
             const QString path = dir.filePath("progetto.pdv");
@@ -103,11 +104,21 @@ TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
         bool leftover;
     };
     const Case cases[] = {
-        {"comuni.ini.aB3dE9", true}, {"progetto.pdv.Zz0000", true}, {"comuni.dbf.qwerty", true},
-        {"comuni.cpg.QWERTY", true}, {"comuni.new", true},          {".copia-x1Y2z3", true},
-        {"TempRpt.vrd.a1b2c3", true}, {"comuni.ini", false},          {"comuni.dbf", false},
-        {"comuni.ini.bak", false},    {"comuni.ini.abcdefg", false},  {"copia.dbf", false},
-        {"pendova.lock", false},      {"note.txt", false},            {".copia-", false},
+        {"comuni.ini.aB3dE9", true},
+        {"progetto.pdv.Zz0000", true},
+        {"comuni.dbf.qwerty", true},
+        {"comuni.cpg.QWERTY", true},
+        {"comuni.new", true},
+        {".copia-x1Y2z3", true},
+        {"TempRpt.vrd.a1b2c3", true},
+        {"comuni.ini", false},
+        {"comuni.dbf", false},
+        {"comuni.ini.bak", false},
+        {"comuni.ini.abcdefg", false},
+        {"copia.dbf", false},
+        {"pendova.lock", false},
+        {"note.txt", false},
+        {".copia-", false},
         {"new", false},
     };
     for (const Case& c : cases)

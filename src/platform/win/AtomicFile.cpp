@@ -199,8 +199,7 @@ bool AtomicFile::commit() {
         fail(errno);
     else if (!failed_ && fault().stage == WriteFault::Stage::Close)
         fail(ENOSPC);
-    if (!failed_ &&
-        std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
+    if (!failed_ && std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
         fail(errno);
     if (failed_) {
         discard();
@@ -230,9 +229,10 @@ void SimulateWriteFault(const WriteFault& f) {
 
 bool IsLeftoverTempFile(const QString& fileName) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:.+\\.(?:ini|pdv|dbf|dbt|cpg|new|bmp|emf|vrd|txt|csv|bak)\\.[A-Za-z0-9]{6}"
-                       "|\\.copia-[A-Za-z0-9]{6}"
-                       "|.+\\.new)$"),
+        QStringLiteral(
+            "^(?:.+\\.(?:ini|pdv|dbf|dbt|cpg|new|bmp|emf|vrd|txt|csv|bak)\\.[A-Za-z0-9]{6}"
+            "|\\.copia-[A-Za-z0-9]{6}"
+            "|.+\\.new)$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }
