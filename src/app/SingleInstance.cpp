@@ -1,12 +1,13 @@
 #include "app/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <memory>
 
+#include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/AtomicFile.h"
 
 namespace pdv::app {
 namespace {
@@ -24,13 +25,20 @@ Held& held() {
 } // namespace
 
 QString LockFilePath() {
-    // Beside the other copies' locks, not in the program folder: a second copy must not
-    // write into the folder of the copy that runs.
-    const QString folder = QFileInfo(AppPath()).absoluteFilePath();
-    const QByteArray key =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir::temp().filePath(QStringLiteral("pendova-") + QString::fromLatin1(key) +
-                                 QStringLiteral(".lock"));
+    // In the program folder itself: every copy that runs on this folder, whatever its
+    // temporary folder or user, meets the same lock.
+    return QFileInfo(AppPath()).absoluteFilePath() + QStringLiteral("/pendova.lock");
+}
+
+void RimuoviFileInterrotti() {
+    const QString italia = ResolveAppPath(QStringLiteral("Italia"));
+    QStringList folders{AppPath(), ResolveAppPath(QStringLiteral("Supporto")),
+                        ResolveAppPath(QStringLiteral("dati")),
+                        ResolveAppPath(QStringLiteral("originali")), italia};
+    for (const QFileInfo& sub : QDir(italia).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << sub.filePath();
+    for (const QString& folder : folders)
+        win::RemoveLeftoverTempFiles(folder);
 }
 
 bool PrimaCopia() {
@@ -42,10 +50,19 @@ bool PrimaCopia() {
     auto lock = std::make_unique<QLockFile>(path);
     // Only a dead holder makes a lock stale: a copy may run for days.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+        throw AppError(err::PermissionDenied,
+                       QStringLiteral("impossibile creare il file %1 nella cartella del "
+                                      "programma.")
+                           .arg(QDir::toNativeSeparators(path)));
+    }
     h.path = path;
     h.lock = std::move(lock);
+    // The only copy on this folder: what a copy killed in the middle of a write left
+    // behind belongs to nobody now.
+    RimuoviFileInterrotti();
     return true;
 }
 

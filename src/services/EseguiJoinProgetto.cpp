@@ -176,6 +176,16 @@ void Replay::run() {
             eDbase(v.strTipoFonte) ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
         const QString sourceFile = percorsoFonte(PATHDB, NOMEDB);
         CopiaFile(sourceFile, layerFolder + '/' + copy);
+        // A dBase table is read by the code page its .cpg names: the copy takes it along,
+        // and never keeps the .cpg of an earlier source.
+        if (eDbase(v.strTipoFonte)) {
+            const QString sourceCpg = data::CompanionFile(sourceFile, QStringLiteral("cpg"));
+            const QString copyCpg = layerFolder + QStringLiteral("/Copia.cpg");
+            if (QFileInfo::exists(sourceCpg))
+                CopiaFile(sourceCpg, copyCpg);
+            else
+                elimina(copyCpg);
+        }
         // The copy is read as the source's own folder describes the source, not by chance.
         if (!eDbase(v.strTipoFonte))
             data::CopyTextFileFormat(QFileInfo(sourceFile).path(), QFileInfo(sourceFile).fileName(),
@@ -246,7 +256,7 @@ void Replay::run() {
     if (!result.unique) {
         win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
                                    "Valori non unici nel campo da collegare."),
-                    win::mb::OkOnly | win::mb::Critical, QStringLiteral("Tervalo"));
+                    win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
         return; // the transaction rolls back: nothing of the link is recorded
     }
 

@@ -3,16 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/MsgBox.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -48,6 +45,26 @@ QString destinazione(const QString& target) {
     return ResolvePathNoCase(target);
 }
 
+// True when `to` already holds the bytes of `from` with the permissions a copy gives it:
+// the copy would change nothing, and is not written (start-up and every project open put
+// all pristine tables back, nearly always over identical files).
+bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
+    const QFileInfo a(from);
+    const QFileInfo b(to);
+    if (!b.isFile() || a.size() != b.size() || b.permissions() != permissions)
+        return false;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.read(chunk.size()) != chunk)
+            return false;
+    }
+    return out.atEnd();
+}
+
 } // namespace
 
 void CopiaFile(const QString& source, const QString& target) {
@@ -58,30 +75,32 @@ void CopiaFile(const QString& source, const QString& target) {
     const QFileInfo toInfo(to);
     if (!toInfo.absoluteDir().exists())
         throw AppError(err::PathNotFound, QStringLiteral("Percorso non trovato: %1").arg(target));
-    QTemporaryFile temp(toInfo.absoluteDir().filePath(QStringLiteral(".copia-XXXXXX")));
-    temp.setAutoRemove(true);
+    const QFileDevice::Permissions permissions =
+        QFileInfo(from).permissions() | QFileDevice::WriteOwner;
+    if (giaUguale(from, to, permissions))
+        return;
+    // The copy reaches the disk whole before it takes the target's place: a full disk or a
+    // crash leaves the old table.
+    win::AtomicFile out(to);
     QFile in(from);
-    if (!temp.open() || !in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !out.open())
         throw AppError(err::PermissionDenied,
                        QStringLiteral("Impossibile copiare %1 in %2.").arg(source, target));
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             break;
-        if (temp.write(chunk) != chunk.size())
-            throw AppError(err::DeviceIo, QStringLiteral("Errore durante la scrittura di %1: %2")
-                                              .arg(target, temp.errorString()));
+        if (!out.write(chunk))
+            break;
     }
-    if (in.error() != QFileDevice::NoError || !temp.flush())
+    if (in.error() != QFileDevice::NoError)
         throw AppError(err::DeviceIo,
                        QStringLiteral("Impossibile copiare %1 in %2.").arg(source, target));
-    temp.setPermissions(QFileInfo(from).permissions() | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(to).constData()) != 0)
-        throw AppError(err::PermissionDenied,
-                       QStringLiteral("Impossibile sostituire il file %1: %2")
-                           .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-    temp.setAutoRemove(false); // it is the target now
+    out.setPermissions(permissions);
+    if (!out.commit())
+        throw AppError(
+            err::DeviceIo,
+            QStringLiteral("Errore durante la scrittura di %1: %2").arg(target, out.errorString()));
 }
 
 QString CartellaTema(const QString& layer, bool regionale) {

@@ -1,9 +1,11 @@
 // The questions asked when the main window closes, and what each answer does.
+#include <QFile>
 #include <QFileInfo>
 
 #include "AppFixture.h"
 #include "app/frmMain.h"
 #include "services/Utility.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv;
 using apptest::AppTest;
@@ -77,6 +79,32 @@ TEST_F(AppTest, YesSavesThenQuitsAndACancelledSaveKeepsTheProgramOpen) {
     EXPECT_EQ(endRequests_, 1);
     EXPECT_TRUE(QFileInfo(project).isFile());
     EXPECT_FALSE(Utility::get().bolProgettoModificato);
+}
+
+TEST_F(AppTest, ASaveOnAFullDiskAtTheExitKeepsTheProgramAndTheOldProjectFile) {
+    class frmMain& w = startMain();
+    w.show();
+    const QString project = file("mio.pdv");
+    {
+        QFile old(project);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[PDV]\r\nDBFCOMMONT=^\r\n");
+    }
+    Utility::get().bolProgettoModificato = true;
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(MsgBoxResult::Yes).answerFile(project).answerMsgBox(MsgBoxResult::Ok);
+    {
+        pdvtest::FailingWrites full;
+        EXPECT_FALSE(w.close());
+    }
+    EXPECT_EQ(endRequests_, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(Utility::get().bolProgettoModificato);
+    ASSERT_EQ(dialogs.calls().size(), 3);
+    EXPECT_TRUE(dialogs.calls()[2].text.startsWith("Il progetto non è stato salvato."));
+    QFile old(project);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "[PDV]\r\nDBFCOMMONT=^\r\n");
 }
 
 TEST_F(AppTest, TheExitCommandsAskTheSameQuestion) {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -183,6 +184,9 @@ TEST_F(AppTest, ASecondCopyShowsItsSplashThenRefusesAndTouchesNothing) {
     pdvtest::ScriptedDialogs dialogs;
     dialogs->answerMsgBox(MsgBoxResult::Ok);
     const QStringList supporto = iniFiles(file("Supporto"));
+    // The running copy may be writing this very moment.
+    const QString writing = file("Supporto/comuni.ini.Ab3dE9");
+    ASSERT_TRUE(QFile(writing).open(QIODevice::WriteOnly));
 
     Main();
     EXPECT_TRUE(frmBanner().isVisible());
@@ -196,6 +200,46 @@ TEST_F(AppTest, ASecondCopyShowsItsSplashThenRefusesAndTouchesNothing) {
     EXPECT_EQ(frmMain().MapMain->Layers().Count(), 0);
     EXPECT_TRUE(iniFiles(file("originali")).isEmpty());
     EXPECT_EQ(iniFiles(file("Supporto")), supporto);
+    EXPECT_TRUE(QFile::exists(writing));
+}
+
+TEST_F(AppTest, TheLockLivesInTheProgramFolderWhateverTheTemporaryFolder) {
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    QTemporaryDir other;
+    // A copy started with another temporary folder holds the program folder's lock.
+    QLockFile running(file("pendova.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    qputenv("TMPDIR", other.path().toLocal8Bit());
+    EXPECT_FALSE(app::PrimaCopia());
+    running.unlock();
+    EXPECT_TRUE(app::PrimaCopia());
+    EXPECT_TRUE(QFile::exists(file("pendova.lock")));
+    EXPECT_TRUE(QDir(other.path()).isEmpty());
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+}
+
+TEST_F(AppTest, TemporaryFilesOfACrashedCopyAreRemovedAtTheNextStart) {
+    const QStringList leftovers = {"Supporto/comuni.new",           "Supporto/comuni.ini.Ab3dE9",
+                                   "Supporto/.copia-x1Y2z3",        "Italia/.copia-Qw12Er",
+                                   "Italia/comuni.dbf.zX9y8W",      "Italia/05/cmont_05.dbf.a1B2c3",
+                                   "Italia/05/cmont_05.cpg.a1B2c3", "dati/TempRpt.vrd.Zz0000"};
+    const QStringList kept = {"Supporto/note.txt", "Italia/comuni.dbf",
+                              "Italia/05/leggimi.new.txt"};
+    for (const QString& name : leftovers + kept) {
+        QFile f(file(name));
+        if (!f.exists()) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+    }
+    class frmMain& w = startMain();
+    EXPECT_FALSE(w.loadRefused());
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(file(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(file(name))) << name.toStdString();
 }
 
 TEST_F(AppTest, TheLockOfACrashedCopyDoesNotKeepTheProgramOut) {

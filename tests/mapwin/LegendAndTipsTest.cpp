@@ -17,6 +17,7 @@
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv;
 
@@ -270,4 +271,26 @@ TEST_F(LegendEvents, ASettingsFileOutOfReachIsReportedAndTheSwitchStands) {
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
     EXPECT_EQ(map().Layers(k).Visible(), !was);
+}
+
+TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheSettingsFileStaysWhole) {
+    const int k = map().Layers().indexOf("laghi");
+    QFile ini(folder.file("Supporto/laghi.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray old = ini.readAll();
+    ini.close();
+    const QStringList before = pdvtest::FilesIn(folder.file("Supporto"));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    {
+        pdvtest::FailingWrites full;
+        QTest::mouseClick(legend().viewport(), Qt::LeftButton, {},
+                          legend().checkBoxRect(k).center());
+    }
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
+    EXPECT_TRUE(dialogs.calls()[0].text.contains("laghi"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), old);
+    EXPECT_EQ(pdvtest::FilesIn(folder.file("Supporto")), before);
 }

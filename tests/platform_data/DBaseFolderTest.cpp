@@ -5,9 +5,11 @@
 
 #include "DbfFixtures.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
 #include "platform/win/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 using dbftest::Field;
 using dbftest::FileBytes;
@@ -265,6 +267,51 @@ TEST_F(DBaseFolder, ReloadsATableWhoseFileChanged) {
     QFile::remove(file("combase.dbf"));
     EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM combase"); }),
               pdv::err::DbTableNotFound);
+}
+
+TEST_F(DBaseFolder, ATableWrittenBackOnAFullDiskKeepsItsFile) {
+    auto db = open();
+    const QByteArray dbf = FileBytes(file("comuni.dbf"));
+    const QStringList before = pdvtest::FilesIn(folder.path());
+    for (const auto& c : pdvtest::WriteFailureCases()) {
+        SCOPED_TRACE(c.name);
+        long error = 0;
+        {
+            pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+            error = errorOf([&] { db->execute("UPDATE comuni SET POP = 0"); });
+        }
+        EXPECT_EQ(error, pdv::err::DbWriteFailed);
+        EXPECT_EQ(FileBytes(file("comuni.dbf")), dbf);
+        EXPECT_EQ(pdvtest::FilesIn(folder.path()), before);
+        EXPECT_EQ(column("SELECT POP FROM comuni WHERE PRO_COM = 7003"),
+                  (QList<QStringList>{{"34052"}}));
+    }
+}
+
+TEST_F(DBaseFolder, ATableWithoutCpgIsReadInTheCodePageItsHeaderNames) {
+    struct Case {
+        quint8 languageDriver;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {0x01, "CP437"}, {0x02, "CP850"},  {0x03, "CP1252"}, {0x57, "CP1252"},
+        {0x64, "CP852"}, {0xC8, "CP1250"}, {0x00, "CP1252"}, {0xFE, "CP1252"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pdv::data::EncodingOfLanguageDriver(c.languageDriver), c.encoding)
+            << int(c.languageDriver);
+
+    // A DOS table: "Forlì" and "Cantù" are 0x8D and 0x97 in code page 850.
+    dbftest::MakeDbf(file("dos.dbf"), {{"NOME", 'C', 20}}, {{"Forlì"}, {"Cantù"}}, "CP850");
+    ASSERT_TRUE(QFile::remove(file("dos.cpg")));
+    QByteArray bytes = FileBytes(file("dos.dbf"));
+    bytes[29] = char(0x02);
+    ASSERT_TRUE(bytes.contains("Forl\x8D"));
+    dbftest::WriteBytes(file("dos.dbf"), bytes);
+    EXPECT_EQ(column("SELECT NOME FROM dos"), (QList<QStringList>{{"Forlì"}, {"Cantù"}}));
+    // Written back, it keeps its code page.
+    open()->execute("UPDATE dos SET NOME = NOME || 'x'");
+    EXPECT_EQ(column("SELECT NOME FROM dos"), (QList<QStringList>{{"Forlìx"}, {"Cantùx"}}));
 }
 
 TEST_F(DBaseFolder, BadInputsRaiseErrorsAndLeaveFilesAlone) {

@@ -7,6 +7,7 @@
 #include "MapTestSupport.h"
 #include "platform/map/EmfFormat.h"
 #include "platform/map/EmfPlayer.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv::map;
 using namespace maptest;
@@ -63,6 +64,37 @@ TEST_F(PictureTest, APictureThatCannotBeMadeAtTheFactorRaises5022) {
         ADD_FAILURE();
     } catch (const pdv::AppError& e) {
         EXPECT_NE(e.number(), 5022);
+    }
+}
+
+TEST_F(PictureTest, APictureOnAFullDiskKeepsTheOldFile) {
+    for (int format : {0, 1}) {
+        const QString path = folder.file(format == 0 ? "mappa.emf" : "mappa.bmp");
+        map.SaveMapPicture(format, path, 1);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        map.Layers(0).Symbol().Color = ColorInt(255, 255, 0); // another picture
+        const QStringList before = pdvtest::FilesIn(folder.path());
+        for (const auto& c : pdvtest::WriteFailureCases()) {
+            SCOPED_TRACE(std::string(c.name) + (format == 0 ? " (metafile)" : " (bitmap)"));
+            long error = 0;
+            {
+                pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+                try {
+                    map.SaveMapPicture(format, path, 1);
+                } catch (const pdv::AppError& e) {
+                    error = e.number();
+                }
+            }
+            EXPECT_EQ(error, 75);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old);
+            f.close();
+            EXPECT_EQ(pdvtest::FilesIn(folder.path()), before);
+        }
+        map.Layers(0).Symbol().Color = ColorInt(0, 0, 255);
     }
 }
 

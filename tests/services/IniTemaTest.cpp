@@ -13,6 +13,7 @@
 #include "services/IniTema.h"
 #include "services/Utility.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv;
 
@@ -165,6 +166,39 @@ TEST_F(IniTemaFixture, RewritersOnSparseFiles) {
     }
     EXPECT_FALSE(QFile::exists(folder.file("Supporto/laghi.new")));
     EXPECT_FALSE(QFile::exists(ini("laghi")));
+}
+
+TEST_F(IniTemaFixture, AFullDiskLeavesTheSettingsFileWholeAndIsReported) {
+    writeIni("laghi", kFull);
+    const QByteArray old = fileBytes(ini("laghi"));
+    const QStringList before = pdvtest::FilesIn(folder.file("Supporto"));
+    struct Writer {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Writer writers[] = {
+        {"whole file", [] { ScriviIniTema("laghi", true); }},
+        {"visibility", [] { ScriviVisibileIni("laghi", false); }},
+        {"labels", [] { ScriviLabelIni("laghi", true, "Times^15^900^0^NOME^"); }},
+        {"symbol", [] { RipristinaSimboloIni("laghi"); }},
+    };
+    for (const Writer& w : writers) {
+        for (const auto& c : pdvtest::WriteFailureCases()) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            long error = 0;
+            {
+                pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+                try {
+                    w.run();
+                } catch (const AppError& e) {
+                    error = e.number();
+                }
+            }
+            EXPECT_EQ(error, err::DeviceIo);
+            EXPECT_EQ(fileBytes(ini("laghi")), old);
+            EXPECT_EQ(pdvtest::FilesIn(folder.file("Supporto")), before);
+        }
+    }
 }
 
 TEST_F(IniTemaFixture, RipristinaSimboloIniDefaultsByLayerFamily) {

@@ -27,6 +27,40 @@ QString accessFixture(const QString& name) {
     return QStringLiteral(PENDOVA_SHARED_FIXTURES_DIR) + QStringLiteral("/access/") + name;
 }
 
+// A dBase III table COD N(5), DESCR C(20) written byte by byte, as another program writes
+// it: DESCR holds the bytes given, the header's language driver byte is `languageDriver`.
+void rawDbf(const QString& path, quint8 languageDriver, const QList<QPair<int, QByteArray>>& rows) {
+    QByteArray out(32, '\0');
+    out[0] = 0x03;
+    out[1] = 126;
+    out[2] = 1;
+    out[3] = 1;
+    const int headerLength = 32 + 2 * 32 + 1;
+    const int recordLength = 1 + 5 + 20;
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = char((rows.size() >> (8 * i)) & 0xFF);
+    out[8] = char(headerLength & 0xFF);
+    out[9] = char(headerLength >> 8);
+    out[10] = char(recordLength);
+    out[29] = char(languageDriver);
+    auto field = [&](const char* name, char type, int width) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(name)), name);
+        d[11] = type;
+        d[16] = char(width);
+        out += d;
+    };
+    field("COD", 'N', 5);
+    field("DESCR", 'C', 20);
+    out += '\x0D';
+    for (const auto& [cod, descr] : rows)
+        out += ' ' + QByteArray::number(cod).rightJustified(5, ' ') + descr.leftJustified(20, ' ');
+    out += '\x1A';
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
+}
+
 // A program folder with the link tables and the layer table Italia/prova.dbf; outside
 // sources lie elsewhere, in a folder whose name holds an apostrophe.
 class JoinReplay : public ::testing::Test {
@@ -129,6 +163,48 @@ TEST_F(JoinReplay, ADBaseSourceIsJoinedInTheLayersRecordOrder) {
     const map::StringList saved = GestionePrj::get().colStructJoin;
     LeggiStructJoin("prova");
     EXPECT_EQ(GestionePrj::get().colStructJoin.items(), saved.items());
+}
+
+TEST_F(JoinReplay, ADBaseSourceIsReadInItsOwnCodePage) {
+    struct Case {
+        const char* name;
+        quint8 languageDriver;
+        QByteArray descr; // "Agliè" in the source's code page
+        QByteArray cpg;   // empty: none
+    };
+    const Case cases[] = {
+        {"UTF-8 with its .cpg", 0x57, "Agli\xC3\xA8", "UTF-8"},
+        // After the UTF-8 source: its .cpg must not stay with the copy.
+        {"DOS 850 without .cpg", 0x02, "Agli\x8A", {}},
+        {"DOS 437 without .cpg", 0x01, "Agli\x8A", {}},
+        {"Windows-1252 without .cpg", 0x57, "Agli\xE8", {}},
+        {"no language driver, no .cpg", 0x00, "Agli\xE8", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(source + "/fonte.cpg");
+        rawDbf(source + "/fonte.dbf", c.languageDriver, {{10, c.descr}});
+        if (!c.cpg.isEmpty()) {
+            QFile cpg(source + "/fonte.cpg");
+            ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
+            cpg.write(c.cpg);
+        }
+        {
+            QFile t(table);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(pristine);
+        }
+        SvuotaTabelleJoin();
+        structure("fonte.dbf", "Dbase IV;",
+                  {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCR", 10, true, ""}});
+        EseguiJoinProgetto(source, "fonte.dbf", "fonte.dbf", "ID", "COD", "prova");
+        EXPECT_EQ(layerRows("ID, DESCR"),
+                  std::vector<QVariantList>({{30, QVariant()},
+                                             {2, QVariant()},
+                                             {10, QString::fromUtf8("Agliè")},
+                                             {0, QVariant()},
+                                             {1, QVariant()}}));
+    }
 }
 
 TEST_F(JoinReplay, AMountainCommunityLayerIsJoinedIntoItsFoldersBaseTable) {
@@ -247,7 +323,7 @@ TEST_F(JoinReplay, ARepeatedKeyIsRefusedAndChangesNothing) {
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls()[0].text,
               "Impossibile collegare le tabelle.\r\nValori non unici nel campo da collegare.");
-    EXPECT_EQ(dialogs.calls()[0].title, "Tervalo");
+    EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
     EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
     EXPECT_EQ(bytes(table), pristine);
     EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak")));

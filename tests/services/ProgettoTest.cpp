@@ -21,6 +21,7 @@
 #include "services/ini.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv;
 using pdv::win::MsgBoxResult;
@@ -201,6 +202,29 @@ TEST_F(Projects, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_TRUE(dialogs.calls().at(1).text.startsWith("Il progetto non è stato salvato."));
     EXPECT_EQ(bytes(project("vecchio.pdv")), "[PDV]\r\nDBFCOMMONT=^\r\n");
     EXPECT_FALSE(win::IsHourglass());
+}
+
+TEST_F(Projects, ASaveOnAFullDiskSaysSoAndKeepsTheOldProjectByteForByte) {
+    ScriviProgetto(project("vecchio.pdv"));
+    const QByteArray old = bytes(project("vecchio.pdv"));
+    ASSERT_GT(old.size(), 100);
+    window.map->Layers().Remove(0); // the next save would differ
+    for (const auto& c : pdvtest::WriteFailureCases()) {
+        SCOPED_TRACE(c.name);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(project("vecchio.pdv")).answerMsgBox(MsgBoxResult::Ok);
+        Utility::get().bolProgettoModificato = true;
+        {
+            pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+            EXPECT_FALSE(SalvaProgetto());
+        }
+        EXPECT_TRUE(Utility::get().bolProgettoModificato);
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_TRUE(dialogs.calls()[1].text.startsWith("Il progetto non è stato salvato."));
+        EXPECT_EQ(dialogs.calls()[1].icon, win::MsgBoxIcon::Critical);
+        EXPECT_EQ(bytes(project("vecchio.pdv")), old);
+        EXPECT_EQ(pdvtest::FilesIn(elsewhere.path()), QStringList{"vecchio.pdv"});
+    }
 }
 
 TEST_F(Projects, CancelAndWrongExtensionChangeNothing) {

@@ -13,6 +13,7 @@
 #include "services/Utility.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv;
 using pdv::win::MsgBoxResult;
@@ -75,6 +76,31 @@ TEST_F(LayerTables, AMissingSourceLeavesTheTargetAlone) {
     EXPECT_EQ(
         QDir(folder.file("Italia")).entryList(QDir::Hidden | QDir::Files).filter(".copia").size(),
         0);
+}
+
+TEST_F(LayerTables, APristineCopyThatCannotReachTheDiskLeavesTheLayerTable) {
+    const QByteArray table = bytes("Italia/laghi.dbf");
+    {
+        QFile pristine(folder.file("originali/laghi.dbf")); // other bytes, so that a copy shows
+        ASSERT_TRUE(pristine.open(QIODevice::WriteOnly));
+        pristine.write(QByteArray(4096, 'p'));
+    }
+    const QStringList before = pdvtest::FilesIn(folder.file("Italia"));
+    for (const auto& c : pdvtest::WriteFailureCases()) {
+        SCOPED_TRACE(c.name);
+        long error = 0;
+        {
+            pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+            try {
+                RipristinaTabellaOriginale("laghi");
+            } catch (const AppError& e) {
+                error = e.number();
+            }
+        }
+        EXPECT_EQ(error, err::DeviceIo);
+        EXPECT_EQ(bytes("Italia/laghi.dbf"), table);
+        EXPECT_EQ(pdvtest::FilesIn(folder.file("Italia")), before);
+    }
 }
 
 TEST_F(LayerTables, RipristinaOriginaliTakesEachTableOnceAndCopiesTheSettings) {

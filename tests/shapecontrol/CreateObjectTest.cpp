@@ -12,6 +12,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/CreateObject.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 namespace reg = fennic::registry;
 
@@ -179,4 +180,23 @@ TEST(CreateObject, ClearErrorWhenTheControlCannotBeCreated) {
     bogus.close();
     EXPECT_EQ(createError("Fennic.UserControl1", &text), 429);
     EXPECT_TRUE(text.contains("non può essere caricata")) << text.toStdString();
+}
+
+TEST(FennicRegistry, ARegistryThatCannotBeWrittenWholeKeepsTheOldOne) {
+    pdvtest::TempProgramFolder folder;
+    const QString file = folder.file(reg::FileName);
+    const QList<reg::Entry> entries = {
+        {"Fennic.UserControl1", "{AA92ED7F-8966-11D3-B099-006008659CDC}", "1.0", "libfennic.so"}};
+    ASSERT_TRUE(reg::Write(file, entries));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    {
+        pdvtest::FileSizeLimit full(10);
+        EXPECT_FALSE(reg::Write(file, entries + entries));
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(pdvtest::FilesIn(folder.path()), QStringList{reg::FileName});
 }

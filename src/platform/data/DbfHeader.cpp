@@ -192,11 +192,42 @@ QString CompanionFile(const QString& path, const QString& extension) {
     return dir.filePath(info.completeBaseName() + '.' + extension.toLower());
 }
 
+QString EncodingOfLanguageDriver(quint8 id) {
+    // The language driver ids of dBase, Visual FoxPro and ArcGIS, by the code page each names.
+    struct Driver {
+        quint8 id;
+        short codePage;
+    };
+    static constexpr Driver drivers[] = {
+        {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
+        {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},  {0x11, 437},
+        {0x12, 850},  {0x13, 932},  {0x14, 850},  {0x15, 437},  {0x16, 850},  {0x17, 865},
+        {0x18, 437},  {0x19, 437},  {0x1A, 850},  {0x1B, 437},  {0x1C, 863},  {0x1D, 850},
+        {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x24, 860},  {0x25, 850},  {0x26, 866},
+        {0x37, 850},  {0x40, 852},  {0x4D, 936},  {0x4E, 949},  {0x4F, 950},  {0x50, 874},
+        {0x57, 1252}, {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866},  {0x66, 865},
+        {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x6C, 863},  {0x78, 950},  {0x79, 949},
+        {0x7A, 936},  {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857},
+        {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+    };
+    for (const Driver& d : drivers) {
+        if (d.id == id)
+            return QStringLiteral("CP%1").arg(d.codePage);
+    }
+    return QStringLiteral("CP1252");
+}
+
 QString DbfEncoding(const QString& dbfPath) {
     QFile cpg(CompanionFile(dbfPath, QStringLiteral("cpg")));
-    if (!cpg.open(QIODevice::ReadOnly))
+    if (cpg.open(QIODevice::ReadOnly))
+        return NormaliseEncoding(QString::fromLatin1(cpg.readAll()));
+    // Without a .cpg the header's language driver byte names the code page.
+    QFile dbf(dbfPath);
+    if (!dbf.open(QIODevice::ReadOnly))
         return QStringLiteral("CP1252");
-    return NormaliseEncoding(QString::fromLatin1(cpg.readAll()));
+    const QByteArray head = dbf.read(kDescriptorSize);
+    return head.size() == kDescriptorSize ? EncodingOfLanguageDriver(quint8(head[29]))
+                                          : QStringLiteral("CP1252");
 }
 
 } // namespace pdv::data

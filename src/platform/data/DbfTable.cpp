@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -25,6 +24,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
+#include "platform/win/AtomicFile.h"
 
 namespace pdv::data {
 namespace {
@@ -92,19 +92,18 @@ QByteArray readWholeFile(const QString& path) {
     return f.readAll();
 }
 
-// Writes `bytes` over `path` through a temporary file beside it and a rename.
+// Writes `bytes` over `path` through a temporary file beside it, flushed to disk before the
+// rename: a full disk leaves the old file as it was.
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    win::AtomicFile out(path);
+    if (!out.open()) {
         const QFileInfo info(path);
         if ((info.exists() && !IsWritableFile(info)) ||
             !QFileInfo(info.absolutePath()).isWritable())
             throw errors::readOnly(QDir::toNativeSeparators(path));
         throw errors::writeFailed(path, out.errorString());
     }
-    if (out.write(bytes) != bytes.size())
-        throw errors::writeFailed(path, out.errorString());
-    if (!out.commit())
+    if (!out.write(bytes) || !out.commit())
         throw errors::writeFailed(path, out.errorString());
 }
 

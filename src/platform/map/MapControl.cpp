@@ -1,5 +1,6 @@
 #include "platform/map/MapControl.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "platform/map/MapError.h"
 #include "platform/map/PainterCanvas.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/AtomicFile.h"
 
 namespace pdv::map {
 
@@ -328,8 +330,12 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
         img.setDotsPerMeterX(int(std::lround(dpm)));
         img.setDotsPerMeterY(int(std::lround(dpm)));
         MapRenderer::renderImage(img, layers, v, kBackground);
-        QImageWriter writer(file, "bmp");
-        if (!writer.write(img))
+        // Encoded first, then put in place whole: a full disk keeps the old picture.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(img) || !win::WriteFileAtomically(file, bytes))
             throw AppError(kPathFileAccess,
                            QStringLiteral("Impossibile scrivere il file %1.").arg(path));
         return;
@@ -338,8 +344,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
     const double mmPerPixel = 25.4 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
     EmfWriter emf(v.width, v.height, pixelWidth() * mmPerPixel, pixelHeight() * mmPerPixel);
     MapRenderer::render(emf, layers, v, kBackground);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(emf.finish()) < 0)
+    if (!win::WriteFileAtomically(file, emf.finish()))
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
 }

@@ -25,7 +25,7 @@ QString existingSpelling(const QString& path) {
 LineWriter::LineWriter(const QString& path) : path_(existingSpelling(path)), file_(path_) {
     if (!QFileInfo(path_).absoluteDir().exists())
         throw AppError(err::PathNotFound, QStringLiteral("Percorso non trovato: %1").arg(path));
-    if (QFileInfo(path_).isDir() || !file_.open(QIODevice::WriteOnly))
+    if (QFileInfo(path_).isDir() || !file_.open())
         throw AppError(err::PermissionDenied,
                        QStringLiteral("Impossibile scrivere il file %1: %2")
                            .arg(path, QFileInfo(path_).isDir() ? QStringLiteral("è una cartella")
@@ -33,14 +33,14 @@ LineWriter::LineWriter(const QString& path) : path_(existingSpelling(path)), fil
 }
 
 LineWriter::~LineWriter() {
-    if (!committed_ && file_.isOpen())
-        file_.cancelWriting();
+    if (!committed_)
+        file_.cancel();
 }
 
 void LineWriter::writeLine(const QString& line) {
     QByteArray bytes = EncodeCp1252(line);
     bytes.append("\r\n", 2);
-    // A failed write is remembered by QSaveFile and reported by commit().
+    // A failed write is remembered and reported by commit().
     file_.write(bytes);
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "platform/win/AtomicFile.h"
 
 namespace pdv::win {
 
 // Writes a settings, project or other text file line by line in Windows-1252, each line ended
 // by CR LF; characters the code page lacks become '?'. Nothing reaches the target until
-// commit(): the lines go to a temporary file beside it, which then takes the target's place,
-// so a failure on the way (an error of the caller between two lines included) leaves the old
-// file as it was. A writer destroyed without commit() discards what it wrote.
+// commit(): the lines go to a temporary file beside it, which then takes the target's place
+// once every write, the flush to disk and the close have succeeded, so a failure on the way
+// (a full disk, or an error of the caller between two lines) leaves the old file as it was.
+// A writer destroyed without commit() discards what it wrote.
 class LineWriter {
 public:
     // Opens `path` for output (an existing file of the same name in another case is the one
@@ -31,7 +33,7 @@ public:
 
 private:
     QString path_;
-    QSaveFile file_;
+    AtomicFile file_;
     bool committed_ = false;
 };
 

@@ -89,6 +89,12 @@ inline bool Write(const QString& file, const QList<Entry>& entries) {
             << "Path=" << e.path << '\n';
     }
     out.flush();
+    // QSaveFile renames the file into place even when its last buffered write fails at the
+    // close (a full disk): the buffer is flushed and checked here first.
+    if (out.status() != QTextStream::Ok || !f.flush()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 

@@ -1,0 +1,252 @@
+#include "platform/win/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdv::win {
+namespace {
+
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+WriteFault& fault() {
+    static WriteFault f;
+    return f;
+}
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+mode_t defaultMode() {
+    // The mode a newly created file gets from open(2): 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+mode_t modeOf(QFileDevice::Permissions p) {
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner)
+        m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner)
+        m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup)
+        m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        m |= S_IWGRP;
+    if (p & QFileDevice::ExeGroup)
+        m |= S_IXGRP;
+    if (p & QFileDevice::ReadOther)
+        m |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        m |= S_IWOTH;
+    if (p & QFileDevice::ExeOther)
+        m |= S_IXOTH;
+    return m;
+}
+
+// Writes all of `size` bytes, as the simulated disk allows.
+int writeAll(int fd, const char* data, qint64 size) {
+    WriteFault& f = fault();
+    if (f.stage == WriteFault::Stage::Write) {
+        const qint64 room = std::max<qint64>(0, f.freeBytes);
+        if (size > room) {
+            if (room > 0 && writeAll(fd, data, room) != 0)
+                return errno;
+            f.freeBytes = 0;
+            return ENOSPC;
+        }
+        f.freeBytes -= size;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString& target) : target_(target) {}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+bool AtomicFile::fail(int error) {
+    if (!failed_) {
+        failed_ = true;
+        error_ = reason(error);
+    }
+    return false;
+}
+
+void AtomicFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+        temp_.clear();
+    }
+    buffer_.clear();
+}
+
+bool AtomicFile::open() {
+    discard();
+    failed_ = false;
+    error_.clear();
+    const QFileInfo info(target_);
+    if (info.isDir()) {
+        error_ = QStringLiteral("è una cartella");
+        return false;
+    }
+    QByteArray pattern = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error_ = reason(errno);
+        return false;
+    }
+    fd_ = fd;
+    temp_ = pattern;
+    return true;
+}
+
+bool AtomicFile::write(const QByteArray& bytes) {
+    return write(bytes.constData(), bytes.size());
+}
+
+bool AtomicFile::write(const char* data, qint64 size) {
+    if (fd_ < 0)
+        return fail(EBADF);
+    if (failed_)
+        return false;
+    if (buffer_.size() + size < kBufferSize) {
+        buffer_.append(data, size);
+        return true;
+    }
+    // Large pieces go straight to the file, without a copy through the buffer.
+    if (!flushBuffer())
+        return false;
+    const int error = writeAll(fd_, data, size);
+    return error == 0 || fail(error);
+}
+
+bool AtomicFile::flushBuffer() {
+    if (failed_)
+        return false;
+    if (buffer_.isEmpty())
+        return true;
+    const int error = writeAll(fd_, buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    return error == 0 || fail(error);
+}
+
+void AtomicFile::setPermissions(QFileDevice::Permissions permissions) {
+    permissions_ = permissions;
+    permissionsSet_ = true;
+}
+
+bool AtomicFile::commit() {
+    if (fd_ < 0) {
+        if (!failed_)
+            error_ = reason(EBADF);
+        return false;
+    }
+    flushBuffer();
+    if (!failed_) {
+        // The file keeps the old target's permissions, as an edited file does.
+        struct stat st;
+        mode_t mode = defaultMode();
+        if (permissionsSet_)
+            mode = modeOf(permissions_);
+        else if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
+            mode = st.st_mode & 07777;
+        ::fchmod(fd_, mode);
+    }
+    if (!failed_) {
+        const bool simulated = fault().stage == WriteFault::Stage::Sync;
+        if (simulated || ::fdatasync(fd_) != 0) {
+            const int error = simulated ? EIO : errno;
+            // A file system that cannot synchronise files has nothing to lose here.
+            if (simulated || (error != EINVAL && error != ENOTSUP))
+                fail(error);
+        }
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        fail(errno);
+    else if (!failed_ && fault().stage == WriteFault::Stage::Close)
+        fail(ENOSPC);
+    if (!failed_ && std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
+        fail(errno);
+    if (failed_) {
+        discard();
+        return false;
+    }
+    // The rename is atomic: after a crash the folder holds the old file or the new one, and
+    // either is whole, since the new one reached the disk before it was renamed.
+    temp_.clear();
+    return true;
+}
+
+void AtomicFile::cancel() {
+    discard();
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    AtomicFile file(path);
+    const bool ok = file.open() && file.write(bytes) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+void SimulateWriteFault(const WriteFault& f) {
+    fault() = f;
+}
+
+bool IsLeftoverTempFile(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^(?:.+\\.(?:ini|pdv|dbf|dbt|cpg|new|bmp|emf|vrd|txt|csv|bak)\\.[A-Za-z0-9]{6}"
+            "|\\.copia-[A-Za-z0-9]{6}"
+            "|.+\\.new)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+int RemoveLeftoverTempFiles(const QString& folder) {
+    int removed = 0;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& f : entries) {
+        if (IsLeftoverTempFile(f.fileName()) && QFile::remove(f.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace pdv::win

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace pdv::win {
+
+// A file that is written whole or not at all. The bytes go to a temporary file beside the
+// target ("<name>.XXXXXX"); commit() checks every write, flushes the file to disk, closes it
+// and only then renames it over the target. Whatever fails on the way, the old target stays
+// byte for byte and the temporary file is removed. Every writer of the program's files goes
+// through here, so that a full disk can never leave a file half written or empty.
+// (Qt's QSaveFile is not used: it renames the file into place when the last buffered write
+// fails at close, which turns a full disk into an emptied file.)
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; false (see errorString()) when it cannot be created.
+    bool open();
+    // Appends bytes; false once any write has failed (the failure is kept for commit()).
+    bool write(const QByteArray& bytes);
+    bool write(const char* data, qint64 size);
+    // Permissions the file gets in place of the old target's (or the default ones).
+    void setPermissions(QFileDevice::Permissions permissions);
+    // Puts the file in place. False when anything failed since open(); the target is then
+    // unchanged and the temporary file gone.
+    bool commit();
+    // Drops what was written; the target is unchanged.
+    void cancel();
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& fileName() const { return target_; }
+    QString errorString() const { return error_; }
+
+private:
+    bool flushBuffer();
+    bool fail(int error);
+    void discard();
+
+    QString target_;
+    QByteArray temp_; // the temporary file's name, encoded
+    int fd_ = -1;
+    QByteArray buffer_;
+    QString error_;
+    bool failed_ = false;
+    bool permissionsSet_ = false;
+    QFileDevice::Permissions permissions_;
+};
+
+// Replaces the whole content of `path` with `bytes` through an AtomicFile. False (with the
+// reason in `error`) when the file could not be written; the old file is then unchanged.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The test seam for failed writes: what the next writes of AtomicFile meet, as a full disk
+// or a failing device would make them meet it.
+struct WriteFault {
+    enum class Stage {
+        None,  // writes behave normally
+        Write, // the disk holds `freeBytes` more bytes; a write past them fails (ENOSPC)
+        Sync,  // the flush to disk fails (EIO)
+        Close, // closing the file fails (ENOSPC, as delayed allocation reports it)
+    };
+    Stage stage = Stage::None;
+    qint64 freeBytes = 0;
+};
+void SimulateWriteFault(const WriteFault& fault);
+
+// The temporary files that writers leave when the program is killed in the middle of a
+// write: "<name>.<ext>.XXXXXX" of AtomicFile (and of earlier versions), a ".new" file of a
+// settings rewrite, ".copia-XXXXXX" of a table copy. Removes those found in `folder`
+// (not in its subfolders); returns how many were removed.
+int RemoveLeftoverTempFiles(const QString& folder);
+// True when `fileName` is the name of such a leftover.
+bool IsLeftoverTempFile(const QString& fileName);
+
+} // namespace pdv::win

@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/win/AppError.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/LineWriter.h"
+#include "support/WriteFaults.h"
+
+using namespace pdv::win;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(AtomicFile, AFileThatCannotGrowLeavesTheOldSettingsFileWhole) {
+    // Small files are buffered whole until the close: the failure comes at the very end.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("comuni.ini");
+    writeBytes(ini, "[COMUNI]\r\nVISIBILE=1\r\n");
+    long error = 0;
+    {
+        pdvtest::FileSizeLimit limit(8);
+        try {
+            WriteTextLines(ini, {"[COMUNI]", "LABEL=*", "VISIBILE=0"});
+        } catch (const pdv::AppError& e) {
+            error = e.number();
+        }
+    }
+    EXPECT_EQ(error, pdv::err::DeviceIo);
+    EXPECT_EQ(readBytes(ini), "[COMUNI]\r\nVISIBILE=1\r\n");
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"comuni.ini"});
+}
+
+TEST(AtomicFile, EveryFailureOnTheWayKeepsTheOldFileAndRemovesTheTemporaryOne) {
+    const QByteArray old = "old content\r\n";
+    const QByteArray big(200 * 1024, 'x'); // passes the buffer: written before the commit
+    for (const auto& c : pdvtest::WriteFailureCases()) {
+        for (const QByteArray& content :
+             {QByteArray("new content, longer than the old\r\n"), big}) {
+            SCOPED_TRACE(c.name);
+            QTemporaryDir dir;
+            const QString path = dir.filePath("progetto.pdv");
+            writeBytes(path, old);
+            QString error;
+            {
+                pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+                EXPECT_FALSE(WriteFileAtomically(path, content, &error));
+            }
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(readBytes(path), old);
+            EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"progetto.pdv"});
+
+            // A file that did not exist is not created half.
+            const QString fresh = dir.filePath("nuovo.pdv");
+            {
+                pdvtest::FailingWrites failing(c.stage, c.freeBytes);
+                EXPECT_FALSE(WriteFileAtomically(fresh, content));
+            }
+            EXPECT_FALSE(QFile::exists(fresh));
+            EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"progetto.pdv"});
+        }
+    }
+}
+
+TEST(AtomicFile, ACommittedFileTakesThePlaceOfTheOldWithItsPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tabella.dbf");
+    writeBytes(path, "old");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    const QByteArray big(200 * 1024, 'y');
+    ASSERT_TRUE(WriteFileAtomically(path, big));
+    EXPECT_EQ(readBytes(path), big);
+    const auto ownerGroupOther = QFileDevice::Permissions(0xF0FF); // not the "user" bits
+    EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, mode);
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"tabella.dbf"});
+
+    // An abandoned file leaves nothing behind.
+    {
+        AtomicFile file(path);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write(QByteArray("never")));
+    }
+    EXPECT_EQ(readBytes(path), big);
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"tabella.dbf"});
+}
+
+TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {"comuni.ini.aB3dE9", true},
+        {"progetto.pdv.Zz0000", true},
+        {"comuni.dbf.qwerty", true},
+        {"comuni.cpg.QWERTY", true},
+        {"comuni.new", true},
+        {".copia-x1Y2z3", true},
+        {"TempRpt.vrd.a1b2c3", true},
+        {"comuni.ini", false},
+        {"comuni.dbf", false},
+        {"comuni.ini.bak", false},
+        {"comuni.ini.abcdefg", false},
+        {"copia.dbf", false},
+        {"pendova.lock", false},
+        {"note.txt", false},
+        {".copia-", false},
+        {"new", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsLeftoverTempFile(c.name), c.leftover) << c.name;
+
+    QTemporaryDir dir;
+    for (const Case& c : cases)
+        writeBytes(dir.filePath(c.name), "x");
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 7);
+    QStringList kept;
+    for (const Case& c : cases) {
+        if (!c.leftover)
+            kept << c.name;
+    }
+    kept.sort();
+    QStringList found = pdvtest::FilesIn(dir.path());
+    found.sort();
+    EXPECT_EQ(found, kept);
+}
