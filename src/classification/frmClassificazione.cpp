@@ -100,15 +100,7 @@ private:
 // --- the single instance ------------------------------------------------------------------
 
 class frmClassificazione& frmClassificazione() {
-    return instance().get([](class frmClassificazione& w) {
-        try {
-            w.Form_Load();
-        } catch (const std::exception& e) {
-            // A failed opening is said and leaves nothing half-open behind.
-            mostra(e);
-            throw;
-        }
-    });
+    return instance().get([](class frmClassificazione& w) { w.Form_Load(); });
 }
 
 bool frmClassificazioneLoaded() {
@@ -124,10 +116,11 @@ void ApriEditorLegenda(QWidget& owner) {
     class frmClassificazione* editor = nullptr;
     try {
         editor = &frmClassificazione();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A failed opening is said and leaves nothing half-open behind.
         owner.setEnabled(true);
-        win::SetDefaultPointer();
-        return; // already reported
+        mostra(e);
+        return;
     }
     if (!editor->isEnabled()) {
         Unload_frmClassificazione();
@@ -465,7 +458,7 @@ void frmClassificazione::Form_Load() {
     (type == 0 ? lblTipoPunto : type == 1 ? lblTipoLinea : lblTipoPoligono)->show();
 
     if (mp.bolEditorLegenda) {
-        resetGriglia(QStringLiteral("Colore"));
+        intestazioneGriglia();
         if (leg.TipoLegenda == QLatin1String("0")) {
             dipingiAnteprima(layer);
             scegli(cboTipoLegenda, 0);

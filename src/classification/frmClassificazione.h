@@ -156,6 +156,7 @@ private:
 
     // Grid helpers shared by the handlers.
     void resetGriglia(const QString& header);
+    void intestazioneGriglia(const QString& header = QStringLiteral("Colore"));
     void taglioGriglia();
     void listeDefault(int count);
     int righeClassi() const;

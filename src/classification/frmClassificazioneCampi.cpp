@@ -62,6 +62,13 @@ int frmClassificazione::righeClassi() const {
 // no longer counts as classified until a classification fills grid and renderer again.
 void frmClassificazione::resetGriglia(const QString& header) {
     flxSimboli->setRows(2);
+    intestazioneGriglia(header);
+    Legenda::get().UsaRendererClassi = false;
+    Legenda::get().UsaRendererValori = false;
+}
+
+// Column widths, the separator under the header and the header texts, rows kept.
+void frmClassificazione::intestazioneGriglia(const QString& header) {
     const double widths[] = {70, 700, 70, 2000, 2300};
     for (int c = 0; c < 5; ++c)
         flxSimboli->setColWidth(c, widths[c]);
@@ -72,8 +79,6 @@ void frmClassificazione::resetGriglia(const QString& header) {
         flxSimboli->setTextMatrix(0, c, texts[c]);
         flxSimboli->setCellAlignmentAt(0, c, 4);
     }
-    Legenda::get().UsaRendererClassi = false;
-    Legenda::get().UsaRendererValori = false;
 }
 
 void frmClassificazione::taglioGriglia() {

@@ -12,8 +12,16 @@ ListComboBox::ListComboBox(QWidget* parent, bool editable) : QComboBox(parent) {
     if (editable)
         setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (!quiet_)
+        if (quiet_)
+            return;
+        changed_ = true;
+        emit Click();
+    });
+    // The user's choice of the item already chosen is a choice all the same.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!changed_)
             emit Click();
+        changed_ = false;
     });
 }
 
@@ -24,6 +32,7 @@ void ListComboBox::setListIndex(int index) {
     if (index == currentIndex())
         return;
     setCurrentIndex(index); // raises Click through currentIndexChanged
+    changed_ = false;
     if (index < 0 && isEditable() && lineEdit())
         lineEdit()->setText(prompt_);
 }

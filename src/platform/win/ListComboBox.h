@@ -8,7 +8,8 @@ namespace pdv::win {
 
 // A combo box as the program's windows use it: a position from 0 (-1 for none), items added
 // and cleared without any event, and Click raised whenever the chosen position changes, by
-// the user or by code. Choosing the position already chosen raises nothing. An editable list
+// the user or by code, and when the user picks the item already chosen; code that chooses
+// the position already chosen raises nothing. An editable list
 // shows its prompt text while nothing is chosen and gives that text as its Text.
 class ListComboBox : public QComboBox {
     Q_OBJECT
@@ -39,6 +40,7 @@ signals:
 
 private:
     bool quiet_ = false;
+    bool changed_ = false;
     QString prompt_;
 };
 
