@@ -1,10 +1,15 @@
 #include "classification/ValoriUnici.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <cmath>
 
+#include "platform/data/SqlFunctions.h"
+#include "platform/map/AttributeTable.h"
 #include "services/NumeriLocali.h"
+
+#include <algorithm>
 
 namespace pdv {
 namespace {
@@ -48,6 +53,50 @@ ValoriDistinti ValoriDaRighe(const std::vector<QVariantList>& rows, bool numeric
             out.numeri.push_back(LeggiNumero(text));
     }
     return out;
+}
+
+ValoriDistinti ValoriDaTabella(const map::AttributeTable& table, int field, bool numerico) {
+    std::vector<QVariantList> rows;
+    const int n = table.recordCount();
+    if (numerico) {
+        std::vector<double> values;
+        values.reserve(size_t(n));
+        for (double v : table.numbers(field))
+            if (!std::isnan(v))
+                values.push_back(v);
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        rows.reserve(values.size());
+        for (double v : values)
+            rows.push_back({v});
+        return ValoriDaRighe(rows, true);
+    }
+    // One representative per value without regard to case (the first met), then only the
+    // distinct values are sorted.
+    QHash<QString, QVariant> distinct;
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = table.value(r, field);
+        if (v.isNull())
+            continue;
+        const QString key = v.toString().toCaseFolded();
+        if (!distinct.contains(key))
+            distinct.insert(key, v);
+    }
+    struct Item {
+        QByteArray key;
+        QVariant value;
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(distinct.size()));
+    for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
+        items.push_back({it.value().toString().toUtf8(), it.value()});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return data::CompareNoCase(a.key.constData(), int(a.key.size()), b.key.constData(),
+                                   int(b.key.size())) < 0;
+    });
+    for (const Item& item : items)
+        rows.push_back({item.value});
+    return ValoriDaRighe(rows, false);
 }
 
 std::vector<double> RottureValoriUnici(const std::vector<double>& valori) {

@@ -8,6 +8,10 @@
 
 namespace pdv {
 
+namespace map {
+class AttributeTable;
+}
+
 // The arithmetic of the legend editor's classifications. Each method is a pure function of
 // the values it is given; the editor reads the values and fills the grid and the renderer.
 
@@ -28,6 +32,10 @@ struct ValoriDistinti {
 
 // Puts a query's rows (one column, ascending, Null rows included) into distinct values.
 ValoriDistinti ValoriDaRighe(const std::vector<QVariantList>& rows, bool numerico);
+
+// The same from a layer's attribute table already in memory: the distinct non-empty values of
+// column `field` in ascending order, text compared without regard to case as the engine does.
+ValoriDistinti ValoriDaTabella(const map::AttributeTable& table, int field, bool numerico);
 
 // Class breaks of numeric unique values in ascending order: each class ends at the smaller
 // of its value + 0.1 and the next value, so every value, however close to the next, keeps a

@@ -501,14 +501,31 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
     map::LayerObj& layer = Principale().MapMain().Layers(TogliParentesi(strNomeTema));
     const TabellaLayer t = tabellaDi(layer);
 
+    // The distinct values: from the layer's table as the map holds it, or, for a column the
+    // map has not read, from the engine.
     ValoriDistinti valori;
     {
         auto db = data::Database::open(t.folder, QStringLiteral("DBASE IV"));
-        const data::Recordset rs = db->openRecordset(
-            QStringLiteral("Select DISTINCT %1 from %2 order by %1 asc")
-                .arg(bracket(strNomeCampo), bracket(t.table)));
-        const bool numeric = rs.fieldCount() > 0 && tipoNumerico(rs.field(0).type);
-        valori = ValoriDaRighe(rs.rows(), numeric);
+        data::FieldType type = data::FieldType::Text;
+        bool found = false;
+        for (const data::FieldDef& f : db->tableDef(t.table)) {
+            if (f.name.compare(strNomeCampo, Qt::CaseInsensitive) == 0) {
+                type = f.type;
+                found = true;
+                break;
+            }
+        }
+        const map::AttributeTable* table = found ? layer.attributesOrNull() : nullptr;
+        const int column = table ? table->fieldIndex(strNomeCampo) : -1;
+        if (column >= 0) {
+            valori = ValoriDaTabella(*table, column, tipoNumerico(type));
+        } else {
+            const data::Recordset rs = db->openRecordset(
+                QStringLiteral("Select DISTINCT %1 from %2 order by %1 asc")
+                    .arg(bracket(strNomeCampo), bracket(t.table)));
+            const bool numeric = rs.fieldCount() > 0 && tipoNumerico(rs.field(0).type);
+            valori = ValoriDaRighe(rs.rows(), numeric);
+        }
         db->close();
     }
     const int count = int(valori.testi.size());
