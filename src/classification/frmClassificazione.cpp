@@ -180,10 +180,10 @@ void frmClassificazione::buildControls() {
     lblTemaAttivo->setFont(bold);
     place(lblTemaAttivo, 1260, 240, 4400, 255);
     lblTipoLegenda = label(QStringLiteral("Tipo di legenda:"), fraClassificazione, "lblTipoLegenda");
-    place(lblTipoLegenda, 120, 640, 1400, 255);
+    place(lblTipoLegenda, 120, 640, 1560, 255);
     cboTipoLegenda = new win::ListComboBox(fraClassificazione);
     cboTipoLegenda->setObjectName(QStringLiteral("cboTipoLegenda"));
-    place(cboTipoLegenda, 1560, 600, 2400, 315);
+    place(cboTipoLegenda, 1680, 600, 2340, 315);
     lblTipoPunto = label(QStringLiteral("Tipo: Punto"), fraClassificazione, "lblTipoPunto");
     lblTipoLinea = label(QStringLiteral("Tipo: Polilinea"), fraClassificazione, "lblTipoLinea");
     lblTipoPoligono = label(QStringLiteral("Tipo: Poligono"), fraClassificazione, "lblTipoPoligono");
@@ -402,7 +402,11 @@ void frmClassificazione::Form_Load() {
     const QString tema = leg.TemaAttivo;
     const QString nome = TogliParentesi(tema);
     legend::LegendControl& legenda = main.MapLegend1();
-    lblTemaAttivo->setText(TogliParentesi(legenda.EntryCaption(legenda.ActiveEntry())).toUpper());
+    // The entry of the layer being edited (entry i shows map layer i), which the click that
+    // came before the double-click has normally made the active one.
+    const int voce = main.MapMain().Layers().indexOf(nome);
+    lblTemaAttivo->setText(
+        TogliParentesi(legenda.EntryCaption(voce >= 0 ? voce : legenda.ActiveEntry())).toUpper());
 
     cboTipoLegenda->Clear();
     cboTipoLegenda->AddItem(QStringLiteral("Singolo simbolo"));

@@ -113,7 +113,8 @@ void frmClassificazione::cboTipoLegenda_Click() {
     ModPendova& mp = ModPendova::get();
     FinestraPrincipale& main = Principale();
     const QString nome = TogliParentesi(leg.TemaAttivo);
-    const int entry = main.MapLegend1().ActiveEntry();
+    const int layerEntry = main.MapMain().Layers().indexOf(nome);
+    const int entry = layerEntry >= 0 ? layerEntry : main.MapLegend1().ActiveEntry();
     const QString caption = TogliParentesi(main.MapLegend1().EntryCaption(entry));
     leg.gTipoSimbolo = main.MapMain().Layers(entry).Symbol().SymbolType;
     lblTemaAttivo->setText(caption.toUpper());

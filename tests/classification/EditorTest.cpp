@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -383,6 +384,26 @@ TEST_F(OnEditor, SingleSymbolOfAPointLayerKeepsItsSizeAndStyle) {
     EXPECT_EQ(after.Size, before.Size);
     EXPECT_EQ(after.Style, before.Style);
     EXPECT_EQ(after.Color, before.Color);
+}
+
+} // namespace
+} // namespace classtest
+
+namespace classtest {
+namespace {
+
+TEST_F(OnEditor, AMountainCommunityLayerOpensWithItsCategories) {
+    Editor& e = openEditor("commont");
+    EXPECT_FALSE(e.fraInizio->isHidden());
+    EXPECT_TRUE(e.cboCampo->isHidden());
+    EXPECT_FALSE(e.chkAltriCampi->isHidden());
+    EXPECT_GT(e.cboCategorie->ListCount(), 0);
+    EXPECT_EQ(e.cboCategorie->ListIndex(), -1);
+    EXPECT_EQ(e.cboCategorie->Text(), "<SELEZIONARE UNA CATEGORIA>");
+    EXPECT_EQ(e.cboIndicatori->Text(), "<SELEZIONARE UN INDICATORE>");
+    EXPECT_EQ(e.lblTemaAttivo->text(), "COMUNITÀ MONTANE");
+    closeEditor();
+    EXPECT_TRUE(main_->isEnabled());
 }
 
 } // namespace
