@@ -80,8 +80,8 @@ public:
             w_.shape->SetFillColor(fennic::OleColor(color));
     }
     void ImpostaNumeroClassi(int position) override {
-        // The class-method dialog lists the counts 1 to 32.
-        if (position < 0 || position > 31)
+        // The class-method dialog lists the counts 1 to 32; -1 chooses none.
+        if (position < -1 || position > 31)
             throw AppError(err::InvalidPropertyValue,
                            QStringLiteral("Valore della proprietà non valido (%1).").arg(position));
     }

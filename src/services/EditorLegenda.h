@@ -61,7 +61,7 @@ public:
     // The single-symbol preview's fill colour.
     virtual void ImpostaColoreAnteprima(long color) = 0;
     // The class-count list of the class-method dialog: position = class count - 1 (0 to
-    // 31). Throws AppError 380 for any other position.
+    // 31, -1 for none). Throws AppError 380 for any other position.
     virtual void ImpostaNumeroClassi(int position) = 0;
     // Enables the editor's window.
     virtual void Abilita() = 0;

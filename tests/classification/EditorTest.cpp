@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QDir>
 #include <QFile>
@@ -404,6 +405,47 @@ TEST_F(OnEditor, AMountainCommunityLayerOpensWithItsCategories) {
     EXPECT_EQ(e.lblTemaAttivo->text(), "COMUNITÀ MONTANE");
     closeEditor();
     EXPECT_TRUE(main_->isEnabled());
+}
+
+} // namespace
+} // namespace classtest
+
+namespace classtest {
+namespace {
+
+// A regional layer finds its captions under the municipalities' family: it classifies, and
+// its stored legend reopens with the field chosen.
+TEST_F(OnEditor, ARegionalLegendClassifiesAndReopensWithItsField) {
+    main_->cboRegioni->setCurrentIndex(main_->cboRegioni->findText("LOMBARDIA"));
+    Editor& e = openEditor("comu_03");
+    chooseType(1);
+    chooseField("CODICE DELLA PROVINCIA");
+    const int rows = e.flxSimboli->Rows();
+    EXPECT_GT(rows, 4);
+    apply();
+    EXPECT_TRUE(iniValue("comu_03", "CAMPO").startsWith("COD_PRO^10^"));
+    EXPECT_TRUE(iniValue("comu_03", "CAMPO").endsWith("^CODICE DELLA PROVINCIA^"));
+    closeEditor();
+    Editor& again = openEditor("comu_03");
+    EXPECT_EQ(again.cboCampo->Text(), "CODICE DELLA PROVINCIA");
+    EXPECT_EQ(again.flxSimboli->Rows(), rows);
+}
+
+// Style 1 of a line class is a dashed line that keeps its colour.
+TEST_F(OnEditor, ALineClassOfStyleOneKeepsItsColour) {
+    Editor& e = openEditor("fiumi");
+    chooseType(1);
+    chooseField("LUNGHEZZA IN KM");
+    ASSERT_GT(e.flxSimboli->Rows(), 4);
+    e.lstStili.RemoveItem(0);
+    e.lstStili.AddItem("1", 0);
+    e.flxSimboli->setCellBackColorAt(2, 1, 255);
+    apply();
+    auto r = std::dynamic_pointer_cast<pdv::map::BreaksRenderer>(
+        main_->MapMain->Layers(QString("fiumi")).Renderer());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ClassSymbol(0).Style, 1);
+    EXPECT_EQ(r->ClassSymbol(0).Color, 255);
 }
 
 } // namespace
