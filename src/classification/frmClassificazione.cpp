@@ -416,7 +416,6 @@ void frmClassificazione::Form_Load() {
     RipristinaTemaIni(tema);
     leg.TipoLegenda = QString::number(ini::get().intTipoClassificazione);
 
-    const QString lower = nome.toLower();
     const bool montana = nome.toUpper() == QLatin1String("COMMONT") ||
                          nome.contains(QLatin1String("cmont"));
     const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
@@ -486,7 +485,6 @@ void frmClassificazione::Form_Load() {
         }
     }
     fotografia();
-    (void)lower;
     loaded_ = true;
 }
 

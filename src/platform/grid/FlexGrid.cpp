@@ -8,6 +8,7 @@
 
 #include "platform/map/MapColor.h"
 #include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
 #include "platform/win/ControlUnits.h"
 
 namespace pdv::grid {
@@ -28,7 +29,7 @@ Qt::Alignment qtAlignment(int code, const QString& text) {
         bool number = false;
         text.trimmed().toDouble(&number);
         if (!number)
-            QLocale().toDouble(text.trimmed(), &number);
+            UserLocale().toDouble(text.trimmed(), &number);
         return Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft);
     }
     const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
