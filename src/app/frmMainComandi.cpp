@@ -7,6 +7,7 @@
 #include "app/frmGuida.h"
 #include "app/frmLabelProperties.h"
 #include "app/frmMain.h"
+#include "classification/frmClassificazione.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -337,7 +338,8 @@ void frmMain::apriTabella(bool toolbarRoute) {
 }
 
 void frmMain::apriLegenda() {
-    // The legend editor opens here once it is part of the program.
+    // The editor disables this window while it is open and gives it back however it closes.
+    ApriEditorLegenda(*this);
 }
 
 void frmMain::apriQuery(bool toolbarRoute) {

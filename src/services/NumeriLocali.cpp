@@ -31,6 +31,14 @@ QString TestoNumero(double value) {
         .toString(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
+QString TestoGenerale(double value) {
+    // Rounded to 15 significant digits first; the shortest text of that double then holds
+    // no more digits than those.
+    bool ok = false;
+    const double rounded = QString::number(value, 'g', 15).toDouble(&ok);
+    return TestoNumero(ok ? rounded : value);
+}
+
 double LeggiNumero(const QString& text) {
     const QString t = text.trimmed();
     bool ok = false;

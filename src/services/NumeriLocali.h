@@ -13,6 +13,11 @@ namespace pdv {
 // plain digits unless the number is below 0.0001 or from 10^15 up.
 QString TestoNumero(double value);
 
+// The general number text of the user's locale, as the grids and the legend show numbers: at
+// most 15 significant digits (3.7 + 0.1 gives "3,8", not "3,8000000000000003"), the locale's
+// decimal separator, no grouping, no decimals for whole numbers.
+QString TestoGenerale(double value);
+
 // Reads a number written by TestoNumero under any locale: with the user's decimal separator,
 // a decimal point or a decimal comma. Blanks around it are ignored. Throws AppError 13 when the
 // text is not a number.

@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "MapWinFixture.h"
 #include "app/frmMain.h"
+#include "classification/frmClassificazione.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "services/DatabaseAppoggio.h"
@@ -98,12 +100,22 @@ TEST_F(LegendEvents, ARebuildSelectsTheEntryOfTheSameCaptionAgain) {
     EXPECT_TRUE(labelCommands(false, false));
 }
 
-TEST_F(LegendEvents, ADoubleClickPicksTheLayerForTheLegendEditor) {
+TEST_F(LegendEvents, ADoubleClickOpensTheLegendEditorOnTheLayer) {
+    // The editor's preview control, registered beside the program as the build installs it.
+    for (const char* name : {"libfennic.so", "controls.reg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PENDOVA_PROGRAM_DIR "/") + QLatin1String(name),
+                                folder.file(QLatin1String(name))));
     const int k = map().Layers().indexOf("parchi");
     QTest::mouseDClick(legend().viewport(), Qt::LeftButton, {}, legend().captionRect(k).center());
     EXPECT_EQ(Legenda::get().TemaAttivo, "parchi");
-    EXPECT_TRUE(ModPendova::get().bolEditorLegenda);
+    ASSERT_TRUE(frmClassificazioneLoaded());
+    EXPECT_EQ(frmClassificazione().lblTemaAttivo->text(), "PARCHI NAZIONALI");
+    EXPECT_FALSE(ModPendova::get().bolEditorLegenda); // the opening ran to its end
+    EXPECT_FALSE(main_->isEnabled());
     EXPECT_EQ(main_->MousePointer(), 0);
+    Unload_frmClassificazione();
+    pdvtest::processDeferredDeletes();
+    EXPECT_TRUE(main_->isEnabled());
 }
 
 TEST_F(LegendEvents, ALinkedLayerOffersTheRemoveCommandWhichPutsThePristineTableBack) {

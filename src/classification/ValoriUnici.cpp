@@ -1,0 +1,140 @@
+#include "classification/ValoriUnici.h"
+
+#include <QDate>
+#include <QHash>
+#include <QDateTime>
+#include <cmath>
+
+#include "platform/data/SqlFunctions.h"
+#include "platform/map/AttributeTable.h"
+#include "services/NumeriLocali.h"
+
+#include <algorithm>
+
+namespace pdv {
+namespace {
+
+const QString kSeparatoreClasse = QStringLiteral(" - ");
+
+QString testoValore(const QVariant& v, bool numerico) {
+    if (numerico)
+        return TestoGenerale(v.toDouble());
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::Double:
+        return TestoGenerale(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+LimiteValoriUnici ControllaValoriUnici(std::int64_t count) {
+    if (count >= 500)
+        return LimiteValoriUnici::Rifiuto;
+    if (count > 50)
+        return LimiteValoriUnici::Domanda;
+    return LimiteValoriUnici::Nessuno;
+}
+
+ValoriDistinti ValoriDaRighe(const std::vector<QVariantList>& rows, bool numerico) {
+    ValoriDistinti out;
+    out.numerico = numerico;
+    for (const QVariantList& row : rows) {
+        if (row.isEmpty() || row.first().isNull())
+            continue;
+        const QString text = testoValore(row.first(), numerico);
+        out.testi.append(text);
+        if (numerico)
+            out.numeri.push_back(LeggiNumero(text));
+    }
+    return out;
+}
+
+ValoriDistinti ValoriDaTabella(const map::AttributeTable& table, int field, bool numerico) {
+    std::vector<QVariantList> rows;
+    const int n = table.recordCount();
+    if (numerico) {
+        std::vector<double> values;
+        values.reserve(size_t(n));
+        for (double v : table.numbers(field))
+            if (!std::isnan(v))
+                values.push_back(v);
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        rows.reserve(values.size());
+        for (double v : values)
+            rows.push_back({v});
+        return ValoriDaRighe(rows, true);
+    }
+    // One representative per value without regard to case (the first met), then only the
+    // distinct values are sorted.
+    QHash<QString, QVariant> distinct;
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = table.value(r, field);
+        if (v.isNull())
+            continue;
+        const QString key = v.toString().toCaseFolded();
+        if (!distinct.contains(key))
+            distinct.insert(key, v);
+    }
+    struct Item {
+        QByteArray key;
+        QVariant value;
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(distinct.size()));
+    for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
+        items.push_back({it.value().toString().toUtf8(), it.value()});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return data::CompareNoCase(a.key.constData(), int(a.key.size()), b.key.constData(),
+                                   int(b.key.size())) < 0;
+    });
+    for (const Item& item : items)
+        rows.push_back({item.value});
+    return ValoriDaRighe(rows, false);
+}
+
+std::vector<double> RottureValoriUnici(const std::vector<double>& valori) {
+    std::vector<double> breaks;
+    breaks.reserve(valori.size());
+    for (size_t i = 0; i < valori.size(); ++i) {
+        double b = valori[i] + 0.1;
+        if (i + 1 < valori.size() && valori[i + 1] < b)
+            b = valori[i + 1];
+        breaks.push_back(b);
+    }
+    return breaks;
+}
+
+double ValoreSuperiore(const QString& valueText) {
+    const qsizetype p = valueText.indexOf(kSeparatoreClasse);
+    return LeggiNumero(p < 0 ? valueText : valueText.mid(p + kSeparatoreClasse.size()));
+}
+
+double ValoreInferiore(const QString& valueText) {
+    const qsizetype p = valueText.indexOf(kSeparatoreClasse);
+    return LeggiNumero(p < 0 ? valueText : valueText.left(p));
+}
+
+std::vector<double> RottureDaTesti(const QStringList& valueTexts) {
+    std::vector<double> breaks;
+    breaks.reserve(size_t(valueTexts.size()));
+    for (qsizetype k = 0; k < valueTexts.size(); ++k) {
+        const double upper = ValoreSuperiore(valueTexts.at(k));
+        double b = upper + (upper == std::floor(upper) ? 1.0 : 0.1);
+        if (k + 1 < valueTexts.size()) {
+            const double next = ValoreInferiore(valueTexts.at(k + 1));
+            if (next > upper && next < b)
+                b = next;
+        }
+        breaks.push_back(b);
+    }
+    return breaks;
+}
+
+} // namespace pdv

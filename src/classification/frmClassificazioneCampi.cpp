@@ -1,0 +1,661 @@
+// The legend editor's legend types, field lists, field choices and unique values.
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "classification/ValoriUnici.h"
+#include "classification/frmClassificazione.h"
+#include "fennic/IUserControl1.h"
+#include "platform/data/Database.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/map/BreaksRenderer.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/map/ValuesRenderer.h"
+#include "platform/win/AppError.h"
+#include "platform/win/ListComboBox.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/FinestraPrincipale.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/RipristinoLegenda.h"
+#include "services/Utility.h"
+
+namespace pdv {
+namespace {
+
+const QString kNessuno = QStringLiteral("< NESSUNO >");
+
+// Numbers of the engine: Integer, Long, Currency, Single, Double.
+bool tipoNumerico(data::FieldType type) {
+    const int t = int(type);
+    return t >= 3 && t <= 7;
+}
+
+// The folder and table of a layer's attribute table.
+struct TabellaLayer {
+    QString folder;
+    QString table;
+};
+
+TabellaLayer tabellaDi(const map::LayerObj& layer) {
+    QString file = layer.File();
+    if (!file.contains(QLatin1String(".shp"), Qt::CaseInsensitive))
+        file += QStringLiteral(".shp");
+    return {CartellaDelFile(file), layer.Name()};
+}
+
+QString bracket(const QString& field) {
+    return QLatin1Char('[') + field + QLatin1Char(']');
+}
+
+} // namespace
+
+// --- grid helpers -------------------------------------------------------------------------
+
+int frmClassificazione::righeClassi() const {
+    return (flxSimboli->Rows() - 2) / 2;
+}
+
+// The grid cut to its header rows. The classes the grid showed are gone, so the drawing
+// no longer counts as classified until a classification fills grid and renderer again.
+void frmClassificazione::resetGriglia(const QString& header) {
+    flxSimboli->setRows(2);
+    intestazioneGriglia(header);
+    Legenda::get().UsaRendererClassi = false;
+    Legenda::get().UsaRendererValori = false;
+}
+
+// Column widths, the separator under the header and the header texts, rows kept.
+void frmClassificazione::intestazioneGriglia(const QString& header) {
+    const double widths[] = {70, 700, 70, 2000, 2300};
+    for (int c = 0; c < 5; ++c)
+        flxSimboli->setColWidth(c, widths[c]);
+    flxSimboli->setRowHeight(1, 70);
+    const QString texts[] = {QString(), header, QString(), QStringLiteral("Valore"),
+                             QStringLiteral("Label")};
+    for (int c = 0; c < 5; ++c) {
+        flxSimboli->setTextMatrix(0, c, texts[c]);
+        flxSimboli->setCellAlignmentAt(0, c, 4);
+    }
+}
+
+void frmClassificazione::taglioGriglia() {
+    if (flxSimboli->Rows() <= 3)
+        return;
+    flxSimboli->setRows(3);
+    Legenda::get().UsaRendererClassi = false;
+    Legenda::get().UsaRendererValori = false;
+}
+
+void frmClassificazione::listeDefault(int count) {
+    lstStili.Clear();
+    lstDimensione.Clear();
+    lstOutcolor.Clear();
+    lstOutline.Clear();
+    const int type = layerAttivo().Symbol().SymbolType;
+    for (int i = 0; i < count; ++i) {
+        lstStili.AddItem(QStringLiteral("0"));
+        lstOutcolor.AddItem(QStringLiteral("0"));
+        lstOutline.AddItem(QStringLiteral("1"));
+        if (type == 0)
+            lstDimensione.AddItem(QStringLiteral("4"));
+        else if (type == 1)
+            lstDimensione.AddItem(QStringLiteral("1"));
+    }
+}
+
+// --- legend type ----------------------------------------------------------------------------
+
+void frmClassificazione::cboTipoLegenda_Click() {
+    Legenda& leg = Legenda::get();
+    ModPendova& mp = ModPendova::get();
+    FinestraPrincipale& main = Principale();
+    const QString nome = TogliParentesi(leg.TemaAttivo);
+    const int layerEntry = main.MapMain().Layers().indexOf(nome);
+    const int entry = layerEntry >= 0 ? layerEntry : main.MapLegend1().ActiveEntry();
+    const QString caption = TogliParentesi(main.MapLegend1().EntryCaption(entry));
+    leg.gTipoSimbolo = main.MapMain().Layers(entry).Symbol().SymbolType;
+    lblTemaAttivo->setText(caption.toUpper());
+    const bool apertura = mp.bolEditorLegenda;
+    const bool montana = TemaComunitaMontana(nome);
+
+    auto resetCategorie = [this] {
+        cboCategorie->ShowPrompt();
+        cboIndicatori->ShowPrompt();
+    };
+    auto riempiCampi = [&](int position) {
+        if (montana) {
+            cboAltriCampi->Clear();
+            RiempiCboAltriCampi(nome, position);
+            if (!apertura)
+                spunta(chkAltriCampi, 0);
+        } else {
+            RiempiCboCampo(nome, position);
+        }
+    };
+
+    switch (cboTipoLegenda->ListIndex()) {
+    case 0: {
+        leg.gSimboliPerClasse = false;
+        leg.TipoLegenda = QStringLiteral("0");
+        // The symbol being edited starts as the layer's own: applying it untouched keeps
+        // the layer's type, style, size, width and colours.
+        const map::SymbolObj& s = layerAttivo().Symbol();
+        leg.gStileSimbolo = s.Style;
+        leg.gColoreSimbolo = s.Color;
+        leg.gColoreBordo = s.OutlineColor;
+        leg.gDimensioneSimbolo = s.Size;
+        leg.gSpessoreLinea = s.Size;
+        leg.gSenzaRiempimento = s.SymbolType == 2 && s.Style == 1;
+        if (shape) {
+            switch (leg.gTipoSimbolo) {
+            case 0:
+                shape->SetFillStyle(0);
+                shape->SetBackColor(fennic::OleColor(s.Color));
+                shape->SetFillColor(fennic::OleColor(s.Color));
+                break;
+            case 1:
+                shape->SetFillStyle(0);
+                shape->SetBorderColor(qint32(s.OutlineColor));
+                shape->SetBackColor(fennic::OleColor(s.Color));
+                shape->SetFillColor(fennic::OleColor(s.Color));
+                break;
+            case 2:
+                if (s.Style > 0) {
+                    shape->SetFillStyle(qint16(s.Style));
+                    if (s.Style > 1)
+                        shape->SetBackColor(fennic::OleColor(mp.gColoreSfondo));
+                    shape->SetFillColor(fennic::OleColor(s.Color));
+                    if (s.Outline) {
+                        shape->SetBorderStyle(1);
+                        shape->SetBorderColor(qint32(s.OutlineColor));
+                    } else {
+                        shape->SetBorderStyle(0);
+                    }
+                } else {
+                    shape->SetFillStyle(0);
+                    shape->SetBorderColor(qint32(s.OutlineColor));
+                    shape->SetFillColor(fennic::OleColor(s.Color));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        fraSingoloSimbolo->show();
+        fraAltreClassificazioni->hide();
+        cboCategorie->setEnabled(false);
+        cboIndicatori->setEnabled(false);
+        resetCategorie();
+        taglioGriglia();
+        lblFonteTxt->clear();
+        lblAnnoTxt->clear();
+        for (QWidget* w : {static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdInvertiColori),
+                           static_cast<QWidget*>(lblRamp), static_cast<QWidget*>(cboRamp)})
+            w->hide();
+        cmdOk->setEnabled(true);
+        break;
+    }
+    case 1:
+        leg.gSimboliPerClasse = true;
+        leg.TipoLegenda = QStringLiteral("1");
+        fraAltreClassificazioni->show();
+        fraSingoloSimbolo->hide();
+        cmdClassifica->hide();
+        lblRamp->hide();
+        cboRamp->hide();
+        if (!apertura) {
+            resetCategorie();
+            taglioGriglia();
+            lblFonteTxt->clear();
+            lblAnnoTxt->clear();
+            cboIndicatori->setEnabled(false);
+            cboAltriCampi->setEnabled(false);
+            cboCategorie->setEnabled(true);
+        }
+        cmdRamp->hide();
+        cmdInvertiColori->hide();
+        riempiCampi(1);
+        cmdClassifica->setEnabled(false);
+        cmdOk->setEnabled(false);
+        break;
+    case 2:
+        leg.gSimboliPerClasse = true;
+        leg.TipoLegenda = QStringLiteral("2");
+        fraAltreClassificazioni->show();
+        fraSingoloSimbolo->hide();
+        cmdClassifica->show();
+        cmdClassifica->setEnabled(true);
+        lblRamp->show();
+        cboRamp->show();
+        if (cboRamp->ListCount() > 0)
+            scegli(cboRamp, 0);
+        if (!apertura) {
+            resetCategorie();
+            taglioGriglia();
+            lblFonteTxt->clear();
+            lblAnnoTxt->clear();
+            cboIndicatori->setEnabled(false);
+            cboAltriCampi->setEnabled(false);
+            cboCategorie->setEnabled(true);
+            mp.NumClassi = 5;
+        }
+        cmdRamp->show();
+        cmdInvertiColori->show();
+        {
+            const bool classi = flxSimboli->Rows() >= 3;
+            cmdRamp->setEnabled(classi);
+            cmdInvertiColori->setEnabled(classi);
+            cboRamp->setEnabled(classi);
+        }
+        riempiCampi(2);
+        cmdOk->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+    leg.LegendaModificata = false;
+}
+
+void frmClassificazione::chkOutline_Click() {
+    if (layerAttivo().Symbol().SymbolType != 2)
+        return;
+    const bool on = chkOutline->Value() == 1;
+    Legenda& leg = Legenda::get();
+    if (leg.UsaRendererClassi) {
+        for (int i = 0; i < rendererClassi().BreakCount(); ++i)
+            rendererClassi().ClassSymbol(i).Outline = on;
+    } else if (!leg.UsaRendererValori) {
+        layerAttivo().Symbol().Outline = on;
+    } else {
+        for (int i = 0; i < rendererValori().ValueCount(); ++i)
+            rendererValori().ValueSymbol(i).Outline = on;
+    }
+}
+
+// The colour ramps, their even spread and the inversion come with the graduated classes.
+void frmClassificazione::cboRamp_Click() {}
+void frmClassificazione::cmdRamp_Click() {}
+void frmClassificazione::cmdInvertiColori_Click() {}
+
+// --- field lists --------------------------------------------------------------------------
+
+void frmClassificazione::RiempiCboCampo(const QString& tema, int tipolegenda) {
+    cboCampo->Clear();
+    cboCampo->AddItem(kNessuno);
+    const map::StringList fields = Principale().MapMain().Layers(TogliParentesi(tema)).Fields();
+    if (tipolegenda == 1) {
+        const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
+        for (long i = 2; i < fields.Count(); ++i) {
+            const QString caption =
+                DescrizioneCampo(fields.ItemAt(i), family, ModPendova::get().arrStrutture);
+            if (caption == QLatin1String("DUMMY"))
+                continue;
+            cboCampo->AddItem(caption == QLatin1String("NOMATCH") ? fields.ItemAt(i) : caption);
+        }
+    } else if (tipolegenda == 2) {
+        cboCampo->Clear();
+        tipo(Legenda::get().TemaAttivo, QString::number(fields.Count() - 2));
+        return; // tipo chooses the first entry itself
+    }
+    scegli(cboCampo, 0);
+}
+
+void frmClassificazione::RiempiCboAltriCampi(const QString& tema, int tipolegenda) {
+    cboAltriCampi->Clear();
+    cboAltriCampi->AddItem(kNessuno);
+    const map::StringList fields = Principale().MapMain().Layers(TogliParentesi(tema)).Fields();
+    if (tipolegenda == 1) {
+        const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
+        for (long i = 2; i < fields.Count(); ++i) {
+            const QString field = fields.ItemAt(i);
+            if (field.startsWith(QLatin1String("_0")) || field.startsWith(QLatin1String("_1")))
+                continue;
+            const QString caption =
+                DescrizioneCampo(field, family, ModPendova::get().arrStrutture, QStringLiteral("00"));
+            if (caption == QLatin1String("DUMMY"))
+                continue;
+            cboAltriCampi->AddItem(caption == QLatin1String("NOMATCH") ? field : caption);
+        }
+    } else if (tipolegenda == 2) {
+        cboAltriCampi->Clear();
+        TipoAltriCampi(Legenda::get().TemaAttivo, QString::number(fields.Count() - 2));
+    }
+    scegli(cboAltriCampi, 0);
+}
+
+void frmClassificazione::tipo(const QString& layer, const QString& numCampi) {
+    (void)numCampi;
+    const TabellaLayer t = tabellaDi(Principale().MapMain().Layers(TogliParentesi(layer)));
+    auto db = data::Database::open(t.folder, QStringLiteral("DBASE IV"));
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
+    cboCampo->Clear();
+    cboAltriCampi->Clear();
+    cboCampo->AddItem(kNessuno);
+    cboAltriCampi->AddItem(kNessuno);
+    for (const data::FieldDef& f : db->tableDef(t.table)) {
+        if (!tipoNumerico(f.type))
+            continue;
+        const QString caption = DescrizioneCampo(f.name, family, ModPendova::get().arrStrutture);
+        const QString entry = caption == QLatin1String("NOMATCH") ? f.name : caption;
+        cboCampo->AddItem(entry);
+        cboAltriCampi->AddItem(entry);
+    }
+    db->close();
+    scegli(cboCampo, 0);
+}
+
+void frmClassificazione::TipoAltriCampi(const QString& layer, const QString& numCampi) {
+    (void)numCampi;
+    const TabellaLayer t = tabellaDi(Principale().MapMain().Layers(TogliParentesi(layer)));
+    auto db = data::Database::open(t.folder, QStringLiteral("DBASE IV"));
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
+    cboAltriCampi->Clear();
+    cboAltriCampi->AddItem(kNessuno);
+    for (const data::FieldDef& f : db->tableDef(t.table)) {
+        if (!tipoNumerico(f.type) || f.name.startsWith(QLatin1String("_0")) ||
+            f.name.startsWith(QLatin1String("_1")))
+            continue;
+        const QString caption = DescrizioneCampo(f.name, family, ModPendova::get().arrStrutture,
+                                                 QStringLiteral("00"));
+        cboAltriCampi->AddItem(caption == QLatin1String("NOMATCH") ? f.name : caption);
+    }
+    db->close();
+}
+
+QString frmClassificazione::tipoCampo(const QString& layer, const QString& strNomeCampo) {
+    const TabellaLayer t = tabellaDi(Principale().MapMain().Layers(TogliParentesi(layer)));
+    auto db = data::Database::open(t.folder, QStringLiteral("DBASE IV"));
+    for (const data::FieldDef& f : db->tableDef(t.table)) {
+        if (f.name.compare(strNomeCampo, Qt::CaseInsensitive) == 0)
+            return QString::number(int(f.type));
+    }
+    throw AppError(err::DbItemNotFound,
+                   QStringLiteral("Il campo \"%1\" non esiste nella tabella \"%2\".")
+                       .arg(strNomeCampo, t.table));
+}
+
+// --- field and indicator choices ---------------------------------------------------------------
+
+void frmClassificazione::cboCampo_Click() {
+    sceltaCampo(cboCampo, false);
+}
+
+void frmClassificazione::cboAltriCampi_Click() {
+    sceltaCampo(cboAltriCampi, true);
+    Legenda::get().LegendaModificata = false;
+}
+
+void frmClassificazione::sceltaCampo(win::ListComboBox* list, bool altriCampi) {
+    Legenda& leg = Legenda::get();
+    ModPendova& mp = ModPendova::get();
+    const int P = list->ListIndex();
+    const int T = cboTipoLegenda->ListIndex();
+    const QString upper = leg.TemaAttivo.toUpper();
+    const QString category =
+        !altriCampi && (upper.startsWith(QLatin1String("CMONT")) || upper.startsWith(QLatin1String("COMM")))
+            ? mp.strCodiceCategoria
+            : QStringLiteral("00");
+    auto column = [&] {
+        return CodiceCampo(list->Text(), ChiaveFamigliaCampi(leg.TemaAttivo), mp.arrStrutture,
+                           category.isEmpty() ? QStringLiteral("00") : category);
+    };
+    if (P < 0)
+        return;
+    if (T == 1) {
+        resetGriglia(QStringLiteral("Colore"));
+        if (P == 0) {
+            flxSimboli->setEnabled(false);
+            cmdOk->setEnabled(false);
+            return;
+        }
+        win::HourglassPointer hourglass;
+        const QString col = column();
+        flxSimboli->setEnabled(false);
+        Unique_value(leg.TemaAttivo, col);
+        flxSimboli->setEnabled(true);
+        return;
+    }
+    resetGriglia(QStringLiteral("Colore"));
+    if (P == 0) {
+        flxSimboli->setEnabled(false);
+        for (QWidget* w : {static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdInvertiColori),
+                           static_cast<QWidget*>(cmdClassifica), static_cast<QWidget*>(cboRamp),
+                           static_cast<QWidget*>(cmdOk)})
+            w->setEnabled(false);
+        return;
+    }
+    win::HourglassPointer hourglass;
+    if (mp.NumClassi == 0)
+        mp.NumClassi = 5;
+    const QString col = column();
+    flxSimboli->setEnabled(false);
+    classificaPerClassi(col);
+    flxSimboli->setEnabled(true);
+    if (flxSimboli->Rows() >= 3) {
+        cmdRamp->setEnabled(true);
+        cmdInvertiColori->setEnabled(true);
+        cboRamp->setEnabled(true);
+    }
+    listeDefault(mp.NumClassi);
+    cmdClassifica->setEnabled(true);
+}
+
+// Graduated classes of a column by the method TipoLegenda names: quantiles (2, and 4 for
+// classes edited by hand) or regular intervals (3). The class methods plug in here; until
+// one is part of the program the grid stays empty and "Applica" stays off.
+void frmClassificazione::classificaPerClassi(const QString& column) {
+    (void)column;
+}
+
+void frmClassificazione::cboIndicatori_Click() {
+    Legenda& leg = Legenda::get();
+    ModPendova& mp = ModPendova::get();
+    const int P = cboIndicatori->ListIndex();
+    const int T = cboTipoLegenda->ListIndex();
+    if (T == 2)
+        leg.TipoLegenda = QStringLiteral("2");
+    if (P != -1 && P < int(arrIndicatori.size())) {
+        const auto& row = arrIndicatori[size_t(P)];
+        lblFonteTxt->setText(row[0]);
+        lblAnnoTxt->setText(row[1]);
+        strCodInd = row[2];
+        mp.CodiceIndicatore = QLatin1Char('_') + strCodInd;
+        if (mp.NumClassi == 0)
+            mp.NumClassi = 5;
+        const QString column = QLatin1Char('_') + strCodInd;
+        resetGriglia(QStringLiteral("Simbolo"));
+        win::HourglassPointer hourglass;
+        flxSimboli->setEnabled(false);
+        if (T == 1) {
+            Unique_value(leg.TemaAttivo, column);
+            cboCategorie->setEnabled(true);
+        } else {
+            classificaPerClassi(column);
+            flxSimboli->setEnabled(true);
+            for (QWidget* w :
+                 {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cmdClassifica),
+                  static_cast<QWidget*>(cboRamp), static_cast<QWidget*>(cmdRamp),
+                  static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cboCategorie)})
+                w->setEnabled(true);
+        }
+    }
+    leg.ParametriIncompleti = false;
+    leg.LegendaModificata = false;
+}
+
+// --- unique values --------------------------------------------------------------------------
+
+void frmClassificazione::azzeraSceltaCampo() {
+    if (cboCampo->isVisibleTo(this) && cboCampo->ListCount() > 0)
+        scegli(cboCampo, 0);
+    else if (cboAltriCampi->isVisibleTo(this) && cboAltriCampi->ListCount() > 0)
+        scegli(cboAltriCampi, 0);
+    flxSimboli->setEnabled(false);
+    cmdOk->setEnabled(false);
+}
+
+void frmClassificazione::Unique_value(const QString& strNomeTema, const QString& strNomeCampo) {
+    Legenda& leg = Legenda::get();
+    map::LayerObj& layer = Principale().MapMain().Layers(TogliParentesi(strNomeTema));
+    const TabellaLayer t = tabellaDi(layer);
+
+    // The distinct values: from the layer's table as the map holds it, or, for a column the
+    // map has not read, from the engine.
+    ValoriDistinti valori;
+    {
+        auto db = data::Database::open(t.folder, QStringLiteral("DBASE IV"));
+        data::FieldType type = data::FieldType::Text;
+        bool found = false;
+        for (const data::FieldDef& f : db->tableDef(t.table)) {
+            if (f.name.compare(strNomeCampo, Qt::CaseInsensitive) == 0) {
+                type = f.type;
+                found = true;
+                break;
+            }
+        }
+        const map::AttributeTable* table = found ? layer.attributesOrNull() : nullptr;
+        const int column = table ? table->fieldIndex(strNomeCampo) : -1;
+        if (column >= 0) {
+            valori = ValoriDaTabella(*table, column, tipoNumerico(type));
+        } else {
+            const data::Recordset rs = db->openRecordset(
+                QStringLiteral("Select DISTINCT %1 from %2 order by %1 asc")
+                    .arg(bracket(strNomeCampo), bracket(t.table)));
+            const bool numeric = rs.fieldCount() > 0 && tipoNumerico(rs.field(0).type);
+            valori = ValoriDaRighe(rs.rows(), numeric);
+        }
+        db->close();
+    }
+    const int count = int(valori.testi.size());
+
+    // While the user waits, a long legend is asked about and a huge one refused. A refused
+    // or declined run leaves the layer's drawing as it was.
+    if (isVisible()) {
+        const LimiteValoriUnici limite = ControllaValoriUnici(count);
+        if (limite == LimiteValoriUnici::Rifiuto) {
+            win::SetDefaultPointer();
+            win::MsgBox(QStringLiteral("Attenzione!\r\nSono presenti più di 500 valori "
+                                       "differenti.\r\nL'operazione di classificazione mediante "
+                                       "il criterio dei Valori Unici non è possibile."),
+                        win::mb::Critical, QStringLiteral("Pendova"));
+            azzeraSceltaCampo();
+            return;
+        }
+        if (limite == LimiteValoriUnici::Domanda) {
+            win::SetDefaultPointer();
+            const win::MsgBoxResult answer = win::MsgBox(
+                QStringLiteral("Attenzione!\r\nSono presenti più di 50 valori differenti,") +
+                    QStringLiteral(" l'operazione di classificazione potrebbe richiedere "
+                                   "alcuni minuti.\r\nProcedere?"),
+                win::mb::YesNo | win::mb::Exclamation | win::mb::DefaultButton2,
+                QStringLiteral("Pendova"));
+            if (answer != win::MsgBoxResult::Yes) {
+                azzeraSceltaCampo();
+                return;
+            }
+            win::SetHourglass();
+        }
+    }
+
+    const int symbolType = layer.Symbol().SymbolType;
+    // The outlines of the previous classification stay with the new classes of a polygon layer.
+    auto contorno = [&](map::SymbolObj& s, int i) {
+        if (symbolType != 2)
+            return;
+        const QString flag = lstOutline.List(i);
+        if (flag == QLatin1String("1"))
+            s.Outline = true;
+        else if (flag == QLatin1String("0"))
+            s.Outline = false;
+    };
+    std::vector<long> colours(static_cast<size_t>(count));
+    map::RendererRef renderer;
+    if (valori.numerico) {
+        auto r = std::make_shared<map::BreaksRenderer>();
+        r->setSymbolType(symbolType);
+        r->setField(strNomeCampo);
+        r->setBreakCount(count);
+        const std::vector<double> breaks = RottureValoriUnici(valori.numeri);
+        for (int i = 0; i < count; ++i) {
+            r->setBreakValue(i, breaks[size_t(i)]);
+            contorno(r->ClassSymbol(i), i);
+            colours[size_t(i)] = r->ClassSymbol(i).Color;
+        }
+        RendererValori.reset();
+        RendererClassi = r;
+        leg.UsaRendererClassi = true;
+        leg.UsaRendererValori = false;
+        renderer = r;
+    } else {
+        auto r = std::make_shared<map::ValuesRenderer>();
+        r->setSymbolType(symbolType);
+        r->setField(strNomeCampo);
+        r->setValueCount(count);
+        for (int i = 0; i < count; ++i) {
+            r->setValueItem(i, valori.testi.at(i));
+            contorno(r->ValueSymbol(i), i);
+            colours[size_t(i)] = r->ValueSymbol(i).Color;
+        }
+        RendererClassi.reset();
+        RendererValori = r;
+        leg.UsaRendererClassi = false;
+        leg.UsaRendererValori = true;
+        renderer = r;
+    }
+
+    flxSimboli->setRedraw(false);
+    const QString empty = QStringLiteral("\t\t\t\t");
+    for (int i = 0; i < count; ++i) {
+        const QString& text = valori.testi.at(i);
+        flxSimboli->AddItem(QStringLiteral("\t\t\t") + text + QLatin1Char('\t') + text);
+        const int row = flxSimboli->Rows() - 1;
+        flxSimboli->setCellBackColorAt(row, 1, colours[size_t(i)]);
+        if (!valori.numerico) {
+            flxSimboli->setCellAlignmentAt(row, 3, 1);
+            flxSimboli->setCellAlignmentAt(row, 4, 1);
+        }
+        flxSimboli->AddItem(empty);
+        flxSimboli->setRowHeight(flxSimboli->Rows() - 1, 70);
+    }
+    flxSimboli->setRedraw(true);
+    layer.setRenderer(renderer);
+
+    listeDefault(count);
+    flxSimboli->setEnabled(true);
+    cmdOk->setEnabled(true);
+}
+
+// --- what later parts of the editor answer -----------------------------------------------------
+
+// The indicator categories and the switch to the layer's other fields: choosing a category
+// brings its statistics table and its indicators.
+void frmClassificazione::cboCategorie_Click() {
+    ModPendova::get().intIndiceCategoria = cboCategorie->ListIndex();
+    Legenda::get().LegendaModificata = false;
+}
+
+void frmClassificazione::chkAltriCampi_Click() {
+    const bool altri = chkAltriCampi->Value() == 1;
+    cboAltriCampi->setEnabled(altri);
+    cboCategorie->setEnabled(!altri);
+    cboIndicatori->setEnabled(false);
+}
+
+// The class-method dialog, the indicator description, the symbol editor and the class-row
+// editor open from these events.
+void frmClassificazione::cmdClassifica_Click() {
+    Legenda::get().LegendaModificata = false;
+}
+void frmClassificazione::cmdInfo_Click() {}
+void frmClassificazione::ShapeClick1_DblClick() {}
+void frmClassificazione::flxSimboli_Click() {
+    Legenda::get().gRigaSimboli = flxSimboli->Row();
+}
+void frmClassificazione::flxSimboli_DblClick() {
+    Legenda::get().gRigaSimboli = flxSimboli->Row();
+}
+
+} // namespace pdv
