@@ -132,6 +132,8 @@ TEST_F(ProjectState, AProgramFolderMovedAfterItsFirstStartOpensItsSavedProjects)
     EXPECT_EQ(win::ProfileFile::load(file("originali/cmont_05.ini")).value("CMONT_05", "WORKSPACE"),
               "Italia/05");
     Unload_frmMain();
+    // The first copy has ended: its lock does not travel with the folder.
+    pdv::app::RilasciaCopia();
 
     // The whole folder goes somewhere else, and the old place is gone.
     const QString old = folder_->path();
