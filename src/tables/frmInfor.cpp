@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -101,6 +102,10 @@ frmInfor::frmInfor() {
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setHeaderHidden(false);
+    // The values take whatever width the captions leave (AdattaColonneLista).
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setMinimumSectionSize(app::TwipsToPixelsX(300, this));
+    ListView1->setTextElideMode(Qt::ElideRight);
 
     cboCategorie = new QComboBox(this);
     cboCategorie->setObjectName(QStringLiteral("cboCategorie"));
@@ -328,7 +333,57 @@ void frmInfor::EvidenziaRiga(int row, int colour) {
 }
 
 void frmInfor::AdattaColonnaGriglia() {
-    flexnome->setColumnWidth(0, flexnome->width());
+    const int contents = static_cast<QAbstractItemView*>(flexnome)->sizeHintForColumn(0);
+    flexnome->setColumnWidth(0, std::max(flexnome->width(), contents));
+    for (int r = 0; r < flexnome->rowCount(); ++r)
+        if (QTableWidgetItem* item = flexnome->item(r, 0))
+            item->setToolTip(item->text());
+}
+
+std::pair<int, int> frmInfor::LarghezzeColonne(int available, int caption, int value) {
+    available = std::max(0, available);
+    const int valueNeed = std::clamp(value, 0, available / 2);
+    const int captionWidth = std::clamp(caption, 0, available - valueNeed);
+    return {captionWidth, available - captionWidth};
+}
+
+void frmInfor::AdattaColonneLista() {
+    const QHeaderView* header = ListView1->header();
+    const auto* view = static_cast<const QAbstractItemView*>(ListView1);
+    const auto widest = [&](int column) {
+        return std::max(view->sizeHintForColumn(column),
+                        header->isHidden() ? 0 : header->sectionSizeHint(column));
+    };
+    const auto [caption, value] =
+        LarghezzeColonne(ListView1->viewport()->width(), widest(0), widest(1));
+    ListView1->setColumnWidth(0, caption);
+    ListView1->setColumnWidth(1, value);
+    // Whatever is cut short of its column shows whole in the tip.
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        item->setToolTip(0, item->text(0));
+        item->setToolTip(1, item->text(1));
+    }
+}
+
+QPoint frmInfor::PosizioneAccanto(const QRect& mappa, const QSize& size, const QRect& schermo) {
+    constexpr int margine = 8;
+    QPoint p(mappa.right() - size.width() - margine, mappa.top() + margine);
+    // Inside the screen, the top left corner first.
+    p.setX(std::max(schermo.left(), std::min(p.x(), schermo.right() + 1 - size.width())));
+    p.setY(std::max(schermo.top(), std::min(p.y(), schermo.bottom() + 1 - size.height())));
+    return p;
+}
+
+void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
+    const QRect area(mappa.mapToGlobal(QPoint(0, 0)), mappa.size());
+    const QScreen* screen = mappa.screen();
+    const QRect schermo = screen ? screen->availableGeometry() : area;
+    // Before the first showing the frame is not known yet: allow for a usual one.
+    QSize size = frameGeometry().size();
+    if (!isVisible())
+        size += QSize(2 * 4, 30 + 4);
+    move(PosizioneAccanto(area, size, schermo));
 }
 
 void frmInfor::Form_Resize() {
@@ -364,6 +419,7 @@ void frmInfor::Form_Resize() {
     }
 
     flexnome->setColumnWidth(0, x(std::floor(gridWidth)));
+    AdattaColonnaGriglia();
     ModPendova::get().bolInforAperto = true;
     // Scroll bars in both directions, as a long title needs them.
     flexnome->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -413,6 +469,9 @@ void frmInfor::closeEvent(QCloseEvent* event) {
 }
 
 bool frmInfor::eventFilter(QObject* watched, QEvent* event) {
+    // A scroll bar that comes or goes, or a new size, changes the width to share.
+    if (event->type() == QEvent::Resize && watched == ListView1->viewport())
+        AdattaColonneLista();
     if (event->type() == QEvent::MouseMove) {
         if (watched == flexnome->viewport())
             flexnome_MouseMove();

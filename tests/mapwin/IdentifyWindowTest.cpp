@@ -1,7 +1,9 @@
 #include <QComboBox>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "MapWinFixture.h"
 #include "app/Twips.h"
@@ -282,4 +284,105 @@ TEST_F(IdentifyWindow, TheLayoutKeepsItsLimitsAndFillsTheWindow) {
     EXPECT_GT(w.ListView1->height(), w.height() - w.StatusBar1->height() - 20);
     EXPECT_EQ(w.flexnome->columnWidth(0), w.flexnome->width());
     EXPECT_LT(w.flexnome->geometry().right(), w.ListView1->x());
+}
+
+namespace {
+
+// At the window's size, every value shows whole in its column, and so does every caption
+// that leaves room for the values; the two columns fill the list.
+::testing::AssertionResult captionsAndValuesShow(class frmInfor& w) {
+    QTreeWidget* list = w.ListView1;
+    const auto* view = static_cast<const QAbstractItemView*>(list);
+    const int available = list->viewport()->width();
+    const int caption = list->columnWidth(0), value = list->columnWidth(1);
+    // What a column needs: its widest entry, or its header.
+    const auto need = [&](int column) {
+        return std::max(view->sizeHintForColumn(column), list->header()->sectionSizeHint(column));
+    };
+    const int captionNeed = need(0), valueNeed = need(1);
+    if (list->topLevelItemCount() == 0)
+        return ::testing::AssertionFailure() << "an empty list";
+    if (caption + value != available)
+        return ::testing::AssertionFailure()
+               << caption << " + " << value << " does not fill " << available;
+    if (value < std::min(valueNeed, available / 2))
+        return ::testing::AssertionFailure() << "values need " << valueNeed << ", have " << value;
+    if (caption < std::min(captionNeed, available - valueNeed))
+        return ::testing::AssertionFailure() << "captions need " << captionNeed << ", have "
+                                             << caption << " (values need " << valueNeed
+                                             << ", have " << value << ")";
+    // A caption cut short shows whole in its tip.
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->toolTip(0) != list->topLevelItem(i)->text(0))
+            return ::testing::AssertionFailure() << "no tip on row " << i;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(IdentifyColumns, TheValuesKeepTheirWidthUpToHalfTheListAndTakeTheRest) {
+    const struct {
+        int available, caption, value, captionWidth, valueWidth;
+    } cases[] = {
+        {260, 170, 60, 170, 90},  // both fit: the values take the rest
+        {260, 300, 60, 200, 60},  // long captions are cut, the values show whole
+        {260, 300, 400, 130, 130}, // both too long: half each
+        {260, 50, 50, 50, 210},
+        {0, 100, 100, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto [caption, value] = frmInfor::LarghezzeColonne(c.available, c.caption, c.value);
+        EXPECT_EQ(caption, c.captionWidth) << c.available << " " << c.caption << " " << c.value;
+        EXPECT_EQ(value, c.valueWidth) << c.available << " " << c.caption << " " << c.value;
+    }
+}
+
+TEST_F(IdentifyWindow, AtItsDefaultSizeCaptionsAndValuesBothShow) {
+    loadLayers({"comuni"}, "comuni");
+    identify("comuni", "Reggio nell'Emilia");
+    class frmInfor& w = frmInfor();
+    EXPECT_EQ(w.size(), QSize(app::TwipsToPixelsX(6465, &w), app::TwipsToPixelsY(4125, &w)));
+    EXPECT_TRUE(captionsAndValuesShow(w));
+    // The row title is never cut: the grid scrolls sideways when it is longer.
+    EXPECT_GE(w.flexnome->columnWidth(0),
+              static_cast<const QAbstractItemView*>(w.flexnome)->sizeHintForColumn(0));
+    EXPECT_EQ(w.flexnome->item(0, 0)->toolTip(), w.flexnome->item(0, 0)->text());
+}
+
+TEST_F(MountainCommunity, AtItsDefaultSizeTheStatisticsShowTheirValues) {
+    ModPendova::get().strCodiceCategoria = "03";
+    identify("commont", "Comunità montana Caluso");
+    class frmInfor& w = frmInfor();
+    EXPECT_TRUE(captionsAndValuesShow(w));
+    EXPECT_EQ(valueOf("LOCALITÀ ABITATE CON ALMENO 500 ABITANTI"), "15");
+    for (const int category : {1, 2, 0}) {
+        w.cboCategorie->setCurrentIndex(category);
+        EXPECT_TRUE(captionsAndValuesShow(w)) << category;
+    }
+    // A wider window gives the room to the values.
+    const int before = w.ListView1->columnWidth(1);
+    w.resize(w.width() + 200, w.height());
+    EXPECT_GT(w.ListView1->columnWidth(1), before);
+    EXPECT_TRUE(captionsAndValuesShow(w));
+}
+
+TEST_F(IdentifyWindow, ItOpensBesideTheMapOwnedByTheMainWindow) {
+    loadLayers({"comuni"}, "comuni");
+    identify("comuni", "Roma");
+    class frmInfor& w = frmInfor();
+    const QRect map(window.map->mapToGlobal(QPoint(0, 0)), window.map->size());
+    const QRect frame = w.frameGeometry();
+    EXPECT_GE(frame.top(), map.top());
+    EXPECT_LE(frame.right(), map.right());
+    EXPECT_GT(frame.left(), map.center().x() - frame.width());
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_EQ(w.windowHandle()->transientParent(), window.windowHandle());
+
+    // Where the screen ends first, the window stays on it.
+    const QPoint p = frmInfor::PosizioneAccanto(QRect(600, 100, 1000, 700), QSize(450, 320),
+                                                QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(p, QPoint(1280 - 450, 108));
+    EXPECT_EQ(frmInfor::PosizioneAccanto(QRect(0, 60, 800, 600), QSize(450, 320),
+                                         QRect(0, 0, 1280, 1024)),
+              QPoint(800 - 1 - 450 - 8, 68));
 }
