@@ -372,10 +372,12 @@ TEST_F(IdentifyWindow, ItOpensBesideTheMapOwnedByTheMainWindow) {
     class frmInfor& w = frmInfor();
     const QRect map(window.map->mapToGlobal(QPoint(0, 0)), window.map->size());
     const QRect frame = w.frameGeometry();
-    EXPECT_GE(frame.top(), map.top());
+    EXPECT_GT(frame.top(), map.top());
+    EXPECT_LT(frame.top(), map.top() + 40);
     EXPECT_LE(frame.right(), map.right());
-    EXPECT_GT(frame.left(), map.center().x() - frame.width());
+    EXPECT_GT(frame.right(), map.right() - 40);
     ASSERT_NE(w.windowHandle(), nullptr);
+    ASSERT_NE(window.windowHandle(), nullptr);
     EXPECT_EQ(w.windowHandle()->transientParent(), window.windowHandle());
 
     // Where the screen ends first, the window stays on it.
