@@ -41,18 +41,22 @@ double disponiCoolBar(class frmMain& w, double W) {
     const auto px = [&w](double twips) { return app::TwipsToPixelsX(twips, &w); };
     const int riga = app::TwipsToPixelsY(AltezzaCoolBar, &w);
     const QMargins m = w.fraScala->layout() ? w.fraScala->layout()->contentsMargins() : QMargins();
-    const int scalaMinima = m.left() + m.right() + w.lblScala->sizeHint().width() + 6 +
-                            w.txtScala->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999")) +
-                            12;
-    const int altezzaScala = std::max(w.fraScala->sizeHint().height(), w.fraRegioni->sizeHint().height());
+    const int scalaMinima =
+        m.left() + m.right() + w.lblScala->sizeHint().width() + 6 +
+        w.txtScala->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999")) + 12;
+    const int altezzaScala =
+        std::max(w.fraScala->sizeHint().height(), w.fraRegioni->sizeHint().height());
+    // Further rows only as tall as their bands, so that the map loses little height.
+    const int altre =
+        std::min(riga, std::max(w.tolMain->sizeHint().height(), altezzaScala) + 8);
     const app::BandeCoolBar b = app::DisponiBande(
         w.colMain->width(), w.tolMain->sizeHint(), w.fraRegioni->sizeHint(),
-        QSize(px(LarghezzaScala), altezzaScala), scalaMinima, px(W - 300), riga, 6);
+        QSize(px(LarghezzaScala), altezzaScala), scalaMinima, px(W - 300), riga, altre, 6);
     w.tolMain->setGeometry(b.tolMain);
     w.fraRegioni->setGeometry(b.fraRegioni);
     w.fraScala->setGeometry(b.fraScala);
-    w.colMain->resize(w.colMain->width(), b.righe * riga);
-    return app::PixelsToTwipsY((b.righe - 1) * riga, &w);
+    w.colMain->resize(w.colMain->width(), b.altezza);
+    return app::PixelsToTwipsY(b.altezza - riga, &w);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -41,6 +42,7 @@ win::SingleWindow<class frmInfor>& instance() {
 constexpr double kBordi = 120;
 constexpr double kTitolo = 420;
 constexpr double kLarghezzaMinima = 4770;
+constexpr double kLarghezzaProgetto = 6465; // the designed client area
 constexpr double kAltezzaMinima = 2910;
 
 bool temaComunitaMontana(const QString& tema) {
@@ -116,7 +118,7 @@ frmInfor::frmInfor() {
 
     // The designed client area; the lists take their places in the first layout pass.
     const int statusHeight = StatusBar1->sizeHint().height();
-    resize(x(6465), y(4125));
+    resize(x(kLarghezzaProgetto), y(4125));
     setMinimumSize(x(kLarghezzaMinima - kBordi), y(kAltezzaMinima - kTitolo) + statusHeight);
 
     setMouseTracking(true);
@@ -367,18 +369,43 @@ void frmInfor::AdattaColonneLista() {
 }
 
 QPoint frmInfor::PosizioneAccanto(const QRect& mappa, const QSize& size, const QRect& schermo) {
+    // The lower right corner: at the whole view it lies over the sea, clear of the country.
     constexpr int margine = 8;
-    QPoint p(mappa.right() - size.width() - margine, mappa.top() + margine);
+    QPoint p(mappa.right() - size.width() - margine, mappa.bottom() - size.height() - margine);
+    // Taller than the map: its top stays below the map's, off the menus and the tool bar.
+    p.setY(std::max(p.y(), mappa.top() + margine));
     // Inside the screen, the top left corner first.
     p.setX(std::max(schermo.left(), std::min(p.x(), schermo.right() + 1 - size.width())));
     p.setY(std::max(schermo.top(), std::min(p.y(), schermo.bottom() + 1 - size.height())));
     return p;
 }
 
+double frmInfor::LarghezzaPerContenuto(double lista, double griglia) {
+    // The layout gives the list W / 2 + 600 and the grid W / 2 - 750.
+    return std::max({kLarghezzaProgetto + kBordi, 2 * (lista - 600), 2 * (griglia + 750)});
+}
+
 void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
     const QRect area(mappa.mapToGlobal(QPoint(0, 0)), mappa.size());
     const QScreen* screen = mappa.screen();
     const QRect schermo = screen ? screen->availableGeometry() : area;
+
+    if (!isVisible()) {
+        const auto tx = [this](int px) { return app::PixelsToTwipsX(px, this); };
+        const QHeaderView* header = ListView1->header();
+        const auto* list = static_cast<const QAbstractItemView*>(ListView1);
+        const auto widest = [&](int column) {
+            return std::max(list->sizeHintForColumn(column), header->sectionSizeHint(column));
+        };
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int lista = widest(0) + widest(1) + 2 * ListView1->frameWidth() + scrollBar + 4;
+        const int griglia = static_cast<const QAbstractItemView*>(flexnome)->sizeHintForColumn(0) +
+                            2 * flexnome->frameWidth() + scrollBar + 4;
+        const double W = LarghezzaPerContenuto(tx(lista), tx(griglia));
+        const int width = std::min(app::TwipsToPixelsX(W - kBordi, this), schermo.width() / 2);
+        if (width > this->width())
+            resize(width, height());
+    }
     // Before the first showing the frame is not known yet: allow for a usual one.
     QSize size = frameGeometry().size();
     if (!isVisible())

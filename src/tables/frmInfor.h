@@ -66,9 +66,14 @@ public:
     // shows whole in its tip.
     static std::pair<int, int> LarghezzeColonne(int available, int caption, int value);
 
-    // Places the window at the top right of the map, inside the screen, so that it hides
-    // neither the menus nor the tool bar.
+    // Widens the window, before it is first shown, so that its lists show what they hold
+    // whole (the captions and values of the attribute list, the rows of flexnome), up to
+    // half the screen; then places it at the lower right corner of the map, inside the
+    // screen, so that it hides neither the menus nor the tool bar.
     void AccantoAllaMappa(const QWidget& mappa);
+    // The outer width, in twips, that lets the layout give the attribute list `lista` twips
+    // and flexnome `griglia` twips: never less than the designed width.
+    static double LarghezzaPerContenuto(double lista, double griglia);
     // Where AccantoAllaMappa puts the frame of a window of `size` beside the map `mappa`, both
     // in screen coordinates, within `schermo`.
     static QPoint PosizioneAccanto(const QRect& mappa, const QSize& size, const QRect& schermo);

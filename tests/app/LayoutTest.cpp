@@ -88,11 +88,12 @@ TEST(CoolBarBands, BandsThatDoNotFitWrapToANewRow) {
         {600, 2, 180, 1, 1},  // the tool bar is cut to the bar's width
     };
     for (const auto& c : cases) {
-        const auto b = DisponiBande(c.width, tb, reg, sca, 100, c.width - 20, 50, 6);
+        const auto b = DisponiBande(c.width, tb, reg, sca, 100, c.width - 20, 50, 40, 6);
         EXPECT_EQ(b.righe, c.rows) << c.width;
+        EXPECT_EQ(b.altezza, 50 + (c.rows - 1) * 40) << c.width;
         EXPECT_EQ(b.fraScala.width(), c.scaleWidth) << c.width;
-        EXPECT_EQ(b.fraRegioni.top() / 50, c.regionRow) << c.width;
-        EXPECT_EQ(b.fraScala.top() / 50, c.scaleRow) << c.width;
+        EXPECT_EQ(b.fraRegioni.top() >= 50, c.regionRow == 1) << c.width;
+        EXPECT_EQ(b.fraScala.top() >= 50, c.scaleRow == 1) << c.width;
         EXPECT_LE(b.tolMain.width(), c.width) << c.width;
         EXPECT_EQ(b.fraScala.right(), c.width - 21) << c.width;
         EXPECT_FALSE(b.tolMain.intersects(b.fraRegioni)) << c.width;

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -337,11 +338,27 @@ TEST(IdentifyColumns, TheValuesKeepTheirWidthUpToHalfTheListAndTakeTheRest) {
     }
 }
 
+TEST(IdentifyColumns, TheWindowIsWideEnoughForTheListsItHolds) {
+    const struct {
+        double list, grid, width;
+    } cases[] = {
+        {2000, 1500, 6585},  // the designed width holds both
+        {5000, 1500, 8800},  // the attribute list wants more
+        {2000, 4000, 9500},  // the longest row of flexnome wants more
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmInfor::LarghezzaPerContenuto(c.list, c.grid), c.width) << c.list << " " << c.grid;
+}
+
 TEST_F(IdentifyWindow, AtItsDefaultSizeCaptionsAndValuesBothShow) {
     loadLayers({"comuni"}, "comuni");
     identify("comuni", "Reggio nell'Emilia");
     class frmInfor& w = frmInfor();
-    EXPECT_EQ(w.size(), QSize(app::TwipsToPixelsX(6465, &w), app::TwipsToPixelsY(4125, &w)));
+    // The designed size, or wider for what the lists hold, up to half the screen.
+    const QSize designed(app::TwipsToPixelsX(6465, &w), app::TwipsToPixelsY(4125, &w));
+    EXPECT_EQ(w.height(), designed.height());
+    EXPECT_GE(w.width(), designed.width());
+    EXPECT_LE(w.width(), std::max(designed.width(), w.screen()->availableGeometry().width() / 2));
     EXPECT_TRUE(captionsAndValuesShow(w));
     // The row title is never cut: the grid scrolls sideways when it is longer.
     EXPECT_GE(w.flexnome->columnWidth(0),
@@ -373,7 +390,8 @@ TEST_F(IdentifyWindow, ItOpensBesideTheMapOwnedByTheMainWindow) {
     const QRect map(window.map->mapToGlobal(QPoint(0, 0)), window.map->size());
     const QRect frame = w.frameGeometry();
     EXPECT_GT(frame.top(), map.top());
-    EXPECT_LT(frame.top(), map.top() + 40);
+    EXPECT_LE(frame.bottom(), map.bottom());
+    EXPECT_GT(frame.bottom(), map.bottom() - 60);
     EXPECT_LE(frame.right(), map.right());
     EXPECT_GT(frame.right(), map.right() - 40);
     ASSERT_NE(w.windowHandle(), nullptr);
@@ -381,10 +399,15 @@ TEST_F(IdentifyWindow, ItOpensBesideTheMapOwnedByTheMainWindow) {
     EXPECT_EQ(w.windowHandle()->transientParent(), window.windowHandle());
 
     // Where the screen ends first, the window stays on it.
-    const QPoint p = frmInfor::PosizioneAccanto(QRect(600, 100, 1000, 700), QSize(450, 320),
-                                                QRect(0, 0, 1280, 1024));
-    EXPECT_EQ(p, QPoint(1280 - 450, 108));
-    EXPECT_EQ(frmInfor::PosizioneAccanto(QRect(0, 60, 800, 600), QSize(450, 320),
-                                         QRect(0, 0, 1280, 1024)),
-              QPoint(800 - 1 - 450 - 8, 68));
+    const struct {
+        QRect map;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {{0, 60, 800, 600}, {450, 320}, {800 - 1 - 450 - 8, 660 - 1 - 320 - 8}},
+        {{600, 100, 1000, 700}, {450, 320}, {1280 - 450, 800 - 1 - 320 - 8}},
+        {{0, 60, 800, 300}, {450, 320}, {800 - 1 - 450 - 8, 68}}, // taller than the map
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmInfor::PosizioneAccanto(c.map, c.size, QRect(0, 0, 1280, 1024)), c.at);
 }

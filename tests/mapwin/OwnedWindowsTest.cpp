@@ -78,7 +78,7 @@ TEST_F(OwnedWindows, TheIdentifyWindowOpensBesideTheMapAboveTheMainWindow) {
     class frmInfor& infor = frmInfor();
     EXPECT_TRUE(ownedBy(infor, *main_));
 
-    // Over the map's top right corner: clear of the menus and the tool bar.
+    // Over the map's lower right corner: clear of the menus and the tool bar.
     const QRect map(main_->MapMain->mapToGlobal(QPoint(0, 0)), main_->MapMain->size());
     const QRect frame = infor.frameGeometry();
     EXPECT_GE(frame.top(), map.top());
