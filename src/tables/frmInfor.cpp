@@ -96,6 +96,8 @@ frmInfor::frmInfor() {
     // The highlight is the yellow cell the program paints, not the view's selection.
     flexnome->setSelectionMode(QAbstractItemView::NoSelection);
     flexnome->setWordWrap(false);
+    // One column: a row longer than the grid scrolls by pixels (by columns it could not).
+    flexnome->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     flexnome->move(0, 0);
 
     ListView1 = new QTreeWidget(this);
@@ -336,7 +338,8 @@ void frmInfor::EvidenziaRiga(int row, int colour) {
 
 void frmInfor::AdattaColonnaGriglia() {
     const int contents = static_cast<QAbstractItemView*>(flexnome)->sizeHintForColumn(0);
-    flexnome->setColumnWidth(0, std::max(flexnome->width(), contents));
+    // As wide as what the grid shows, so that no scroll bar comes for a short row.
+    flexnome->setColumnWidth(0, std::max(flexnome->viewport()->width(), contents));
     for (int r = 0; r < flexnome->rowCount(); ++r)
         if (QTableWidgetItem* item = flexnome->item(r, 0))
             item->setToolTip(item->text());
@@ -499,6 +502,8 @@ bool frmInfor::eventFilter(QObject* watched, QEvent* event) {
     // A scroll bar that comes or goes, or a new size, changes the width to share.
     if (event->type() == QEvent::Resize && watched == ListView1->viewport())
         AdattaColonneLista();
+    if (event->type() == QEvent::Resize && watched == flexnome->viewport())
+        AdattaColonnaGriglia();
     if (event->type() == QEvent::MouseMove) {
         if (watched == flexnome->viewport())
             flexnome_MouseMove();

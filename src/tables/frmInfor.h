@@ -54,8 +54,8 @@ public:
     int RigaCorrente() const;
     // The background colour of a row's cell (red in the low byte).
     int ColoreRiga(int row) const;
-    // Makes column 0 of flexnome as wide as the grid, or as its longest row when that is
-    // wider (the grid then scrolls sideways).
+    // Makes column 0 of flexnome as wide as the grid shows, or as its longest row when that
+    // is wider (the grid then scrolls sideways).
     void AdattaColonnaGriglia();
     // Shares the attribute list's width between its columns (LarghezzeColonne): captions and
     // values both show, the values taking the rest of the width.

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -283,7 +285,8 @@ TEST_F(IdentifyWindow, TheLayoutKeepsItsLimitsAndFillsTheWindow) {
     EXPECT_TRUE(w.cboCategorie->isHidden());
     EXPECT_LE(w.ListView1->geometry().bottom(), w.StatusBar1->geometry().top());
     EXPECT_GT(w.ListView1->height(), w.height() - w.StatusBar1->height() - 20);
-    EXPECT_EQ(w.flexnome->columnWidth(0), w.flexnome->width());
+    // The column fills the grid's visible width: no scroll bar for a short row.
+    EXPECT_EQ(w.flexnome->columnWidth(0), w.flexnome->viewport()->width());
     EXPECT_LT(w.flexnome->geometry().right(), w.ListView1->x());
 }
 
@@ -364,6 +367,15 @@ TEST_F(IdentifyWindow, AtItsDefaultSizeCaptionsAndValuesBothShow) {
     EXPECT_GE(w.flexnome->columnWidth(0),
               static_cast<const QAbstractItemView*>(w.flexnome)->sizeHintForColumn(0));
     EXPECT_EQ(w.flexnome->item(0, 0)->toolTip(), w.flexnome->item(0, 0)->text());
+}
+
+TEST_F(MountainCommunity, ALongRowTitleScrollsSideways) {
+    identify("commont", "Comunità montana Caluso");
+    class frmInfor& w = frmInfor();
+    QTableWidget& grid = *w.flexnome;
+    ASSERT_GT(grid.columnWidth(0), grid.viewport()->width());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), grid.columnWidth(0) - grid.viewport()->width());
 }
 
 TEST_F(MountainCommunity, AtItsDefaultSizeTheStatisticsShowTheirValues) {
