@@ -5,6 +5,17 @@
 
 namespace pdv::app {
 
+int CodiceTasto(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Backspace)
+        return 8;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return -1;
+    const QString text = event.text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return -1;
+    return text.at(0).unicode();
+}
+
 void TextBox::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     emit MouseDown();
@@ -17,14 +28,8 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
-    int code = -1;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        code = 13;
-    else if (event->key() == Qt::Key_Backspace)
-        code = 8;
-    else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-             event->text().size() == 1 && event->text().at(0).unicode() >= 32)
-        code = event->text().at(0).unicode();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int code = enter ? 13 : CodiceTasto(*event);
     if (code < 0) {
         QLineEdit::keyPressEvent(event);
         return;

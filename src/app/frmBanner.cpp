@@ -210,6 +210,8 @@ frmBanner::frmBanner() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(delay());
+    // A coarse timer may fire up to 5 % early or late: the splash stays its whole time.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmBanner::Timer1_Timer);
     Timer1->start();
 }

@@ -58,7 +58,10 @@ frmFont::frmFont() {
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     cmdAnnulla->setGeometry(x(2085), y(3660), x(1215), y(375));
 
-    connect(LstFonts, &QListWidget::currentRowChanged, this, [this] { LstFonts_Click(); });
+    // A face is picked by selecting it (a click or the arrow keys). The list's own current
+    // entry is no pick: the list moves it to the first family when it takes the focus
+    // without one, which must not replace a face that is not installed.
+    connect(LstFonts, &QListWidget::itemSelectionChanged, this, [this] { LstFonts_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, &frmFont::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmFont::cmdAnnulla_Click);
 }
@@ -82,9 +85,9 @@ void frmFont::Form_Load() {
 }
 
 void frmFont::LstFonts_Click() {
-    const QListWidgetItem* item = LstFonts->currentItem();
-    if (item)
-        strFont = item->text();
+    const QList<QListWidgetItem*> picked = LstFonts->selectedItems();
+    if (!picked.isEmpty())
+        strFont = picked.first()->text();
 }
 
 void frmFont::cmdOk_Click() {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/ModFontLister.h"
+#include "app/TextBox.h"
 #include "app/Twips.h"
 #include "app/frmFont.h"
 #include "platform/legend/LegendControl.h"
@@ -19,6 +20,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
@@ -325,9 +327,7 @@ void frmLabelProperties::cmdColor_Click() {
 }
 
 void frmLabelProperties::cmdFont_Click() {
-    class frmFont& chooser = frmFont();
-    chooser.show();
-    chooser.raise();
+    win::ShowOwned(frmFont(), this);
     setEnabled(false);
 }
 
@@ -357,15 +357,9 @@ void frmLabelProperties::UpDwnEtichette_DownClick() {
 bool frmLabelProperties::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         (watched == txtRotation || watched == txtLabelHeight)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        int code = 0;
-        if (key->key() == Qt::Key_Backspace)
-            code = 8;
-        else if (!key->text().isEmpty() && key->text().at(0).unicode() >= 32 &&
-                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            code = key->text().at(0).unicode();
-        else
-            return false; // moving about the box, copy and paste: not a typed character
+        int code = app::CodiceTasto(*static_cast<QKeyEvent*>(event));
+        if (code < 0)
+            return false; // editing and moving about the box, copy and paste: no character
         if (watched == txtRotation)
             txtRotation_KeyPress(code);
         else

@@ -13,6 +13,7 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/FileProgetto.h"
@@ -149,7 +150,7 @@ void frmMain::mnuGuida_Click() {
 
 void frmMain::mnuInfo_Click() {
     setEnabled(false);
-    frmAbout().show();
+    win::ShowOwned(frmAbout(), this);
 }
 
 // --- view -------------------------------------------------------------------------------
@@ -360,10 +361,7 @@ void frmMain::apriEtichette(bool toolbarRoute) {
     if (toolbarRoute)
         setEnabled(false);
     try {
-        class frmLabelProperties& dialog = frmLabelProperties();
-        dialog.show();
-        dialog.raise();
-        dialog.activateWindow();
+        win::ShowOwned(frmLabelProperties(), this);
     } catch (...) {
         setEnabled(true);
         throw;

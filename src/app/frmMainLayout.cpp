@@ -3,10 +3,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "app/BandeCoolBar.h"
 #include "app/Main.h"
 #include "app/Twips.h"
 #include "app/frmMain.h"
@@ -26,6 +29,35 @@ constexpr double AltezzaMinima = 8000;
 constexpr double LarghezzaMinima = 10000;
 // The splitter never goes left of its design position.
 constexpr double SplitterMinimo = 3795;
+// Design height of the cool bar and top of the controls below it.
+constexpr double AltezzaCoolBar = 750;
+constexpr double CimaMappa = 855;
+constexpr double LarghezzaScala = 2700;
+
+// Lays out the cool bar's bands for an outer window width of W twips, so that they never
+// overlap (bands that do not fit wrap to further rows), and returns by how many twips the
+// bar grew past its design height.
+double disponiCoolBar(class frmMain& w, double W) {
+    const auto px = [&w](double twips) { return app::TwipsToPixelsX(twips, &w); };
+    const int riga = app::TwipsToPixelsY(AltezzaCoolBar, &w);
+    const QMargins m = w.fraScala->layout() ? w.fraScala->layout()->contentsMargins() : QMargins();
+    const int scalaMinima =
+        m.left() + m.right() + w.lblScala->sizeHint().width() + 6 +
+        w.txtScala->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999")) + 12;
+    const int altezzaScala =
+        std::max(w.fraScala->sizeHint().height(), w.fraRegioni->sizeHint().height());
+    // Further rows only as tall as their bands, so that the map loses little height.
+    const int altre =
+        std::min(riga, std::max(w.tolMain->sizeHint().height(), altezzaScala) + 8);
+    const app::BandeCoolBar b = app::DisponiBande(
+        w.colMain->width(), w.tolMain->sizeHint(), w.fraRegioni->sizeHint(),
+        QSize(px(LarghezzaScala), altezzaScala), scalaMinima, px(W - 300), riga, altre, 6);
+    w.tolMain->setGeometry(b.tolMain);
+    w.fraRegioni->setGeometry(b.fraRegioni);
+    w.fraScala->setGeometry(b.fraScala);
+    w.colMain->resize(w.colMain->width(), b.altezza);
+    return app::PixelsToTwipsY(b.altezza - riga, &w);
+}
 
 } // namespace
 
@@ -82,20 +114,23 @@ void frmMain::Form_Resize() {
     QRectF col = twipsRect(colMain);
     col.setWidth(W - 200);
     setTwipsRect(colMain, col);
+    // The scale frame keeps to the right edge; where the bands do not fit side by side the
+    // bar grows by rows, and what stands below it moves down as much.
+    const double extra = disponiCoolBar(*this, W);
+    const double top = CimaMappa + extra;
 
-    const QRectF legend = twipsRect(MapLegend1);
+    QRectF legend = twipsRect(MapLegend1);
+    legend.moveTop(top);
     QRectF mapRect = twipsRect(MapMain);
+    mapRect.moveTop(top);
     mapRect.setWidth(W - legend.width() - 400);
-    mapRect.setHeight(H - mapRect.top() - col.height() - twipsRect(sbrMain).height());
+    mapRect.setHeight(H - mapRect.top() - AltezzaCoolBar - twipsRect(sbrMain).height());
     setTwipsRect(MapMain, mapRect);
     tmrScala->start();
     setTwipsRect(MapLegend1, QRectF(legend.topLeft(), QSizeF(legend.width(), mapRect.height())));
 
-    QRectF scale = twipsRect(fraScala);
-    scale.moveLeft(W - scale.width() - 300);
-    setTwipsRect(fraScala, scale);
-
     QRectF bar = twipsRect(picSplitter);
+    bar.moveTop(top);
     bar.setHeight(mapRect.height());
     setTwipsRect(picSplitter, bar);
 

@@ -24,6 +24,18 @@ QString testoScala(double denominator) {
     return QString::number(static_cast<qint64>(std::floor(denominator)));
 }
 
+// The factor that sizes a view `extentWidth` map units wide, drawn `controlWidthTwips` wide,
+// to the scale 1:`denominator` as CalcolaScala reads it (whole denominators: the view is
+// made a quarter unit larger than the figure, so that no rounding reads it one less).
+// 0 when the view has no width to size.
+double FattoreScala(double denominator, double extentWidth, double controlWidthTwips) {
+    const double metres = controlWidthTwips / 1440.0 * 0.0254;
+    if (!(metres > 0) || !(extentWidth > 0) || !std::isfinite(extentWidth))
+        return 0;
+    const double current = extentWidth / metres;
+    return (std::floor(denominator) + 0.25) / current;
+}
+
 } // namespace
 
 QString frmMain::ScalaSemplice(double value) {
@@ -102,14 +114,21 @@ void frmMain::txtScala_KeyPress(int& KeyAscii) {
             return; // no scale shown yet to measure the typed one against
         const double r = v * 100 / dblScalaDigitata;
         if (r < 100) {
-            // The regions layer first: without it the view and its history stay as they were.
-            map::MapRectObj regions = MapMain->Layers(QStringLiteral("regioni")).Extent();
+            // The view as it stands is sized to the typed scale about its centre, so that the
+            // scale shown is the scale drawn: a denominator measured against the largest one
+            // ever shown, or against another layer's extent, would draw another scale (below
+            // the minimum, even) under the typed figure.
+            const double factor = FattoreScala(v, MapMain->Extent().Width(), MapMain->Width());
+            if (!(factor > 0))
+                return; // no view to size yet
             SalvaExtent();
-            const map::MapPointObj c = MapMain->Extent().Midpoint();
-            regions.ScaleBy(r / 100);
-            MapMain->setExtent(regions);
-            MapMain->CenterOn(c.X, c.Y);
-            txtScala->setText(FormattaMigliaia(txtScala->text()));
+            map::MapRectObj view = MapMain->Extent();
+            view.ScaleBy(factor);
+            MapMain->setExtent(view);
+            MapMain->Refresh();
+            txtScala->setText(FormattaMigliaia(testoScala(CalcolaScala())));
+            if (const auto drawn = valoreBox(txtScala))
+                util.dblScalaCorrente = *drawn;
             txtScala->selectAll();
             return;
         }

@@ -194,15 +194,18 @@ void frmMain::ShowToolTip(const map::StringList& rows) {
         value->adjustSize();
         // Rows 230 twips apart; the captions keep clear of the box's frame.
         caption->move(px(60), py(k * 230 + 25));
-        value->move(px(1300), py(k * 230 + 25));
         caption->show();
         value->show();
         height += ty(value->height()) - 15;
         widestCaption = std::max(widestCaption, tx(caption->width()));
         widestValue = std::max(widestValue, tx(value->width()));
     }
-    // The values stand 1300 twips in: the box reaches past the widest of them.
-    const double width = std::max(widestCaption, 1300.0) + widestValue + 100;
+    // The values stand in one column 1300 twips in, or after the widest caption where a
+    // caption is wider (a larger font), so that no value is written over a caption.
+    const double valueLeft = std::max(1300.0, 60 + widestCaption + 90);
+    for (int k = 0; k < count; ++k)
+        lblToolTip[size_t(k)]->move(px(valueLeft), py(k * 230 + 25));
+    const double width = valueLeft + widestValue + 100;
     // Tall enough for the last row whole, below its top margin.
     const double lastBottom =
         count > 0 ? (count - 1) * 230 + 25 + ty(lblToolTip[size_t(count - 1)]->height()) : 0;

@@ -76,8 +76,12 @@ void RiempiListaInfo(const QString& tema, int row) {
     AdattaColonnaLista(0);
 }
 
+void FinestraInfor::AdattaColonna(int column) {
+    ListView1().resizeColumnToContents(column);
+}
+
 void AdattaColonnaLista(int column) {
-    infor().ListView1().resizeColumnToContents(column);
+    infor().AdattaColonna(column);
 }
 
 } // namespace pdv

@@ -17,6 +17,9 @@ public:
     virtual void EvidenziaRiga(int row, int colour) = 0;
     // The attribute list: column 0 the field's caption, column 1 its value.
     virtual QTreeWidget& ListView1() = 0;
+    // Fits a column of the attribute list to its content; the window may share the width
+    // out otherwise, so that captions and values both show.
+    virtual void AdattaColonna(int column);
 
 protected:
     ~FinestraInfor() = default;

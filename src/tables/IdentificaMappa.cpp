@@ -6,6 +6,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/FinestraPrincipale.h"
@@ -36,13 +37,18 @@ void mostraCategoria(class frmInfor& window, const QString& progMont) {
     window.SelezionaCategoria(window.PosizioneCategoria(ModPendova::get().strCodiceCategoria));
 }
 
+// The window stays above the main window, whose map the user goes on clicking, and opens
+// beside the map rather than over the menus.
 void mostraFinestra(class frmInfor& window) {
     if (window.isVisible()) {
         window.raise();
         window.activateWindow();
-    } else {
-        window.show();
+        return;
     }
+    const map::MapControl& mappa = Principale().MapMain();
+    win::SetOwner(window, mappa.window());
+    window.AccantoAllaMappa(mappa);
+    window.show();
 }
 
 } // namespace

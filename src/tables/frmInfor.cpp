@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -40,6 +42,7 @@ win::SingleWindow<class frmInfor>& instance() {
 constexpr double kBordi = 120;
 constexpr double kTitolo = 420;
 constexpr double kLarghezzaMinima = 4770;
+constexpr double kLarghezzaProgetto = 6465; // the designed client area
 constexpr double kAltezzaMinima = 2910;
 
 bool temaComunitaMontana(const QString& tema) {
@@ -93,6 +96,8 @@ frmInfor::frmInfor() {
     // The highlight is the yellow cell the program paints, not the view's selection.
     flexnome->setSelectionMode(QAbstractItemView::NoSelection);
     flexnome->setWordWrap(false);
+    // One column: a row longer than the grid scrolls by pixels (by columns it could not).
+    flexnome->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     flexnome->move(0, 0);
 
     ListView1 = new QTreeWidget(this);
@@ -101,6 +106,10 @@ frmInfor::frmInfor() {
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setHeaderHidden(false);
+    // The values take whatever width the captions leave (AdattaColonneLista).
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setMinimumSectionSize(app::TwipsToPixelsX(300, this));
+    ListView1->setTextElideMode(Qt::ElideRight);
 
     cboCategorie = new QComboBox(this);
     cboCategorie->setObjectName(QStringLiteral("cboCategorie"));
@@ -111,7 +120,7 @@ frmInfor::frmInfor() {
 
     // The designed client area; the lists take their places in the first layout pass.
     const int statusHeight = StatusBar1->sizeHint().height();
-    resize(x(6465), y(4125));
+    resize(x(kLarghezzaProgetto), y(4125));
     setMinimumSize(x(kLarghezzaMinima - kBordi), y(kAltezzaMinima - kTitolo) + statusHeight);
 
     setMouseTracking(true);
@@ -328,7 +337,83 @@ void frmInfor::EvidenziaRiga(int row, int colour) {
 }
 
 void frmInfor::AdattaColonnaGriglia() {
-    flexnome->setColumnWidth(0, flexnome->width());
+    const int contents = static_cast<QAbstractItemView*>(flexnome)->sizeHintForColumn(0);
+    // As wide as what the grid shows, so that no scroll bar comes for a short row.
+    flexnome->setColumnWidth(0, std::max(flexnome->viewport()->width(), contents));
+    for (int r = 0; r < flexnome->rowCount(); ++r)
+        if (QTableWidgetItem* item = flexnome->item(r, 0))
+            item->setToolTip(item->text());
+}
+
+std::pair<int, int> frmInfor::LarghezzeColonne(int available, int caption, int value) {
+    available = std::max(0, available);
+    const int valueNeed = std::clamp(value, 0, available / 2);
+    const int captionWidth = std::clamp(caption, 0, available - valueNeed);
+    return {captionWidth, available - captionWidth};
+}
+
+void frmInfor::AdattaColonneLista() {
+    const QHeaderView* header = ListView1->header();
+    const auto* view = static_cast<const QAbstractItemView*>(ListView1);
+    const auto widest = [&](int column) {
+        return std::max(view->sizeHintForColumn(column),
+                        header->isHidden() ? 0 : header->sectionSizeHint(column));
+    };
+    const auto [caption, value] =
+        LarghezzeColonne(ListView1->viewport()->width(), widest(0), widest(1));
+    ListView1->setColumnWidth(0, caption);
+    ListView1->setColumnWidth(1, value);
+    // Whatever is cut short of its column shows whole in the tip.
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        item->setToolTip(0, item->text(0));
+        item->setToolTip(1, item->text(1));
+    }
+}
+
+QPoint frmInfor::PosizioneAccanto(const QRect& mappa, const QSize& size, const QRect& schermo) {
+    // The lower right corner: at the whole view it lies over the sea, clear of the country.
+    constexpr int margine = 8;
+    QPoint p(mappa.right() - size.width() - margine, mappa.bottom() - size.height() - margine);
+    // Taller than the map: its top stays below the map's, off the menus and the tool bar.
+    p.setY(std::max(p.y(), mappa.top() + margine));
+    // Inside the screen, the top left corner first.
+    p.setX(std::max(schermo.left(), std::min(p.x(), schermo.right() + 1 - size.width())));
+    p.setY(std::max(schermo.top(), std::min(p.y(), schermo.bottom() + 1 - size.height())));
+    return p;
+}
+
+double frmInfor::LarghezzaPerContenuto(double lista, double griglia) {
+    // The layout gives the list W / 2 + 600 and the grid W / 2 - 750.
+    return std::max({kLarghezzaProgetto + kBordi, 2 * (lista - 600), 2 * (griglia + 750)});
+}
+
+void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
+    const QRect area(mappa.mapToGlobal(QPoint(0, 0)), mappa.size());
+    const QScreen* screen = mappa.screen();
+    const QRect schermo = screen ? screen->availableGeometry() : area;
+
+    if (!isVisible()) {
+        const auto tx = [this](int px) { return app::PixelsToTwipsX(px, this); };
+        const QHeaderView* header = ListView1->header();
+        const auto* list = static_cast<const QAbstractItemView*>(ListView1);
+        const auto widest = [&](int column) {
+            return std::max(list->sizeHintForColumn(column), header->sectionSizeHint(column));
+        };
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int lista = widest(0) + widest(1) + 2 * ListView1->frameWidth() + scrollBar + 4;
+        const int griglia = static_cast<const QAbstractItemView*>(flexnome)->sizeHintForColumn(0) +
+                            2 * flexnome->frameWidth() + scrollBar + 4;
+        const double W = LarghezzaPerContenuto(tx(lista), tx(griglia));
+        const int width = std::min(app::TwipsToPixelsX(W - kBordi, this), schermo.width() / 2);
+        if (width > this->width())
+            resize(width, height());
+    }
+    // Before the first showing the frame is not known yet: allow for a usual one.
+    QSize size = frameGeometry().size();
+    if (!isVisible())
+        size += QSize(2 * 4, 30 + 4);
+    move(PosizioneAccanto(area, size, schermo));
 }
 
 void frmInfor::Form_Resize() {
@@ -364,6 +449,7 @@ void frmInfor::Form_Resize() {
     }
 
     flexnome->setColumnWidth(0, x(std::floor(gridWidth)));
+    AdattaColonnaGriglia();
     ModPendova::get().bolInforAperto = true;
     // Scroll bars in both directions, as a long title needs them.
     flexnome->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -413,6 +499,11 @@ void frmInfor::closeEvent(QCloseEvent* event) {
 }
 
 bool frmInfor::eventFilter(QObject* watched, QEvent* event) {
+    // A scroll bar that comes or goes, or a new size, changes the width to share.
+    if (event->type() == QEvent::Resize && watched == ListView1->viewport())
+        AdattaColonneLista();
+    if (event->type() == QEvent::Resize && watched == flexnome->viewport())
+        AdattaColonnaGriglia();
     if (event->type() == QEvent::MouseMove) {
         if (watched == flexnome->viewport())
             flexnome_MouseMove();

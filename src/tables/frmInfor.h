@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 #include "services/ListaInfo.h"
 
@@ -51,8 +54,29 @@ public:
     int RigaCorrente() const;
     // The background colour of a row's cell (red in the low byte).
     int ColoreRiga(int row) const;
-    // Makes column 0 of flexnome as wide as the grid.
+    // Makes column 0 of flexnome as wide as the grid shows, or as its longest row when that
+    // is wider (the grid then scrolls sideways).
     void AdattaColonnaGriglia();
+    // Shares the attribute list's width between its columns (LarghezzeColonne): captions and
+    // values both show, the values taking the rest of the width.
+    void AdattaColonneLista();
+    // The widths of the caption and the value column in a list `available` pixels wide, for
+    // the widest caption and the widest value: the captions get what they need as long as the
+    // values keep theirs, up to half the list; the values get the rest. A caption cut short
+    // shows whole in its tip.
+    static std::pair<int, int> LarghezzeColonne(int available, int caption, int value);
+
+    // Widens the window, before it is first shown, so that its lists show what they hold
+    // whole (the captions and values of the attribute list, the rows of flexnome), up to
+    // half the screen; then places it at the lower right corner of the map, inside the
+    // screen, so that it hides neither the menus nor the tool bar.
+    void AccantoAllaMappa(const QWidget& mappa);
+    // The outer width, in twips, that lets the layout give the attribute list `lista` twips
+    // and flexnome `griglia` twips: never less than the designed width.
+    static double LarghezzaPerContenuto(double lista, double griglia);
+    // Where AccantoAllaMappa puts the frame of a window of `size` beside the map `mappa`, both
+    // in screen coordinates, within `schermo`.
+    static QPoint PosizioneAccanto(const QRect& mappa, const QSize& size, const QRect& schermo);
 
     // Selects a row (from 1) of flexnome and paints its cell.
     void EvidenziaRiga(int row, int colour);
@@ -72,6 +96,7 @@ private:
         explicit Servizi(frmInfor& window) : w_(window) {}
         void EvidenziaRiga(int row, int colour) override { w_.EvidenziaRiga(row, colour); }
         QTreeWidget& ListView1() override { return *w_.ListView1; }
+        void AdattaColonna(int) override { w_.AdattaColonneLista(); }
 
     private:
         frmInfor& w_;

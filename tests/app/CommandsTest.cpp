@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "AppFixture.h"
 #include "app/frmAbout.h"
@@ -232,7 +233,11 @@ TEST_F(CommandsTest, FixedZoomInIsRefusedBelowTheSmallestScaleOrExtent) {
     m.setExtent(map::MapRectObj(c.X - 200, c.Y + 200, c.X + 200, c.Y - 200));
     const map::MapRectObj close = m.Extent();
     w_->mnuZoomAvanti->trigger();
-    EXPECT_EQ(m.Extent(), close);
+    // The view comes back as the map fits it to its pixels: equal to the last rounding.
+    const map::MapRectObj back = m.Extent();
+    for (const auto& [a, b] : {std::pair{back.Edge1(), close.Edge1()}, {back.Edge2(), close.Edge2()},
+                               {back.Edge3(), close.Edge3()}, {back.Edge4(), close.Edge4()}})
+        EXPECT_NEAR(a, b, close.Width() * 1e-9);
     EXPECT_EQ(history(), 1);
 
     // An accepted zoom halves the view about its centre.

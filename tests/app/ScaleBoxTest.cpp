@@ -1,4 +1,5 @@
 // The scale box: the scale shown after a view change, and typed scales applied on Enter.
+#include <QTest>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -135,4 +136,51 @@ TEST_F(ScaleBoxTest, AClickSelectsTheWholeText) {
     w_->txtScala->setCursorPosition(3);
     w_->txtScala_MouseDown();
     EXPECT_EQ(w_->txtScala->selectedText(), "250.000");
+}
+
+TEST_F(ScaleBoxTest, ATypedScaleIsTheScaleDrawnWhateverScalesWereShownBefore) {
+    map::MapControl& m = *w_->MapMain;
+    const map::MapRectObj start = m.Extent();
+    // A wider view was shown once: the largest scale ever shown is no longer the current one.
+    map::MapRectObj wide = start;
+    wide.ScaleBy(3);
+    m.setExtent(wide);
+    w_->tmrScala_Timer();
+    m.setExtent(start);
+    w_->tmrScala_Timer();
+    ASSERT_GT(w_->dblScalaDigitata, shown_ * 2);
+
+    for (const double typed : {1600.0, 25000.0, std::floor(shown_ / 3)}) {
+        m.setExtent(start);
+        w_->tmrScala_Timer();
+        enter(FormattaMigliaia(QString::number(qint64(typed))));
+        EXPECT_EQ(CalcolaScala(), typed);
+        EXPECT_EQ(w_->txtScala->text(), FormattaMigliaia(QString::number(qint64(typed))));
+        EXPECT_EQ(Utility::get().dblScalaCorrente, typed);
+        EXPECT_NEAR(m.Extent().Midpoint().X, start.Midpoint().X, start.Width() * 1e-6);
+        EXPECT_NEAR(m.Extent().Midpoint().Y, start.Midpoint().Y, start.Height() * 1e-6);
+    }
+}
+
+TEST_F(ScaleBoxTest, EditingKeysReachTheBox) {
+    w_->tmrScala->stop();
+    // X11 sends the Delete key with the control character 127 as its text.
+    const auto del = [this] {
+        QTest::sendKeyEvent(QTest::Click, w_->txtScala, Qt::Key_Delete, char(127), Qt::NoModifier);
+    };
+    w_->txtScala->setText("250.000");
+    w_->txtScala->setCursorPosition(0);
+    del();
+    EXPECT_EQ(w_->txtScala->text(), "50.000");
+    QTest::keyClick(w_->txtScala, Qt::Key_End);
+    QTest::keyClick(w_->txtScala, Qt::Key_Left);
+    QTest::keyClick(w_->txtScala, Qt::Key_Backspace);
+    EXPECT_EQ(w_->txtScala->text(), "50.00");
+    QTest::keyClick(w_->txtScala, Qt::Key_Home);
+    QTest::keyClick(w_->txtScala, Qt::Key_Right);
+    del();
+    EXPECT_EQ(w_->txtScala->text(), "5.00");
+    // Typed characters still go through the filter.
+    QTest::keyClicks(w_->txtScala, "x7.");
+    EXPECT_EQ(w_->txtScala->text(), "57.00");
 }

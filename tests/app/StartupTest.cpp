@@ -46,6 +46,8 @@ TEST_F(AppTest, MainShowsTheSplashThenTheLoadedMainWindowMaximised) {
     Main();
     ASSERT_TRUE(frmBannerLoaded());
     EXPECT_TRUE(frmBanner().isVisible());
+    // Its whole time: a coarse timer may end it 5 % early.
+    EXPECT_EQ(frmBanner().Timer1->timerType(), Qt::PreciseTimer);
     EXPECT_TRUE(win::IsHourglass());
     EXPECT_FALSE(frmMainLoaded()); // the splash's timer loads it
 

@@ -1,6 +1,9 @@
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "MapWinFixture.h"
 #include "app/ModFontLister.h"
@@ -72,6 +75,27 @@ TEST_F(FontChooser, OpensOnTheCurrentFaceAndOkWithoutAChoiceKeepsIt) {
     EXPECT_EQ(again.LstFonts->currentItem(), nullptr);
     again.cmdOk->click();
     EXPECT_EQ(face(), "Arial Narrow Nonexistent");
+}
+
+TEST_F(FontChooser, AFaceThatIsNotInstalledSurvivesTheListTakingTheFocus) {
+    ASSERT_EQ(face(), "Arial");
+    class frmFont& chooser = open();
+    ASSERT_TRUE(chooser.LstFonts->findItems("Arial", Qt::MatchFixedString).isEmpty());
+    // The list takes the focus as the window opens: it makes its first entry current.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(chooser.LstFonts, &focus);
+    ASSERT_EQ(chooser.LstFonts->currentRow(), 0);
+    chooser.cmdOk->click();
+    EXPECT_EQ(face(), "Arial");
+
+    // A face picked with the keys is a choice.
+    pdvtest::processDeferredDeletes();
+    class frmFont& again = open();
+    QApplication::sendEvent(again.LstFonts, &focus);
+    QTest::keyClick(again.LstFonts, Qt::Key_Down);
+    const QString picked = again.LstFonts->currentItem()->text();
+    again.cmdOk->click();
+    EXPECT_EQ(face(), picked);
 }
 
 TEST_F(FontChooser, OkTakesTheChosenFaceAnnullaKeepsThePreviousOne) {

@@ -1,7 +1,12 @@
 #include <QComboBox>
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "MapWinFixture.h"
 #include "app/Twips.h"
@@ -280,6 +285,141 @@ TEST_F(IdentifyWindow, TheLayoutKeepsItsLimitsAndFillsTheWindow) {
     EXPECT_TRUE(w.cboCategorie->isHidden());
     EXPECT_LE(w.ListView1->geometry().bottom(), w.StatusBar1->geometry().top());
     EXPECT_GT(w.ListView1->height(), w.height() - w.StatusBar1->height() - 20);
-    EXPECT_EQ(w.flexnome->columnWidth(0), w.flexnome->width());
+    // The column fills the grid's visible width: no scroll bar for a short row.
+    EXPECT_EQ(w.flexnome->columnWidth(0), w.flexnome->viewport()->width());
     EXPECT_LT(w.flexnome->geometry().right(), w.ListView1->x());
+}
+
+namespace {
+
+// At the window's size, every value shows whole in its column, and so does every caption
+// that leaves room for the values; the two columns fill the list.
+::testing::AssertionResult captionsAndValuesShow(class frmInfor& w) {
+    QTreeWidget* list = w.ListView1;
+    const auto* view = static_cast<const QAbstractItemView*>(list);
+    const int available = list->viewport()->width();
+    const int caption = list->columnWidth(0), value = list->columnWidth(1);
+    // What a column needs: its widest entry, or its header.
+    const auto need = [&](int column) {
+        return std::max(view->sizeHintForColumn(column), list->header()->sectionSizeHint(column));
+    };
+    const int captionNeed = need(0), valueNeed = need(1);
+    if (list->topLevelItemCount() == 0)
+        return ::testing::AssertionFailure() << "an empty list";
+    if (caption + value != available)
+        return ::testing::AssertionFailure()
+               << caption << " + " << value << " does not fill " << available;
+    if (value < std::min(valueNeed, available / 2))
+        return ::testing::AssertionFailure() << "values need " << valueNeed << ", have " << value;
+    if (caption < std::min(captionNeed, available - valueNeed))
+        return ::testing::AssertionFailure() << "captions need " << captionNeed << ", have "
+                                             << caption << " (values need " << valueNeed
+                                             << ", have " << value << ")";
+    // A caption cut short shows whole in its tip.
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->toolTip(0) != list->topLevelItem(i)->text(0))
+            return ::testing::AssertionFailure() << "no tip on row " << i;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(IdentifyColumns, TheValuesKeepTheirWidthUpToHalfTheListAndTakeTheRest) {
+    const struct {
+        int available, caption, value, captionWidth, valueWidth;
+    } cases[] = {
+        {260, 170, 60, 170, 90},  // both fit: the values take the rest
+        {260, 300, 60, 200, 60},  // long captions are cut, the values show whole
+        {260, 300, 400, 130, 130}, // both too long: half each
+        {260, 50, 50, 50, 210},
+        {0, 100, 100, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto [caption, value] = frmInfor::LarghezzeColonne(c.available, c.caption, c.value);
+        EXPECT_EQ(caption, c.captionWidth) << c.available << " " << c.caption << " " << c.value;
+        EXPECT_EQ(value, c.valueWidth) << c.available << " " << c.caption << " " << c.value;
+    }
+}
+
+TEST(IdentifyColumns, TheWindowIsWideEnoughForTheListsItHolds) {
+    const struct {
+        double list, grid, width;
+    } cases[] = {
+        {2000, 1500, 6585},  // the designed width holds both
+        {5000, 1500, 8800},  // the attribute list wants more
+        {2000, 4000, 9500},  // the longest row of flexnome wants more
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmInfor::LarghezzaPerContenuto(c.list, c.grid), c.width) << c.list << " " << c.grid;
+}
+
+TEST_F(IdentifyWindow, AtItsDefaultSizeCaptionsAndValuesBothShow) {
+    loadLayers({"comuni"}, "comuni");
+    identify("comuni", "Reggio nell'Emilia");
+    class frmInfor& w = frmInfor();
+    // The designed size, or wider for what the lists hold, up to half the screen.
+    const QSize designed(app::TwipsToPixelsX(6465, &w), app::TwipsToPixelsY(4125, &w));
+    EXPECT_EQ(w.height(), designed.height());
+    EXPECT_GE(w.width(), designed.width());
+    EXPECT_LE(w.width(), std::max(designed.width(), w.screen()->availableGeometry().width() / 2));
+    EXPECT_TRUE(captionsAndValuesShow(w));
+    // The row title is never cut: the grid scrolls sideways when it is longer.
+    EXPECT_GE(w.flexnome->columnWidth(0),
+              static_cast<const QAbstractItemView*>(w.flexnome)->sizeHintForColumn(0));
+    EXPECT_EQ(w.flexnome->item(0, 0)->toolTip(), w.flexnome->item(0, 0)->text());
+}
+
+TEST_F(MountainCommunity, ALongRowTitleScrollsSideways) {
+    identify("commont", "Comunità montana Caluso");
+    class frmInfor& w = frmInfor();
+    QTableWidget& grid = *w.flexnome;
+    ASSERT_GT(grid.columnWidth(0), grid.viewport()->width());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), grid.columnWidth(0) - grid.viewport()->width());
+}
+
+TEST_F(MountainCommunity, AtItsDefaultSizeTheStatisticsShowTheirValues) {
+    ModPendova::get().strCodiceCategoria = "03";
+    identify("commont", "Comunità montana Caluso");
+    class frmInfor& w = frmInfor();
+    EXPECT_TRUE(captionsAndValuesShow(w));
+    EXPECT_EQ(valueOf("LOCALITÀ ABITATE CON ALMENO 500 ABITANTI"), "15");
+    for (const int category : {1, 2, 0}) {
+        w.cboCategorie->setCurrentIndex(category);
+        EXPECT_TRUE(captionsAndValuesShow(w)) << category;
+    }
+    // A wider window gives the room to the values.
+    const int before = w.ListView1->columnWidth(1);
+    w.resize(w.width() + 200, w.height());
+    EXPECT_GT(w.ListView1->columnWidth(1), before);
+    EXPECT_TRUE(captionsAndValuesShow(w));
+}
+
+TEST_F(IdentifyWindow, ItOpensBesideTheMapOwnedByTheMainWindow) {
+    loadLayers({"comuni"}, "comuni");
+    identify("comuni", "Roma");
+    class frmInfor& w = frmInfor();
+    const QRect map(window.map->mapToGlobal(QPoint(0, 0)), window.map->size());
+    const QRect frame = w.frameGeometry();
+    EXPECT_GT(frame.top(), map.top());
+    EXPECT_LE(frame.bottom(), map.bottom());
+    EXPECT_GT(frame.bottom(), map.bottom() - 60);
+    EXPECT_LE(frame.right(), map.right());
+    EXPECT_GT(frame.right(), map.right() - 40);
+    ASSERT_NE(w.windowHandle(), nullptr);
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(w.windowHandle()->transientParent(), window.windowHandle());
+
+    // Where the screen ends first, the window stays on it.
+    const struct {
+        QRect map;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {{0, 60, 800, 600}, {450, 320}, {800 - 1 - 450 - 8, 660 - 1 - 320 - 8}},
+        {{600, 100, 1000, 700}, {450, 320}, {1280 - 450, 800 - 1 - 320 - 8}},
+        {{0, 60, 800, 300}, {450, 320}, {800 - 1 - 450 - 8, 68}}, // taller than the map
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frmInfor::PosizioneAccanto(c.map, c.size, QRect(0, 0, 1280, 1024)), c.at);
 }

@@ -215,6 +215,24 @@ TEST_F(LabelDialog, TheHeightStepsAndTheBoxesTakeDigitsOnly) {
     EXPECT_EQ(d.txtLabelHeight->text(), "7");
 }
 
+TEST_F(LabelDialog, EditingKeysReachTheNumberBoxes) {
+    class frmLabelProperties& d = frmLabelProperties();
+    for (QLineEdit* box : {d.txtRotation, d.txtLabelHeight}) {
+        box->setText("1234");
+        box->setCursorPosition(0);
+        // X11 sends the Delete key with the control character 127 as its text.
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, char(127), Qt::NoModifier);
+        EXPECT_EQ(box->text(), "234") << box->objectName().toStdString();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClicks(box, "9.");
+        EXPECT_EQ(box->text(), "294") << box->objectName().toStdString();
+    }
+}
+
 TEST_F(LabelDialog, TheChosenFaceLabelsTheLayer) {
     class frmLabelProperties& d = frmLabelProperties();
     d.show();

@@ -306,3 +306,25 @@ TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheSettingsFileStaysWhole) {
     EXPECT_EQ(ini.readAll(), old);
     EXPECT_EQ(pdvtest::FilesIn(folder.file("Supporto")), before);
 }
+
+TEST_F(HoverTips, ValuesStandAfterTheWidestCaption) {
+    // A larger font, as a user may set: "AUTOSTRADA:" is wider than the usual 1300 twips.
+    QFont big = main_->picToolTip->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    main_->picToolTip->setFont(big);
+    for (const char* name : {"comuni", "regioni", "province"})
+        map().Layers(name).setVisible(true);
+    restAt(pixelInside("comuni", "Bologna"));
+    ASSERT_EQ(rows().size(), 3);
+
+    const QFrame& box = *main_->picToolTip;
+    int widestCaption = 0;
+    for (int k = 0; k < 3; ++k)
+        widestCaption = std::max(widestCaption, main_->lbl_desc[size_t(k)]->geometry().right());
+    for (int k = 0; k < 3; ++k) {
+        const QLabel& value = *main_->lblToolTip[size_t(k)];
+        EXPECT_GT(value.x(), widestCaption) << k;
+        EXPECT_EQ(value.x(), main_->lblToolTip[0]->x()) << k; // one column of values
+        EXPECT_LE(value.geometry().right(), box.width()) << k;
+    }
+}

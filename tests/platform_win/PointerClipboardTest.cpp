@@ -5,6 +5,7 @@
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/Pointer.h"
+#include "support/CoreApplication.h"
 
 using namespace pdv::win;
 
@@ -40,6 +41,26 @@ TEST(Pointer, HourglassIsOneStateAndTheGuardRestoresWhatItFound) {
     EXPECT_TRUE(IsHourglass());
     SetDefaultPointer();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Pointer, AProcessWithoutWindowsKeepsTheStateAndTouchesNoCursor) {
+    if (!pdvtest::WithoutGui()) {
+        EXPECT_TRUE(pdvtest::RunWithoutGui());
+        return;
+    }
+    // Here the application is a plain QCoreApplication, as in benchmarks and tools.
+    ASSERT_FALSE(IsHourglass());
+    for (int i = 0; i < 100; ++i) {
+        SetHourglass();
+        EXPECT_TRUE(IsHourglass());
+        {
+            HourglassPointer nested;
+        }
+        SetDefaultPointer();
+        EXPECT_FALSE(IsHourglass());
+        HourglassPointer busy;
+    }
+    EXPECT_FALSE(IsHourglass());
 }
 
 TEST(Clipboard, CarriesTextAndPictures) {

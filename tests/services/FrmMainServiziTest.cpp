@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <utility>
 
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
@@ -56,7 +57,11 @@ TEST_F(OnFrmMain, ZoomHistoryAndCommandStates) {
     closer.ScaleBy(0.25);
     w->MapMain->setExtent(closer);
     ExtentPrecedente();
-    EXPECT_EQ(w->MapMain->Extent(), start);
+    // The view comes back as the map fits it to its pixels: equal to the last rounding.
+    const map::MapRectObj back = w->MapMain->Extent();
+    for (const auto& [a, b] : {std::pair{back.Edge1(), start.Edge1()}, {back.Edge2(), start.Edge2()},
+                               {back.Edge3(), start.Edge3()}, {back.Edge4(), start.Edge4()}})
+        EXPECT_NEAR(a, b, start.Width() * 1e-9);
     EXPECT_TRUE(button("zoomprec")) << "the start view is still there";
     ExtentPrecedente();
     EXPECT_FALSE(button("zoomprec"));

@@ -11,13 +11,20 @@ bool& hourglassShown() {
     return shown;
 }
 
+// Only a graphical application has a pointer to change. qGuiApp merely casts whatever
+// application there is, so it cannot tell: a process with a plain QCoreApplication (a
+// benchmark, a tool) keeps the state without touching a cursor.
+bool hasPointer() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
 
 void SetHourglass() {
     if (hourglassShown())
         return;
     hourglassShown() = true;
-    if (qGuiApp)
+    if (hasPointer())
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
@@ -25,7 +32,7 @@ void SetDefaultPointer() {
     if (!hourglassShown())
         return;
     hourglassShown() = false;
-    if (qGuiApp)
+    if (hasPointer())
         QGuiApplication::restoreOverrideCursor();
 }
 
