@@ -13,6 +13,7 @@
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "printing/frmSelTemi.h"
 #include "services/Comandi.h"
 #include "services/FileProgetto.h"
 #include "services/GestioneJoin.h"
@@ -349,7 +350,12 @@ void frmMain::apriRicerca() {
 }
 
 void frmMain::apriSelezioneTemi() {
-    // The layer choice for printing opens here once it is part of the program.
+    // Modeless and the main window stays enabled; a choice hidden by an earlier "Stampa"
+    // comes back as it was left.
+    class frmSelTemi& scelta = frmSelTemi();
+    scelta.show();
+    scelta.raise();
+    scelta.activateWindow();
 }
 
 void frmMain::apriEtichette(bool toolbarRoute) {
