@@ -4,6 +4,7 @@
 // the print preview and writes the PDF. Works on a copy of data/ in a temporary folder.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,11 +87,24 @@ void BM_StampaMappaPdf(benchmark::State& state) {
     class frmStampaNew& page = frmStampaNew();
     page.VSPrinter->setPageOrientation(1);
     const QString pdf = AppPath() + "/mappa.pdf";
+    double msPicture = 0, msPage = 0, msPdf = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         g_window->map->SaveMapPicture(0, AppPath() + "/Supporto/temp.emf", 1);
+        msPicture += clock.nsecsElapsed() / 1e6;
+        clock.start();
         page.DoGraphics();
+        msPage += clock.nsecsElapsed() / 1e6;
+        clock.start();
         preview::WritePdf(page.VSPrinter->Document(), pdf);
+        msPdf += clock.nsecsElapsed() / 1e6;
     }
+    // Where the time goes: the map picture, the page, the PDF file.
+    const double n = std::max<double>(1, double(state.iterations()));
+    state.counters["picture_ms"] = msPicture / n;
+    state.counters["page_ms"] = msPage / n;
+    state.counters["pdf_ms"] = msPdf / n;
     const preview::PreviewPage& p = page.VSPrinter->Document().pages.at(0);
     if (p.pictures().empty() || p.boxes().size() < 7 || QFileInfo(pdf).size() <= 0)
         state.SkipWithError("the page was not composed");
