@@ -52,7 +52,7 @@ frmSelTemi::frmSelTemi() {
     };
     Label1 = new QLabel(QStringLiteral("Stampa la legenda associata ai temi:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 75, 75, 3240, 195);
+    place(Label1, 75, 75, 7185, 195); // room for the text in any face
     lstIn = new QListWidget(this);
     lstIn->setObjectName(QStringLiteral("lstIn"));
     lstIn->setSelectionMode(QAbstractItemView::MultiSelection);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QWindow>
 
 #include "app/Twips.h"
 #include "platform/legend/LegendControl.h"
@@ -59,9 +60,8 @@ void Unload_frmStampaNew() {
 
 frmStampaNew::frmStampaNew() {
     initPrintingResources();
-    // Owned by the main window, which it disables: a click there never buries the page.
     main_ = finestraPrincipale();
-    setParent(main_, Qt::Window);
+    setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("frmStampaNew"));
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
 
@@ -129,8 +129,15 @@ QAction* frmStampaNew::Button(const QString& key) const {
 }
 
 void frmStampaNew::Form_Load() {
-    if (main_)
+    if (main_) {
+        // Owned by the window it disables, so that a click there never buries the page; not
+        // its child, which would disable the page with it.
+        if (QWindow* owner = main_->windowHandle()) {
+            winId();
+            windowHandle()->setTransientParent(owner);
+        }
         main_->setEnabled(false);
+    }
     VSPrinter->setPreviewOutput(true);
     VSPrinter->setShownPage(1);
     ImpostaCarta();

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QFile>
 #include <QToolBar>
+#include <QWindow>
 #include <optional>
 
 #include "PrintFixture.h"
@@ -233,12 +234,16 @@ TEST_F(MapPage, AnyOtherErrorEndsThePreviewAndDropsAPrintJob) {
 }
 
 TEST_F(MapPage, ClosingInAnyWayGivesTheMainWindowBack) {
+    window.show();
     for (const char* how : {"exit", "close"}) {
         window.setEnabled(true);
         class frmStampaNew& p = openPage();
         EXPECT_FALSE(window.isEnabled()) << how;
-        EXPECT_EQ(p.parentWidget(), &window) << "owned by the window it disables";
         EXPECT_TRUE(p.isWindow());
+        ASSERT_NE(p.windowHandle(), nullptr);
+        EXPECT_EQ(p.windowHandle()->transientParent(), window.windowHandle())
+            << "owned by the window it disables";
+        EXPECT_TRUE(p.isEnabled()) << "and not disabled with it";
         if (QString(how) == "exit")
             p.Toolbar1_ButtonClick("exit");
         else

@@ -37,8 +37,11 @@ TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage image(base + ".png");
+    if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
+        QFile::copy(base + ".png", qEnvironmentVariable("PENDOVA_KEEP_PDF"));
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(595, 842)); // A4 at 72 dpi: 20 twips a pixel
+    // A4 at 72 dpi, 20 twips a pixel: 595.3 x 841.9 points, rounded up.
+    EXPECT_EQ(image.size(), QSize(596, 842));
 
     auto countIn = [&](const QRectF& twips, auto&& test) {
         int n = 0;

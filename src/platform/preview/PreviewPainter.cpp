@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "platform/preview/PdfDevice.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Colors.h"
 
@@ -138,29 +140,27 @@ void WritePdf(const PreviewDocument& document, const QString& path) {
                         QStringLiteral("Impossibile scrivere il file %1.").arg(path));
     };
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temp);
-        printer.setCreator(QStringLiteral("Pendova"));
-        try {
-            PrintDocument(document, printer);
-        } catch (const AppError&) {
+        PdfDevice device(QSizeF(document.widthTwips, document.heightTwips));
+        QPainter painter;
+        if (!painter.begin(&device))
             throw cannot();
+        for (int i = 0; i < int(document.pages.size()); ++i) {
+            if (i > 0)
+                device.newPage();
+            PaintPage(painter, document, i, 1.0, 1440);
         }
+        painter.end();
+        QFile out(temp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !device.write(out) ||
+            !out.flush())
+            throw cannot();
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            throw cannot();
     }
-    if (QFileInfo(temp).size() <= 0)
+    // Over the old file in one step: a failure leaves it as it was.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
         throw cannot();
-    QFile::remove(path + QStringLiteral(".old"));
-    const bool hadOld = QFile::exists(path);
-    if (hadOld && !QFile::rename(path, path + QStringLiteral(".old")))
-        throw cannot();
-    if (!QFile::rename(temp, path)) {
-        if (hadOld)
-            QFile::rename(path + QStringLiteral(".old"), path);
-        throw cannot();
-    }
-    if (hadOld)
-        QFile::remove(path + QStringLiteral(".old"));
 }
 
 } // namespace pdv::preview
