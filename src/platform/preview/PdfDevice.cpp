@@ -19,23 +19,47 @@
 namespace pdv::preview {
 namespace {
 
-// Appends a number rounded to a whole twip (a fiftieth of a millimetre), the way the content
-// stream needs it: quickly, and no longer than it has to be.
-void num(std::string& out, double v) {
-    long long n = std::isfinite(v) ? std::llround(v) : 0;
+// A coordinate rounded to the whole twip (a fiftieth of a millimetre).
+inline long long whole(double v) {
+    if (!(std::abs(v) < 1e15))
+        return 0;
+    return static_cast<long long>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+// Appends a whole number and a blank, the way the content stream needs it: quickly, and no
+// longer than it has to be.
+inline void num(std::string& out, long long n) {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
     char buf[24];
-    int i = 24;
-    buf[--i] = ' ';
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = ' ';
     const bool negative = n < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n)
+                                    : static_cast<unsigned long long>(n);
+    while (u >= 100) {
+        const unsigned k = unsigned(u % 100) * 2;
+        u /= 100;
+        *--p = kPairs[k + 1];
+        *--p = kPairs[k];
+    }
+    if (u >= 10) {
+        const unsigned k = unsigned(u) * 2;
+        *--p = kPairs[k + 1];
+        *--p = kPairs[k];
+    } else {
+        *--p = char('0' + u);
+    }
     if (negative)
-        n = -n;
-    do {
-        buf[--i] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    if (negative)
-        buf[--i] = '-';
-    out.append(buf + i, size_t(24 - i));
+        *--p = '-';
+    out.append(p, size_t(end - p));
+}
+
+inline void num(std::string& out, double v) {
+    num(out, whole(v));
 }
 
 void colour(std::string& out, const QColor& c) {
@@ -175,12 +199,12 @@ public:
         long long lastX = LLONG_MIN, lastY = LLONG_MIN;
         for (int i = 0; i < count; ++i) {
             const QPointF p = transform_.map(points[i]);
-            const long long x = std::llround(p.x()), y = std::llround(p.y());
+            const long long x = whole(p.x()), y = whole(p.y());
             if (i > 0 && i < count - 1 && x == lastX && y == lastY)
                 continue;
             lastX = x, lastY = y;
-            num(c, double(x));
-            num(c, double(y));
+            num(c, x);
+            num(c, y);
             c.append(i == 0 ? "m\n" : "l\n");
         }
         if (mode == PolylineMode)

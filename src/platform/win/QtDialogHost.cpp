@@ -273,6 +273,7 @@ std::optional<PrintSetup> QtDialogHost::printSetupDialog(const PrintSetupRequest
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
 
+    dialog.setMinimumWidth(360); // the caption whole
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintSetup out;
