@@ -167,10 +167,17 @@ TEST_F(Legends, PortraitUsesFiveColumnsAndNoMore) {
 TEST_F(Legends, PortraitBreaksLongCaptionsAndLabels) {
     execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONI ITALIANE CON CONFINI' "
                 "WHERE NOMETEMAORIGINALE = 'regioni'");
+    execSupport("UPDATE ALIASTEMI SET ALIAS = 'PROVINCEITALIANECONICONFINIDIOGGI' "
+                "WHERE NOMETEMAORIGINALE = 'province'");
     writeIni("regioni", {"TIPOCLASSIFICAZIONE=1",
                          "CLASSIFICAZIONE=Da 1.000 a 25.000 abitanti^0^0^0^255^0^0^0|"});
-    loadLayers({"regioni"});
+    writeIni("province", {"TIPOCLASSIFICAZIONE=1",
+                          "CLASSIFICAZIONE=Sopra_i_venticinquemila_abitanti^0^0^0^255^0^0^0|"});
+    loadLayers({"province", "regioni"});
     openPage();
+    // Without a place to break, a caption or a label is written whole on one line.
+    EXPECT_NE(page().findText("PROVINCEITALIANECONICONFINIDIOGGI"), nullptr);
+    EXPECT_NE(page().findText("Sopra_i_venticinquemila_abitanti"), nullptr);
     const preview::PageText* first = page().findText("REGIONI ITALIANE ");
     ASSERT_NE(first, nullptr);
     const preview::PageText* second = page().findText("CON CONFINI");
