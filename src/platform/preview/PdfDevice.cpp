@@ -160,6 +160,7 @@ public:
 
     void drawPath(const QPainterPath& path) override {
         prepare();
+        endBlock();
         std::string& c = content();
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element e = path.elementAt(i);
@@ -194,12 +195,32 @@ public:
         if (count <= 0)
             return;
         prepare();
+        // A metafile's polygons come in whole device units under one scale and shift: they
+        // are written in those units, inside a block that scales them, with fewer digits.
+        const bool block = wholeUnits(points, count);
+        if (block)
+            beginBlock();
+        else
+            endBlock();
         std::string& c = content();
-        // Points that round to the twip just written add nothing on paper.
+        // Points that round to the unit just written add nothing on paper.
         long long lastX = LLONG_MIN, lastY = LLONG_MIN;
+        const double m11 = transform_.m11(), m12 = transform_.m12(), m21 = transform_.m21(),
+                     m22 = transform_.m22(), dx = transform_.dx(), dy = transform_.dy();
+        const bool affine = transform_.type() <= QTransform::TxShear;
         for (int i = 0; i < count; ++i) {
-            const QPointF p = transform_.map(points[i]);
-            const long long x = whole(p.x()), y = whole(p.y());
+            const QPointF q = points[i];
+            long long x, y;
+            if (block) {
+                x = static_cast<long long>(q.x());
+                y = static_cast<long long>(q.y());
+            } else {
+                const QPointF p = affine ? QPointF(m11 * q.x() + m21 * q.y() + dx,
+                                                   m12 * q.x() + m22 * q.y() + dy)
+                                         : transform_.map(q);
+                x = whole(p.x());
+                y = whole(p.y());
+            }
             if (i > 0 && i < count - 1 && x == lastX && y == lastY)
                 continue;
             lastX = x, lastY = y;
@@ -229,6 +250,7 @@ public:
         if (part.isNull())
             return;
         prepare();
+        endBlock();
         const int id = addImage(part);
         const QRectF box = transform_.mapRect(r);
         std::string& c = content();
@@ -243,6 +265,7 @@ public:
         if (text.isEmpty())
             return;
         prepare();
+        endBlock();
         const QFont font = item.font();
         const double scale = std::sqrt(std::abs(transform_.determinant()));
         // The font's size at the device's 1440 dots per inch: an em of 20 twips a point.
@@ -333,13 +356,53 @@ private:
         p.content.append(QByteArray::number(size_.height() / 20, 'f', 2).toStdString());
         p.content.append(" cm\n");
         inClip_ = false;
+        blockOpen_ = false;
         clipDirty_ = clip_.has_value();
+        resetCache();
+    }
+
+    // True when every point is a whole number of device units and the transformation only
+    // scales and shifts them, by at least a twip a unit (so whole units lose nothing).
+    bool wholeUnits(const QPointF* points, int count) const {
+        if (transform_.type() > QTransform::TxScale || std::abs(transform_.m11()) < 1 ||
+            std::abs(transform_.m22()) < 1)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const double x = points[i].x(), y = points[i].y();
+            if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9) || x != double(static_cast<long long>(x)) ||
+                y != double(static_cast<long long>(y)))
+                return false;
+        }
+        return true;
+    }
+
+    void beginBlock() {
+        if (blockOpen_ && blockTransform_ == transform_)
+            return;
+        endBlock();
+        std::string& c = content();
+        c.append("q ");
+        for (double v : {transform_.m11(), 0.0, 0.0, transform_.m22(), transform_.dx(),
+                         transform_.dy()})
+            c.append(QByteArray::number(v, 'g', 10).toStdString()).append(" ");
+        c.append("cm\n");
+        blockOpen_ = true;
+        blockTransform_ = transform_;
+        resetCache();
+    }
+
+    void endBlock() {
+        if (!blockOpen_)
+            return;
+        content().append("Q\n");
+        blockOpen_ = false;
         resetCache();
     }
 
     void endPage() {
         if (pages_.empty() || pageEnded_ == pages_.size())
             return;
+        endBlock();
         if (inClip_)
             content().append("Q\n");
         inClip_ = false;
@@ -440,6 +503,7 @@ private:
         if (!clipDirty_)
             return;
         clipDirty_ = false;
+        endBlock();
         std::string& c = content();
         if (inClip_) {
             c.append("Q\n");
@@ -474,19 +538,20 @@ private:
         }
         if (width != width_) {
             width_ = width;
-            num(c, width);
-            c.append("w\n");
+            c.append(QByteArray::number(width, 'g', 4).toStdString()).append(" w\n");
         }
     }
 
     void applyPen() {
+        // Inside a scaling block widths are in the block's units.
         const double scale = std::sqrt(std::abs(transform_.determinant()));
+        const double local = blockOpen_ ? 1.0 : scale;
         // A cosmetic pen is a hairline on paper: the thinnest line the device draws.
-        const double width = pen_.isCosmetic() ? 0 : pen_.widthF() * scale;
+        const double width = pen_.isCosmetic() ? 0 : pen_.widthF() * local;
         setStroke(pen_.color(), width);
         std::string dash;
         if (pen_.style() != Qt::SolidLine && pen_.style() != Qt::NoPen) {
-            const double unit = std::max(width, 15.0);
+            const double unit = std::max(width, 15.0 * local / std::max(scale, 1e-9));
             dash = "[";
             for (double d : pen_.dashPattern())
                 num(dash, d * unit);
@@ -544,6 +609,8 @@ private:
     std::optional<QRectF> clip_;
     bool clipDirty_ = false;
     bool inClip_ = false;
+    bool blockOpen_ = false;
+    QTransform blockTransform_;
     std::optional<QRgb> fill_, stroke_;
     double width_ = -1;
     std::string dash_;
