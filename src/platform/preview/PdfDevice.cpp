@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <optional>
 #include <vector>
@@ -26,43 +27,134 @@ inline long long whole(double v) {
     return static_cast<long long>(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
+// A large buffer kept for the next page once a document is done with it, so that writing a
+// page does not fault in fresh memory every time.
+struct SpareBuffer {
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+};
+SpareBuffer& spare() {
+    static thread_local SpareBuffer buffer;
+    return buffer;
+}
+
+// Bytes of a stream; a page's content goes back to the spare buffer when it is dropped.
+struct Blob {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+    Blob() = default;
+    Blob(std::unique_ptr<char[]> d, size_t n, size_t cap)
+        : data(std::move(d)), size(n), capacity(cap) {}
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+    ~Blob() {
+        SpareBuffer& s = spare();
+        if (data && capacity > s.capacity) {
+            s.data = std::move(data);
+            s.capacity = capacity;
+        }
+    }
+};
+
+// The content of a page as it is written: a buffer that grows by doubling, left
+// uninitialised, into which numbers are formatted in place.
+class Out {
+public:
+    Out() {
+        SpareBuffer& s = spare();
+        if (s.data) {
+            buf_ = std::move(s.data);
+            cap_ = s.capacity;
+            s.capacity = 0;
+        } else {
+            buf_.reset(new char[kStart]);
+            cap_ = kStart;
+        }
+    }
+    char* room(size_t k) {
+        if (n_ + k > cap_) {
+            const size_t cap = std::max(cap_ * 2, n_ + k + 4096);
+            std::unique_ptr<char[]> bigger(new char[cap]);
+            std::memcpy(bigger.get(), buf_.get(), n_);
+            buf_ = std::move(bigger);
+            cap_ = cap;
+        }
+        return buf_.get() + n_;
+    }
+    void advance(size_t k) { n_ += k; }
+    Out& append(const char* p, size_t k) {
+        std::memcpy(room(k), p, k);
+        n_ += k;
+        return *this;
+    }
+    Out& append(const char* z) { return append(z, std::strlen(z)); }
+    Out& append(const std::string& t) { return append(t.data(), t.size()); }
+    // The bytes written; the page is done with the buffer.
+    std::shared_ptr<const Blob> take() {
+        auto b = std::make_shared<const Blob>(std::move(buf_), n_, cap_);
+        cap_ = 0;
+        n_ = 0;
+        return b;
+    }
+
+private:
+    // A page of the map of Italy takes some megabytes; memory not written is never touched.
+    static constexpr size_t kStart = size_t(16) << 20;
+    std::unique_ptr<char[]> buf_;
+    size_t cap_ = 0;
+    size_t n_ = 0;
+};
+
 // Appends a whole number and a blank, the way the content stream needs it: quickly, and no
 // longer than it has to be.
-inline void num(std::string& out, long long n) {
+inline void num(Out& out, long long n) {
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    *--p = ' ';
-    const bool negative = n < 0;
-    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n)
-                                    : static_cast<unsigned long long>(n);
+    char* p = out.room(24);
+    char* start = p;
+    unsigned long long u = static_cast<unsigned long long>(n);
+    if (n < 0) {
+        *p++ = '-';
+        u = 0ULL - u;
+    }
+    int digits = 1;
+    for (unsigned long long t = u; t >= 10; t /= 10)
+        ++digits;
+    char* q = p + digits;
+    *q = ' ';
     while (u >= 100) {
         const unsigned k = unsigned(u % 100) * 2;
         u /= 100;
-        *--p = kPairs[k + 1];
-        *--p = kPairs[k];
+        *--q = kPairs[k + 1];
+        *--q = kPairs[k];
     }
     if (u >= 10) {
         const unsigned k = unsigned(u) * 2;
-        *--p = kPairs[k + 1];
-        *--p = kPairs[k];
+        *--q = kPairs[k + 1];
+        *--q = kPairs[k];
     } else {
-        *--p = char('0' + u);
+        *--q = char('0' + u);
     }
-    if (negative)
-        *--p = '-';
-    out.append(p, size_t(end - p));
+    out.advance(size_t(p + digits + 1 - start));
+}
+
+// Appends a whole number to a short text (dash patterns).
+inline void num(std::string& out, long long n) {
+    out.append(std::to_string(n)).append(" ");
+}
+
+inline void num(Out& out, double v) {
+    num(out, whole(v));
 }
 
 inline void num(std::string& out, double v) {
     num(out, whole(v));
 }
 
-void colour(std::string& out, const QColor& c) {
+void colour(Out& out, const QColor& c) {
     auto part = [&](int v) {
         if (v == 0)
             out.append("0 ");
@@ -161,7 +253,7 @@ public:
     void drawPath(const QPainterPath& path) override {
         prepare();
         endBlock();
-        std::string& c = content();
+        Out& c = content();
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             const QPointF p = transform_.map(QPointF(e.x, e.y));
@@ -202,7 +294,7 @@ public:
             beginBlock();
         else
             endBlock();
-        std::string& c = content();
+        Out& c = content();
         // Points that round to the unit just written add nothing on paper.
         long long lastX = LLONG_MIN, lastY = LLONG_MIN;
         const double m11 = transform_.m11(), m12 = transform_.m12(), m21 = transform_.m21(),
@@ -253,7 +345,7 @@ public:
         endBlock();
         const int id = addImage(part);
         const QRectF box = transform_.mapRect(r);
-        std::string& c = content();
+        Out& c = content();
         c.append("q ");
         num(c, box.width()), c.append("0 0 "), num(c, -box.height());
         num(c, box.left()), num(c, box.bottom()), c.append("cm /Im");
@@ -274,7 +366,7 @@ public:
         const QPointF at = transform_.map(p);
         const int f = fontId(baseFont(font));
         setFill(pen_.color());
-        std::string& c = content();
+        Out& c = content();
         c.append("BT /F").append(std::to_string(f)).append(" ");
         c.append(QByteArray::number(em, 'f', 1).toStdString()).append(" Tf 1 0 0 -1 ");
         num(c, at.x()), num(c, at.y());
@@ -311,8 +403,8 @@ public:
             const Object& o = objects_[i];
             text(o.head);
             if (o.stream) {
-                text(" /Length " + std::to_string(o.stream->size()) + " >>\nstream\n");
-                text(*o.stream);
+                text(" /Length " + std::to_string(o.stream->size) + " >>\nstream\n");
+                put(o.stream->data.get(), qint64(o.stream->size));
                 text("\nendstream");
             }
             text("\nendobj\n");
@@ -333,15 +425,15 @@ private:
     // An object of the file: its dictionary (or whole text), and the data of a stream.
     struct Object {
         std::string head;
-        std::shared_ptr<const std::string> stream;
+        std::shared_ptr<const Blob> stream;
     };
     struct Page {
-        std::string content;
+        Out content;
         std::vector<int> fonts;  // font numbers used
         std::vector<int> images; // image numbers used
     };
 
-    std::string& content() { return pages_.back().content; }
+    Out& content() { return pages_.back().content; }
 
     void startPage() {
         if (objects_.empty()) {
@@ -350,7 +442,6 @@ private:
         }
         pages_.emplace_back();
         Page& p = pages_.back();
-        p.content.reserve(size_t(8) << 20);
         // Twips from the top-left corner to points from the bottom-left corner.
         p.content.append("0.05 0 0 -0.05 0 ");
         p.content.append(QByteArray::number(size_.height() / 20, 'f', 2).toStdString());
@@ -380,7 +471,7 @@ private:
         if (blockOpen_ && blockTransform_ == transform_)
             return;
         endBlock();
-        std::string& c = content();
+        Out& c = content();
         c.append("q ");
         for (double v : {transform_.m11(), 0.0, 0.0, transform_.m22(), transform_.dx(),
                          transform_.dy()})
@@ -408,8 +499,7 @@ private:
         inClip_ = false;
         pageEnded_ = pages_.size();
         Page& p = pages_.back();
-        objects_.push_back({"<<", std::make_shared<const std::string>(std::move(p.content))});
-        p.content = std::string();
+        objects_.push_back({"<<", p.content.take()});
         const int contentObj = int(objects_.size());
         std::string resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
         for (int f : p.fonts)
@@ -481,6 +571,12 @@ private:
         return id;
     }
 
+    static std::shared_ptr<const Blob> blobOf(const QByteArray& bytes) {
+        std::unique_ptr<char[]> data(new char[size_t(bytes.size()) + 1]);
+        std::memcpy(data.get(), bytes.constData(), size_t(bytes.size()));
+        return std::make_shared<const Blob>(std::move(data), size_t(bytes.size()), 0);
+    }
+
     static Object imageObject(int w, int h, const char* space, const std::string& extra,
                               const QByteArray& data) {
         // qCompress writes the length in four bytes ahead of a zlib stream.
@@ -488,7 +584,7 @@ private:
         return {"<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
                     std::to_string(h) + " /ColorSpace " + space + " /BitsPerComponent 8" + extra +
                     " /Filter /FlateDecode",
-                std::make_shared<const std::string>(packed.constData(), size_t(packed.size()))};
+                blobOf(packed)};
     }
 
     void resetCache() {
@@ -504,7 +600,7 @@ private:
             return;
         clipDirty_ = false;
         endBlock();
-        std::string& c = content();
+        Out& c = content();
         if (inClip_) {
             c.append("Q\n");
             inClip_ = false;
@@ -529,7 +625,7 @@ private:
     }
 
     void setStroke(const QColor& col, double width) {
-        std::string& c = content();
+        Out& c = content();
         const QRgb rgb = col.rgb();
         if (!stroke_ || *stroke_ != rgb) {
             stroke_ = rgb;
@@ -574,7 +670,7 @@ private:
             setFill(brush_.color());
         if (stroke)
             applyPen();
-        std::string& c = content();
+        Out& c = content();
         if (fill && stroke)
             c.append(evenOdd ? "b*\n" : "b\n");
         else if (fill)
