@@ -8,6 +8,8 @@
 #include "platform/preview/VSPrinter.h"
 #include "printing/frmStampaNew.h"
 #include "printing/modStampa.h"
+#include "platform/preview/PrintOutput.h"
+#include "platform/win/Printers.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace pdv;
@@ -80,6 +82,37 @@ TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
               5);
     // Outside the frame the paper stays white.
     EXPECT_EQ(countIn(QRectF(100, 100, 500, 500), notWhite), 0);
+}
+
+// Without a printer of the system, the page goes to a PDF file that the user names; a
+// cancelled choice prints nothing.
+TEST_F(PdfOutput, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
+    loadLayers({"regioni"});
+    pdvtest::FakePrinters pdfOnly(QString::fromUtf8(win::kPdfPrinter), 9);
+    preview::SetPrintOutput(nullptr); // the program's own output
+    class frmStampaNew& p = openPage();
+    const QString pdf = folder.file("stampa.pdf");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->cancelFile();
+        p.Toolbar1_ButtonClick("print");
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].kind, win::DialogKind::SaveFile);
+        EXPECT_EQ(dialogs.calls()[0].title, "Stampa su file PDF");
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(pdf);
+        p.Toolbar1_ButtonClick("print");
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.30 841.90]"));
+    EXPECT_TRUE(bytes.contains("(Pendova) Tj"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/preview/PreviewPainter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/FileDialog.h"
+#include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 
 namespace pdv::preview {
@@ -22,7 +23,12 @@ public:
             options.fileName = lastPdf_.isEmpty() ? QStringLiteral("Pendova.pdf") : lastPdf_;
             options.flags = win::FileDialogOptions::OverwritePrompt |
                             win::FileDialogOptions::PathMustExist;
+            // The user chooses the file with the ordinary pointer, whatever the caller shows.
+            const bool hourglass = win::IsHourglass();
+            win::SetDefaultPointer();
             const win::FileDialogResult chosen = win::ShowSaveDialog(options);
+            if (hourglass)
+                win::SetHourglass();
             if (!chosen.accepted || chosen.fileName.isEmpty())
                 return false;
             lastPdf_ = chosen.fileName;
