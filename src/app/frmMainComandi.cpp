@@ -15,6 +15,7 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
+#include "printing/frmSelTemi.h"
 #include "services/Comandi.h"
 #include "services/FileProgetto.h"
 #include "services/GestioneJoin.h"
@@ -352,7 +353,12 @@ void frmMain::apriRicerca() {
 }
 
 void frmMain::apriSelezioneTemi() {
-    // The layer choice for printing opens here once it is part of the program.
+    // Modeless and the main window stays enabled; a choice hidden by an earlier "Stampa"
+    // comes back as it was left.
+    class frmSelTemi& scelta = frmSelTemi();
+    scelta.show();
+    scelta.raise();
+    scelta.activateWindow();
 }
 
 void frmMain::apriEtichette(bool toolbarRoute) {

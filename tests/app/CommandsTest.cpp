@@ -17,6 +17,7 @@
 #include "app/frmGuida.h"
 #include "app/frmMain.h"
 #include "platform/win/Pointer.h"
+#include "printing/frmSelTemi.h"
 #include "services/Scala.h"
 #include "services/Utility.h"
 
@@ -259,6 +260,26 @@ TEST_F(CommandsTest, PrintingWithoutVisibleLayersSaysSo) {
               "La procedura di stampa non può esssere avviata senza temi visibili.");
     EXPECT_EQ(dialogs.calls()[0].icon, MsgBoxIcon::Exclamation);
     EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
+}
+
+TEST_F(CommandsTest, PrintingOpensTheLayerChoiceOfTheShownLayers) {
+    int shown = 0;
+    for (int i = 0; i < w_->MapLegend1->entryCount(); ++i)
+        shown += w_->MapLegend1->EntryVisible(i) ? 1 : 0;
+    ASSERT_GT(shown, 0);
+    for (const bool toolbar : {false, true}) {
+        if (toolbar)
+            w_->tolMain->click("stampa");
+        else
+            w_->mnuStampaMappa->trigger();
+        class frmSelTemi* choice = frmSelTemiLoaded();
+        ASSERT_NE(choice, nullptr) << toolbar;
+        EXPECT_TRUE(choice->isVisible()) << toolbar;
+        EXPECT_EQ(choice->ListCount(), shown) << toolbar;
+        EXPECT_TRUE(w_->isEnabled()) << "the main window stays usable";
+        Unload_frmSelTemi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CommandsTest, SearchFromTheToolBarChecksTheLayerHasLabels) {

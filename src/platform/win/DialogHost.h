@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace pdv::win {
@@ -109,6 +110,20 @@ struct FontDialogRequest {
     QString title;
 };
 
+// The print set-up dialog: the printer, its paper and the orientation.
+struct PrintSetup {
+    QString printer;     // device name
+    int paperCode = 9;   // the system's paper codes: 8 A3, 9 A4
+    int orientation = 1; // 1 portrait, 2 landscape
+    bool operator==(const PrintSetup&) const = default;
+};
+
+struct PrintSetupRequest {
+    QStringList printers; // the printers to choose from, the default first
+    PrintSetup setup;     // what the dialog opens on
+    QString title;
+};
+
 class DialogHost {
 public:
     virtual ~DialogHost() = default;
@@ -118,6 +133,11 @@ public:
     virtual FileDialogAnswer fileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<int> colorDialog(const ColorDialogRequest& request) = 0;
     virtual std::optional<FontChoice> fontDialog(const FontDialogRequest& request) = 0;
+    // No value when the user cancelled. A host that offers no such dialog cancels.
+    virtual std::optional<PrintSetup> printSetupDialog(const PrintSetupRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 // The host in use: the one installed last, else the Qt host.

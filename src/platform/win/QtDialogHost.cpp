@@ -2,7 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -219,6 +226,60 @@ std::optional<FontChoice> QtDialogHost::fontDialog(const FontDialogRequest& requ
     out.underline = chosen.underline();
     out.strikethrough = chosen.strikeOut();
     out.color = in.color;
+    return out;
+}
+
+std::optional<PrintSetup> QtDialogHost::printSetupDialog(const PrintSetupRequest& request) {
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Imposta stampante")
+                                                  : request.title);
+    auto* layout = new QVBoxLayout(&dialog); // owned by the dialog
+
+    auto* printerBox = new QGroupBox(QStringLiteral("Stampante"), &dialog);
+    auto* printerLayout = new QVBoxLayout(printerBox);
+    auto* printers = new QComboBox(printerBox);
+    printers->addItems(request.printers);
+    if (!request.setup.printer.isEmpty() && !request.printers.contains(request.setup.printer))
+        printers->addItem(request.setup.printer);
+    printers->setCurrentText(request.setup.printer);
+    printerLayout->addWidget(printers);
+    layout->addWidget(printerBox);
+
+    auto* paperBox = new QGroupBox(QStringLiteral("Carta"), &dialog);
+    auto* paperLayout = new QVBoxLayout(paperBox);
+    auto* paper = new QComboBox(paperBox);
+    paper->addItem(QStringLiteral("A4 (210 x 297 mm)"), 9);
+    paper->addItem(QStringLiteral("A3 (297 x 420 mm)"), 8);
+    const int paperIndex = paper->findData(request.setup.paperCode);
+    if (paperIndex < 0)
+        paper->addItem(QStringLiteral("Formato della stampante"), request.setup.paperCode);
+    paper->setCurrentIndex(paperIndex < 0 ? paper->count() - 1 : paperIndex);
+    paperLayout->addWidget(paper);
+    layout->addWidget(paperBox);
+
+    auto* orientationBox = new QGroupBox(QStringLiteral("Orientamento"), &dialog);
+    auto* orientationLayout = new QVBoxLayout(orientationBox);
+    auto* portrait = new QRadioButton(QStringLiteral("&Verticale"), orientationBox);
+    auto* landscape = new QRadioButton(QStringLiteral("&Orizzontale"), orientationBox);
+    (request.setup.orientation == 2 ? landscape : portrait)->setChecked(true);
+    orientationLayout->addWidget(portrait);
+    orientationLayout->addWidget(landscape);
+    layout->addWidget(orientationBox);
+
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    dialog.setMinimumWidth(360); // the caption whole
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintSetup out;
+    out.printer = printers->currentText();
+    out.paperCode = paper->currentData().toInt();
+    out.orientation = landscape->isChecked() ? 2 : 1;
     return out;
 }
 

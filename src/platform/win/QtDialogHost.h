@@ -5,7 +5,8 @@
 namespace pdv::win {
 
 // The dialogs a person sees: QMessageBox with Italian buttons, QInputDialog, QFileDialog,
-// QColorDialog and QFontDialog, each modal over the active window.
+// QColorDialog and QFontDialog, and a print set-up dialog of printer, paper and
+// orientation, each modal over the active window.
 class QtDialogHost : public DialogHost {
 public:
     MsgBoxResult messageBox(const MessageBoxRequest& request) override;
@@ -13,6 +14,7 @@ public:
     FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
     std::optional<int> colorDialog(const ColorDialogRequest& request) override;
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request) override;
+    std::optional<PrintSetup> printSetupDialog(const PrintSetupRequest& request) override;
 };
 
 } // namespace pdv::win

@@ -40,6 +40,8 @@ QString DialogKindName(DialogKind kind) {
         return QStringLiteral("colour dialog");
     case DialogKind::Font:
         return QStringLiteral("font dialog");
+    case DialogKind::PrintSetup:
+        return QStringLiteral("print set-up dialog");
     }
     return {};
 }
@@ -119,6 +121,22 @@ ScriptedDialogHost& ScriptedDialogHost::cancelFont() {
     return *this;
 }
 
+ScriptedDialogHost& ScriptedDialogHost::answerPrintSetup(const PrintSetup& setup) {
+    Answer a;
+    a.kind = AnswerKind::PrintSetup;
+    a.setup = setup;
+    answers_.append(a);
+    return *this;
+}
+
+ScriptedDialogHost& ScriptedDialogHost::cancelPrintSetup() {
+    Answer a;
+    a.kind = AnswerKind::PrintSetup;
+    a.cancel = true;
+    answers_.append(a);
+    return *this;
+}
+
 QString ScriptedDialogHost::describe(const Answer& a) {
     switch (a.kind) {
     case AnswerKind::MessageBox:
@@ -135,6 +153,12 @@ QString ScriptedDialogHost::describe(const Answer& a) {
     case AnswerKind::Font:
         return a.cancel ? QStringLiteral("font dialog cancel")
                         : QStringLiteral("font dialog answer \"%1\"").arg(a.font.face);
+    case AnswerKind::PrintSetup:
+        return a.cancel ? QStringLiteral("print set-up cancel")
+                        : QStringLiteral("print set-up answer \"%1\" paper %2 orientation %3")
+                              .arg(a.setup.printer)
+                              .arg(a.setup.paperCode)
+                              .arg(a.setup.orientation);
     }
     return {};
 }
@@ -238,6 +262,17 @@ std::optional<FontChoice> ScriptedDialogHost::fontDialog(const FontDialogRequest
     if (a.cancel)
         return std::nullopt;
     return a.font;
+}
+
+std::optional<PrintSetup> ScriptedDialogHost::printSetupDialog(const PrintSetupRequest& request) {
+    DialogCall call;
+    call.kind = DialogKind::PrintSetup;
+    call.title = request.title;
+    call.printSetup = request;
+    const Answer a = take(AnswerKind::PrintSetup, call);
+    if (a.cancel)
+        return std::nullopt;
+    return a.setup;
 }
 
 } // namespace pdv::win

@@ -10,7 +10,7 @@
 
 namespace pdv::win {
 
-enum class DialogKind { MessageBox, InputBox, OpenFile, SaveFile, Color, Font };
+enum class DialogKind { MessageBox, InputBox, OpenFile, SaveFile, Color, Font, PrintSetup };
 QString DialogKindName(DialogKind kind);
 
 // One dialog as the program asked for it.
@@ -25,6 +25,7 @@ struct DialogCall {
     FileDialogOptions file; // file dialogs
     int color = 0;          // colour dialog: the colour it opened on
     FontChoice font;        // font dialog: the font it opened on
+    PrintSetupRequest printSetup; // print set-up dialog: what it opened on
 };
 
 // Thrown by the scripted host when a dialog appears that no queued answer fits. It is
@@ -51,6 +52,8 @@ public:
     ScriptedDialogHost& cancelColor();
     ScriptedDialogHost& answerFont(const FontChoice& font);
     ScriptedDialogHost& cancelFont();
+    ScriptedDialogHost& answerPrintSetup(const PrintSetup& setup);
+    ScriptedDialogHost& cancelPrintSetup();
 
     // Every dialog shown so far, answered or not, in order.
     const QList<DialogCall>& calls() const { return calls_; }
@@ -69,9 +72,10 @@ public:
     FileDialogAnswer fileDialog(const FileDialogRequest& request) override;
     std::optional<int> colorDialog(const ColorDialogRequest& request) override;
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request) override;
+    std::optional<PrintSetup> printSetupDialog(const PrintSetupRequest& request) override;
 
 private:
-    enum class AnswerKind { MessageBox, InputBox, File, Color, Font };
+    enum class AnswerKind { MessageBox, InputBox, File, Color, Font, PrintSetup };
     struct Answer {
         AnswerKind kind = AnswerKind::MessageBox;
         bool cancel = false;
@@ -81,6 +85,7 @@ private:
         bool readOnly = false;
         int color = 0;
         FontChoice font;
+        PrintSetup setup;
     };
     static QString describe(const Answer& a);
     Answer take(AnswerKind kind, const DialogCall& call);

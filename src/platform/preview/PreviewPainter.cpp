@@ -1,0 +1,166 @@
+#include "platform/preview/PreviewPainter.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cstdio>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include "platform/preview/PdfDevice.h"
+#include "platform/win/AppError.h"
+#include "platform/win/Colors.h"
+
+namespace pdv::preview {
+namespace {
+
+constexpr long kPrinterError = 482;
+constexpr long kPathFileAccess = 75;
+// Outlines are drawn a little under a fifth of a millimetre wide on every device.
+constexpr double kPenTwips = 10;
+
+QColor colour(int value) {
+    return win::ColorToQColor(value);
+}
+
+struct ItemPainter {
+    QPainter& p;
+    double dpi;
+    double scale;
+
+    QPen pen(int c) const {
+        QPen pen(colour(c));
+        pen.setWidthF(kPenTwips);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    }
+
+    void operator()(const PageText& t) const {
+        p.setPen(colour(t.colour));
+        p.setFont(FontForTwips(t.font, dpi, scale));
+        p.drawText(QPointF(t.x, t.y + AscentTwips(t.font)), t.text);
+    }
+    void operator()(const PageBox& b) const {
+        p.setPen(pen(b.lineColour));
+        p.setBrush(b.filled ? QBrush(colour(b.fillColour)) : QBrush(Qt::NoBrush));
+        p.drawRect(QRectF(QPointF(std::min(b.x1, b.x2), std::min(b.y1, b.y2)),
+                          QPointF(std::max(b.x1, b.x2), std::max(b.y1, b.y2))));
+    }
+    void operator()(const PageDisc& d) const {
+        p.setPen(pen(d.lineColour));
+        p.setBrush(d.filled ? QBrush(colour(d.fillColour)) : QBrush(Qt::NoBrush));
+        p.drawEllipse(QPointF(d.x, d.y), d.radius, d.radius);
+    }
+    void operator()(const PagePolyline& l) const {
+        p.setPen(pen(l.colour));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF(l.points));
+    }
+    void operator()(const PagePicture& pic) const { pic.picture.draw(p, pic.box); }
+};
+
+QPageSize pageSizeOf(const PreviewDocument& doc) {
+    const double w = std::min(doc.widthTwips, doc.heightTwips);
+    const double h = std::max(doc.widthTwips, doc.heightTwips);
+    switch (doc.paperCode) {
+    case 8:
+        return QPageSize(QPageSize::A3);
+    case 9:
+        return QPageSize(QPageSize::A4);
+    default:
+        return QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(),
+                         QPageSize::ExactMatch);
+    }
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
+               double devicePerTwip, double dpi) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(devicePerTwip, devicePerTwip);
+    const QRectF paper(0, 0, document.widthTwips, document.heightTwips);
+    painter.fillRect(paper, Qt::white);
+    painter.setClipRect(paper, Qt::IntersectClip);
+    if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
+        const ItemPainter draw{painter, dpi, devicePerTwip};
+        for (const PageItem& item : document.pages[size_t(pageIndex)].items)
+            std::visit(draw, item);
+    }
+    painter.restore();
+}
+
+QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
+    const double s = dpi / 1440.0;
+    QImage image(std::max(1, int(document.widthTwips * s + 0.5)),
+                 std::max(1, int(document.heightTwips * s + 0.5)), QImage::Format_RGB32);
+    const int dpm = int(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPage(painter, document, pageIndex, s, dpi);
+    return image;
+}
+
+void PrintDocument(const PreviewDocument& document, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(document));
+    printer.setPageOrientation(document.widthTwips > document.heightTwips
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(kPrinterError,
+                       QStringLiteral("Impossibile avviare la stampa su %1.")
+                           .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                   : printer.outputFileName()));
+    const double dpi = printer.resolution();
+    for (int i = 0; i < int(document.pages.size()); ++i) {
+        if (i > 0)
+            printer.newPage();
+        PaintPage(painter, document, i, dpi / 1440.0, dpi);
+    }
+    painter.end();
+}
+
+void WritePdf(const PreviewDocument& document, const QString& path) {
+    const QFileInfo target(path);
+    const QString temp = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                                       QStringLiteral(".tmp"));
+    auto cannot = [&] {
+        QFile::remove(temp);
+        return AppError(kPathFileAccess,
+                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
+    };
+    {
+        PdfDevice device(QSizeF(document.widthTwips, document.heightTwips));
+        QPainter painter;
+        if (!painter.begin(&device))
+            throw cannot();
+        for (int i = 0; i < int(document.pages.size()); ++i) {
+            if (i > 0)
+                device.newPage();
+            PaintPage(painter, document, i, 1.0, 1440);
+        }
+        painter.end();
+        QFile out(temp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !device.write(out) ||
+            !out.flush())
+            throw cannot();
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            throw cannot();
+    }
+    // Over the old file in one step: a failure leaves it as it was.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        throw cannot();
+}
+
+} // namespace pdv::preview

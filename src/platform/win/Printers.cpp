@@ -1,0 +1,117 @@
+#include "platform/win/Printers.h"
+
+#include <QPageSize>
+#include <QPrinterInfo>
+
+namespace pdv::win {
+namespace {
+
+int paperCodeOf(QPageSize::PageSizeId id) {
+    switch (id) {
+    case QPageSize::Letter:
+        return 1;
+    case QPageSize::Legal:
+        return 5;
+    case QPageSize::A3:
+        return 8;
+    case QPageSize::A4:
+        return 9;
+    case QPageSize::A5:
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+// The system's printers through Qt, with the session's choice of the set-up dialog on top.
+class SystemPrinters : public PrinterQueries {
+public:
+    QStringList PrinterNames() const override {
+        QStringList names = QPrinterInfo::availablePrinterNames();
+        const QString def = QPrinterInfo::defaultPrinterName();
+        if (!def.isEmpty() && names.removeAll(def) > 0)
+            names.prepend(def);
+        names.append(QString::fromUtf8(kPdfPrinter));
+        return names;
+    }
+    QString DefaultPrinterName() const override {
+        if (chosen_)
+            return chosen_->printer;
+        const QString def = QPrinterInfo::defaultPrinterName();
+        if (!def.isEmpty())
+            return def;
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        return names.isEmpty() ? QString::fromUtf8(kPdfPrinter) : names.front();
+    }
+    int DefaultPaperCode() const override {
+        if (chosen_)
+            return chosen_->paperCode;
+        const QString name = DefaultPrinterName();
+        if (name == QLatin1String(kPdfPrinter))
+            return 9;
+        return paperCodeOf(QPrinterInfo::printerInfo(name).defaultPageSize().id());
+    }
+    int DefaultOrientation() const override { return chosen_ ? chosen_->orientation : 1; }
+    void SetDefault(const PrintSetup& setup) override { chosen_ = setup; }
+
+private:
+    std::optional<PrintSetup> chosen_;
+};
+
+PrinterQueries* g_installed = nullptr;
+
+} // namespace
+
+PrinterQueries& Printers() {
+    static SystemPrinters system;
+    return g_installed ? *g_installed : system;
+}
+
+void SetPrinters(PrinterQueries* printers) {
+    g_installed = printers;
+}
+
+ScopedPrinters::ScopedPrinters(PrinterQueries& printers) : previous_(g_installed) {
+    g_installed = &printers;
+}
+
+ScopedPrinters::~ScopedPrinters() {
+    g_installed = previous_;
+}
+
+bool PrinterInstalled() {
+    return !Printers().DefaultPrinterName().isEmpty();
+}
+
+std::optional<PrintSetup> ShowPrintSetupDialog() {
+    PrinterQueries& printers = Printers();
+    PrintSetupRequest request;
+    request.printers = printers.PrinterNames();
+    request.setup.printer = printers.DefaultPrinterName();
+    request.setup.paperCode = printers.DefaultPaperCode();
+    request.setup.orientation = printers.DefaultOrientation();
+    request.title = QStringLiteral("Imposta stampante");
+    std::optional<PrintSetup> chosen = CurrentDialogHost().printSetupDialog(request);
+    if (chosen)
+        printers.SetDefault(*chosen);
+    return chosen;
+}
+
+std::optional<std::pair<double, double>> PaperSizeTwips(int paperCode) {
+    switch (paperCode) {
+    case 1:
+        return std::pair{12240.0, 15840.0};
+    case 5:
+        return std::pair{12240.0, 20160.0};
+    case 8:
+        return std::pair{16838.0, 23811.0};
+    case 9:
+        return std::pair{11906.0, 16838.0};
+    case 11:
+        return std::pair{8391.0, 11906.0};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace pdv::win

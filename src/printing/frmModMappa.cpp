@@ -1,0 +1,280 @@
+#include "printing/frmModMappa.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QIcon>
+#include <QPixmap>
+#include <cmath>
+
+#include "app/Twips.h"
+#include "platform/win/AppError.h"
+#include "platform/win/ColorFontDialog.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/SingleWindow.h"
+#include "printing/frmStampaNew.h"
+#include "printing/modStampa.h"
+
+namespace pdv {
+namespace {
+
+win::SingleWindow<class frmModMappa>& instance() {
+    static win::SingleWindow<class frmModMappa> window;
+    return window;
+}
+
+QIcon iconaColore() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QColor colours[] = {Qt::red, QColor(0, 160, 0), Qt::blue, QColor(240, 200, 0)};
+    for (int k = 0; k < 4; ++k) {
+        const QRect r(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9);
+        p.fillRect(r, colours[k]);
+        p.setPen(Qt::black);
+        p.drawRect(r);
+    }
+    return QIcon(pm);
+}
+
+QIcon iconaCarattere() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
+    return QIcon(pm);
+}
+
+} // namespace
+
+class frmModMappa& frmModMappa() {
+    return instance().get([](class frmModMappa& dialog) { dialog.Form_Load(); });
+}
+
+class frmModMappa* frmModMappaLoaded() {
+    return instance().loaded();
+}
+
+void Unload_frmModMappa() {
+    instance().unload();
+}
+
+frmModMappa::frmModMappa(QWidget* owner)
+    : QDialog(owner ? owner : static_cast<QWidget*>(frmStampaNewLoaded())) {
+    setObjectName(QStringLiteral("frmModMappa"));
+    setWindowTitle(QStringLiteral("Proprietà"));
+    setModal(true);
+    const auto place = [this](QWidget* w, double left, double top, double width, double height) {
+        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
+                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+    };
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 15, 0, 4335, 1815);
+    Label1 = new QLabel(QStringLiteral("Modifica:"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 120, 240, 840, 255);
+    cboTipo = new QComboBox(Frame1);
+    cboTipo->setObjectName(QStringLiteral("cboTipo"));
+    place(cboTipo, 960, 180, 2415, 315);
+    for (int i = 0; i < 2; ++i) {
+        fraTesto[size_t(i)] = new QFrame(Frame1);
+        fraTesto[size_t(i)]->setObjectName(QStringLiteral("fraTesto%1").arg(i));
+        fraTesto[size_t(i)]->setAutoFillBackground(true);
+        place(fraTesto[size_t(i)], 120, 600, 3375, 1095);
+    }
+    txtTitolo = new QLineEdit(fraTesto[0]);
+    txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
+    place(txtTitolo, 120, 120, 3135, 315);
+    txtNomeTema = new QLineEdit(fraTesto[1]);
+    txtNomeTema->setObjectName(QStringLiteral("txtNomeTema"));
+    place(txtNomeTema, 120, 120, 3135, 315);
+    txtLegenda = new QLineEdit(fraTesto[1]);
+    txtLegenda->setObjectName(QStringLiteral("txtLegenda"));
+    place(txtLegenda, 120, 600, 3135, 315);
+    cmdFont = new QPushButton(Frame1);
+    cmdFont->setObjectName(QStringLiteral("cmdFont"));
+    cmdFont->setIcon(iconaCarattere());
+    cmdFont->setToolTip(QStringLiteral("Carattere"));
+    place(cmdFont, 3615, 660, 495, 435);
+    cmdColore = new QPushButton(Frame1);
+    cmdColore->setObjectName(QStringLiteral("cmdColore"));
+    cmdColore->setIcon(iconaColore());
+    cmdColore->setToolTip(QStringLiteral("Colore"));
+    place(cmdColore, 3615, 1155, 495, 435);
+    Frame2 = new QGroupBox(QStringLiteral("Inserisci "), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    place(Frame2, 15, 1860, 2055, 615);
+    Check1 = new QCheckBox(QStringLiteral("Nord"), Frame2);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    place(Check1, 120, 270, 855, 255);
+    Check2 = new QCheckBox(QStringLiteral("Scala"), Frame2);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    place(Check2, 1080, 270, 855, 255);
+    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    place(cmdOk, 2175, 2040, 1035, 375);
+    cmdAnnulla = new QPushButton(QStringLiteral("&Esci"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    place(cmdAnnulla, 3300, 2040, 1035, 375);
+    setFixedSize(app::TwipsToPixelsX(4365, this), app::TwipsToPixelsY(2505, this));
+
+    connect(cboTipo, &QComboBox::currentIndexChanged, this,
+            [this] { run(&frmModMappa::cboTipo_Click); });
+    connect(cmdFont, &QPushButton::clicked, this, [this] { run(&frmModMappa::cmdFont_Click); });
+    connect(cmdColore, &QPushButton::clicked, this,
+            [this] { run(&frmModMappa::cmdColore_Click); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { run(&frmModMappa::cmdOk_Click); });
+    connect(cmdAnnulla, &QPushButton::clicked, this,
+            [this] { run(&frmModMappa::cmdAnnulla_Click); });
+}
+
+frmModMappa::~frmModMappa() {
+    instance().forget(this);
+}
+
+void frmModMappa::run(void (frmModMappa::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    } catch (const std::exception& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical,
+                    QStringLiteral("Pendova"));
+    }
+}
+
+void frmModMappa::Form_Load() {
+    cboTipo->addItem(QStringLiteral("Titolo"));
+    cboTipo->addItem(QStringLiteral("Titolo / Nome Legenda"));
+    cboTipo->setCurrentIndex(0);
+    cboTipo_Click();
+    // The switches open as the page has them, so that changing a title alone keeps them.
+    Check1->setChecked(modStampa::get().blnNord);
+    Check2->setChecked(modStampa::get().blnScala);
+}
+
+void frmModMappa::Form_Resize() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->geometry();
+    const QRect frame = frameGeometry();
+    const long screenW = std::lround(app::PixelsToTwipsX(area.width(), this));
+    const long screenH = std::lround(app::PixelsToTwipsY(area.height(), this));
+    const long w = std::lround(app::PixelsToTwipsX(frame.width(), this));
+    const long h = std::lround(app::PixelsToTwipsY(frame.height(), this));
+    move(area.left() + app::TwipsToPixelsX(double((screenW - w) / 2), this),
+         area.top() + app::TwipsToPixelsY(double((screenH - h) / 2), this));
+}
+
+void frmModMappa::cboTipo_Click() {
+    const int k = cboTipo->currentIndex();
+    if (k < 0 || k > 1)
+        return;
+    davanti_ = k;
+    fraTesto[size_t(k)]->raise();
+}
+
+void frmModMappa::cmdColore_Click() {
+    // A cancelled colour dialog changes nothing.
+    const win::ColorDialogResult chosen =
+        win::ShowColorDialog(modStampa::get().lngColoreTitoloMappa);
+    if (chosen.accepted)
+        modStampa::get().lngColoreTitoloMappa = chosen.color;
+}
+
+void frmModMappa::cmdFont_Click() {
+    try {
+        modStampa& s = modStampa::get();
+        const win::FontDialogResult chosen = win::ShowFontDialog(s.fntTitoloMappa);
+        if (!chosen.accepted)
+            return; // a cancelled font dialog changes nothing
+        s.fntTitoloMappa.face = chosen.font.face;
+        s.fntTitoloMappa.size = chosen.font.size;
+        s.fntTitoloMappa.bold = chosen.font.bold;
+        s.fntTitoloMappa.italic = chosen.font.italic;
+        s.fntTitoloMappa.underline = chosen.font.underline;
+    } catch (const AppError& e) {
+        if (e.number() == err::NoFonts)
+            win::MsgBox(QStringLiteral("Non è installato alcun font nel sistema"),
+                        win::mb::Exclamation, QStringLiteral("Pendova"));
+        // Any other failure of the font step ends it without a word; the dialog stays.
+    }
+}
+
+void frmModMappa::cmdOk_Click() {
+    {
+        const win::HourglassPointer hourglass;
+        modStampa& s = modStampa::get();
+        const int mode = cboTipo->currentIndex();
+        if (mode == 0 || mode == 1) {
+            const QLineEdit* titolo = mode == 0 ? txtTitolo : txtNomeTema;
+            if (!titolo->text().isEmpty())
+                s.strTitoloMappa = titolo->text();
+            if (!txtLegenda->text().isEmpty())
+                s.strTitoloLegenda = txtLegenda->text();
+            s.blnNord = Check1->isChecked();
+            s.blnScala = Check2->isChecked();
+            try {
+                if (class frmStampaNew* page = frmStampaNewLoaded())
+                    page->DoGraphics();
+            } catch (...) {
+                Unload();
+                throw;
+            }
+        }
+    }
+    Unload();
+}
+
+void frmModMappa::cmdAnnulla_Click() {
+    Unload();
+}
+
+void frmModMappa::Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    instance().forget(this);
+    if (isVisible())
+        done(QDialog::Rejected);
+    hide();
+    deleteLater();
+}
+
+void frmModMappa::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmModMappa::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Resize();
+}
+
+void frmModMappa::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void frmModMappa::reject() {
+    Unload();
+}
+
+} // namespace pdv

@@ -1,0 +1,188 @@
+#include "printing/frmSelTemi.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/Twips.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/Printers.h"
+#include "platform/win/SingleWindow.h"
+#include "printing/frmStampaNew.h"
+#include "services/FinestraPrincipale.h"
+
+namespace pdv {
+namespace {
+
+win::SingleWindow<class frmSelTemi>& instance() {
+    static win::SingleWindow<class frmSelTemi> window;
+    return window;
+}
+
+} // namespace
+
+class frmSelTemi& frmSelTemi() {
+    return instance().get([](class frmSelTemi& window) { window.Form_Load(); });
+}
+
+class frmSelTemi* frmSelTemiLoaded() {
+    return instance().loaded();
+}
+
+void Unload_frmSelTemi() {
+    instance().unload();
+}
+
+frmSelTemi::frmSelTemi() {
+    setObjectName(QStringLiteral("frmSelTemi"));
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Selezione legende"));
+    const auto place = [this](QWidget* w, double left, double top, double width, double height) {
+        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
+                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+    };
+    Label1 = new QLabel(QStringLiteral("Stampa la legenda associata ai temi:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 75, 75, 7185, 195); // room for the text in any face
+    lstIn = new QListWidget(this);
+    lstIn->setObjectName(QStringLiteral("lstIn"));
+    lstIn->setSelectionMode(QAbstractItemView::MultiSelection);
+    place(lstIn, 75, 300, 7185, 2760);
+    cmdStampa = new QPushButton(QStringLiteral("Stampa"), this);
+    cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
+    place(cmdStampa, 6315, 3150, 990, 315);
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    place(cmdChiudi, 5265, 3150, 990, 315);
+    setFixedSize(app::TwipsToPixelsX(7380, this), app::TwipsToPixelsY(3525, this));
+
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { run(&frmSelTemi::cmdStampa_Click); });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] { run(&frmSelTemi::cmdChiudi_Click); });
+}
+
+frmSelTemi::~frmSelTemi() {
+    instance().forget(this);
+}
+
+// Qt gives a slot no way to pass an error on: the user reads it, and the window stays.
+void frmSelTemi::run(void (frmSelTemi::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const AppError& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+    } catch (const std::exception& e) {
+        win::SetDefaultPointer();
+        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical,
+                    QStringLiteral("Pendova"));
+    }
+}
+
+void frmSelTemi::Form_Load() {
+    FinestraPrincipale& main = Principale();
+    const int n = main.MapMain().Layers().Count();
+    for (int i = 0; i < n; ++i) {
+        if (main.MapLegend1().EntryVisible(i)) {
+            auto* item = new QListWidgetItem(main.MapLegend1().EntryCaption(i), lstIn);
+            item->setSelected(true);
+        }
+    }
+    lstIn->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void frmSelTemi::Form_Resize() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // Centred in whole twips, the halves rounded towards zero.
+    const QRect area = s->geometry();
+    const QRect frame = frameGeometry();
+    const long screenW = long(app::PixelsToTwipsX(area.width(), this));
+    const long screenH = long(app::PixelsToTwipsY(area.height(), this));
+    const long w = long(app::PixelsToTwipsX(frame.width(), this));
+    const long h = long(app::PixelsToTwipsY(frame.height(), this));
+    move(area.left() + app::TwipsToPixelsX(double((screenW - w) / 2), this),
+         area.top() + app::TwipsToPixelsY(double((screenH - h) / 2), this));
+}
+
+void frmSelTemi::cmdStampa_Click() {
+    if (!win::PrinterInstalled()) {
+        win::MsgBox(QStringLiteral("Non è installata alcuna stampante. Impossibile visualizzare "
+                                   "il preview di stampa"),
+                    win::mb::OkOnly | win::mb::Information, QStringLiteral("Pendova"));
+        hide();
+        return;
+    }
+    {
+        // The map picture and the page: a failure of either is reported by the caller and
+        // leaves this window shown, so that the user can try again or close it.
+        const win::HourglassPointer hourglass;
+        Principale().MapMain().SaveMapPicture(0, AppPath() + QStringLiteral("/Supporto/temp.emf"),
+                                              1);
+        class frmStampaNew& page = frmStampaNew();
+        page.show();
+        page.raise();
+        page.activateWindow();
+    }
+    hide();
+}
+
+void frmSelTemi::cmdChiudi_Click() {
+    Unload();
+}
+
+int frmSelTemi::ListCount() const {
+    return lstIn->count();
+}
+
+QString frmSelTemi::List(int index) const {
+    const QListWidgetItem* item = lstIn->item(index);
+    return item ? item->text() : QString();
+}
+
+bool frmSelTemi::Selected(int index) const {
+    const QListWidgetItem* item = lstIn->item(index);
+    return item && item->isSelected();
+}
+
+void frmSelTemi::setSelected(int index, bool selected) {
+    if (QListWidgetItem* item = lstIn->item(index))
+        item->setSelected(selected);
+}
+
+void frmSelTemi::Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    instance().forget(this);
+    hide();
+    deleteLater();
+}
+
+void frmSelTemi::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSelTemi::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
+void frmSelTemi::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+} // namespace pdv

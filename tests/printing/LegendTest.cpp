@@ -1,0 +1,193 @@
+#include <set>
+
+#include "PrintFixture.h"
+#include "platform/map/MapControl.h"
+#include "platform/preview/VSPrinter.h"
+#include "printing/frmSelTemi.h"
+#include "printing/frmStampaNew.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace pdv;
+using pdvtest::PrintFixture;
+
+namespace {
+
+class Legends : public PrintFixture {
+protected:
+    class frmStampaNew& landscapePage() {
+        class frmStampaNew& p = openPage();
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
+        p.Toolbar1_ButtonClick("setup");
+        return p;
+    }
+    // The filled boxes of the page: the swatches of polygon layers.
+    std::vector<preview::PageBox> swatches() const {
+        std::vector<preview::PageBox> out;
+        for (const auto& b : page().boxes())
+            if (b.filled)
+                out.push_back(b);
+        return out;
+    }
+    static constexpr double kColumn = 12638 + 200; // the landscape legend column
+};
+
+TEST_F(Legends, LandscapeCaptionAndFiveClasses) {
+    writeIni("regioni", classes(5));
+    writeIni("fiumi", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=1^1^0^16711680^0^"});
+    loadLayers({"fiumi", "regioni"});
+    class frmStampaNew& p = landscapePage();
+    const preview::PageText* caption = page().findText("REGIONI");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(QPointF(caption->x, caption->y), QPointF(kColumn, 2200));
+    EXPECT_EQ(caption->font.name, "Arial");
+    EXPECT_EQ(caption->font.size, 8);
+    const auto boxes = swatches();
+    ASSERT_EQ(boxes.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(boxes[size_t(k)].y1, 2450 + 150 * k);
+        EXPECT_EQ(boxes[size_t(k)].y2 - boxes[size_t(k)].y1, 100);
+        EXPECT_EQ(boxes[size_t(k)].x1, kColumn);
+        EXPECT_EQ(boxes[size_t(k)].x2, kColumn + 200);
+        EXPECT_EQ(boxes[size_t(k)].fillColour, 1000 + k);
+        EXPECT_EQ(boxes[size_t(k)].lineColour, 0);
+        const preview::PageText* label = page().findText(QStringLiteral("Classe %1").arg(k + 1));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(QPointF(label->x, label->y), QPointF(kColumn + 250, 2450 + 150 * k - 15));
+        EXPECT_EQ(label->font.name, "Small Fonts");
+        EXPECT_EQ(label->font.size, 6);
+    }
+    // The next layer's caption, then its single line swatch in its own colour.
+    const preview::PageText* next = page().findText("FIUMI");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->y, 3600);
+    const auto lines = page().polylines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, 16711680);
+    EXPECT_EQ(lines[0].points.front(), QPointF(kColumn, 3700 + 150 + 100));
+    EXPECT_EQ(p.intYLegenda, 3700 + 150 + 100 + 150);
+}
+
+TEST_F(Legends, ALongLandscapeCaptionBreaksAtABlank) {
+    execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONI ITALIANE CON I LORO CONFINI AMMINISTRATIVI' "
+                "WHERE NOMETEMAORIGINALE = 'regioni'");
+    writeIni("regioni", classes(2));
+    loadLayers({"regioni"});
+    landscapePage();
+    const auto texts = textsFrom(kColumn, 2000);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0].y, 2200);
+    EXPECT_EQ(texts[1].y, 2400);
+    EXPECT_EQ(texts[1].x, kColumn);
+    EXPECT_EQ(texts[0].text + texts[1].text, "REGIONI ITALIANE CON I LORO CONFINI AMMINISTRATIVI");
+    EXPECT_TRUE(texts[0].text.endsWith(' '));
+    EXPECT_LT(texts[0].width, 16838 - 1000 - 12638);
+    ASSERT_EQ(swatches().size(), 2u);
+    EXPECT_EQ(swatches()[0].y1, 2650) << "the swatches move down with the second line";
+}
+
+TEST_F(Legends, ACaptionWithoutABreakIsPrintedOnOneLine) {
+    execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI' "
+                "WHERE NOMETEMAORIGINALE = 'regioni'");
+    writeIni("regioni", classes(2));
+    loadLayers({"regioni"});
+    landscapePage();
+    const preview::PageText* caption = page().findText("REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->y, 2200);
+    EXPECT_EQ(swatches().at(0).y1, 2450);
+}
+
+TEST_F(Legends, ALayerWithoutClassificationKeysGetsItsCaptionOnly) {
+    writeIni("regioni", classes(3));
+    writeIni("province", {"VISIBILE=-1"});
+    loadLayers({"province", "regioni"});
+    landscapePage();
+    EXPECT_EQ(swatches().size(), 3u) << "no classes carried over from the layer before";
+    const preview::PageText* caption = page().findText("PROVINCE");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->y, 2200 + 100 + 3 * 150 + 100 + 150 + 300);
+}
+
+TEST_F(Legends, OnlyTheLayerThatCannotBePrintedIsLeftOut) {
+    // fiumi has no alias (its caption is its name), regioni a colour that is no number, and
+    // province leaves the map after the layer choice was made.
+    execSupport("DELETE FROM ALIASTEMI WHERE NOMETEMAORIGINALE = 'fiumi'");
+    writeIni("regioni", {"TIPOCLASSIFICAZIONE=1", "CLASSIFICAZIONE=Nord^0^0^0^rosso^0^0^0|"});
+    writeIni("fiumi", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=1^1^0^255^0^"});
+    writeIni("citta", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=0^5^0^65280^0^"});
+    loadLayers({"citta", "province", "fiumi", "regioni"});
+    frmSelTemi();
+    window.map->Layers().Remove(window.map->Layers().indexOf("province"));
+    landscapePage();
+    EXPECT_EQ(page().findText("REGIONI"), nullptr);
+    EXPECT_EQ(page().findText("PROVINCE"), nullptr);
+    const preview::PageText* fiumi = page().findText("fiumi");
+    ASSERT_NE(fiumi, nullptr);
+    EXPECT_EQ(fiumi->y, 2200);
+    EXPECT_NE(page().findText("CAPOLUOGHI DI PROVINCIA"), nullptr);
+    ASSERT_EQ(page().polylines().size(), 1u);
+    EXPECT_EQ(page().polylines()[0].colour, 255);
+    ASSERT_EQ(page().discs().size(), 1u);
+    EXPECT_EQ(page().discs()[0].fillColour, 65280);
+    EXPECT_EQ(page().discs()[0].lineColour, 0) << "a single point symbol is outlined in black";
+}
+
+TEST_F(Legends, LandscapeStopsAtTheBottomInsideALayer) {
+    writeIni("regioni", classes(80));
+    writeIni("fiumi", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=1^1^0^255^0^"});
+    loadLayers({"fiumi", "regioni"});
+    landscapePage();
+    const auto boxes = swatches();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_LT(boxes.size(), 80u);
+    EXPECT_LT(boxes.back().y1 + 100, 11906 - 1650);
+    EXPECT_GE(boxes.back().y2 + 150, 11906 - 1650);
+    EXPECT_EQ(page().findText("FIUMI"), nullptr) << "the next layer is not drawn at all";
+}
+
+TEST_F(Legends, PortraitUsesFiveColumnsAndNoMore) {
+    for (const char* layer : {"regioni", "province", "laghi", "mari"})
+        writeIni(layer, classes(60));
+    loadLayers({"mari", "laghi", "province", "regioni"});
+    openPage();
+    std::set<double> columns;
+    for (const auto& b : swatches())
+        columns.insert(b.x1);
+    EXPECT_EQ(columns, (std::set<double>{1000, 3000, 5000, 7000, 9000}));
+    EXPECT_LT(swatches().size(), 240u);
+    for (const auto& b : swatches())
+        EXPECT_LT(b.y1, 16838 - 1500 + 200);
+    // The first legend starts 1000 below the map box.
+    const preview::PageText* first = page().findText("REGIONI");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QPointF(first->x, first->y), QPointF(1000, 9271 + 50));
+}
+
+TEST_F(Legends, PortraitBreaksLongCaptionsAndLabels) {
+    execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONI ITALIANE CON CONFINI' "
+                "WHERE NOMETEMAORIGINALE = 'regioni'");
+    execSupport("UPDATE ALIASTEMI SET ALIAS = 'PROVINCEITALIANECONICONFINIDIOGGI' "
+                "WHERE NOMETEMAORIGINALE = 'province'");
+    writeIni("regioni", {"TIPOCLASSIFICAZIONE=1",
+                         "CLASSIFICAZIONE=Da 1.000 a 25.000 abitanti^0^0^0^255^0^0^0|"});
+    writeIni("province", {"TIPOCLASSIFICAZIONE=1",
+                          "CLASSIFICAZIONE=Sopra_i_venticinquemila_abitanti^0^0^0^255^0^0^0|"});
+    loadLayers({"province", "regioni"});
+    openPage();
+    // Without a place to break, a caption or a label is written whole on one line.
+    EXPECT_NE(page().findText("PROVINCEITALIANECONICONFINIDIOGGI"), nullptr);
+    EXPECT_NE(page().findText("Sopra_i_venticinquemila_abitanti"), nullptr);
+    const preview::PageText* first = page().findText("REGIONI ITALIANE ");
+    ASSERT_NE(first, nullptr);
+    const preview::PageText* second = page().findText("CON CONFINI");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->y - first->y, 150);
+    const preview::PageText* label1 = page().findText("Da 1.000 a 25.000 ");
+    const preview::PageText* label2 = page().findText("abitanti");
+    ASSERT_NE(label1, nullptr);
+    ASSERT_NE(label2, nullptr);
+    EXPECT_EQ(label2->y - label1->y, 115);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "PrintFixture.h"
+#include "platform/preview/PreviewPainter.h"
+#include "platform/preview/VSPrinter.h"
+#include "printing/frmStampaNew.h"
+#include "printing/modStampa.h"
+#include "platform/preview/PrintOutput.h"
+#include "platform/win/Printers.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace pdv;
+using pdvtest::PrintFixture;
+
+namespace {
+
+class PdfOutput : public PrintFixture {};
+
+// The page printed to a PDF file and turned back into a picture by poppler: the map and
+// the legend are on it where the preview put them.
+TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    writeIni("regioni", classes(5));
+    loadLayers({"regioni"});
+    class frmStampaNew& p = openPage();
+    modStampa::get().blnNord = true;
+    p.DoGraphics();
+    const QString pdf = folder.file("pagina.pdf");
+    preview::WritePdf(document(), pdf);
+
+    const QString base = folder.file("pagina");
+    QProcess run;
+    run.start(pdftoppm, {"-r", "72", "-png", "-singlefile", pdf, base});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QImage image(base + ".png");
+    if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
+        QFile::copy(base + ".png", qEnvironmentVariable("PENDOVA_KEEP_PDF"));
+    ASSERT_FALSE(image.isNull());
+    // A4 at 72 dpi, 20 twips a pixel: 595.3 x 841.9 points, rounded up.
+    EXPECT_EQ(image.size(), QSize(596, 842));
+
+    auto countIn = [&](const QRectF& twips, auto&& test) {
+        int n = 0;
+        const QRect px(int(twips.left() / 20), int(twips.top() / 20), int(twips.width() / 20),
+                       int(twips.height() / 20));
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                n += test(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto notWhite = [](const QColor& c) { return c.lightness() < 235; };
+    // The map: Italy drawn over a good part of its box (the sea around it stays white).
+    const QRectF map = page().pictures().at(0).box;
+    EXPECT_GT(countIn(map, notWhite), 0.08 * (map.width() / 20) * (map.height() / 20));
+    // The legend: its five swatches in their colours, and the text of the caption.
+    int swatches = 0;
+    for (const auto& b : page().boxes()) {
+        if (!b.filled)
+            continue;
+        ++swatches;
+        const QColor fill(b.fillColour & 255, (b.fillColour >> 8) & 255,
+                          (b.fillColour >> 16) & 255);
+        const QRectF inner(b.x1 + 40, b.y1 + 30, 120, 40);
+        EXPECT_GT(countIn(inner,
+                          [&](const QColor& c) {
+                              return std::abs(c.red() - fill.red()) < 40 &&
+                                     std::abs(c.green() - fill.green()) < 40 &&
+                                     std::abs(c.blue() - fill.blue()) < 40;
+                          }),
+                  0);
+    }
+    EXPECT_EQ(swatches, 5);
+    const preview::PageText* caption = page().findText("REGIONI");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GT(countIn(QRectF(caption->x, caption->y, caption->width, caption->height), notWhite),
+              5);
+    // Outside the frame the paper stays white.
+    EXPECT_EQ(countIn(QRectF(100, 100, 500, 500), notWhite), 0);
+}
+
+// Without a printer of the system, the page goes to a PDF file that the user names; a
+// cancelled choice prints nothing.
+TEST_F(PdfOutput, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
+    loadLayers({"regioni"});
+    pdvtest::FakePrinters pdfOnly(QString::fromUtf8(win::kPdfPrinter), 9);
+    preview::SetPrintOutput(nullptr); // the program's own output
+    class frmStampaNew& p = openPage();
+    const QString pdf = folder.file("stampa.pdf");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->cancelFile();
+        p.Toolbar1_ButtonClick("print");
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].kind, win::DialogKind::SaveFile);
+        EXPECT_EQ(dialogs.calls()[0].title, "Stampa su file PDF");
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(pdf);
+        p.Toolbar1_ButtonClick("print");
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.30 841.90]"));
+    EXPECT_TRUE(bytes.contains("(Pendova) Tj"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+}
+
+} // namespace
