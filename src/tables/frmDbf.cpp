@@ -98,7 +98,8 @@ void Unload_frmDbf() {
 
 // --- the window ---------------------------------------------------------------------------
 
-frmDbf::frmDbf() : QWidget(FinestraPrincipaleWidget(), Qt::Window) {
+frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
+    ImpostaProprietario(this, FinestraPrincipaleWidget());
     initTablesResources();
     setObjectName(QStringLiteral("frmDbf"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -580,9 +581,8 @@ void frmDbf::Form_Resize() {
     CoolBar1->setGeometry(0, 0, w, CoolBar1->sizeHint().height());
     const int status = StatusBar1->sizeHint().height();
     StatusBar1->setGeometry(0, h - status, w, status);
-    const int top = CoolBar1->isVisible() || Frame1->isVisible()
-                        ? std::max(CoolBar1->height(), Frame1->isVisible() ? Frame1->height() : 0)
-                        : 0;
+    const int top = std::max(CoolBar1->isHidden() ? 0 : CoolBar1->height(),
+                             Frame1->isHidden() ? 0 : Frame1->height());
     const int left = app::TwipsToPixelsX(120, this);
     grdDbf->setGeometry(left, top + 2, std::max(0, w - 2 * left), std::max(0, h - top - 4 - status));
 }

@@ -59,7 +59,8 @@ void Unload_frmquery() {
     instance().unload();
 }
 
-frmquery::frmquery() : QWidget(FinestraPrincipaleWidget(), Qt::Window) {
+frmquery::frmquery() : QWidget(nullptr, Qt::Window) {
+    ImpostaProprietario(this, FinestraPrincipaleWidget());
     setObjectName(QStringLiteral("frmquery"));
     setWindowTitle(QStringLiteral("Query builder"));
     editor = new EditorQuery(this);

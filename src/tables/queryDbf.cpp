@@ -61,7 +61,8 @@ void Unload_queryDbf() {
     instance().unload();
 }
 
-queryDbf::queryDbf() : QWidget(frmDbfIfLoaded(), Qt::Window) {
+queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
+    ImpostaProprietario(this, frmDbfIfLoaded());
     setObjectName(QStringLiteral("queryDbf"));
     setWindowTitle(QStringLiteral("Query builder"));
     editor = new EditorQuery(this);

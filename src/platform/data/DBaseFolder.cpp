@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/data/DbfCache.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppPath.h"
@@ -33,6 +34,10 @@ DBaseFolder::DBaseFolder(const QString& folder, bool readOnly) : readOnly_(readO
         throw errors::pathNotValid(folder);
     folder_ = QFileInfo(path).absoluteFilePath();
     refresh();
+}
+
+void DBaseFolder::prepare(const SqliteConnection& connection) {
+    DbfCache::Attach(connection);
 }
 
 void DBaseFolder::refresh() {
@@ -72,7 +77,7 @@ QByteArray DBaseFolder::stamp(const QString& table) const {
 
 QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QString& table) {
     quint32 records = 0;
-    const QList<FieldDef> fields = LoadDbf(connection, pathOf(table), table, &records);
+    const QList<FieldDef> fields = DbfCache::Load(connection, pathOf(table), table, &records);
     records_.insert(key(table), records);
     return fields;
 }

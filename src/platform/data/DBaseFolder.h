@@ -15,6 +15,7 @@ public:
     DBaseFolder(const QString& folder, bool readOnly);
 
     QString location() const override { return folder_; }
+    void prepare(const SqliteConnection& connection) override;
     void refresh() override;
     QStringList tableNames() const override;
     QString resolve(const QString& name) const override;

@@ -49,7 +49,9 @@ MemoryDatabase::MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource>
                                bool readOnly)
     : Impl(kind, source->location(), readOnly), source_(std::move(source)),
       connection_(std::make_unique<SqliteConnection>(source_->location(),
-                                                     SqliteConnection::Mode::Memory)) {}
+                                                     SqliteConnection::Mode::Memory)) {
+    source_->prepare(*connection_);
+}
 
 const SqliteConnection& MemoryDatabase::connection() const {
     if (!connection_)

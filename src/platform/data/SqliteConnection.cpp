@@ -197,6 +197,10 @@ int SqliteStatement::columnStorage(int column) const {
 
 // --- SqliteConnection ------------------------------------------------------------------
 
+QString SharedMemoryUri(const QString& name) {
+    return QStringLiteral("file:") + name + QStringLiteral("?mode=memory&cache=shared");
+}
+
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path) {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray file = path.toUtf8();
@@ -208,8 +212,13 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
         flags |= SQLITE_OPEN_READONLY;
         break;
     case Mode::Memory:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
+        // URI names let the connection attach a shared in-memory database.
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_URI;
         file = ":memory:";
+        break;
+    case Mode::SharedMemory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+        file = SharedMemoryUri(path).toUtf8();
         break;
     }
     const int rc = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
@@ -223,7 +232,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     RegisterSqlFunctions(db_);
-    if (mode != Mode::Memory) {
+    if (mode != Mode::Memory && mode != Mode::SharedMemory) {
         // Reading the schema tells a database from any other file, and meets a lock early.
         const int check =
             sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

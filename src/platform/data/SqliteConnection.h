@@ -47,11 +47,16 @@ private:
     bool select_;
 };
 
+// The URI of the shared in-memory database `name`.
+QString SharedMemoryUri(const QString& name);
+
 // An open SQLite database (a file, or an in-memory one for loaded tables) with the
 // program's text comparison and statistics functions registered.
 class SqliteConnection {
 public:
-    enum class Mode { ReadWrite, ReadOnly, Memory };
+    // SharedMemory: the in-memory database named `path`, shared by every connection of the
+    // process that opens or attaches it by that name.
+    enum class Mode { ReadWrite, ReadOnly, Memory, SharedMemory };
 
     // Opens an existing file (never creates one) or a new in-memory database.
     SqliteConnection(const QString& path, Mode mode);

@@ -25,6 +25,9 @@ public:
 
     // The folder or file, for messages.
     virtual QString location() const = 0;
+    // Called once on the engine's connection before any statement runs (outside any
+    // transaction), for a source that attaches databases of its own.
+    virtual void prepare(const SqliteConnection& connection) { (void)connection; }
     // Looks at the tables afresh; the engine calls it once before each statement.
     virtual void refresh() = 0;
     virtual QStringList tableNames() const = 0;

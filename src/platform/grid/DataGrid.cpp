@@ -243,8 +243,9 @@ void DataGrid::rebind() {
         setColumnWidth(i, defaultWidth);
     }
     selStartCol_ = selEndCol_ = -1;
+    // The first row becomes current without being selected: a selection is the user's.
     if (model_->rowCount() > 0)
-        setCurrentIndex(model_->index(0, 0));
+        selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 DataGridColumn& DataGrid::Columns(int index) {
