@@ -24,9 +24,11 @@ EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
     auto* campi = new QLabel(QStringLiteral("Campi:"), this);
     lstCampi = new QListWidget(this);
     lstCampi->setObjectName(QStringLiteral("lstCampi"));
+    lstCampi->setMinimumWidth(190);
     auto* valori = new QLabel(QStringLiteral("Valori:"), this);
     lstValori = new QListWidget(this);
     lstValori->setObjectName(QStringLiteral("lstValori"));
+    lstValori->setMinimumWidth(190);
     chkAnte = new QCheckBox(QStringLiteral("Anteprima valori"), this);
     chkAnte->setObjectName(QStringLiteral("chkAnte"));
     auto* nome = new QLabel(QStringLiteral("Nome originale del campo:"), this);

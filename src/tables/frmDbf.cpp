@@ -169,7 +169,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     connect(ToolbarDbf, &app::ToolBar::ButtonClick, this,
             [this](QAction* b) { ToolbarDbf_ButtonClick(b); });
 
-    resize(app::TwipsToPixelsX(kLarghezza, this), app::TwipsToPixelsY(6000, this));
+    resize(app::TwipsToPixelsX(kLarghezza, this), app::TwipsToPixelsY(7500, this));
     modTabelle::get().intColonnaSel = -1; // Form_Initialize
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -62,7 +63,8 @@ frmSearch::frmSearch() : QWidget(FinestraPrincipaleWidget(), Qt::Dialog) {
     const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
     Label1 = new QLabel(QStringLiteral("Lista degli elementi geografici."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(x(45), y(225), x(2205), y(195) + 4);
+    Label1->move(x(45), y(225));
+    Label1->adjustSize();
     cboFeatures = new QComboBox(this);
     cboFeatures->setObjectName(QStringLiteral("cboFeatures"));
     cboFeatures->setEditable(true);
@@ -79,6 +81,8 @@ frmSearch::frmSearch() : QWidget(FinestraPrincipaleWidget(), Qt::Dialog) {
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     cmdAnnulla->setGeometry(x(3840), y(510), x(855), y(375));
     setFixedSize(x(4725), std::max(y(930), cboFeatures->geometry().bottom() + 8));
+    // Enter on a typed name confirms it, as "OK" does.
+    connect(cboFeatures->lineEdit(), &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
     connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
     connect(cmdAnnulla, &QPushButton::clicked, this, guarded([this] { cmdAnnulla_Click(); }));
 }
@@ -93,6 +97,9 @@ void frmSearch::Form_Load() {
     const QString caption = active >= 0 ? legend.EntryCaption(active) : QString();
     setWindowTitle(QStringLiteral("Cerca in...") + TogliParentesi(caption).toUpper());
     RiempiLista();
+    // A name typed at once replaces the one shown.
+    cboFeatures->setFocus();
+    cboFeatures->lineEdit()->selectAll();
 }
 
 void frmSearch::RiempiLista() {

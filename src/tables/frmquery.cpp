@@ -128,7 +128,10 @@ frmquery::frmquery() : QWidget(nullptr, Qt::Window) {
     connect(cmdAnnullaQuery_1, &QPushButton::clicked, this,
             guarded([this] { cmdAnnullaQuery_Click(1); }));
     connect(lstElementi, &QListWidget::itemClicked, this, [this] { cmdTrova->setEnabled(true); });
-    resize(app::TwipsToPixelsX(7000, this), app::TwipsToPixelsY(kAltezzaCompatta, this));
+    // Enter in the condition runs it, as the run button does.
+    connect(txtQuery, &QLineEdit::returnPressed, cmdEsegui, &QPushButton::click);
+    txtQuery->setFocus();
+    resize(app::TwipsToPixelsX(9000, this), app::TwipsToPixelsY(kAltezzaCompatta, this));
 }
 
 frmquery::~frmquery() {

@@ -112,7 +112,10 @@ queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
     connect(cmd_esegui, &QPushButton::clicked, this, guarded([this] { cmd_esegui_Click(); }));
     connect(Command1_0, &QPushButton::clicked, this, guarded([this] { Command1_Click(0); }));
     connect(Command1_1, &QPushButton::clicked, this, guarded([this] { Command1_Click(1); }));
-    resize(app::TwipsToPixelsX(7000, this), app::TwipsToPixelsY(kAltezza, this));
+    // Enter in the condition runs it, as the run button does.
+    connect(txt_query, &QLineEdit::returnPressed, cmd_esegui, &QPushButton::click);
+    txt_query->setFocus();
+    resize(app::TwipsToPixelsX(9000, this), app::TwipsToPixelsY(kAltezza, this));
 }
 
 queryDbf::~queryDbf() {
