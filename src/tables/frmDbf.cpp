@@ -480,18 +480,11 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
             mostraTutto(categoria);
         } else if (key == QLatin1String("query")) {
             apriQueryTabella();
-        } else if (key == QLatin1String("statistiche")) {
-            azioneNonDisponibile(QStringLiteral("Le statistiche descrittive"));
-        } else if (key == QLatin1String("grafico")) {
-            azioneNonDisponibile(QStringLiteral("I grafici"));
-        } else if (key == QLatin1String("stampa")) {
-            azioneNonDisponibile(QStringLiteral("La stampa della tabella"));
-        } else if (key == QLatin1String("join")) {
-            azioneNonDisponibile(QStringLiteral("Il collegamento a una fonte dati esterna"));
-        } else if (key == QLatin1String("Export")) {
-            azioneNonDisponibile(QStringLiteral("Il salvataggio in formato dbf"));
-        } else if (key == QLatin1String("onmap")) {
-            azioneNonDisponibile(QStringLiteral("La ricerca sulla mappa delle righe scelte"));
+        } else if (key == QLatin1String("statistiche") || key == QLatin1String("grafico") ||
+                   key == QLatin1String("stampa") || key == QLatin1String("join") ||
+                   key == QLatin1String("Export") || key == QLatin1String("onmap")) {
+            // Actions of the shown table that this version does not carry yet say so.
+            azioneNonDisponibile(Button->toolTip());
         }
     } catch (const AppError& e) {
         win::SetDefaultPointer();
@@ -505,7 +498,8 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
 }
 
 void frmDbf::azioneNonDisponibile(const QString& what) {
-    win::MsgBox(what + QStringLiteral(" non sono ancora disponibili in questa versione."),
+    win::MsgBox(QStringLiteral("La funzione «") + what +
+                    QStringLiteral("» non è ancora disponibile in questa versione."),
                 win::mb::Information, QStringLiteral("Pendova"));
 }
 

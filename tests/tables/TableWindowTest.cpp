@@ -257,4 +257,23 @@ TEST_F(TableWindow, CountsRowsBeyondSixteenBits) {
     EXPECT_EQ(w.possibili->text(), "40000");
     EXPECT_EQ(modTabelle::get().intTotRecord, 40000);
     EXPECT_EQ(panel1(), "0 record di 40000 selezionati");
+    // A table without a label column sorts by the chosen column alone.
+    w.grdDbf->ClickHeader(0);
+    w.ToolbarDbf->click("sortDec");
+    EXPECT_EQ(columnTexts("NUMERO").value(0), "39999");
+}
+
+TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    for (const char* key : {"statistiche", "grafico", "stampa", "join", "Export", "onmap"}) {
+        SCOPED_TRACE(key);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        w.ToolbarDbf_ButtonClick(&button(key));
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(button(key).toolTip()));
+        EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Information);
+        EXPECT_TRUE(frmDbfLoaded());
+    }
 }
