@@ -164,8 +164,11 @@ TEST_F(TableWindow, SortsUpAndDownWithAndWithoutAFilter) {
     w.grdDbf->ClickHeader(pop);
     EXPECT_TRUE(button("sortAsc").isEnabled());
     EXPECT_TRUE(button("statistiche").isEnabled());
+    w.grdDbf->Columns(pop).setWidth(2505);
     w.ToolbarDbf->click("sortDec");
     EXPECT_EQ(columnTexts("LABEL").value(0), "Roma");
+    // The re-query keeps the widths the user gave the columns.
+    EXPECT_NEAR(w.grdDbf->Columns(pop).Width(), 2505, 15);
     EXPECT_EQ(modTabelle::get().intColonnaSel, pop);
     w.ToolbarDbf->click("sortAsc");
     const QStringList up = columnTexts("POP2011");

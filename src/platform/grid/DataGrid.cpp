@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
@@ -230,18 +231,32 @@ void DataGrid::setDataSource(DataControl* control) {
 }
 
 void DataGrid::rebind() {
+    // A re-query of the same fields (a sort, a filter) keeps the widths the columns had.
+    QStringList before;
+    std::vector<int> widths;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        before << Columns(i).DataField();
+        widths.push_back(columnWidth(i));
+    }
+    const int scroll = horizontalScrollBar()->value();
     syncing_ = true;
     model_->setRecordset(source_ ? source_->sharedRecordset() : nullptr);
     syncing_ = false;
     selected_.clear();
     columns_.clear();
     const int n = model_->columnCount();
+    QStringList after;
+    for (int i = 0; i < n; ++i)
+        after << model_->recordset()->field(i).name;
+    const bool sameFields = after == before;
     const int defaultWidth = horizontalHeader()->defaultSectionSize();
     for (int i = 0; i < n; ++i) {
         columns_.push_back(std::make_unique<DataGridColumn>(*this, i));
         setColumnHidden(i, false);
-        setColumnWidth(i, defaultWidth);
+        setColumnWidth(i, sameFields ? widths[size_t(i)] : defaultWidth);
     }
+    if (sameFields)
+        horizontalScrollBar()->setValue(scroll);
     selStartCol_ = selEndCol_ = -1;
     // The first row becomes current without being selected: a selection is the user's.
     if (model_->rowCount() > 0)
