@@ -26,6 +26,8 @@ struct Entry {
     QList<FieldDef> fields;
     quint32 records = 0;
     quint64 used = 0;
+    // Rows numbered 1 to n without gaps: a plain copy numbers them alike.
+    bool contiguous = false;
 };
 
 struct Store {
@@ -108,6 +110,12 @@ const Entry* entryFor(const QString& path) {
         keeper->exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(e.table));
         return nullptr;
     }
+    {
+        SqliteStatement count = keeper->prepare(
+            QStringLiteral("SELECT count(*) = coalesce(max(rowid), 0) FROM ") +
+            quoteIdentifier(e.table));
+        e.contiguous = count.step() && sqlite3_column_int(count.handle(), 0) == 1;
+    }
     e.used = ++s.clock;
     return &*s.entries.insert(path, e);
 }
@@ -141,9 +149,14 @@ QList<FieldDef> Load(const SqliteConnection& connection, const QString& path,
         names << quoteIdentifier(f.name);
     }
     connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(',')));
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
-                        .arg(quoted, names.join(','), QString::fromLatin1(kSchema),
-                             quoteIdentifier(entry->table)));
+    const QString source = QString::fromLatin1(kSchema) + '.' + quoteIdentifier(entry->table);
+    // Without gaps the whole table is copied as it is stored, far faster than row by row;
+    // with them every row keeps its record number.
+    if (entry->contiguous)
+        connection.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted, source));
+    else
+        connection.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                            .arg(quoted, names.join(','), source));
     if (records)
         *records = entry->records;
     return entry->fields;
