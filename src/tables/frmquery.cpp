@@ -71,6 +71,7 @@ frmquery::frmquery() : QWidget(nullptr, Qt::Window) {
     lstValori = editor->lstValori;
     chkAnte = editor->chkAnte;
     txtQuery = editor->txtQuery;
+    cmdquery = editor->cmdQuery;
     cmdAnnullaQuery_0 = editor->cmdReset;
     cmdAnnullaQuery_0->setText(QStringLiteral("Annulla query"));
     cmdAnnullaQuery_0->setObjectName(QStringLiteral("cmdAnnullaQuery_0"));

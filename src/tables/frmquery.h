@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 
 #include "tables/EditorQuery.h"
 
@@ -25,6 +26,7 @@ public:
     QListWidget* lstValori = nullptr;
     QCheckBox* chkAnte = nullptr;
     QLineEdit* txtQuery = nullptr;
+    std::array<QPushButton*, 11> cmdquery{}; // the operator buttons
     QPushButton* cmdEsegui = nullptr;
     QPushButton* cmdAnnullaQuery_0 = nullptr; // "Annulla query"
     QPushButton* cmdAnnullaQuery_1 = nullptr; // "Chiudi"

@@ -75,6 +75,7 @@ queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
     chk_ante = editor->chkAnte;
     chk_ante->setObjectName(QStringLiteral("chk_ante"));
     txt_query = editor->txtQuery;
+    cmd_query = editor->cmdQuery;
     txt_query->setObjectName(QStringLiteral("txt_query"));
     Command1_0 = editor->cmdReset;
     Command1_0->setText(QStringLiteral("&Annulla"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 
 #include "tables/EditorQuery.h"
 
@@ -25,6 +26,7 @@ public:
     QListWidget* lst_valori = nullptr;
     QCheckBox* chk_ante = nullptr;
     QLineEdit* txt_query = nullptr;
+    std::array<QPushButton*, 11> cmd_query{}; // the operator buttons
     QPushButton* cmd_esegui = nullptr;
     QPushButton* Command1_0 = nullptr; // "&Annulla"
     QPushButton* Command1_1 = nullptr; // "&Chiudi"
