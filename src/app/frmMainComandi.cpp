@@ -24,6 +24,9 @@
 #include "services/Stack.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "tables/frmDbf.h"
+#include "tables/frmSearch.h"
+#include "tables/frmquery.h"
 
 namespace pdv {
 namespace {
@@ -300,6 +303,8 @@ void frmMain::mnuTrova_Click() {
 
 void frmMain::mnuElimJoin_Click() {
     const win::HourglassPointer hourglass;
+    // The next table command opens the table window anew, on the table as it is now.
+    Unload_frmDbf();
     const QString tema = temaAttivo();
     if (!EliminaJoin(tema))
         return;
@@ -333,10 +338,18 @@ void frmMain::stampaMappa() {
 }
 
 void frmMain::apriTabella(bool toolbarRoute) {
-    (void)toolbarRoute; // the table window decides its owner when it is part of the program
     ini::get().bolJoinSenzaTabella = false;
-    win::SetHourglass();
-    win::SetDefaultPointer();
+    const win::HourglassPointer hourglass;
+    // Both routes give the table window the main window as owner: it disables the main
+    // window, so a window without owner could be buried behind it.
+    class frmDbf& table = frmDbf();
+    if (toolbarRoute && !table.isEnabled()) {
+        Unload_frmDbf();
+        return;
+    }
+    table.show();
+    table.raise();
+    table.activateWindow();
 }
 
 void frmMain::apriLegenda() {
@@ -345,11 +358,20 @@ void frmMain::apriLegenda() {
 }
 
 void frmMain::apriQuery(bool toolbarRoute) {
-    (void)toolbarRoute; // modal from the menu, modeless from the tool bar
+    // Modal from the menu, modeless owned by the main window from the tool bar; the builder
+    // disables the main window either way and enables it however it closes.
+    class frmquery& builder = frmquery();
+    builder.setWindowModality(toolbarRoute ? Qt::NonModal : Qt::ApplicationModal);
+    builder.show();
+    builder.raise();
+    builder.activateWindow();
 }
 
 void frmMain::apriRicerca() {
-    // The search dialog opens here, modal, once it is part of the program.
+    class frmSearch& search = frmSearch();
+    search.show();
+    search.raise();
+    search.activateWindow();
 }
 
 void frmMain::apriSelezioneTemi() {

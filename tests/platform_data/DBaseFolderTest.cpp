@@ -367,3 +367,25 @@ TEST_F(DBaseFolder, BadInputsRaiseErrorsAndLeaveFilesAlone) {
 }
 
 } // namespace
+
+// Tables stay loaded for the whole program while their files are unchanged: a database
+// opened later reads them from there, and sees every change made to a file since.
+TEST_F(DBaseFolder, ATableKeptLoadedIsReadAnewOnceItsFileChanges) {
+    const QString sql = "SELECT NOME, N_COMUNI FROM combase ORDER BY rowid";
+    const QList<QStringList> first = column(sql);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(column(sql), first);
+
+    // Changed through the engine, and then by another program behind its back.
+    open()->execute("UPDATE combase SET N_COMUNI = 99 WHERE PROG_MONT = '10002'");
+    EXPECT_EQ(column(sql).value(1), (QStringList{"Comunità montana Alta Umbria", "99"}));
+    dbftest::MakeDbf(file("combase.dbf"), {{"PROG_MONT", 'C', 5}, {"NOME", 'C', 40},
+                                           {"N_COMUNI", 'N', 4}},
+                     {{"02001", "Comunità montana Grand Combin", "7"}});
+    EXPECT_EQ(column(sql), (QList<QStringList>{{"Comunità montana Grand Combin", "7"}}));
+
+    // Record numbers survive the copy: deleted records leave their gaps.
+    open()->execute("DELETE FROM comuni WHERE NOME = 'Aosta'");
+    EXPECT_EQ(column("SELECT rowid FROM comuni WHERE NOME = 'Forlì'"),
+              (QList<QStringList>{{"3"}}));
+}

@@ -1,0 +1,218 @@
+#include "tables/EditorQuery.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "services/Utility.h"
+#include "tables/ComuniTabelle.h"
+
+namespace pdv {
+
+const std::array<const char*, 11> EditorQuery::kOperatori = {
+    "=", "<>", "and", ">", ">=", "or", "<", "<=", "not", "(", ")"};
+
+EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
+    auto* campi = new QLabel(QStringLiteral("Campi:"), this);
+    lstCampi = new QListWidget(this);
+    lstCampi->setObjectName(QStringLiteral("lstCampi"));
+    lstCampi->setMinimumWidth(190);
+    auto* valori = new QLabel(QStringLiteral("Valori:"), this);
+    lstValori = new QListWidget(this);
+    lstValori->setObjectName(QStringLiteral("lstValori"));
+    lstValori->setMinimumWidth(190);
+    chkAnte = new QCheckBox(QStringLiteral("Anteprima valori"), this);
+    chkAnte->setObjectName(QStringLiteral("chkAnte"));
+    auto* nome = new QLabel(QStringLiteral("Nome originale del campo:"), this);
+    lblCodice = new QLabel(this);
+    lblCodice->setObjectName(QStringLiteral("lblSelected"));
+    QFont bold = lblCodice->font();
+    bold.setBold(true);
+    lblCodice->setFont(bold);
+    txtQuery = new QLineEdit(this);
+    txtQuery->setObjectName(QStringLiteral("txtQuery"));
+    cmdReset = new QPushButton(this);
+    cmdReset->setEnabled(false);
+
+    auto* operators = new QGridLayout;
+    for (int i = 0; i < 11; ++i) {
+        cmdQuery[size_t(i)] = new QPushButton(QString::fromLatin1(kOperatori[size_t(i)]), this);
+        cmdQuery[size_t(i)]->setObjectName(QStringLiteral("cmdquery_%1").arg(i));
+        cmdQuery[size_t(i)]->setFocusPolicy(Qt::NoFocus);
+        if (i == 2 || i == 5 || i == 8) {
+            QFont serif(QStringLiteral("Liberation Serif"));
+            serif.setStyleHint(QFont::Serif);
+            cmdQuery[size_t(i)]->setFont(serif);
+        }
+        if (i < 9)
+            operators->addWidget(cmdQuery[size_t(i)], i / 3, i % 3);
+        connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { guard([this, i] { cmdQuery_Click(i); }); });
+    }
+    auto* parens = new QHBoxLayout;
+    parens->addWidget(cmdQuery[9]);
+    parens->addWidget(cmdQuery[10]);
+    operators->addLayout(parens, 3, 0, 1, 3);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(campi);
+    left->addWidget(lstCampi, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(operators);
+    middle->addStretch(1);
+    middle->addWidget(cmdReset);
+    auto* right = new QVBoxLayout;
+    right->addWidget(valori);
+    right->addWidget(lstValori, 1);
+    right->addWidget(chkAnte);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(middle, 2);
+    top->addLayout(right, 3);
+    auto* code = new QHBoxLayout;
+    code->addWidget(nome);
+    code->addWidget(lblCodice, 1);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->addLayout(top, 1);
+    all->addLayout(code);
+    all->addWidget(txtQuery);
+
+    connect(lstCampi, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        guard([this, item] { SelezionaCampo(lstCampi->row(item)); });
+    });
+    connect(lstCampi, &QListWidget::itemDoubleClicked, this,
+            [this] { guard([this] { lstCampi_DblClick(); }); });
+    connect(lstValori, &QListWidget::itemDoubleClicked, this,
+            [this] { guard([this] { lstValori_DblClick(); }); });
+    connect(chkAnte, &QCheckBox::clicked, this, [this] { guard([this] { chkAnte_Click(); }); });
+    connect(txtQuery, &QLineEdit::textChanged, this, [this] { txtQuery_Change(); });
+}
+
+template <typename F> void EditorQuery::guard(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        MostraErrore(e);
+    }
+}
+
+void EditorQuery::setCampi(const QStringList& captions) {
+    lstCampi->clear();
+    lstCampi->addItems(captions);
+}
+
+void EditorQuery::SelezionaCampo(int row) {
+    if (row < 0 || row >= lstCampi->count())
+        return;
+    lstCampi->setCurrentRow(row);
+    if (lstValori->count() > 0)
+        lstValori->clear();
+    lblCodice->setText(fornitore_.codice ? fornitore_.codice(lstCampi->item(row)->text())
+                                         : lstCampi->item(row)->text());
+    if (fornitore_.campoSelezionato)
+        fornitore_.campoSelezionato();
+    chkAnte_Click();
+}
+
+void EditorQuery::setAnteprima(bool checked) {
+    chkAnte->setChecked(checked);
+    chkAnte_Click();
+}
+
+void EditorQuery::chkAnte_Click() {
+    if (!chkAnte->isChecked()) {
+        lstValori->clear();
+        win::SetDefaultPointer();
+        return;
+    }
+    win::SetHourglass();
+    lstValori->clear();
+    QListWidgetItem* field = lstCampi->currentItem();
+    if (field && field->isSelected()) {
+        try {
+            const QStringList values =
+                fornitore_.valori ? fornitore_.valori(field->text()) : QStringList();
+            lstValori->addItems(values);
+            if (suggerimentiValori_) {
+                for (int i = 0; i < lstValori->count(); ++i)
+                    lstValori->item(i)->setToolTip(lstValori->item(i)->text());
+            }
+        } catch (...) {
+            win::SetDefaultPointer();
+            throw;
+        }
+        win::SetDefaultPointer();
+        return;
+    }
+    win::MsgBox(QStringLiteral("E' necessario selezionare un campo dalla lista!"),
+                win::mb::Information, QStringLiteral("Pendova"));
+    chkAnte->setChecked(false);
+    chkAnte_Click();
+    win::SetDefaultPointer();
+}
+
+void EditorQuery::lstCampi_DblClick() {
+    QListWidgetItem* field = lstCampi->currentItem();
+    if (!field)
+        return;
+    const win::HourglassPointer hourglass;
+    QString code;
+    if (codiceDaEtichetta_) {
+        code = lblCodice->text();
+    } else {
+        code = fornitore_.codice ? fornitore_.codice(field->text()) : field->text();
+        lstCampi->setToolTip(field->text());
+    }
+    tipoCampo = fornitore_.tipo ? fornitore_.tipo(code) : 0;
+    const QString item = code.contains('_') ? QLatin1Char('[') + code + QLatin1Char(']') : code;
+    Inserisci(item, int(item.size()));
+}
+
+void EditorQuery::lstValori_DblClick() {
+    QListWidgetItem* value = lstValori->currentItem();
+    if (!value)
+        return;
+    const QString text = RaddoppiaApici(value->text());
+    const QString item = tipoCampo == 10 ? QLatin1Char('\'') + text + QLatin1Char('\'') : text;
+    Inserisci(item, int(text.size()) + 2);
+}
+
+void EditorQuery::Inserisci(const QString& item, int length) {
+    const QString text = txtQuery->text();
+    if (text.isEmpty() || txtQuery->hasSelectedText()) {
+        txtQuery->setText(item);
+        txtQuery->setFocus();
+        txtQuery->setSelection(0, std::min<int>(length, int(item.size())));
+    } else {
+        const int start = int(text.size());
+        txtQuery->setText(text + item);
+        txtQuery->setFocus();
+        txtQuery->setSelection(start, std::min<int>(length, int(item.size())));
+    }
+}
+
+void EditorQuery::cmdQuery_Click(int index) {
+    txtQuery->setText(txtQuery->text() + QLatin1Char(' ') +
+                      QString::fromLatin1(kOperatori[size_t(index)]) + QLatin1Char(' '));
+}
+
+void EditorQuery::txtQuery_Change() {
+    // The text stays as the user wrote it: a value that begins or ends with an apostrophe is
+    // a quoted text, not something to strip.
+    cmdReset->setEnabled(!txtQuery->text().isEmpty());
+}
+
+void EditorQuery::Annulla() {
+    txtQuery->clear();
+}
+
+} // namespace pdv

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "app/StatusBar.h"
+#include "app/ToolBar.h"
+#include "platform/grid/DataGrid.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QTimer;
+
+namespace pdv {
+
+// The table window: the attribute table of the active layer in a data-bound grid, or for a
+// mountain-community layer its base information or one indicator category's table, chosen
+// in the category list. It counts the rows shown and selected, lets the user choose a
+// column (header click) and rows (Ctrl for several), and carries the tool bar of the
+// actions on the shown table. While it is open the main window is disabled; however it
+// closes, the main window is enabled again.
+class frmDbf : public QWidget {
+    Q_OBJECT
+public:
+    frmDbf();
+    ~frmDbf() override;
+
+    // --- controls ----------------------------------------------------------------------
+    grid::DataControl* dataDbf = nullptr;
+    grid::DataGrid* grdDbf = nullptr;
+    QWidget* CoolBar1 = nullptr;
+    app::ToolBar* ToolbarDbf = nullptr;
+    QComboBox* cboCategorieFormDbf = nullptr;
+    app::StatusBar* StatusBar1 = nullptr;
+    QTimer* tmrDbf = nullptr;
+    QFrame* Frame1 = nullptr; // the chart panel, hidden until the chart command
+    QLabel* lblCountSel = nullptr;
+    QLabel* possibili = nullptr;   // hidden: rows of the current record source
+    QLabel* selezionati = nullptr; // hidden: "0" after each reload
+    QComboBox* cbonumeric = nullptr;
+    QComboBox* cboTipo = nullptr;
+
+    // --- public state ------------------------------------------------------------------
+    bool ifNumeric = false;
+    bool bolTrovato = false;
+
+    // --- event procedures ----------------------------------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    void cboCategorieFormDbf_Click();
+    void grdDbf_Click();
+    void grdDbf_HeadClick(int ColIndex);
+    void grdDbf_MouseUp(int Button, int Shift, double X, double Y);
+    void tmrDbf_Timer();
+    void ToolbarDbf_ButtonClick(QAction* Button);
+
+    bool RiempiCboNumeric();
+    void SetColumnWidths();
+
+    // The text of a status-bar panel (1 or 2).
+    QString Panel(int index) const;
+    void setPanel(int index, const QString& text);
+    // The after-reload status text: short when the rows shown are all the table's rows.
+    QString TestoStatoRicarica() const;
+    // Hides the "DUMMY" columns and gives the others their captions, with the category code
+    // `categoria` for indicator columns.
+    void ImpostaColonne(const QString& categoria);
+    // The caption family of the active layer: "COMMONT", "COMUNI" or the layer itself.
+    static QString FamigliaTabella(const QString& tema);
+    // The list position chosen last.
+    int intCategoriaScelta = 0;
+    QString strRegioneTema;
+    QString strCartellaTema;
+    // Rows of arrCategorie: code, name, table.
+    std::vector<QStringList> arrCategorie;
+
+    // Unloads the window: the closing steps run once, then it goes.
+    void Unload();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    void RiempiCategorie();
+    void Form_Unload();
+    void ordina(bool crescente, const QString& categoria);
+    void mostraTutto(const QString& categoria);
+    void apriQueryTabella();
+    void azioneNonDisponibile(const QString& what);
+    // Runs an event procedure: an error shows its number and text and the window stays.
+    template <typename F> void guard(F&& handler);
+
+    bool unloaded_ = false;
+    bool loading_ = false;
+};
+
+// The table window, created and loaded on first reference.
+class frmDbf& frmDbf();
+bool frmDbfLoaded();
+class frmDbf* frmDbfIfLoaded();
+void Unload_frmDbf();
+
+// The grid colours of a filtered table: white on green.
+inline constexpr int kVerdeFiltro = 49152;
+inline constexpr int kBiancoFiltro = 16777215;
+inline constexpr int kColoreSfondoSistema = int(0x80000005u);
+inline constexpr int kColoreTestoSistema = int(0x80000008u);
+
+} // namespace pdv

@@ -1,0 +1,285 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "TablesFixture.h"
+#include "platform/map/LayerObj.h"
+#include "platform/map/MapControl.h"
+#include "services/Utility.h"
+#include "tables/frmDbf.h"
+#include "tables/frmquery.h"
+#include "tables/modTabelle.h"
+#include "tables/queryDbf.h"
+
+using namespace pdv;
+using pdvtest::TablesFixture;
+
+namespace {
+
+const QString kAbruzzo = "Parco nazionale d'Abruzzo, Lazio e Molise";
+
+class TableQuery : public TablesFixture {
+protected:
+    void SetUp() override {
+        loadLayers({"parchi"}, "parchi");
+        openTable();
+    }
+    class queryDbf& builder() {
+        frmDbf().ToolbarDbf->click("query");
+        return queryDbf();
+    }
+};
+
+} // namespace
+
+TEST_F(TableQuery, AConditionFiltersTheGridUntilMostraShowsEverything) {
+    class frmDbf& w = frmDbf();
+    class queryDbf& q = builder();
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_EQ(q.windowTitle(), "Query builder");
+    // A table of at most 500 rows gets its values previewed.
+    EXPECT_TRUE(q.chk_ante->isChecked());
+    EXPECT_GT(q.lst_valori->count(), 0);
+
+    const struct {
+        QString typed;
+        long rows;
+    } cases[] = {
+        {"SUP_KMQ < 50,5", 2},                                  // a decimal comma
+        {"LABEL = '" + QString(kAbruzzo).replace("'", "''") + "'", 1}, // comma and apostrophe
+        {"SUP_KMQ > 2100.5 and not (LABEL like '%Murgia%')", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        class queryDbf& b = queryDbf();
+        b.txt_query->setText(c.typed);
+        b.cmd_esegui_Click();
+        pdvtest::processDeferredDeletes();
+        EXPECT_FALSE(queryDbfLoaded());
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(w.possibili->text(), QString::number(c.rows));
+        EXPECT_EQ(w.selezionati->text(), "0");
+        EXPECT_EQ(w.Panel(1), QStringLiteral("0 record di %1 selezionati.      (24 elementi nella "
+                                             "tabella originaria)")
+                                  .arg(c.rows));
+        EXPECT_EQ(w.grdDbf->BackColor(), kVerdeFiltro);
+        EXPECT_EQ(w.grdDbf->ForeColor(), kBiancoFiltro);
+        EXPECT_TRUE(w.ToolbarDbf->Buttons("Mostra").isEnabled());
+        EXPECT_TRUE(w.ToolbarDbf->Buttons("onmap").isEnabled());
+        // A second query replaces the first instead of narrowing it.
+        builder();
+    }
+    EXPECT_EQ(columnTexts("LABEL"), QStringList{"Parco nazionale dello Stelvio"});
+
+    Unload_queryDbf();
+    w.ToolbarDbf->click("Mostra");
+    EXPECT_EQ(w.possibili->text(), "24");
+    EXPECT_EQ(w.grdDbf->BackColor(), kColoreSfondoSistema);
+    EXPECT_EQ(w.Panel(1), "0 record di 24 selezionati.");
+    EXPECT_FALSE(w.ToolbarDbf->Buttons("Mostra").isEnabled());
+    EXPECT_TRUE(modTabelle::get().strWhere.isEmpty());
+}
+
+TEST_F(TableQuery, AFailedOrEmptyRunKeepsThePreviousFilterAndTheTypedText) {
+    class frmDbf& w = frmDbf();
+    builder().txt_query->setText("SUP_KMQ > 1500");
+    queryDbf().cmd_esegui_Click();
+    pdvtest::processDeferredDeletes();
+    const QString filtered = w.possibili->text();
+    ASSERT_EQ(filtered, "7");
+
+    const struct {
+        const char* typed;
+        const char* message;
+        win::MsgBoxIcon icon;
+    } cases[] = {
+        {"SUP_KMQ >> 'x", "Errore di sintassi nella query.", win::MsgBoxIcon::Critical},
+        {"12,5", "Errore di sintassi nella query.", win::MsgBoxIcon::Critical},
+        {"NOCAMPO = 1", "Errore di sintassi nella query.", win::MsgBoxIcon::Critical},
+        {"SUP_KMQ > 99999,5", "Nessun record trovato.", win::MsgBoxIcon::Exclamation},
+        {"", "Nessuna query valida.", win::MsgBoxIcon::Critical},
+    };
+    class queryDbf& q = builder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        q.txt_query->setText(c.typed);
+        q.cmd_esegui_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].text, c.message);
+        EXPECT_EQ(dialogs.calls()[0].icon, c.icon);
+        EXPECT_TRUE(queryDbfLoaded());
+        EXPECT_EQ(q.txt_query->text(), c.typed);
+        EXPECT_EQ(w.possibili->text(), filtered);
+        EXPECT_EQ(modTabelle::get().strWhere, " WHERE SUP_KMQ > 1500");
+        EXPECT_EQ(w.grdDbf->BackColor(), kVerdeFiltro);
+        EXPECT_EQ(w.dataDbf->Recordset()->recordCount(), 7);
+    }
+    EXPECT_EQ(w.Panel(1), "0 di 7 selezionati");
+}
+
+TEST_F(TableQuery, TheEditorQuotesTextValuesAndBracketsCodesWithAnUnderscore) {
+    class queryDbf& q = builder();
+    // LABEL is a text field: its values come quoted, apostrophes doubled.
+    const int label = q.lstCampi->row(q.lstCampi->findItems("PARCO NAZIONALE", Qt::MatchExactly)
+                                          .value(0));
+    ASSERT_GE(label, 0);
+    q.editor->SelezionaCampo(label);
+    EXPECT_EQ(q.lbl_selected->text(), "LABEL");
+    q.lstCampi->setCurrentRow(label);
+    q.editor->lstCampi_DblClick();
+    EXPECT_EQ(q.txt_query->text(), "LABEL");
+    q.editor->cmdQuery_Click(0);
+    const auto value = q.lst_valori->findItems(kAbruzzo, Qt::MatchExactly);
+    ASSERT_EQ(value.size(), 1);
+    q.lst_valori->setCurrentItem(value[0]);
+    q.editor->lstValori_DblClick();
+    EXPECT_EQ(q.txt_query->text(), "LABEL = 'Parco nazionale d''Abruzzo, Lazio e Molise'");
+    EXPECT_TRUE(q.Command1_0->isEnabled());
+    // A field straight after an inserted item replaces the whole text.
+    const int sup = q.lstCampi->row(q.lstCampi->findItems("SUPERFICIE IN KMQ", Qt::MatchExactly)
+                                        .value(0));
+    q.editor->SelezionaCampo(sup);
+    q.editor->lstCampi_DblClick();
+    EXPECT_EQ(q.txt_query->text(), "[SUP_KMQ]");
+    EXPECT_EQ(q.editor->tipoCampo, 7);
+    q.Command1_Click(0);
+    EXPECT_TRUE(q.txt_query->text().isEmpty());
+    EXPECT_FALSE(q.Command1_0->isEnabled());
+    EXPECT_FALSE(q.chk_ante->isChecked());
+    EXPECT_EQ(q.lst_valori->count(), 0);
+}
+
+TEST_F(TablesFixture, TheTableQueryOnACategoryTableUsesItsIndicatorColumns) {
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    w.cboCategorieFormDbf->setCurrentIndex(1);
+    w.cboCategorieFormDbf_Click();
+    w.ToolbarDbf->click("query");
+    class queryDbf& q = queryDbf();
+    EXPECT_EQ(q.strCodiceCat, "01");
+    // The category table's own fields, from its first on; the layer table has 292 rows.
+    EXPECT_EQ(q.lstCampi->item(0)->text(), "SUPERFICIE IN MQ");
+    EXPECT_TRUE(q.chk_ante->isChecked());
+    q.txt_query->setText("[_01001] > 0");
+    q.cmd_esegui_Click();
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(queryDbfLoaded());
+    EXPECT_EQ(modTabelle::get().strWhere, " WHERE [_01001] > 0");
+    EXPECT_EQ(w.grdDbf->BackColor(), kVerdeFiltro);
+}
+
+namespace {
+
+class LayerQuery : public TablesFixture {
+protected:
+    void SetUp() override {
+        loadLayers({"parchi"}, "parchi");
+        window.map->setExtent(window.map->WholeExtent());
+    }
+    map::MapRectObj featureBox(const QString& label) {
+        auto found = window.map->Layers("parchi").Find("LABEL = '" +
+                                                       QString(label).replace("'", "''") + "'");
+        EXPECT_TRUE(found.has_value());
+        return found ? found->ShapeExtent() : map::MapRectObj();
+    }
+};
+
+} // namespace
+
+TEST_F(LayerQuery, OneMatchIsZoomedToAndTheBuilderCloses) {
+    const struct {
+        QString typed;
+        QString label;
+    } cases[] = {
+        {"SUP_KMQ > 2500,5", "Parco nazionale dell'Alta Murgia"},
+        {"LABEL = '" + QString(kAbruzzo).replace("'", "''") + "'", kAbruzzo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        class frmquery& q = frmquery();
+        q.show();
+        EXPECT_FALSE(window.isEnabled());
+        q.txtQuery->setText(c.typed);
+        q.cmdEsegui_Click();
+        pdvtest::processDeferredDeletes();
+        EXPECT_FALSE(frmqueryLoaded());
+        EXPECT_TRUE(window.isEnabled());
+        const map::MapRectObj box = featureBox(c.label);
+        const map::MapRectObj shown = window.map->Extent();
+        EXPECT_NEAR(shown.Midpoint().X, box.Midpoint().X, box.Width());
+        EXPECT_NEAR(shown.Midpoint().Y, box.Midpoint().Y, box.Height());
+        EXPECT_GE(shown.Width(), box.Width() * 6.9);
+        window.map->setExtent(window.map->WholeExtent());
+    }
+}
+
+TEST_F(LayerQuery, SeveralMatchesAreListedAndOneIsShownOnTheMap) {
+    class frmquery& q = frmquery();
+    q.show();
+    q.txtQuery->setText("SUP_KMQ > 2000");
+    q.cmdEsegui_Click();
+    ASSERT_TRUE(frmqueryLoaded());
+    EXPECT_TRUE(q.Espansa());
+    EXPECT_EQ(q.Label3->text(),
+              "La query ha trovato 3 valori. Poiché non è possibile evidenziarli sulla mappa "
+              "contemporaneamente, è necessario selezionarne uno.");
+    EXPECT_EQ(q.lstElementi->count(), 3);
+    EXPECT_EQ(q.txtQuery->text(), "SUP_KMQ > 2000");
+
+    {
+        // No label chosen: nothing is searched.
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        q.cmdTrova_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].text, "Non è stato selezionato nessun elemento.");
+    }
+    const auto item = q.lstElementi->findItems("Parco nazionale dello Stelvio", Qt::MatchExactly);
+    ASSERT_EQ(item.size(), 1);
+    q.lstElementi->setCurrentItem(item[0]);
+    q.cmdTrova_Click();
+    EXPECT_TRUE(frmqueryLoaded());
+    EXPECT_TRUE(q.isVisible());
+    const map::MapRectObj box = featureBox("Parco nazionale dello Stelvio");
+    EXPECT_NEAR(window.map->Extent().Midpoint().X, box.Midpoint().X, box.Width());
+
+    q.cmdAnnullaQuery_Click(0);
+    EXPECT_FALSE(q.Espansa());
+    EXPECT_TRUE(q.txtQuery->text().isEmpty());
+    q.cmdAnnullaQuery_Click(1);
+    pdvtest::processDeferredDeletes();
+    EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(LayerQuery, FailuresAreSaidAndTheBuilderStaysAsItWas) {
+    class frmquery& q = frmquery();
+    q.show();
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"", "Errore di sintassi nella query"},
+        {"2500", "Errore di sintassi nella query"},
+        {"SUP_KMQ >", "Errore di sintassi nella query"},
+        {"SUP_KMQ > 99999", "La query non ha trovato nessun valore soddisfacente le condizioni!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        q.txtQuery->setText(c.typed);
+        q.cmdEsegui_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].text, c.message);
+        EXPECT_TRUE(frmqueryLoaded());
+        EXPECT_EQ(q.txtQuery->text(), c.typed);
+        EXPECT_FALSE(q.Espansa());
+        EXPECT_FALSE(window.isEnabled());
+    }
+}

@@ -1,0 +1,294 @@
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QWindow>
+#include <sqlite3.h>
+
+#include "TablesFixture.h"
+#include "app/Twips.h"
+#include "platform/win/AppPath.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/ini.h"
+#include "tables/frmDbf.h"
+#include "tables/modTabelle.h"
+
+using namespace pdv;
+using pdvtest::TablesFixture;
+
+namespace {
+
+class TableWindow : public TablesFixture {
+protected:
+    QAction& button(const char* key) { return frmDbf().ToolbarDbf->Buttons(key); }
+    QString panel1() { return frmDbf().Panel(1); }
+};
+
+} // namespace
+
+TEST_F(TableWindow, OpensOnEachKindOfLayerWithItsCaptionsAndCounts) {
+    const struct {
+        const char* layer;
+        const char* title;
+        const char* firstCaption;
+        long rows;
+        bool categories;
+    } cases[] = {
+        {"comuni", "Tabella COMUNI", "SUPERFICIE IN MQ", 7904, false},
+        {"commont", "Tabella COMUNITÀ MONTANE", "SUPERFICIE IN MQ", 292, true},
+        {"cmont_05", "Tabella COMUNITÀ MONTANE", "SUPERFICIE IN MQ", 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        clearLayers();
+        loadLayers({c.layer}, c.layer);
+        class frmDbf& w = openTable();
+        EXPECT_TRUE(w.windowTitle().startsWith(QString::fromUtf8(c.title)))
+            << w.windowTitle().toStdString();
+        EXPECT_EQ(w.possibili->text(), QString::number(c.rows));
+        EXPECT_EQ(modTabelle::get().intTotRecord, c.rows);
+        EXPECT_EQ(shownCaptions().value(0), QString::fromUtf8(c.firstCaption));
+        EXPECT_TRUE(shownCaptions().contains("POPOLAZIONE LEGALE 2011"));
+        EXPECT_EQ(w.cboCategorieFormDbf->isHidden(), !c.categories);
+        EXPECT_TRUE(w.ifNumeric);
+        EXPECT_TRUE(button("grafico").isEnabled());
+        EXPECT_FALSE(button("Mostra").isEnabled());
+        EXPECT_FALSE(button("statistiche").isEnabled());
+        // The main window is disabled while the table is open, and owns the table window.
+        EXPECT_FALSE(window.isEnabled());
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_EQ(w.windowHandle()->transientParent(), window.windowHandle());
+        if (!c.categories) {
+            EXPECT_EQ(panel1(), "0 record di 7904 selezionati");
+            EXPECT_EQ(modTabelle::get().strTabellaCategoria, "FF");
+        } else {
+            // No category chosen: the base information.
+            EXPECT_EQ(w.cboCategorieFormDbf->currentText(), "INFORMAZIONI DI BASE");
+            EXPECT_EQ(modTabelle::get().strTabellaCategoria, "combase");
+            EXPECT_EQ(w.cboCategorieFormDbf->count(), 8);
+        }
+        w.ToolbarDbf->click("exit");
+        pdvtest::processDeferredDeletes();
+        EXPECT_FALSE(frmDbfLoaded());
+        EXPECT_TRUE(window.isEnabled());
+    }
+}
+
+TEST_F(TableWindow, DummyColumnsAreNeverShown) {
+    execTables("Italia", "ALTER TABLE parchi ADD COLUMN DUMMY INTEGER");
+    loadLayers({"parchi"}, "parchi");
+    class frmDbf& w = openTable();
+    ASSERT_GE(columnOf("DUMMY"), 0);
+    EXPECT_FALSE(w.grdDbf->Columns(columnOf("DUMMY")).Visible());
+    EXPECT_EQ(shownCaptions().size(), w.grdDbf->ColumnCount() - 1);
+    EXPECT_TRUE(shownCaptions().contains("PARCO NAZIONALE"));
+}
+
+TEST_F(TableWindow, EveryCategorySwitchShowsItsTable) {
+    const struct {
+        const char* layer;
+        const char* suffix;
+        long rows;
+    } layers[] = {{"commont", "", 292}, {"cmont_05", "05", 7}};
+    for (const auto& l : layers) {
+        SCOPED_TRACE(l.layer);
+        clearLayers();
+        loadLayers({l.layer}, l.layer);
+        class frmDbf& w = openTable();
+        for (int item = 1; item < w.cboCategorieFormDbf->count(); ++item) {
+            w.cboCategorieFormDbf->setCurrentIndex(item);
+            w.cboCategorieFormDbf_Click();
+            const QString table = QStringLiteral("C%1S").arg(item, 2, 10, QChar('0')) + l.suffix;
+            EXPECT_EQ(modTabelle::get().strTabellaCategoria, table);
+            EXPECT_EQ(w.possibili->text(), QString::number(l.rows));
+            // Indicator columns show the indicator's name.
+            EXPECT_FALSE(shownCaptions().join('|').contains(QStringLiteral("_%1").arg(
+                item, 2, 10, QChar('0'))))
+                << shownCaptions().join('|').toStdString();
+            EXPECT_EQ(panel1(), QStringLiteral("0 record di %1 selezionati.").arg(l.rows));
+        }
+        w.cboCategorieFormDbf->setCurrentIndex(0);
+        w.cboCategorieFormDbf_Click();
+        EXPECT_EQ(modTabelle::get().strTabellaCategoria, "combase");
+        Unload_frmDbf();
+        pdvtest::processDeferredDeletes();
+    }
+}
+
+TEST_F(TableWindow, TheCurrentCategoryIsChosenAtOpening) {
+    ModPendova::get().strCodiceCategoria = "03";
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    EXPECT_EQ(w.cboCategorieFormDbf->currentIndex(), 3);
+    EXPECT_EQ(modTabelle::get().strTabellaCategoria, "C03S");
+}
+
+TEST_F(TableWindow, AMissingCategoryTableIsSaidAndTheShownTableStays) {
+    QFile::remove(folder.file("Italia/c02s.dbf"));
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    w.cboCategorieFormDbf->setCurrentIndex(2);
+    emit w.cboCategorieFormDbf->activated(2);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls()[0].text.contains("c02s", Qt::CaseInsensitive))
+        << dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(modTabelle::get().strTabellaCategoria, "combase");
+    EXPECT_EQ(w.cboCategorieFormDbf->currentIndex(), 0);
+    EXPECT_EQ(w.possibili->text(), "292");
+}
+
+TEST_F(TableWindow, TheCategoriesAreReadWhileAnotherProgramHoldsTheSupportDatabase) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseAppoggio::Percorso().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    EXPECT_EQ(w.cboCategorieFormDbf->count(), 8);
+    EXPECT_TRUE(w.cboCategorieFormDbf->isEnabled());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST_F(TableWindow, SortsUpAndDownWithAndWithoutAFilter) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    // No column chosen: nothing to sort by.
+    const QString before = columnTexts("LABEL").value(0);
+    w.ToolbarDbf_ButtonClick(&button("sortAsc"));
+    EXPECT_EQ(columnTexts("LABEL").value(0), before);
+
+    const int pop = columnOf("POP2011");
+    w.grdDbf->ClickHeader(pop);
+    EXPECT_TRUE(button("sortAsc").isEnabled());
+    EXPECT_TRUE(button("statistiche").isEnabled());
+    w.grdDbf->Columns(pop).setWidth(2505);
+    w.ToolbarDbf->click("sortDec");
+    EXPECT_EQ(columnTexts("LABEL").value(0), "Roma");
+    // The re-query keeps the widths the user gave the columns.
+    EXPECT_NEAR(w.grdDbf->Columns(pop).Width(), 2505, 15);
+    EXPECT_EQ(modTabelle::get().intColonnaSel, pop);
+    w.ToolbarDbf->click("sortAsc");
+    const QStringList up = columnTexts("POP2011");
+    EXPECT_LE(up.first().toLong(), up.last().toLong());
+    EXPECT_EQ(up.size(), 7904);
+
+    // With a filter the sort keeps it.
+    modTabelle::get().strWhere = " WHERE COD_REG = '05'";
+    w.grdDbf->ClickHeader(pop);
+    w.ToolbarDbf->click("sortDec");
+    EXPECT_EQ(columnTexts("LABEL").value(0), "Venezia");
+    EXPECT_LT(columnTexts("LABEL").size(), 7904);
+    // A click in the body lets go of the column.
+    w.grdDbf->ClickRow(2);
+    EXPECT_FALSE(button("sortAsc").isEnabled());
+    EXPECT_FALSE(button("statistiche").isEnabled());
+    EXPECT_EQ(w.Panel(2), "Premere CTRL per selezionare più elementi");
+}
+
+TEST_F(TableWindow, TheSelectionCounterFollowsCtrlClicksInTheOrderPicked) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.grdDbf->ClickRow(3);
+    w.grdDbf->ClickRow(7, true);
+    w.grdDbf->ClickRow(5, true);
+    w.tmrDbf_Timer();
+    EXPECT_EQ(w.lblCountSel->text(), "3");
+    EXPECT_EQ(w.grdDbf->SelBookmarks(), (std::vector<long>{3, 7, 5}));
+    w.grdDbf->ClickRow(7, true); // Ctrl on a selected row takes it out
+    w.tmrDbf_Timer();
+    EXPECT_EQ(w.grdDbf->SelBookmarks(), (std::vector<long>{3, 5}));
+    w.grdDbf->ClickRow(1);
+    w.tmrDbf_Timer();
+    EXPECT_EQ(w.lblCountSel->text(), "1");
+    EXPECT_EQ(panel1(), "1 record di 7904 selezionati.");
+}
+
+TEST_F(TableWindow, ClosingInAnyWayEnablesTheMainWindow) {
+    loadLayers({"comuni"}, "comuni");
+    window.AbilitaPulsante("dbf", false);
+    openTable().close();
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(frmDbfLoaded());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.PulsanteAbilitato("dbf"));
+}
+
+TEST_F(TableWindow, ALoadThatFailsSaysSoAndTheCloseStillGivesTheMainWindowBack) {
+    loadLayers({"comuni"}, "comuni");
+    QFile::remove(folder.file("Italia/comuni.dbf"));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    class frmDbf& w = openTable();
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith("30")) << dialogs.calls()[0].text.toStdString();
+    EXPECT_FALSE(window.isEnabled());
+    w.close();
+    pdvtest::processDeferredDeletes();
+    EXPECT_TRUE(window.isEnabled());
+}
+
+// Counts of more rows than a 16-bit counter holds.
+TEST_F(TableWindow, CountsRowsBeyondSixteenBits) {
+    // A table of 40,000 rows written straight as a dBase file: one numeric field.
+    const int rows = 40000;
+    QByteArray dbf(32 + 32 + 1, '\0');
+    dbf[0] = 0x03;
+    const quint32 n = rows;
+    memcpy(dbf.data() + 4, &n, 4);
+    const quint16 header = 32 + 32 + 1, length = 1 + 6;
+    memcpy(dbf.data() + 8, &header, 2);
+    memcpy(dbf.data() + 10, &length, 2);
+    memcpy(dbf.data() + 32, "NUMERO", 6);
+    dbf[32 + 11] = 'N';
+    dbf[32 + 16] = 6;
+    dbf[64] = 0x0D;
+    for (int i = 0; i < rows; ++i)
+        dbf += ' ' + QByteArray::number(i).rightJustified(6, ' ');
+    dbf += char(0x1A);
+    QFile f(folder.file("Italia/grande.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dbf);
+    f.close();
+
+    Legenda::get().TemaAttivo = "grande";
+    ini::get().strTabella = "grande";
+    class frmDbf& w = openTable();
+    EXPECT_EQ(w.possibili->text(), "40000");
+    EXPECT_EQ(modTabelle::get().intTotRecord, 40000);
+    EXPECT_EQ(panel1(), "0 record di 40000 selezionati");
+    // A table without a label column sorts by the chosen column alone.
+    w.grdDbf->ClickHeader(0);
+    w.ToolbarDbf->click("sortDec");
+    EXPECT_EQ(columnTexts("NUMERO").value(0), "39999");
+}
+
+TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    for (const char* key : {"statistiche", "grafico", "stampa", "join", "Export", "onmap"}) {
+        SCOPED_TRACE(key);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        w.ToolbarDbf_ButtonClick(&button(key));
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(button(key).toolTip()));
+        EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Information);
+        EXPECT_TRUE(frmDbfLoaded());
+    }
+}
+
+TEST_F(TableWindow, IsNeverLowerThan4000Twips) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.resize(w.width(), 50);
+    EXPECT_GE(w.height(), app::TwipsToPixelsY(4000, &w));
+    // The grid fills the window between the tool strip and the status bar.
+    w.resize(w.width(), app::TwipsToPixelsY(9000, &w));
+    EXPECT_GT(w.grdDbf->geometry().top(), w.CoolBar1->geometry().top());
+    EXPECT_LE(w.grdDbf->geometry().bottom(), w.StatusBar1->geometry().top());
+}
