@@ -56,21 +56,17 @@ QString columnList(const QList<FieldDef>& fields) {
     return columns.join(',');
 }
 
-// The contents of the inputs, hashed. A missing file hashes differently from an empty one.
-QByteArray digestOf(const QStringList& inputs) {
-    QByteArray digest;
-    for (const QString& path : inputs) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            digest += "-;";
-            continue;
-        }
-        const QByteArray bytes = f.readAll();
-        digest += QByteArray::number(qulonglong(bytes.size())) + ':' +
-                  QByteArray::number(qulonglong(qHash(bytes, 0x5eed))) + ':' +
-                  QByteArray::number(qulonglong(qHash(bytes, 0x1d7e))) + ';';
-    }
-    return digest;
+// True when the rows of `table` of the main database are numbered 1 to n without gaps.
+bool isContiguous(sqlite3* db, const QString& table) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT count(*) = coalesce(max(rowid), 0) FROM main.") +
+                            quoteIdentifier(table))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool contiguous = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+    sqlite3_finalize(stmt);
+    return contiguous;
 }
 
 } // namespace
@@ -125,7 +121,7 @@ std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& co
     const auto it = entries_.find(file);
     if (it == entries_.end())
         return std::nullopt;
-    if (it->stamp != key.stamp || it->digest != digestOf(key.inputs)) {
+    if (it->stamp != key.stamp) {
         drop(file); // the file has changed since
         return std::nullopt;
     }
@@ -133,12 +129,15 @@ std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& co
     if (!attach(db))
         return std::nullopt;
     const QString target = QStringLiteral("main.") + quoteIdentifier(table);
-    const QString columns = columnList(it->fields);
+    const QString source = QStringLiteral("%1.%2").arg(kSchema, quoteIdentifier(it->name));
+    const QString copy =
+        it->contiguous
+            ? QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(target, source)
+            : QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                  .arg(target, columnList(it->fields), source);
     const bool copied = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&
                         run(db, QStringLiteral("CREATE TABLE %1 %2").arg(target, it->columnsSql)) &&
-                        run(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
-                                    .arg(target, columns, kSchema, quoteIdentifier(it->name))) &&
-                        run(db, QStringLiteral("RELEASE pdv_share"));
+                        run(db, copy) && run(db, QStringLiteral("RELEASE pdv_share"));
     if (!copied)
         undo(db);
     detach(db);
@@ -179,9 +178,7 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     }
     if (!attach(db))
         return;
-    // Hashed after the load: a file changed since reads as changed at the next copy.
     Entry entry{key.stamp,
-                digestOf(key.inputs),
                 QStringLiteral("t%1").arg(++counter_),
                 *columnsSql,
                 fields,
@@ -199,6 +196,7 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     detach(db);
     if (!kept)
         return;
+    entry.contiguous = isContiguous(db, table);
     total_ += bytes;
     entries_.insert(file, entry);
 }

@@ -30,9 +30,9 @@ struct SharedTableKey {
 // were. The program opens a folder of tables afresh for nearly every operation, and decoding
 // a municipalities table takes far longer than copying rows already decoded: a database that
 // loads a table kept here copies its rows (with their record numbers) instead of reading the
-// file. A copy is used only while the stamps of everything its load read are unchanged and
-// their contents still hash as they did (a file rewritten in place within the clock's
-// granularity keeps its stamp); otherwise the table is read again and the stale copy dropped.
+// file. A copy is used only while the stamps of everything its load read are unchanged (the
+// stamp holds the change time, which even an in-place rewrite that puts the old modification
+// time back moves); otherwise the table is read again and the stale copy dropped.
 //
 // The copies live in one in-memory SQLite database of the process, attached to a loading
 // connection only while rows are copied, outside any transaction of that connection, so that
@@ -69,12 +69,14 @@ private:
 
     struct Entry {
         QByteArray stamp;
-        QByteArray digest;  // of the inputs' contents
         QString name;       // the table in the shared database
         QString columnsSql; // the declaration after the table's name: "(...)"
         QList<FieldDef> fields;
         qint64 bytes = 0;
         quint64 lastUse = 0;
+        // Record numbers 1 to n without gaps: a plain copy numbers the rows alike, and SQLite
+        // then copies the table whole instead of row by row.
+        bool contiguous = false;
     };
 
     void drop(const QString& file);
