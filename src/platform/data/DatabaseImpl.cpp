@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
@@ -33,14 +35,35 @@ Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
     QList<QList<int>> storage(n);
     for (int i = 0; i < n; ++i)
         fields << known(stmt, i);
+    // Codes and names repeat down a column (the region of consecutive municipalities): a text
+    // equal to the one above shares its string instead of decoding and allocating it again.
+    struct LastText {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> last(static_cast<size_t>(n));
     std::vector<QVariantList> rows;
+    sqlite3_stmt* h = stmt.handle();
     while (stmt.step()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
-            if (int(fields[i].type) == 0)
+            const FieldType type = fields[i].type;
+            if (int(type) == 0)
                 storage[i] << stmt.columnStorage(i);
-            row << columnValue(stmt.handle(), i, fields[i].type);
+            if ((type == FieldType::Text || type == FieldType::Memo) &&
+                sqlite3_column_type(h, i) == SQLITE_TEXT) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
+                const std::string_view bytes(p, size_t(sqlite3_column_bytes(h, i)));
+                LastText& above = last[size_t(i)];
+                if (!above.value.isValid() || bytes != above.bytes) {
+                    above.bytes.assign(bytes);
+                    above.value = QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                }
+                row << above.value;
+                continue;
+            }
+            row << columnValue(h, i, type);
         }
         rows.push_back(std::move(row));
     }
