@@ -1,6 +1,9 @@
 // The legend editor: its controls, its opening and the way it is reached.
 #include "classification/frmClassificazione.h"
 
+#include "classification/frmColore.h"
+#include "classification/frmModFlx.h"
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -659,6 +662,9 @@ void frmClassificazione::closeEvent(QCloseEvent* event) {
 }
 
 void frmClassificazione::dimentica() {
+    // The symbol windows work on this window: they go with it.
+    Unload_frmModFlx();
+    Unload_frmColore();
     instance().forget(this);
     if (EditorLegendaSeAperto() == servizi_.get())
         RegistraEditorLegenda(nullptr);
