@@ -1,6 +1,8 @@
 #include "classification/EditorSimboli.h"
 
 #include <QLocale>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -154,6 +156,22 @@ void ImpostaProprietario(QWidget& window, QWidget& owner) {
     owner.winId();
     if (QWindow* handle = window.windowHandle())
         handle->setTransientParent(owner.windowHandle());
+}
+
+} // namespace pdv
+
+namespace pdv {
+
+void AccostaA(QWidget& window, QWidget& owner) {
+    const QScreen* s = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect o = owner.frameGeometry();
+    const int w = window.frameGeometry().width();
+    const int left = o.left() - w - 4 >= area.left() ? o.left() - w - 4
+                                                     : std::min(o.right() + 5, area.right() - w);
+    window.move(std::max(left, area.left()), std::max(o.top(), area.top()));
 }
 
 } // namespace pdv

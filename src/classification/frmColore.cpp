@@ -114,6 +114,7 @@ void Unload_frmColore() {
 void MostraFrmColore(QWidget& owner) {
     class frmColore& w = frmColore();
     ImpostaProprietario(w, owner);
+    AccostaA(w, owner);
     w.show();
     w.raise();
     w.activateWindow();
@@ -147,15 +148,15 @@ void frmColore::buildControls() {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };
     const auto pt = [&](double l, double t) { return QPoint(x(l), y(t)); };
-    setFixedSize(x(3120), y(5460));
+    setFixedSize(x(3600), y(5460));
 
     fraTavolozzaColori = new QGroupBox(this);
     fraTavolozzaColori->setObjectName(QStringLiteral("fraTavolozzaColori"));
-    place(fraTavolozzaColori, 60, 0, 3000, 4890);
+    place(fraTavolozzaColori, 60, 0, 3480, 4890);
 
     tolTavolozza = new QToolBar(fraTavolozzaColori);
     tolTavolozza->setObjectName(QStringLiteral("tolTavolozza"));
-    place(tolTavolozza, 60, 150, 2880, 420);
+    place(tolTavolozza, 60, 150, 3360, 420);
     QAction* tavolozza = tolTavolozza->addAction(immagine(1), QString());
     tavolozza->setObjectName(QStringLiteral("Tavolozza"));
     tavolozza->setToolTip(QStringLiteral("Tavolozza dei colori"));
@@ -170,7 +171,7 @@ void frmColore::buildControls() {
     shpColore = new Forma(Forma::Tipo::Rettangolo, fraTavolozzaColori);
     shpColore->setObjectName(QStringLiteral("shpColore"));
     shpColore->setBackStyle(1);
-    place(shpColore, 240, 630, 2520, 300);
+    place(shpColore, 240, 630, 3000, 300);
     shpPunto = new Forma(Forma::Tipo::Cerchio, fraTavolozzaColori);
     shpPunto->setObjectName(QStringLiteral("shpPunto"));
     shpQuad = new Forma(Forma::Tipo::Quadrato, fraTavolozzaColori);
@@ -178,17 +179,17 @@ void frmColore::buildControls() {
     for (Forma* f : {shpPunto, shpQuad}) {
         f->setFillStyle(0);
         f->setBorderStyle(0);
-        place(f, 1380, 630, 300, 300);
+        place(f, 1590, 630, 300, 300);
         f->hide();
     }
-    linTri1 = new Linea(pt(1380, 930), pt(1530, 630), fraTavolozzaColori);
-    linTri2 = new Linea(pt(1530, 630), pt(1680, 930), fraTavolozzaColori);
-    linTri3 = new Linea(pt(1680, 930), pt(1380, 930), fraTavolozzaColori);
-    linCroce1 = new Linea(pt(1380, 780), pt(1680, 780), fraTavolozzaColori);
-    linCroce2 = new Linea(pt(1530, 630), pt(1530, 930), fraTavolozzaColori);
-    lin1 = new Linea(pt(300, 930), pt(1100, 630), fraTavolozzaColori);
-    lin2 = new Linea(pt(1100, 630), pt(1900, 930), fraTavolozzaColori);
-    lin3 = new Linea(pt(1900, 930), pt(2700, 630), fraTavolozzaColori);
+    linTri1 = new Linea(pt(1590, 930), pt(1740, 630), fraTavolozzaColori);
+    linTri2 = new Linea(pt(1740, 630), pt(1890, 930), fraTavolozzaColori);
+    linTri3 = new Linea(pt(1890, 930), pt(1590, 930), fraTavolozzaColori);
+    linCroce1 = new Linea(pt(1590, 780), pt(1890, 780), fraTavolozzaColori);
+    linCroce2 = new Linea(pt(1740, 630), pt(1740, 930), fraTavolozzaColori);
+    lin1 = new Linea(pt(300, 930), pt(1200, 630), fraTavolozzaColori);
+    lin2 = new Linea(pt(1200, 630), pt(2100, 930), fraTavolozzaColori);
+    lin3 = new Linea(pt(2100, 930), pt(3000, 630), fraTavolozzaColori);
     const char* lineNames[] = {"linTri1", "linTri2",   "linTri3", "linCroce1",
                                "linCroce2", "lin1", "lin2",    "lin3"};
     Linea* lines[] = {linTri1, linTri2, linTri3, linCroce1, linCroce2, lin1, lin2, lin3};
@@ -202,14 +203,14 @@ void frmColore::buildControls() {
         auto* g = new QGroupBox(fraTavolozzaColori);
         g->setObjectName(QLatin1String(name));
         g->setAutoFillBackground(true);
-        place(g, 60, 990, 2880, 3840);
+        place(g, 60, 990, 3360, 3840);
         return g;
     };
     fraColore = page("fraColore");
     for (int i = 0; i < kCelleTavolozza; ++i) {
         auto* c = new Casella(fraColore);
         c->setObjectName(QStringLiteral("picCol(%1)").arg(i));
-        place(c, 120 + (i % 6) * 450, 180 + (i / 6) * 390, 420, 360);
+        place(c, 150 + (i % 6) * 525, 180 + (i / 6) * 390, 480, 360);
         connect(c, &Casella::Click, this, [this, i] { esegui([this, i] { picCol_Click(i); }); });
         picCol[size_t(i)] = c;
     }
@@ -224,12 +225,12 @@ void frmColore::buildControls() {
     place(lblColore, 120, 2990, 720, 255);
     cboColore = new win::ListComboBox(fraColore);
     cboColore->setObjectName(QStringLiteral("cboColore"));
-    place(cboColore, 900, 2950, 1800, 315);
+    place(cboColore, 900, 2950, 2100, 315);
     connect(cboColore, &win::ListComboBox::Click, this,
             [this] { esegui([this] { cboColore_Click(); }); });
     cmdColoriPers = new QPushButton(QStringLiteral("Definisci colori personalizzati>>"), fraColore);
     cmdColoriPers->setObjectName(QStringLiteral("cmdColoriPers"));
-    place(cmdColoriPers, 120, 3390, 2640, 375);
+    place(cmdColoriPers, 150, 3390, 3090, 375);
     connect(cmdColoriPers, &QPushButton::clicked, this,
             [this] { esegui([this] { cmdColoriPers_Click(); }); });
 
@@ -240,10 +241,10 @@ void frmColore::buildControls() {
 
     cmdTavolozzaApplica = new QPushButton(QStringLiteral("Applica"), this);
     cmdTavolozzaApplica->setObjectName(QStringLiteral("cmdTavolozzaApplica"));
-    place(cmdTavolozzaApplica, 600, 4980, 975, 375);
+    place(cmdTavolozzaApplica, 720, 4980, 975, 375);
     cmdTavolozzaUndo = new QPushButton(QStringLiteral("Undo"), this);
     cmdTavolozzaUndo->setObjectName(QStringLiteral("cmdTavolozzaUndo"));
-    place(cmdTavolozzaUndo, 1680, 4980, 975, 375);
+    place(cmdTavolozzaUndo, 1905, 4980, 975, 375);
     connect(cmdTavolozzaApplica, &QPushButton::clicked, this,
             [this] { esegui([this] { cmdTavolozzaApplica_Click(); }); });
     connect(cmdTavolozzaUndo, &QPushButton::clicked, this,
@@ -605,6 +606,7 @@ void frmColore::cmdColoriPers_Click() {
         rgb.Semina(ColoreRgb(*seme));
     // Shown while this window is disabled: owned by it, so that it never hides behind it.
     ImpostaProprietario(rgb, *this);
+    AccostaA(rgb, *this);
     rgb.show();
     rgb.raise();
     rgb.activateWindow();

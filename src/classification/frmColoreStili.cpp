@@ -33,7 +33,7 @@ void frmColore::caricaStili() {
     for (int i = 0; i < 4; ++i) {
         auto* c = new Casella(fraCampitura[0]);
         c->setObjectName(QStringLiteral("picPoint(%1)").arg(i));
-        place(c, 120 + i * 690, 240, 600, 600);
+        place(c, 150 + i * 780, 240, 600, 600);
         c->setDisegno([i](QPainter& p, const QRect& r) {
             p.setRenderHint(QPainter::Antialiasing, true);
             const QRect m = r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4,
@@ -68,7 +68,7 @@ void frmColore::caricaStili() {
     for (int i = 0; i < 5; ++i) {
         auto* c = new Casella(fraCampitura[1]);
         c->setObjectName(QStringLiteral("picLinea(%1)").arg(i));
-        place(c, 120 + i * 540, 240, 480, 480);
+        place(c, 150 + i * 630, 240, 540, 480);
         const int code = StileLineaCasella(i);
         c->setDisegno([code](QPainter& p, const QRect& r) {
             p.setPen(QPen(Qt::black, 2, StilePenna(code + 1)));
@@ -90,7 +90,7 @@ void frmColore::caricaStili() {
     for (int i = 0; i < 11; ++i) {
         auto* c = new Casella(fraCampitura[2]);
         c->setObjectName(QStringLiteral("picPoligono(%1)").arg(i));
-        place(c, 120 + (i % 6) * 450, 240 + (i / 6) * 480, 420, 420);
+        place(c, 150 + (i % 6) * 525, 240 + (i / 6) * 540, 480, 480);
         c->setDisegno([i](QPainter& p, const QRect& r) {
             if (i >= 8) {
                 const int grey[] = {210, 150, 90};

@@ -51,6 +51,7 @@ frmModFlx::frmModFlx() : QDialog(frmClassificazioneLoaded() ? &frmClassificazion
     setObjectName(QStringLiteral("frmModFlx"));
     setWindowTitle(QStringLiteral("Modifica Valori"));
     setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
     const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
