@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +216,44 @@ TEST_F(OnClassRow, TheKeysFilterBoundsAndLabel) {
     d.txtLabel->clear();
     QTest::keyClicks(d.txtLabel, "a^b|c");
     EXPECT_EQ(d.txtLabel->text(), "abc");
+}
+
+// The exits run as the focus moves: Tab to the next box checks the box left; a click on "OK"
+// checks it once, and a refusal keeps the dialog open with the focus in the box.
+TEST_F(OnClassRow, TheFocusRunsTheChecks) {
+    Editor& e = openSeas(true);
+    Dialog& d = clickCell(e, 2, 3);
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d))
+        GTEST_SKIP() << "no active window on this platform";
+    d.txtEstremoInferiore->setFocus();
+    QTest::qWait(20);
+    d.txtEstremoInferiore->setText("25");
+    QTest::keyClick(d.txtEstremoInferiore, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(d.txtEstremoSuperiore->text(), "26");
+    EXPECT_EQ(d.txtLabel->text(), "25 - 26");
+
+    d.txtEstremoSuperiore->setFocus();
+    QTest::qWait(20);
+    d.txtEstremoSuperiore->setText("");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].text, "Occorre inserire un valore valido");
+    }
+    EXPECT_TRUE(pdv::frmModFlxLoaded());
+    EXPECT_EQ(QApplication::focusWidget(), d.txtEstremoSuperiore);
+    EXPECT_EQ(e.flxSimboli->TextMatrix(2, 3), "10 - 20");
+    d.txtEstremoSuperiore->setText("30");
+    QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+    processDeferredDeletes();
+    EXPECT_FALSE(pdv::frmModFlxLoaded());
+    EXPECT_EQ(e.flxSimboli->TextMatrix(2, 3), "25 - 30");
+    EXPECT_EQ(e.flxSimboli->TextMatrix(2, 4), "25 - 30");
 }
 
 TEST_F(OnClassRow, UniqueValuesEditTheLabelOnly) {
