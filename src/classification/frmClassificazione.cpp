@@ -1,9 +1,6 @@
 // The legend editor: its controls, its opening and the way it is reached.
 #include "classification/frmClassificazione.h"
 
-#include "classification/frmColore.h"
-#include "classification/frmModFlx.h"
-
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -13,6 +10,8 @@
 #include <QWindow>
 
 #include "app/Twips.h"
+#include "classification/frmColore.h"
+#include "classification/frmModFlx.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
