@@ -10,6 +10,8 @@
 #include <QWindow>
 
 #include "app/Twips.h"
+#include "classification/frmColore.h"
+#include "classification/frmModFlx.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -659,6 +661,9 @@ void frmClassificazione::closeEvent(QCloseEvent* event) {
 }
 
 void frmClassificazione::dimentica() {
+    // The symbol windows work on this window: they go with it.
+    Unload_frmModFlx();
+    Unload_frmColore();
     instance().forget(this);
     if (EditorLegendaSeAperto() == servizi_.get())
         RegistraEditorLegenda(nullptr);

@@ -5,6 +5,7 @@
 #include "classification/IniLegenda.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
+#include "classification/frmColore.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -203,6 +204,8 @@ void frmClassificazione::cmdOk_Click() {
                                     : map::RendererRef();
         main.MapLegend1().RebuildEntries(nome, renderer, DatabaseAppoggio::Percorso(), QString(),
                                          programFolder());
+        if (leg.gColoreAperto)
+            Unload_frmColore();
         win::SetDefaultPointer();
         main.MapLegend1().setEntryActive(entry, true);
         cmdOk->setEnabled(false);

@@ -650,12 +650,5 @@ void frmClassificazione::cmdClassifica_Click() {
     Legenda::get().LegendaModificata = false;
 }
 void frmClassificazione::cmdInfo_Click() {}
-void frmClassificazione::ShapeClick1_DblClick() {}
-void frmClassificazione::flxSimboli_Click() {
-    Legenda::get().gRigaSimboli = flxSimboli->Row();
-}
-void frmClassificazione::flxSimboli_DblClick() {
-    Legenda::get().gRigaSimboli = flxSimboli->Row();
-}
 
 } // namespace pdv

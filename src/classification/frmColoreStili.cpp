@@ -1,0 +1,271 @@
+// The symbol editor's style pages: marker, line and fill swatches and the size lists.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "app/Twips.h"
+#include "classification/AnteprimaSimbolo.h"
+#include "classification/EditorSimboli.h"
+#include "classification/frmClassificazione.h"
+#include "classification/frmColore.h"
+#include "classification/frmColoreInterno.h"
+#include "fennic/IUserControl1.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/win/ListComboBox.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/Utility.h"
+
+namespace pdv {
+
+void frmColore::caricaStili() {
+    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
+        w->setGeometry(x(l), y(t), x(wd), y(h));
+    };
+
+    // Points: circle, square, triangle, cross.
+    for (int i = 0; i < 4; ++i) {
+        auto* c = new Casella(fraCampitura[0]);
+        c->setObjectName(QStringLiteral("picPoint(%1)").arg(i));
+        place(c, 150 + i * 780, 240, 600, 600);
+        c->setDisegno([i](QPainter& p, const QRect& r) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            const QRect m = r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4,
+                                       -r.height() / 4);
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(i < 2 ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+            if (i == 0)
+                p.drawEllipse(m);
+            else if (i == 1)
+                p.drawRect(m);
+            else if (i == 2)
+                p.drawPolygon(QPolygon({QPoint(m.center().x(), m.top()), m.bottomRight(),
+                                        m.bottomLeft()}));
+            else {
+                p.drawLine(QPoint(m.left(), m.center().y()), QPoint(m.right(), m.center().y()));
+                p.drawLine(QPoint(m.center().x(), m.top()), QPoint(m.center().x(), m.bottom()));
+            }
+        });
+        connect(c, &Casella::Click, this, [this, i] { esegui([this, i] { picPoint_Click(i); }); });
+        picPoint[size_t(i)] = c;
+    }
+    lblPuntiMisura = new QLabel(QStringLiteral("Dimensione:"), fraCampitura[0]);
+    lblPuntiMisura->setObjectName(QStringLiteral("lblPuntiMisura"));
+    place(lblPuntiMisura, 120, 1140, 1200, 255);
+    cboPuntiMisura = new win::ListComboBox(fraCampitura[0]);
+    cboPuntiMisura->setObjectName(QStringLiteral("cboPuntiMisura"));
+    place(cboPuntiMisura, 1320, 1100, 1200, 315);
+    connect(cboPuntiMisura, &win::ListComboBox::Click, this,
+            [this] { esegui([this] { cboPuntiMisura_Click(); }); });
+
+    // Lines: the swatch order differs from the style codes (0, 1, 3, 2, 4).
+    for (int i = 0; i < 5; ++i) {
+        auto* c = new Casella(fraCampitura[1]);
+        c->setObjectName(QStringLiteral("picLinea(%1)").arg(i));
+        place(c, 150 + i * 630, 240, 540, 480);
+        const int code = StileLineaCasella(i);
+        c->setDisegno([code](QPainter& p, const QRect& r) {
+            p.setPen(QPen(Qt::black, 2, StilePenna(code + 1)));
+            p.drawLine(QPoint(r.left() + 3, r.center().y()), QPoint(r.right() - 3, r.center().y()));
+        });
+        connect(c, &Casella::Click, this, [this, i] { esegui([this, i] { picLinea_Click(i); }); });
+        picLinea[size_t(i)] = c;
+    }
+    lblLineaSize = new QLabel(QStringLiteral("Spessore:"), fraCampitura[1]);
+    lblLineaSize->setObjectName(QStringLiteral("lblLineaSize"));
+    place(lblLineaSize, 120, 1020, 1200, 255);
+    cboLineaSize = new win::ListComboBox(fraCampitura[1]);
+    cboLineaSize->setObjectName(QStringLiteral("cboLineaSize"));
+    place(cboLineaSize, 1320, 980, 1200, 315);
+    connect(cboLineaSize, &win::ListComboBox::Click, this,
+            [this] { esegui([this] { cboLineaSize_Click(); }); });
+
+    // Polygons: solid, transparent, six hatches, three greys.
+    for (int i = 0; i < 11; ++i) {
+        auto* c = new Casella(fraCampitura[2]);
+        c->setObjectName(QStringLiteral("picPoligono(%1)").arg(i));
+        place(c, 150 + (i % 6) * 525, 240 + (i / 6) * 540, 480, 480);
+        c->setDisegno([i](QPainter& p, const QRect& r) {
+            if (i >= 8) {
+                const int grey[] = {210, 150, 90};
+                p.fillRect(r, QColor(grey[i - 8], grey[i - 8], grey[i - 8]));
+            } else if (i != 1) {
+                p.fillRect(r, QBrush(Qt::black, StileRiempimento(i)));
+            }
+        });
+        connect(c, &Casella::Click, this,
+                [this, i] { esegui([this, i] { picPoligono_Click(i); }); });
+        picPoligono[size_t(i)] = c;
+    }
+}
+
+void frmColore::mostraMarcatore(int style, long colour) {
+    for (QWidget* w : std::initializer_list<QWidget*>{shpPunto, shpQuad, linTri1, linTri2, linTri3,
+                                                      linCroce1, linCroce2})
+        w->hide();
+    ColoraMarcatori(colour);
+    switch (style) {
+    case 0:
+        shpPunto->show();
+        break;
+    case 1:
+        shpQuad->show();
+        break;
+    case 2:
+        for (Linea* l : {linTri1, linTri2, linTri3})
+            l->show();
+        break;
+    case 3:
+        for (Linea* l : {linCroce1, linCroce2})
+            l->show();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- sizes -------------------------------------------------------------------------------------
+
+void frmColore::cboPuntiMisura_Click() {
+    Legenda& L = Legenda::get();
+    L.gDimensioneSimbolo = ValoreDimensione(cboPuntiMisura->Text());
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (ed && perClasse_)
+        ScriviVoceLista(ed->lstDimensione, indiceClasse_, QString::number(L.gDimensioneSimbolo));
+    abilitaApplica();
+}
+
+void frmColore::cboLineaSize_Click() {
+    Legenda& L = Legenda::get();
+    L.gSpessoreLinea = ValoreDimensione(cboLineaSize->Text());
+    for (Linea* l : {lin1, lin2, lin3})
+        l->setBorderWidth(L.gSpessoreLinea);
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (ed && perClasse_)
+        ScriviVoceLista(ed->lstDimensione, indiceClasse_, QString::number(L.gSpessoreLinea));
+    abilitaApplica();
+}
+
+// --- swatches ----------------------------------------------------------------------------------
+
+void frmColore::picPoint_Click(int i) {
+    Legenda& L = Legenda::get();
+    Utility& U = Utility::get();
+    picPoint[size_t(std::clamp(U.gPuntoScelto, 0, 3))]->setCornice(0);
+    U.gPuntoScelto = i;
+    picPoint[size_t(i)]->setCornice(1);
+    mostraMarcatore(i, L.gColoreSimbolo);
+    L.gStileSimbolo = i;
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (ed && perClasse_)
+        ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
+    abilitaApplica();
+}
+
+void frmColore::picLinea_Click(int i) {
+    Legenda& L = Legenda::get();
+    Utility& U = Utility::get();
+    picLinea[size_t(std::clamp(U.gLineaScelta, 0, 4))]->setCornice(0);
+    picLinea[size_t(i)]->setCornice(1);
+    U.gLineaScelta = i;
+    const int code = StileLineaCasella(i);
+    for (Linea* l : {lin1, lin2, lin3}) {
+        l->hide();
+        l->setBorderStyle(code + 1);
+        l->show();
+    }
+    L.gStileSimbolo = code;
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (ed && perClasse_)
+        ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
+    abilitaApplica();
+}
+
+void frmColore::picPoligono_Click(int i) {
+    Legenda& L = Legenda::get();
+    Utility& U = Utility::get();
+    const long sfondo = ModPendova::get().gColoreSfondo;
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (!ed)
+        return;
+    fennic::IUserControl1* shape = ed->shape;
+    picPoligono[size_t(std::clamp(U.gCampituraScelta, 0, 10))]->setCornice(0);
+    picPoligono[size_t(i)]->setCornice(1);
+    U.gCampituraScelta = i;
+    L.gSenzaRiempimento = false;
+
+    if (cboColore->Text() == QLatin1String("Bordo")) {
+        // Swatches 0 and 1 switch the outline on and off. The hidden outline switch follows
+        // without acting: the map changes only through the legend editor's "Applica".
+        if (i == 0 || i == 1) {
+            const bool on = i == 0;
+            shpColore->setBorderStyle(on ? 1 : 0);
+            if (on)
+                shpColore->setBorderColor(L.gColoreBordo);
+            L.gStileBordo = on ? 1 : 0;
+            const QSignalBlocker quiet(ed->chkOutline);
+            ed->chkOutline->setChecked(on);
+        }
+        if (perClasse_) {
+            ScriviVoceLista(ed->lstOutline, indiceClasse_,
+                            i == 1 ? QStringLiteral("0") : QStringLiteral("1"));
+            ScriviVoceLista(ed->lstOutcolor, indiceClasse_, QString::number(L.gColoreBordo));
+        } else if (shape) {
+            shape->SetBorderStyle(qint16(L.gStileBordo != 0 ? 1 : 0));
+            shape->SetBorderColor(qint32(L.gColoreBordo));
+        }
+        abilitaApplica();
+        return;
+    }
+
+    // 1. The colour the style is drawn in.
+    L.gColoreSimbolo = U.gCellaColore != 0 ? cella(U.gCellaColore)->BackColor()
+                                           : shpColore->FillColor();
+    // 2. The style.
+    if (i == 0) {
+        shpColore->setFillStyle(0);
+        L.gStileSimbolo = 0;
+        picCol[0]->setCornice(0);
+    } else if (i == 1) {
+        shpColore->setFillStyle(1);
+        shpColore->setBackColor(sfondo);
+        L.gStileSimbolo = 1;
+        L.gSenzaRiempimento = true;
+    } else if (i <= 7) {
+        shpColore->setFillStyle(i);
+        shpColore->setBackColor(sfondo);
+        shpColore->setFillColor(L.gColoreSimbolo);
+        L.gStileSimbolo = i;
+    }
+    // 3. The class, or the single symbol's preview.
+    if (perClasse_) {
+        grid::FlexGrid& g = *ed->flxSimboli;
+        g.setRow(rigaClasse_);
+        g.setCol(1);
+        if (i == 1 || L.gColoreSimbolo == sfondo) {
+            ScriviVoceLista(ed->lstStili, indiceClasse_,
+                            i == 1 ? QString::number(L.gStileSimbolo) : QStringLiteral("1"));
+            g.setCellBackColor(g.BackColor());
+        } else {
+            ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
+            ScriviColoreClasse(L.gColoreSimbolo);
+        }
+    } else if (shape) {
+        shape->SetBorderStyle(qint16(L.gStileBordo != 0 ? 1 : 0));
+        shape->SetBorderColor(qint32(shpColore->BorderColor()));
+        shape->SetFillStyle(qint16(std::clamp(L.gStileSimbolo, 0, 7)));
+        shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
+    }
+    // 4.
+    if (shape)
+        shape->SetBackColor(fennic::OleColor(L.gStileSimbolo > 0 ? sfondo : L.gColoreSimbolo));
+    abilitaApplica();
+}
+
+} // namespace pdv

@@ -1,0 +1,120 @@
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "app/frmMain.h"
+#include "classification/frmClassificazione.h"
+#include "classification/frmColore.h"
+#include "classification/frmModFlx.h"
+#include "classification/frmRGB.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/map/Renderer.h"
+#include "platform/map/ValuesRenderer.h"
+#include "platform/win/ListComboBox.h"
+#include "services/FileProgetto.h"
+#include "services/Legenda.h"
+#include "services/Utility.h"
+#include "support/ScriptedDialogs.h"
+
+namespace classtest {
+namespace {
+
+// A legend edited by hand in every window, through "Applica", closed, saved and opened again.
+TEST_F(OnEditor, AHandEditedLegendIsStoredWholeAndDrawnAfterReopening) {
+    class pdv::frmClassificazione& e = openEditor("mari");
+    chooseType(1);
+    chooseField("MARE");
+
+    // The first class's label.
+    e.flxSimboli->setRow(2);
+    e.flxSimboli->setCol(4);
+    e.flxSimboli_Click();
+    pdv::frmModFlx().txtLabel->setText("Stretto e canale");
+    pdv::frmModFlx().cmdOk_Click();
+    processDeferredDeletes();
+
+    // The second class: red, with a green outline mixed by hand.
+    e.flxSimboli->setRow(4);
+    e.flxSimboli->setCol(1);
+    e.flxSimboli_DblClick();
+    pdv::frmColore().picCol_Click(8);
+    pdv::frmColore().cboColore->setListIndex(1);
+    pdv::frmColore().cmdColoriPers_Click();
+    pdv::frmRGB().Semina(65280);
+    pdv::frmRGB().cmdPersonalizzaOK_Click();
+    processDeferredDeletes();
+
+    // The third class without fill.
+    e.flxSimboli->setRow(6);
+    e.flxSimboli->setCol(1);
+    e.flxSimboli_DblClick();
+    pdv::frmColore().picCol_Click(0);
+    EXPECT_TRUE(pdv::frmColoreLoaded());
+
+    apply();
+    processDeferredDeletes();
+    EXPECT_FALSE(pdv::frmColoreLoaded()); // "Applica" closes the symbol editor
+    EXPECT_EQ(e.Tag, "VR");
+
+    const QStringList seas = {"Canale di Sicilia", "Mar Adriatico", "Mar Ionio",
+                              "Mar Ligure",        "Mar Tirreno",   "Mare di Sardegna"};
+    QString classes;
+    for (int k = 0; k < seas.size(); ++k) {
+        const QString label = k == 0 ? QStringLiteral("Stretto e canale") : seas.at(k);
+        const long colour = k == 1 ? 255 : pdv::map::DefaultClassColor(k);
+        const int style = k == 2 ? 1 : 0;
+        const long outline = k == 1 ? 65280 : 0;
+        classes += QStringLiteral("%1^0^%2^1^%3^%4^%5^%4^|")
+                       .arg(label)
+                       .arg(style)
+                       .arg(colour)
+                       .arg(seas.at(k))
+                       .arg(outline);
+    }
+    const QString cartella = pdv::CartellaDelFile(main_->MapMain->Layers(QString("mari")).File());
+    const QStringList expected = {"[mari]",
+                                  "JOIN=-1^-1^-1^-1^-1^-1^",
+                                  "STRUCTJOIN =*^",
+                                  "WORKSPACE=" + cartella,
+                                  "BASE=mari.shp^mari^",
+                                  "LABEL=*",
+                                  "SIMBOLO=2^1^0^16441790^15122070^",
+                                  "TIPOCLASSIFICAZIONE=5",
+                                  "CAMPO=LABEL^10^6^MARE^",
+                                  "CLASSIFICAZIONE=" + classes,
+                                  "OUTLINE=1",
+                                  "VISIBILE=1"};
+    EXPECT_EQ(QString::fromLatin1(iniBytes("mari")), expected.join("\r\n") + "\r\n");
+
+    closeEditor();
+    const QString project = folder.file("mano.pdv");
+    pdv::ScriviProgetto(project);
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(project);
+        pdv::ApriProgetto();
+    }
+    auto r = std::dynamic_pointer_cast<pdv::map::ValuesRenderer>(
+        main_->MapMain->Layers(QString("mari")).Renderer());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->ValueCount(), 6);
+    EXPECT_EQ(r->ValueSymbol(1).Color, 255);
+    EXPECT_EQ(r->ValueSymbol(1).OutlineColor, 65280);
+    EXPECT_EQ(r->ValueSymbol(2).Style, 1);
+    const QStringList labels = main_->MapLegend1->classLabels(entryOf("mari"));
+    ASSERT_EQ(labels.size(), 6);
+    EXPECT_EQ(labels.at(0), "Stretto e canale");
+
+    // The editor opens again on the hand-edited legend.
+    class pdv::frmClassificazione& again = openEditor("mari");
+    EXPECT_EQ(again.cboTipoLegenda->ListIndex(), 1);
+    EXPECT_EQ(again.flxSimboli->TextMatrix(2, 4), "Stretto e canale");
+    EXPECT_EQ(again.flxSimboli->CellBackColorAt(4, 1), 255);
+    EXPECT_EQ(again.flxSimboli->CellBackColorAt(6, 1), again.flxSimboli->BackColor());
+    EXPECT_EQ(again.lstOutcolor.List(1), "65280");
+}
+
+} // namespace
+} // namespace classtest
