@@ -5,6 +5,7 @@
 #include "classification/IniLegenda.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
+#include "classification/frmTipoClassificazione.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -379,6 +380,7 @@ void frmClassificazione::Form_Unload(int& Cancel) {
     mapWidget.setUpdatesEnabled(true);
     legendWidget.setUpdatesEnabled(true);
     main.MapMain().Refresh();
+    Unload_frmTipoClassificazione();
     AggiornaFinestraPrincipale();
     win::SetDefaultPointer();
     if (failure)
