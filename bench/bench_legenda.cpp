@@ -118,20 +118,27 @@ void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
     closeEditor(e);
 }
 
-// "Colori graduati" on POP2011 through the class-method handlers, the ramp "Rosso
-// monocromatico" applied, the map redrawn; the grid is emptied to its header first, as the
-// class-method dialog does, outside the timing.
+// "Colori graduati" on POP2011 (the municipalities shown) through the class-method handlers, the
+// ramp "Rosso monocromatico" applied, the map redrawn; the grid is emptied to its header first, as
+// the class-method dialog does, outside the timing.
 template <bool quantiles> void graduati(benchmark::State& state) {
+    // The municipalities shown, as the user ticks them in the legend, so the redraw draws them.
+    const int entry = entryOf(QStringLiteral("comuni"));
+    g_main->MapLegend1->setEntryVisible(entry, true);
+    g_main->MapLegend1_VisibilityChanged(entry, true);
     Editor& e = openEditor();
+    if (!g_main->MapMain->Layers(QStringLiteral("comuni")).Visible())
+        state.SkipWithError("the municipalities are not shown");
     e.cboTipoLegenda->setListIndex(2);
     const long classes = long(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         e.flxSimboli->setRows(2);
         state.ResumeTiming();
-        const bool ok = quantiles ? e.Quantile(QStringLiteral("comuni"), QStringLiteral("POP2011"), classes)
-                                  : e.IntervalliRegolari(QStringLiteral("comuni"),
-                                                         QStringLiteral("POP2011"), classes);
+        const bool ok =
+            quantiles ? e.Quantile(QStringLiteral("comuni"), QStringLiteral("POP2011"), classes)
+                      : e.IntervalliRegolari(QStringLiteral("comuni"), QStringLiteral("POP2011"),
+                                             classes);
         g_main->MapMain->Refresh();
         if (!ok) {
             state.SkipWithError("the population could not be classed");

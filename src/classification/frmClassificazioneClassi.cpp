@@ -106,8 +106,8 @@ bool frmClassificazione::Quantile(const QString& strNomeTema, const QString& str
     return true;
 }
 
-bool frmClassificazione::IntervalliRegolari(const QString& strNomeTema,
-                                            const QString& strNomeCampo, long numBreaks) {
+bool frmClassificazione::IntervalliRegolari(const QString& strNomeTema, const QString& strNomeCampo,
+                                            long numBreaks) {
     map::LayerObj& layer = Principale().MapMain().Layers(TogliParentesi(strNomeTema));
     const ClassBreaksResult r = classify::RegularIntervalBreaks::calculateBreaks(
         valoriColonna(layer, strNomeCampo), int(std::clamp<long>(numBreaks, -1, 1 << 20)));
@@ -254,7 +254,8 @@ void frmClassificazione::cmdClassifica_Click() {
     Legenda::get().LegendaModificata = false;
 }
 
-// --- indicator categories -------------------------------------------------------------------------
+// --- indicator categories
+// -------------------------------------------------------------------------
 
 // Fills the indicator list and arrIndicatori from the category's indicators; false when the
 // category has none.
@@ -327,7 +328,8 @@ void frmClassificazione::cboCategorie_Click() {
             QString table = P < int(arrCategorie.size()) ? arrCategorie[size_t(P)][2] : QString();
             const bool linked = !table.isEmpty() && CollegaTabellaTema(table, layerName);
             if (!linked)
-                avviso(QStringLiteral("Impossibile eseguire Classificazione."), win::mb::Information);
+                avviso(QStringLiteral("Impossibile eseguire Classificazione."),
+                       win::mb::Information);
             win::SetHourglass();
             if (mp.CodiceIndicatore != QLatin1String("I000") && linked) {
                 scegliIndicatoreRicordato();
@@ -432,7 +434,8 @@ void frmClassificazione::chkAltriCampi_Click() {
     }
 }
 
-// --- the indicator description ---------------------------------------------------------------------
+// --- the indicator description
+// ---------------------------------------------------------------------
 
 void frmClassificazione::cmdInfo_Click() {
     if (cboCategorie->ListIndex() < 0)

@@ -184,12 +184,12 @@ void frmTipoClassificazione::cmdOk_Click() {
     win::HourglassPointer hourglass;
     const QString tema = leg.TemaAttivo;
     const QString upper = tema.toUpper();
-    const bool montana = upper.startsWith(QLatin1String("COMM")) || upper.startsWith(QLatin1String("CMON"));
+    const bool montana =
+        upper.startsWith(QLatin1String("COMM")) || upper.startsWith(QLatin1String("CMON"));
     QString caption;
     if (editor.cboIndicatori->isEnabled() && montana)
         caption = editor.cboIndicatori->Text();
-    else if (editor.cboIndicatori->isVisibleTo(&editor) &&
-             editor.cboAltriCampi->Text() != kNessuno)
+    else if (editor.cboIndicatori->isVisibleTo(&editor) && editor.cboAltriCampi->Text() != kNessuno)
         caption = editor.cboAltriCampi->Text();
     else
         caption = editor.cboCampo->Text();
@@ -199,10 +199,10 @@ void frmTipoClassificazione::cmdOk_Click() {
     const bool indicatore = editor.cboIndicatori->isEnabled() && montana &&
                             editor.cboIndicatori->ListIndex() >= 0 &&
                             mp.CodiceIndicatore != QLatin1String("I000");
-    const QString column =
-        indicatore ? mp.CodiceIndicatore
-                   : CodiceCampo(caption, ChiaveFamigliaCampi(tema), mp.arrStrutture,
-                                 category.isEmpty() ? QStringLiteral("00") : category);
+    const QString column = indicatore
+                               ? mp.CodiceIndicatore
+                               : CodiceCampo(caption, ChiaveFamigliaCampi(tema), mp.arrStrutture,
+                                             category.isEmpty() ? QStringLiteral("00") : category);
     if (method == 0)
         editor.Quantile(tema, column, richieste);
     else

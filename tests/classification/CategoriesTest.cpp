@@ -28,9 +28,7 @@ using Editor = class pdv::frmClassificazione;
 
 class Categories : public OnEditor {
 protected:
-    pdv::map::LayerObj& layer(const QString& name) const {
-        return main_->MapMain->Layers(name);
-    }
+    pdv::map::LayerObj& layer(const QString& name) const { return main_->MapMain->Layers(name); }
     bool hasField(const QString& name, const QString& field) const {
         return layer(name).Fields().items().contains(field, Qt::CaseInsensitive);
     }
@@ -77,7 +75,8 @@ TEST_F(Categories, ANewCategoryBringsItsTableAndItsIndicators) {
     EXPECT_FALSE(e.lblFonteTxt->text().isEmpty());
     EXPECT_FALSE(e.lblAnnoTxt->text().isEmpty());
     EXPECT_EQ(e.flxSimboli->Rows(), 2 + 2 * 5);
-    const auto* r = dynamic_cast<const pdv::map::BreaksRenderer*>(layer("commont").Renderer().get());
+    const auto* r =
+        dynamic_cast<const pdv::map::BreaksRenderer*>(layer("commont").Renderer().get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->field(), "_01001");
     EXPECT_TRUE(e.cmdOk->isEnabled());

@@ -78,8 +78,11 @@ TEST_F(GraduatedColours, PopulationInFiveQuantilesWithTheRedRamp) {
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(r->ClassSymbol(k).Color, colours[size_t(k)]) << k;
     // Every class holds about a fifth of the 7,904 municipalities, and the rows follow on.
-    const auto& pop = main_->MapMain->Layers(QString("comuni")).attributesOrNull()->numbers(
-        main_->MapMain->Layers(QString("comuni")).attributesOrNull()->fieldIndex("POP2011"));
+    const auto& pop = main_->MapMain->Layers(QString("comuni"))
+                          .attributesOrNull()
+                          ->numbers(main_->MapMain->Layers(QString("comuni"))
+                                        .attributesOrNull()
+                                        ->fieldIndex("POP2011"));
     std::vector<int> counts(5, 0);
     for (double v : pop)
         ++counts[size_t(r->classOf(v))];
