@@ -16,6 +16,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
+#include "services/FileProgetto.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "support/ScriptedDialogs.h"
@@ -128,6 +129,44 @@ TEST_F(Categories, ChiudiPutsTheStoredCategoryTableBack) {
     EXPECT_TRUE(hasField("commont", "_01001"));
     EXPECT_EQ(bytes("Italia/commont.dbf"), bytes("Italia/c01s.dbf"));
     EXPECT_EQ(pdv::ModPendova::get().strCodiceCategoria, "01");
+}
+
+// An indicator legend applied and saved with the project comes back with its category's
+// table under the layer, its classes and its indicator when the project opens again.
+TEST_F(Categories, AnIndicatorLegendSurvivesSaveAndOpen) {
+    Editor& e = graduated("commont");
+    chooseCategory(e, 1);
+    e.cboIndicatori->setListIndex(0);
+    const QString column = pdv::ModPendova::get().CodiceIndicatore;
+    const auto* applied =
+        dynamic_cast<const pdv::map::BreaksRenderer*>(layer("commont").Renderer().get());
+    ASSERT_NE(applied, nullptr);
+    std::vector<double> breaks;
+    for (int k = 0; k < applied->BreakCount(); ++k)
+        breaks.push_back(applied->BreakValue(k));
+    apply();
+    closeEditor();
+
+    const QString project = folder.file("montane.pdv");
+    pdv::ScriviProgetto(project);
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(project);
+        pdv::ApriProgetto();
+    }
+    EXPECT_TRUE(hasField("commont", column));
+    const auto* reopened =
+        dynamic_cast<const pdv::map::BreaksRenderer*>(layer("commont").Renderer().get());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->field().toUpper(), column.toUpper());
+    ASSERT_EQ(reopened->BreakCount(), int(breaks.size()));
+    for (int k = 0; k < reopened->BreakCount(); ++k)
+        EXPECT_DOUBLE_EQ(reopened->BreakValue(k), breaks[size_t(k)]) << k;
+
+    Editor& again = openEditor("commont");
+    EXPECT_EQ(again.cboCategorie->ListIndex(), 1);
+    EXPECT_EQ(again.cboIndicatori->ListIndex(), 0);
+    EXPECT_EQ(again.flxSimboli->Rows(), 2 + 2 * int(breaks.size()));
 }
 
 TEST_F(Categories, ARegionalLayerTakesItsRegionsTable) {

@@ -2,6 +2,7 @@
 // the field choice and the class-method dialog, the ramps, the even spread, the inversion,
 // and a classification that fails.
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
@@ -161,6 +162,11 @@ TEST_F(GraduatedColours, OkOfTheDialogWaitsForAMethod) {
     pdv::Legenda::get().TipoLegenda = "5";
     const int rows = e.flxSimboli->Rows();
     Dialog& d = openDialog(e);
+    // Modeless above the editor, which stays usable.
+    ASSERT_TRUE(d.windowHandle());
+    EXPECT_EQ(d.windowHandle()->transientParent(), e.windowHandle());
+    EXPECT_FALSE(d.isModal());
+    EXPECT_TRUE(e.isEnabled());
     EXPECT_EQ(d.cboClassificazione->ListIndex(), -1);
     EXPECT_FALSE(d.cmdOk->isEnabled());
     d.cmdOk->click(); // a disabled button does nothing
