@@ -83,10 +83,10 @@ public:
     QWidget* ShapeClick1 = nullptr; // the Fennic control, created by its identifier
     fennic::IUserControl1* shape = nullptr;
     ListaNascosta lstStili, lstDimensione, lstOutcolor, lstOutline; // never shown
-    win::ListCheckBox* chkOutline = nullptr;                         // never shown
-    QPushButton* cmdOk = nullptr;     // "Applica"
-    QPushButton* cmdApply = nullptr;  // "Chiudi"
-    QPushButton* cmdCancel = nullptr; // "Ripristina", never shown
+    win::ListCheckBox* chkOutline = nullptr;                        // never shown
+    QPushButton* cmdOk = nullptr;                                   // "Applica"
+    QPushButton* cmdApply = nullptr;                                // "Chiudi"
+    QPushButton* cmdCancel = nullptr;                               // "Ripristina", never shown
 
     // --- window variables --------------------------------------------------------------
     std::shared_ptr<map::ValuesRenderer> RendererValori;
@@ -181,7 +181,7 @@ private:
     void classificaPerClassi(const QString& column);
     bool classiFallite(const QString& message);
     void riempiClassi(map::LayerObj& layer, const QString& field,
-                      const classify::ClassBreaksResult& result);
+                      const classify::ClassBreaksResult& result, bool quantili);
     bool riempiIndicatori(data::Database& db);
     void scegliIndicatoreRicordato();
     void sceltaCampo(win::ListComboBox* list, bool altriCampi);

@@ -102,7 +102,7 @@ bool frmClassificazione::Quantile(const QString& strNomeTema, const QString& str
         flxSimboli->show();
         return false;
     }
-    riempiClassi(layer, strNomeCampo, r);
+    riempiClassi(layer, strNomeCampo, r, true);
     return true;
 }
 
@@ -113,7 +113,7 @@ bool frmClassificazione::IntervalliRegolari(const QString& strNomeTema, const QS
         valoriColonna(layer, strNomeCampo), int(std::clamp<long>(numBreaks, -1, 1 << 20)));
     if (!r.ok())
         return classiFallite(r.message);
-    riempiClassi(layer, strNomeCampo, r);
+    riempiClassi(layer, strNomeCampo, r, false);
     return true;
 }
 
@@ -130,7 +130,7 @@ bool frmClassificazione::classiFallite(const QString& message) {
 // Grid rows, a new class-breaks renderer, the ramp and the hidden lists from computed
 // classes; the renderer is attached to the layer last, so nothing half-made is drawn.
 void frmClassificazione::riempiClassi(map::LayerObj& layer, const QString& field,
-                                      const ClassBreaksResult& r) {
+                                      const ClassBreaksResult& r, bool quantili) {
     Legenda& leg = Legenda::get();
     const int n = r.classCount();
     const int symbolType = layer.Symbol().SymbolType;
@@ -170,8 +170,8 @@ void frmClassificazione::riempiClassi(map::LayerObj& layer, const QString& field
     lstOutcolor.Clear();
     lstOutline.Clear();
     cboRamp_Click();
-    // One default entry per class after those the ramp wrote.
-    for (int k = 0; k < n; ++k) {
+    // Quantiles add one default entry per class after those the ramp wrote.
+    for (int k = 0; quantili && k < n; ++k) {
         lstStili.AddItem(QStringLiteral("0"));
         lstOutcolor.AddItem(QStringLiteral("0"));
         lstOutline.AddItem(QStringLiteral("1"));

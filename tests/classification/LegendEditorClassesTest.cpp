@@ -1,6 +1,8 @@
 // The legend editor's graduated colours: quantiles and regular intervals of a field through
 // the field choice and the class-method dialog, the ramps, the even spread, the inversion,
 // and a classification that fails.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -171,6 +173,16 @@ TEST_F(GraduatedColours, OkOfTheDialogWaitsForAMethod) {
     EXPECT_FALSE(d.cmdOk->isEnabled());
     d.cmdOk->click(); // a disabled button does nothing
     EXPECT_EQ(e.flxSimboli->Rows(), rows);
+    // Letters typed into the method list choose nothing; Enter in the count list appends a copy
+    // of the chosen count.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QCoreApplication::sendEvent(d.cboClassificazione, &letter);
+    EXPECT_EQ(d.cboClassificazione->ListIndex(), -1);
+    d.cboNumClassi->setListIndex(31);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.cboNumClassi, &enter);
+    ASSERT_EQ(d.cboNumClassi->ListCount(), 33);
+    EXPECT_EQ(d.cboNumClassi->List(32), "32");
     d.cboClassificazione->setListIndex(0);
     EXPECT_TRUE(d.cmdOk->isEnabled());
     // "Annulla" changes nothing.
