@@ -83,10 +83,10 @@ public:
     QWidget* ShapeClick1 = nullptr; // the Fennic control, created by its identifier
     fennic::IUserControl1* shape = nullptr;
     ListaNascosta lstStili, lstDimensione, lstOutcolor, lstOutline; // never shown
-    win::ListCheckBox* chkOutline = nullptr;                        // never shown
-    QPushButton* cmdOk = nullptr;                                   // "Applica"
-    QPushButton* cmdApply = nullptr;                                // "Chiudi"
-    QPushButton* cmdCancel = nullptr;                               // "Ripristina", never shown
+    win::ListCheckBox* chkOutline = nullptr;                         // never shown
+    QPushButton* cmdOk = nullptr;     // "Applica"
+    QPushButton* cmdApply = nullptr;  // "Chiudi"
+    QPushButton* cmdCancel = nullptr; // "Ripristina", never shown
 
     // --- window variables --------------------------------------------------------------
     std::shared_ptr<map::ValuesRenderer> RendererValori;
