@@ -1,7 +1,9 @@
 // Speed of the legend editor on the municipalities of Italy (7,904 features): opening the
 // editor on a layer drawn with a stored unique-value legend; "Valori unici" on the region code
 // (20 values) with the grid and the renderer filled and the map redrawn; the same on the
-// municipalities' names (7,904 values), which the editor refuses. Runs on a copy of the
+// municipalities' names (7,904 values), which the editor refuses; quantiles and regular
+// intervals of the 2011 population in 5 and 32 classes, from the handler's start to the grid
+// filled, the renderer attached, the ramp applied and the map redrawn. Runs on a copy of the
 // program folder the build makes (build/pendova), with the program's own main window.
 #include <QApplication>
 #include <QDir>
@@ -116,6 +118,45 @@ void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
     closeEditor(e);
 }
 
+// "Colori graduati" on POP2011 (the municipalities shown) through the class-method handlers, the
+// ramp "Rosso monocromatico" applied, the map redrawn; the grid is emptied to its header first, as
+// the class-method dialog does, outside the timing.
+template <bool quantiles> void graduati(benchmark::State& state) {
+    // The municipalities shown, as the user ticks them in the legend, so the redraw draws them.
+    const int entry = entryOf(QStringLiteral("comuni"));
+    g_main->MapLegend1->setEntryVisible(entry, true);
+    g_main->MapLegend1_VisibilityChanged(entry, true);
+    Editor& e = openEditor();
+    if (!g_main->MapMain->Layers(QStringLiteral("comuni")).Visible())
+        state.SkipWithError("the municipalities are not shown");
+    e.cboTipoLegenda->setListIndex(2);
+    const long classes = long(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.flxSimboli->setRows(2);
+        state.ResumeTiming();
+        const bool ok =
+            quantiles ? e.Quantile(QStringLiteral("comuni"), QStringLiteral("POP2011"), classes)
+                      : e.IntervalliRegolari(QStringLiteral("comuni"), QStringLiteral("POP2011"),
+                                             classes);
+        g_main->MapMain->Refresh();
+        if (!ok) {
+            state.SkipWithError("the population could not be classed");
+            break;
+        }
+    }
+    if (e.flxSimboli->Rows() != 2 + 2 * int(classes))
+        state.SkipWithError("the classes are not in the grid");
+    closeEditor(e);
+}
+
+void BM_QuantilePopolazione(benchmark::State& state) {
+    graduati<true>(state);
+}
+void BM_IntervalliRegolariPopolazione(benchmark::State& state) {
+    graduati<false>(state);
+}
+
 // For reference: the map redraw alone, which the classification includes.
 void BM_RidisegnoMappa(benchmark::State& state) {
     for (auto _ : state)
@@ -126,6 +167,12 @@ BENCHMARK(BM_RidisegnoMappa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AperturaEditoreClassificato)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ValoriUniciCodiceRegione)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ValoriUniciNomeRifiutati)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_QuantilePopolazione)->Arg(5)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_IntervalliRegolariPopolazione)
+    ->Arg(5)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace
 
@@ -160,6 +207,12 @@ int main(int argc, char** argv) {
     benchdata::BoundsReporter reporter({
         {"BM_ValoriUniciCodiceRegione", 10,
          "\"Valori unici\" on the region code, 20 classes, map redrawn"},
+        {"BM_QuantilePopolazione/5", 25, "Quantiles of POP2011, 5 classes, ramp, map redrawn"},
+        {"BM_QuantilePopolazione/32", 25, "Quantiles of POP2011, 32 classes, ramp, map redrawn"},
+        {"BM_IntervalliRegolariPopolazione/5", 25,
+         "Regular intervals of POP2011, 5 classes, ramp, map redrawn"},
+        {"BM_IntervalliRegolariPopolazione/32", 25,
+         "Regular intervals of POP2011, 32 classes, ramp, map redrawn"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include "app/Twips.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
+#include "classification/frmTipoClassificazione.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -86,6 +87,8 @@ public:
         if (position < -1 || position > 31)
             throw AppError(err::InvalidPropertyValue,
                            QStringLiteral("Valore della proprietà non valido (%1).").arg(position));
+        // The dialog, made hidden if need be, offers the stored count when next shown.
+        frmTipoClassificazione().cboNumClassi->setListIndex(position);
     }
     void Abilita() override { w_.setEnabled(true); }
 
@@ -299,6 +302,7 @@ void frmClassificazione::buildControls() {
     connect(cboAltriCampi, &win::ListComboBox::Click, this, [this] { evento(&F::cboAltriCampi_Click); });
     connect(cboIndicatori, &win::ListComboBox::Click, this, [this] { evento(&F::cboIndicatori_Click); });
     connect(cboCategorie, &win::ListComboBox::Click, this, [this] { evento(&F::cboCategorie_Click); });
+    cboCategorie->installEventFilter(this);
     connect(chkAltriCampi, &win::ListCheckBox::Click, this, [this] { evento(&F::chkAltriCampi_Click); });
     connect(chkOutline, &win::ListCheckBox::Click, this, [this] { evento(&F::chkOutline_Click); });
     connect(cmdRamp, &QPushButton::clicked, this, [this] { evento(&F::cmdRamp_Click); });
@@ -336,6 +340,12 @@ void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
         mostra(e);
     }
     --depth_;
+}
+
+bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboCategorie && event->type() == QEvent::FocusOut)
+        evento(&frmClassificazione::cboCategorie_LostFocus);
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmClassificazione::onShapeDblClick() {

@@ -19,6 +19,12 @@ class IUserControl1;
 
 namespace pdv {
 
+namespace classify {
+struct ClassBreaksResult;
+}
+namespace data {
+class Database;
+}
 namespace grid {
 class FlexGrid;
 }
@@ -106,6 +112,8 @@ public:
     void cboRamp_Click();
     void cmdRamp_Click();
     void cmdInvertiColori_Click();
+    // Spreads the colours of the first and the last class row evenly over `NumeroClassi` rows.
+    void ColorRamp(int NumeroClassi);
     void chkOutline_Click();
 
     // --- fields and classifications ------------------------------------------------------
@@ -119,6 +127,13 @@ public:
     // The engine's type number of a field of the layer's table, as text ("10" for text).
     QString tipoCampo(const QString& layer, const QString& strNomeCampo);
     void Unique_value(const QString& strNomeTema, const QString& strNomeCampo);
+    // Graduated classes of a column: grid, renderer attached to the layer, ramp and hidden
+    // lists. A column that cannot be classed is reported, the grid shows again and the layer
+    // keeps its drawing; false then, and when the user declines a long legend.
+    bool Quantile(const QString& strNomeTema, const QString& strNomeCampo, long numBreaks);
+    bool IntervalliRegolari(const QString& strNomeTema, const QString& strNomeCampo,
+                            long numBreaks);
+    void cboCategorie_LostFocus();
 
     // --- the other controls ----------------------------------------------------------------
     void cboCategorie_Click();
@@ -143,6 +158,7 @@ private slots:
     void onShapeDblClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -163,6 +179,11 @@ private:
     map::LayerObj& layerAttivo() const;
     void azzeraSceltaCampo();
     void classificaPerClassi(const QString& column);
+    bool classiFallite(const QString& message);
+    void riempiClassi(map::LayerObj& layer, const QString& field,
+                      const classify::ClassBreaksResult& result, bool quantili);
+    bool riempiIndicatori(data::Database& db);
+    void scegliIndicatoreRicordato();
     void sceltaCampo(win::ListComboBox* list, bool altriCampi);
     void dipingiAnteprima(const map::LayerObj& layer);
     void riempiCategorie();
@@ -174,6 +195,8 @@ private:
     map::BreaksRenderer& rendererClassi();
     map::ValuesRenderer& rendererValori();
 
+    // The class-method dialog empties the grid and classes through the editor.
+    friend class frmTipoClassificazione;
     class Servizi;
     std::unique_ptr<Servizi> servizi_;
     int depth_ = 0;

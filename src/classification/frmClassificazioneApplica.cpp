@@ -6,6 +6,7 @@
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
+#include "classification/frmTipoClassificazione.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -382,6 +383,7 @@ void frmClassificazione::Form_Unload(int& Cancel) {
     mapWidget.setUpdatesEnabled(true);
     legendWidget.setUpdatesEnabled(true);
     main.MapMain().Refresh();
+    Unload_frmTipoClassificazione();
     AggiornaFinestraPrincipale();
     win::SetDefaultPointer();
     if (failure)

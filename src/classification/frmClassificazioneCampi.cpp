@@ -275,11 +275,6 @@ void frmClassificazione::chkOutline_Click() {
     }
 }
 
-// The colour ramps, their even spread and the inversion come with the graduated classes.
-void frmClassificazione::cboRamp_Click() {}
-void frmClassificazione::cmdRamp_Click() {}
-void frmClassificazione::cmdInvertiColori_Click() {}
-
 // --- field lists --------------------------------------------------------------------------
 
 void frmClassificazione::RiempiCboCampo(const QString& tema, int tipolegenda) {
@@ -441,13 +436,6 @@ void frmClassificazione::sceltaCampo(win::ListComboBox* list, bool altriCampi) {
     }
     listeDefault(mp.NumClassi);
     cmdClassifica->setEnabled(true);
-}
-
-// Graduated classes of a column by the method TipoLegenda names: quantiles (2, and 4 for
-// classes edited by hand) or regular intervals (3). The class methods plug in here; until
-// one is part of the program the grid stays empty and "Applica" stays off.
-void frmClassificazione::classificaPerClassi(const QString& column) {
-    (void)column;
 }
 
 void frmClassificazione::cboIndicatori_Click() {
@@ -628,27 +616,5 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
     cmdOk->setEnabled(true);
 }
 
-// --- what later parts of the editor answer -----------------------------------------------------
-
-// The indicator categories and the switch to the layer's other fields: choosing a category
-// brings its statistics table and its indicators.
-void frmClassificazione::cboCategorie_Click() {
-    ModPendova::get().intIndiceCategoria = cboCategorie->ListIndex();
-    Legenda::get().LegendaModificata = false;
-}
-
-void frmClassificazione::chkAltriCampi_Click() {
-    const bool altri = chkAltriCampi->Value() == 1;
-    cboAltriCampi->setEnabled(altri);
-    cboCategorie->setEnabled(!altri);
-    cboIndicatori->setEnabled(false);
-}
-
-// The class-method dialog, the indicator description, the symbol editor and the class-row
-// editor open from these events.
-void frmClassificazione::cmdClassifica_Click() {
-    Legenda::get().LegendaModificata = false;
-}
-void frmClassificazione::cmdInfo_Click() {}
 
 } // namespace pdv

@@ -12,9 +12,9 @@ TEST(ValoriUnici, LimitsAreCountedWhole) {
     const struct {
         std::int64_t count;
         LimiteValoriUnici limit;
-    } cases[] = {{0, LimiteValoriUnici::Nessuno},   {50, LimiteValoriUnici::Nessuno},
-                 {51, LimiteValoriUnici::Domanda},  {499, LimiteValoriUnici::Domanda},
-                 {500, LimiteValoriUnici::Rifiuto}, {7904, LimiteValoriUnici::Rifiuto},
+    } cases[] = {{0, LimiteValoriUnici::Nessuno},         {50, LimiteValoriUnici::Nessuno},
+                 {51, LimiteValoriUnici::Domanda},        {499, LimiteValoriUnici::Domanda},
+                 {500, LimiteValoriUnici::Rifiuto},       {7904, LimiteValoriUnici::Rifiuto},
                  {65536 + 20, LimiteValoriUnici::Rifiuto}};
     for (const auto& c : cases)
         EXPECT_EQ(pdv::ControllaValoriUnici(c.count), c.limit) << c.count;

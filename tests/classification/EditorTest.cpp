@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
@@ -18,8 +18,8 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/ListComboBox.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ListComboBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/ProfileFile.h"
 #include "services/FileProgetto.h"
@@ -75,10 +75,18 @@ public:
     void writeIniFor(const QString& layer, const QStringList& lines) { writeIni(layer, lines); }
 };
 
-const QStringList kMariSingle = {
-    "[mari]",         "JOIN=-1^-1^-1^-1^-1^-1^",         "STRUCTJOIN =*^", "WORKSPACE=%F",
-    "BASE=mari.shp^mari^", "LABEL=*", "SIMBOLO=2^1^0^16441790^15122070^",
-    "TIPOCLASSIFICAZIONE=0", "CAMPO=0^0^0^0^", "CLASSIFICAZIONE=", "OUTLINE=1", "VISIBILE=1"};
+const QStringList kMariSingle = {"[mari]",
+                                 "JOIN=-1^-1^-1^-1^-1^-1^",
+                                 "STRUCTJOIN =*^",
+                                 "WORKSPACE=%F",
+                                 "BASE=mari.shp^mari^",
+                                 "LABEL=*",
+                                 "SIMBOLO=2^1^0^16441790^15122070^",
+                                 "TIPOCLASSIFICAZIONE=0",
+                                 "CAMPO=0^0^0^0^",
+                                 "CLASSIFICAZIONE=",
+                                 "OUTLINE=1",
+                                 "VISIBILE=1"};
 
 QStringList replaced(QStringList lines, int index, const QString& line) {
     lines[index] = line;
@@ -106,9 +114,9 @@ const ApplyCase kApplyCases[] = {
          static_cast<ApplyWrites&>(t).chooseTypeFor(1);
          static_cast<ApplyWrites&>(t).chooseFieldFor("MARE");
      },
-     replaced(replaced(replaced(kMariSingle, 7, "TIPOCLASSIFICAZIONE=1"), 8,
-                       "CAMPO=LABEL^10^6^MARE^"),
-              9, "CLASSIFICAZIONE=" + seaClasses())},
+     replaced(
+         replaced(replaced(kMariSingle, 7, "TIPOCLASSIFICAZIONE=1"), 8, "CAMPO=LABEL^10^6^MARE^"),
+         9, "CLASSIFICAZIONE=" + seaClasses())},
     {"SavedLink", "mari",
      [](OnEditor& t) {
          execSupport("INSERT INTO LISTAJOIN (PathDb, NomeDb, NomeTabella, CampoJoinInt, "
@@ -121,8 +129,8 @@ const ApplyCase kApplyCases[] = {
               "STRUCTJOIN =LABEL^NOME^")},
     {"LabelsKept", "mari",
      [](OnEditor& t) {
-         static_cast<ApplyWrites&>(t).writeIniFor(
-             "mari", mariStored("*^", "Arial^0^5000^255^LABEL^", "1"));
+         static_cast<ApplyWrites&>(t).writeIniFor("mari",
+                                                  mariStored("*^", "Arial^0^5000^255^LABEL^", "1"));
      },
      [](OnEditor&, Editor& e) { chooseSingleAgain(e); },
      replaced(kMariSingle, 5, "LABEL=Arial^0^5000^255^LABEL^")},
@@ -133,7 +141,9 @@ const ApplyCase kApplyCases[] = {
          static_cast<ApplyWrites&>(t).chooseTypeFor(0);
      },
      kMariSingle},
-    {"LineLayer", "fiumi", nullptr,
+    {"LineLayer",
+     "fiumi",
+     nullptr,
      [](OnEditor&, Editor& e) { chooseSingleAgain(e); },
      {"[fiumi]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^", "WORKSPACE=%F",
       "BASE=fiumi.shp^fiumi^", "LABEL=*", "SIMBOLO=1^1^0^14446110^0^", "TIPOCLASSIFICAZIONE=0",
@@ -142,8 +152,7 @@ const ApplyCase kApplyCases[] = {
      [](OnEditor& t) {
          static_cast<ApplyWrites&>(t).writeIniFor("mari", mariStored("*^", "*", "0"));
      },
-     [](OnEditor&, Editor& e) { chooseSingleAgain(e); },
-     replaced(kMariSingle, 10, "OUTLINE=0")},
+     [](OnEditor&, Editor& e) { chooseSingleAgain(e); }, replaced(kMariSingle, 10, "OUTLINE=0")},
     {"HandTypedTextValues", "mari", nullptr,
      [](OnEditor& t, Editor& e) {
          static_cast<ApplyWrites&>(t).chooseTypeFor(1);
@@ -152,9 +161,9 @@ const ApplyCase kApplyCases[] = {
          e.flxSimboli->setTextMatrix(2, 4, "Stretto e canale");
          pdv::Legenda::get().LegendaModificata = true;
      },
-     replaced(replaced(replaced(kMariSingle, 7, "TIPOCLASSIFICAZIONE=5"), 8,
-                       "CAMPO=LABEL^10^6^MARE^"),
-              9, "CLASSIFICAZIONE=" + seaClasses("Stretto e canale"))},
+     replaced(
+         replaced(replaced(kMariSingle, 7, "TIPOCLASSIFICAZIONE=5"), 8, "CAMPO=LABEL^10^6^MARE^"),
+         9, "CLASSIFICAZIONE=" + seaClasses("Stretto e canale"))},
 };
 
 TEST_P(ApplyWrites, TheWholeSettingsFile) {
@@ -164,8 +173,7 @@ TEST_P(ApplyWrites, TheWholeSettingsFile) {
     Editor& e = openEditor(c.layer);
     c.edit(*this, e);
     apply();
-    const QString folder =
-        pdv::CartellaDelFile(main_->MapMain->Layers(QString(c.layer)).File());
+    const QString folder = pdv::CartellaDelFile(main_->MapMain->Layers(QString(c.layer)).File());
     const QString expected = c.expected.join("\r\n").replace("%F", folder) + "\r\n";
     EXPECT_EQ(QString::fromLatin1(iniBytes(c.layer)), expected);
     EXPECT_FALSE(e.cmdOk->isEnabled());
