@@ -616,5 +616,4 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
     cmdOk->setEnabled(true);
 }
 
-
 } // namespace pdv
