@@ -16,6 +16,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/FinestraPrincipale.h"
@@ -308,11 +309,7 @@ void frmquery::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized() || isMaximized())
         return;
-    if (const QScreen* screen = this->screen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.x() + (s.width() - frameGeometry().width()) / 2,
-             s.y() + (s.height() - frameGeometry().height()) / 2);
-    }
+    win::CentraSulloSchermo(*this);
 }
 
 void frmquery::closeEvent(QCloseEvent* event) {

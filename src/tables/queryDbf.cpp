@@ -17,6 +17,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/FinestraPrincipale.h"
@@ -149,8 +150,7 @@ void queryDbf::Form_Load() {
         }
     } else {
         strCodiceCat = QStringLiteral("00");
-        const map::StringList names =
-            Principale().MapMain().Layers(ini::get().strTabella).Fields();
+        const map::StringList names = Principale().MapMain().Layers(ini::get().strTabella).Fields();
         for (long i = 2; i < names.Count(); ++i)
             fields << names.ItemAt(i);
     }
@@ -170,8 +170,7 @@ void queryDbf::Form_Load() {
 }
 
 QString queryDbf::codice(const QString& caption) const {
-    const QString family =
-        categoriaMostrata() ? Legenda::get().TemaAttivo : ini::get().strTabella;
+    const QString family = categoriaMostrata() ? Legenda::get().TemaAttivo : ini::get().strTabella;
     const QString code = CodiceCampo(caption, family, ModPendova::get().arrStrutture, strCodiceCat);
     return code == QLatin1String("NOMATCH") ? caption : code;
 }
@@ -289,11 +288,7 @@ void queryDbf::Command1_Click(int index) {
 
 void queryDbf::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.x() + (s.width() - frameGeometry().width()) / 2,
-             s.y() + (s.height() - frameGeometry().height()) / 2);
-    }
+    win::CentraSulloSchermo(*this);
 }
 
 void queryDbf::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include "platform/win/Owner.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,6 +43,15 @@ QWidget* OwnerOf(const QWidget& window) {
         if (w->windowHandle() == parent)
             return w;
     return nullptr;
+}
+
+void CentraSulloSchermo(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect s = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    window.move(s.x() + (s.width() - frame.width()) / 2, s.y() + (s.height() - frame.height()) / 2);
 }
 
 } // namespace pdv::win

@@ -17,4 +17,7 @@ void ShowOwned(QWidget& window, QWidget* owner);
 // The top-level window that owns `window`, or null.
 QWidget* OwnerOf(const QWidget& window);
 
+// Moves `window`, frame included, to the middle of the screen it stands on.
+void CentraSulloSchermo(QWidget& window);
+
 } // namespace pdv::win
