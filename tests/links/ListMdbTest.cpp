@@ -438,3 +438,42 @@ TEST_F(LinkWizard, StepThreeNeedsAnIncludedTextFieldAndALayerLinkField) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkWizard, AnAccessTableIsPickedFromItsDatabaseAndJoined) {
+    const QString mdb =
+        QStringLiteral(PENDOVA_SHARED_FIXTURES_DIR) + QStringLiteral("/access/indexTestV2003.mdb");
+    if (!QFile::exists(mdb))
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    ListMdb& w = *open();
+    toGrid(w, w.rb_MsAccess, mdb);
+    EXPECT_EQ(dialogs.calls()[0].file.filter, "Microsoft Access MDBs (*.mdb)|*.mdb");
+    EXPECT_EQ(w.bytPasso, 1);
+    EXPECT_EQ(w.cmb_ListMdb->itemText(0), "Elenco Tabelle");
+    EXPECT_FALSE(w.cmd_avanti->isEnabled());
+    const int table2 = w.cmb_ListMdb->findText("Table2");
+    ASSERT_GT(table2, 0);
+    w.cmb_ListMdb->setCurrentIndex(table2);
+    w.cmb_ListMdb_Click();
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.cmd_avanti->isEnabled());
+    ASSERT_FALSE(w.righe.empty());
+    // Back to the table list, and forward again.
+    w.cmd_indietro_Click();
+    EXPECT_EQ(w.bytPasso, 1);
+    EXPECT_EQ(w.cmb_ListMdb->currentText(), "Elenco Tabelle");
+    EXPECT_FALSE(w.cmd_avanti->isEnabled());
+    w.cmb_ListMdb->setCurrentIndex(table2);
+    w.cmb_ListMdb_Click();
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Regione"));
+    w.Command4_Click();
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(rows("SELECT NOMEDB, NOMETABELLA FROM LISTAJOIN"),
+              std::vector<QVariantList>({{"indexTestV2003.mdb", "Table2"}}));
+    EXPECT_EQ(layerRows("SELECT COUNT(*) FROM regioni"), std::vector<QVariantList>({{20}}));
+}
+
+} // namespace
