@@ -337,7 +337,7 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label1->setGeometry(x(180), y(120), x(6135), y(195) + 4);
+    Label1->setGeometry(x(180), y(120), x(7200), y(195) + 4);
 
     Frame1 = new QFrame(this);
     Frame1->setGeometry(x(380), y(420), x(2055), y(1455));
@@ -356,7 +356,8 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     lbl_fileincollegamento = new QLabel(this);
     lbl_fileincollegamento->setAutoFillBackground(true);
     lbl_fileincollegamento->setStyleSheet(QStringLiteral("background: #d4d0c8; color: black;"));
-    lbl_fileincollegamento->setGeometry(x(180), y(300), x(3075), y(660));
+    // Two lines above the grid: the name and where it lies.
+    lbl_fileincollegamento->setGeometry(x(180), y(300), x(3075), y(945 - 480 - 30));
 
     dbg_Alias = new QTableWidget(this);
     dbg_Alias->setObjectName(QStringLiteral("dbg_Alias"));

@@ -265,13 +265,20 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
 TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
     QFile f(source + "/dati.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("REGIONE,DESCR,QUOTA\r\nPiemonte,\"Agliè\",12\r\nValle d'Aosta,Aosta,3\r\n");
+    f.write("REGIONE,DESCR,QUOTA,L'ANNO\r\nPiemonte,\"Agliè\",12,2001\r\n"
+            "Valle d'Aosta,Aosta,3,2002\r\n");
     f.close();
     ListMdb& w = *open();
     toGrid(w, w.rb_Text, source + "/dati.txt");
     ASSERT_EQ(w.bytPasso, 2);
     EXPECT_TRUE(w.ImpostaAlias(1, "NOMEFONTE"));
     w.ImpostaIncluso(2, false);
+    // A field name with an apostrophe cannot stay its alias.
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    EXPECT_TRUE(dialogs.calls().back().text.startsWith("L'ANNO contiene caratteri non ammessi."));
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.ImpostaAlias(3, "ANNO"));
     w.cmd_avanti_Click();
     ASSERT_EQ(w.bytPasso, 3);
     // REGIONE clashes with the layer's caption "Regione": it joins as zREGIONE.
@@ -279,7 +286,7 @@ TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
     w.cboJoin->setCurrentIndex(w.cboJoin->findText("Regione"));
     w.Command4_Click();
     const QStringList fields = layerFields();
-    EXPECT_EQ(fields.mid(fields.size() - 2), QStringList({"zREGIONE", "NOMEFONTE"}));
+    EXPECT_EQ(fields.mid(fields.size() - 3), QStringList({"zREGIONE", "NOMEFONTE", "ANNO"}));
     const auto joined =
         layerRows("SELECT COD_REG, NOMEFONTE FROM regioni WHERE NOMEFONTE IS NOT NULL");
     EXPECT_EQ(joined, std::vector<QVariantList>({{"01", "Agliè"}, {"02", "Aosta"}}));
@@ -300,7 +307,7 @@ TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
                        link[3].toString(), link[4].toString(), link[5].toString());
     EXPECT_EQ(layerRows("SELECT * FROM regioni"), afterWizard);
     EXPECT_EQ(rows("SELECT CAMPOAGGIUNTO FROM CAMPIJOIN"),
-              std::vector<QVariantList>({{"zREGIONE"}, {"NOMEFONTE"}}));
+              std::vector<QVariantList>({{"zREGIONE"}, {"NOMEFONTE"}, {"ANNO"}}));
 }
 
 TEST_F(LinkWizard, WrongFilesAreRefusedAtStepOne) {
@@ -422,6 +429,32 @@ TEST_F(LinkWizard, StepThreeNeedsAnIncludedTextFieldAndALayerLinkField) {
             "La tabella esterna contiene campi che non possono essere importati."));
         EXPECT_EQ(w.bytPasso, 2);
         w.Unload();
+    }
+    // 255 fields pass, 256 are refused.
+    for (int columns : {255, 256}) {
+        QStringList header, values;
+        for (int i = 0; i < columns; ++i) {
+            header << QString("C%1").arg(i);
+            values << QString("v%1").arg(i);
+        }
+        const QString name = QString("largo%1.txt").arg(columns);
+        QFile wide(source + '/' + name);
+        ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+        wide.write((header.join(',') + "\r\n" + values.join(',') + "\r\n").toUtf8());
+        wide.close();
+        ListMdb& w = *open();
+        toGrid(w, w.rb_Text, source + '/' + name);
+        ASSERT_EQ(w.bytPasso, 2) << columns;
+        if (columns == 256)
+            dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        if (columns == 256) {
+            EXPECT_EQ(dialogs.calls().back().text,
+                      "Impossibile collegare la tabella. Il numero di campi supera 255.");
+        } else {
+            EXPECT_EQ(w.bytPasso, 3);
+            w.Unload();
+        }
     }
     // A layer without link fields: step 3 is refused rather than joining on nothing.
     {
