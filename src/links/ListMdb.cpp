@@ -756,6 +756,8 @@ void ListMdb::TornaAElencoTabelle() {
 
 void ListMdb::MostraGrigliaAlias() {
     bytPasso = 2;
+    lbl_fileincollegamento->resize(app::TwipsToPixelsX(3075, this),
+                                   app::TwipsToPixelsY(945 - 480 - 30, this));
     Label1->setText(QStringLiteral("2. Definizione campi e alias di collegamento"));
     lbl_fileincollegamento->setText(strNomeFonte + QStringLiteral("\n (") + strPercorsoMostrato +
                                     ')');
@@ -920,7 +922,9 @@ void ListMdb::MostraPasso3() {
     }
     cboJoin->setCurrentIndex(0);
     const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    lbl_fileincollegamento->move(lbl_selMdb->pos());
+    // Three lines each: the grid, which the two labels would cover, is hidden in this step.
+    lbl_fileincollegamento->setGeometry(lbl_selMdb->x(), lbl_selMdb->y(), x(3075),
+                                        app::TwipsToPixelsY(660, this));
     lbl_fileincollegamento->show();
     Frame2->move(dbg_Alias->x(), dbg_Alias->y() + app::TwipsToPixelsY(200, this));
     lbl_GeoDbf->setGeometry(Frame2->x() + cboJoin->x(), lbl_selMdb->y(), x(3075),
