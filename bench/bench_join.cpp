@@ -1,6 +1,7 @@
-// Speed of replaying a saved link as a project opens: a municipalities-sized layer table
-// (7,904 records) joined with an outside text table of as many rows, through the whole
-// replay (copy of the source, work table, join, backup, link rows and the swap).
+// Speed of joining an outside table to the municipalities (7,904 records) as the link
+// wizard's "Fine" does it, with a dBase and with a text source of as many rows, and of
+// replaying that link as a project opens: every iteration does the whole work (copy of the
+// source, work table, join, backup, link rows and the swap).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -71,10 +72,15 @@ struct Folders {
         benchdata::MakeMunicipalTable(pristine, benchdata::CodeOrder::Scattered);
         makeTextSource(outside.path() + "/fonte.txt");
         SetAppPathForTests(program.path());
+        // The dBase source: the text source's rows, as the text driver types them.
+        CreaJoinMdb(outside.path(), "fonte#txt");
+        if (!QFile::rename(outside.path() + "/joinmdb.dbf", outside.path() + "/fonte.dbf"))
+            std::abort();
     }
 };
 
-void prepare(const Folders& f) {
+void prepare(const Folders& f, const char* file = "fonte.txt", const char* tipo = "Text;",
+             bool writeRows = false) {
     const QString table = f.program.path() + "/Italia/comuni.dbf";
     QFile::remove(table);
     if (!QFile::copy(f.pristine, table))
@@ -85,9 +91,55 @@ void prepare(const Folders& f) {
     for (const char* field : {"CODICE", "DENOM", "ABITANTI", "RAPPORTO"})
         rows.AddString(
             RigaStructJoin({-1, field, field, 10, "Alfanumerico", 0, "no", f.outside.path(),
-                            "fonte.txt", "Text;", f.program.path() + "/Italia", "comuni"}));
+                            file, tipo, f.program.path() + "/Italia", "comuni"}));
     GestionePrj::get().colStructJoin = rows;
+    if (writeRows) {
+        // The wizard's field table: the rows are in STRUCTJOIN when "Fine" is pressed.
+        auto db = DatabaseAppoggio::Apri();
+        for (const QString& row : rows.items())
+            db->execute("INSERT INTO STRUCTJOIN (INCLUSO,NOMECAMPO,ALIASCAMPO,TIPOCAMPO,"
+                        "STRTIPOCAMPO,CONFLITTO,NOMECONFLITTO,PATH,FILE,TIPOFONTE,COLLEGATOAPATH,"
+                        "COLLEGATOAFILE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                        ValoriRigaStructJoin(row));
+    }
 }
+
+// The wizard's join of a source after "Fine".
+void collega(benchmark::State& state, const char* file, const char* tipo) {
+    static Folders folders;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(folders, file, tipo, true);
+        state.ResumeTiming();
+        ParametriCollegamento p;
+        p.tipoFonte = tipo;
+        p.fileFonte = folders.outside.path() + '/' + file;
+        p.cartellaTema = folders.program.path() + "/Italia";
+        p.tema = "comuni";
+        p.campoInterno = "PRO_COM";
+        p.campoEsterno = "CODICE";
+        p.PATHDB = folders.outside.path();
+        p.NOMEDB = p.NOMETABELLA = file;
+        const EsitoCollegamento esito = CollegaFonteEsterna(p);
+        state.PauseTiming();
+        if (!esito.fatto || !EsisteJoin("comuni")) {
+            state.SkipWithError("the join did not replace the table");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_CollegaFonteDbase(benchmark::State& state) {
+    collega(state, "fonte.dbf", "Dbase IV;");
+}
+BENCHMARK(BM_CollegaFonteDbase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CollegaFonteTesto(benchmark::State& state) {
+    collega(state, "fonte.txt", "Text;");
+}
+BENCHMARK(BM_CollegaFonteTesto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EseguiJoinProgetto(benchmark::State& state) {
     static Folders folders;
@@ -115,7 +167,9 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_EseguiJoinProgetto", 300, "replay of a link, 7,904 rows"}});
+        {{"BM_CollegaFonteDbase", 20, "wizard join of a dBase source, 7,904 rows"},
+         {"BM_CollegaFonteTesto", 20, "wizard join of a text source, 7,904 rows"},
+         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -161,129 +161,26 @@ void Replay::run() {
     for (const QString& item : g.colStructJoin.items())
         rows.push_back(ValoriRigaStructJoin(item));
 
-    const QString layerFolder = ResolveAppPath(
+    ParametriCollegamento p;
+    p.cartellaTema = ResolveAppPath(
         SHPCOLLEGATO.contains('_') ? QStringLiteral("Italia/") + SHPCOLLEGATO.right(2)
                                    : QStringLiteral("Italia"));
     v.strTipoFonte = tipoFonte(NOMEDB, v.strTipoFonte);
-
-    // The source.
-    passo("sorgente");
-    std::unique_ptr<data::Database> access;
-    QString driverTable;
-    const bool isAccess = v.strTipoFonte == QLatin1String("Microsoft Access");
-    if (!isAccess) {
-        const QString copy =
-            eDbase(v.strTipoFonte) ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
-        const QString sourceFile = percorsoFonte(PATHDB, NOMEDB);
-        CopiaFile(sourceFile, layerFolder + '/' + copy);
-        // A dBase table is read by the code page its .cpg names: the copy takes it along,
-        // and never keeps the .cpg of an earlier source.
-        if (eDbase(v.strTipoFonte)) {
-            const QString sourceCpg = data::CompanionFile(sourceFile, QStringLiteral("cpg"));
-            const QString copyCpg = layerFolder + QStringLiteral("/Copia.cpg");
-            if (QFileInfo::exists(sourceCpg))
-                CopiaFile(sourceCpg, copyCpg);
-            else
-                elimina(copyCpg);
-        }
-        // The copy is read as the source's own folder describes the source, not by chance.
-        if (!eDbase(v.strTipoFonte))
-            data::CopyTextFileFormat(QFileInfo(sourceFile).path(), QFileInfo(sourceFile).fileName(),
-                                     layerFolder, copy);
-        ini::get().strFileFonte = copy;
-        v.wsEsterno.Close();
-        v.wsEsterno.name = QStringLiteral("ExtWS");
-        v.wsEsterno.databases.push_back(
-            data::Database::open(layerFolder, v.strTipoFonte, v.bolSolaLettura));
-        NOMETABELLA = copy.left(copy.size() - 4);
-        driverTable = v.strTipoFonte == QLatin1String("Text;") ? NOMETABELLA + "#txt" : NOMETABELLA;
-    } else {
-        access = data::Database::open(percorsoFonte(PATHDB, NOMEDB), v.strTipoFonte, true);
-        driverTable = NOMETABELLA;
-    }
-
-    // The layer folder and its work tables.
-    passo("cartella");
-    v.wsPrincipale.Close();
-    v.wsPrincipale.name = QStringLiteral("MainWS");
-    v.wsPrincipale.databases.push_back(
-        data::Database::open(layerFolder, QStringLiteral("DBASE IV")));
-    data::Database& folderDb = *v.wsPrincipale.databases.back();
-    const QString folder = folderDb.name();
-    elimina(folder + QStringLiteral("/temp.dbf"));
-    elimina(folder + QStringLiteral("/joinmdb.dbf"));
-    const QString upper = SHPCOLLEGATO.toUpper();
-    const QString base =
-        upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
-            ? QStringLiteral("combase")
-            : SHPCOLLEGATO;
-
-    // The saved structure, in a transaction that stands only with the swapped table.
-    passo("appoggio");
-    auto support = DatabaseAppoggio::Apri();
-    DatabaseAppoggio::Transazione transazione(*support);
-    for (const QVariantList& row : rows)
-        support->execute(QString::fromLatin1(kStructJoinInsert), row);
-    QString linkName = CAMPOJOINEXT;
-    const QString select = CreaSelectJoin(*support, CAMPOJOINEXT, linkName, SHPCOLLEGATO);
-
-    // The outside fields into the work table joinmdb.
-    passo("joinmdb");
-    if (isAccess) {
-        access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
-                        QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
-    } else if (eDbase(v.strTipoFonte)) {
-        folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
-    } else {
-        CreaJoinMdb(folder, driverTable);
-    }
-
-    // The join, checked before anything of the layer changes.
-    passo("join");
-    const QString joined = folder + QStringLiteral("/temp.dbf");
-    struct RimuoviLavoro {
-        QString path;
-        ~RimuoviLavoro() {
-            // The joined table that did not become the layer table goes with the replay.
-            QFile::remove(path);
-            QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
-        }
-    } rimuovi{joined};
-    const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
-    const links::TableJoinResult result =
-        links::JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
-                             CAMPOJOININT, workTable, linkName.left(10), joined);
-    if (!result.unique) {
-        win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
-                                   "Valori non unici nel campo da collegare."),
-                    win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
-        return; // the transaction rolls back: nothing of the link is recorded
-    }
-
-    passo("campijoin");
-    const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
-    const QList<data::FieldDef> added = data::DbfFieldDefs(data::ReadDbfHeaderOf(workTable));
-    for (const data::FieldDef& f : added)
-        support->execute(
-            QStringLiteral("INSERT INTO CAMPIJOIN (DBF,CAMPOAGGIUNTO,INDICELAYER,PATH) "
-                           "VALUES (?,?,?,?)"),
-            {SHPCOLLEGATO, f.name, ini::get().intIndiceTema, backup});
-    passo("listajoin");
-    support->execute(QStringLiteral("INSERT INTO LISTAJOIN (PATHDB,NOMEDB,NOMETABELLA,CAMPOJOININT,"
-                                    "CAMPOJOINEXT,SHPCOLLEGATO) VALUES (?,?,?,?,?,?)"),
-                     {PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO});
-
-    ScambioTabella scambio(folder, base);
-    try {
-        scambio.Esegui(joined);
-        passo("conferma");
-        transazione.Commit();
-    } catch (...) {
-        sostituita = scambio.Sostituita();
-        throw;
-    }
-    scambio.Conferma();
-    support->close();
+    p.tipoFonte = v.strTipoFonte;
+    p.fileFonte = percorsoFonte(PATHDB, NOMEDB);
+    p.tabellaAccess = NOMETABELLA;
+    p.solaLettura = v.bolSolaLettura;
+    p.tema = SHPCOLLEGATO;
+    p.campoInterno = CAMPOJOININT;
+    p.campoEsterno = CAMPOJOINEXT;
+    p.PATHDB = PATHDB;
+    p.NOMEDB = NOMEDB;
+    p.NOMETABELLA = p.tipoFonte == QLatin1String("Microsoft Access") ? NOMETABELLA
+                                                                      : QStringLiteral("Copia");
+    p.registraNomeLavoro = false;
+    p.indiceTema = ini::get().intIndiceTema;
+    p.righeStruttura = &rows;
+    CollegaFonteEsterna(p, &sostituita);
 }
 
 void mostraErrore(const AppError& e, bool sostituita) {
@@ -318,6 +215,160 @@ void mostraErrore(const AppError& e, bool sostituita) {
 }
 
 } // namespace
+
+EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sostituita) {
+    modVisData& v = modVisData::get();
+    EsitoCollegamento esito;
+    if (!NomeSemplice(p.tema))
+        throw AppError(kPathFileAccess,
+                       QStringLiteral("\"%1\" non è un nome di tema.").arg(p.tema));
+    const bool isAccess = p.tipoFonte == QLatin1String("Microsoft Access");
+    const bool isDbase = eDbase(p.tipoFonte);
+
+    // The source.
+    passo("sorgente");
+    std::unique_ptr<data::Database> access;
+    QString driverTable;
+    QString copyPath; // the copy made in the layer folder, removed at the end
+    struct RimuoviCopia {
+        QString path;
+        ~RimuoviCopia() {
+            if (path.isEmpty())
+                return;
+            QFile::remove(path);
+            QFile::remove(QFileInfo(path).path() + QStringLiteral("/Copia.cpg"));
+        }
+    } rimuoviCopia;
+    if (!isAccess) {
+        const QString copy = isDbase ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
+        const QString target = p.cartellaTema + '/' + copy;
+        const QString sourceFile = ResolvePathNoCase(p.fileFonte);
+        // A source that is itself the copy's file is read where it lies and never removed.
+        const bool inPlace = QFileInfo(sourceFile).exists() &&
+                             QFileInfo(sourceFile).canonicalFilePath() ==
+                                 QFileInfo(ResolvePathNoCase(target)).canonicalFilePath();
+        if (!inPlace) {
+            CopiaFile(sourceFile, target);
+            rimuoviCopia.path = target;
+            // A dBase table is read by the code page its .cpg names: the copy takes it along,
+            // and never keeps the .cpg of an earlier source.
+            if (isDbase) {
+                const QString sourceCpg = data::CompanionFile(sourceFile, QStringLiteral("cpg"));
+                const QString copyCpg = p.cartellaTema + QStringLiteral("/Copia.cpg");
+                if (QFileInfo::exists(sourceCpg))
+                    CopiaFile(sourceCpg, copyCpg);
+                else
+                    elimina(copyCpg);
+            }
+            // The copy is read as the source's own folder describes the source.
+            if (!isDbase)
+                data::CopyTextFileFormat(QFileInfo(sourceFile).path(),
+                                         QFileInfo(sourceFile).fileName(), p.cartellaTema, copy);
+        }
+        ini::get().strFileFonte = copy;
+        v.wsEsterno.Close();
+        v.wsEsterno.name = QStringLiteral("ExtWS");
+        v.wsEsterno.databases.push_back(
+            data::Database::open(p.cartellaTema, p.tipoFonte, p.solaLettura));
+        const QString s = inPlace ? QFileInfo(sourceFile).completeBaseName() : copy.left(copy.size() - 4);
+        driverTable = isDbase ? s : s + QStringLiteral("#txt");
+    } else {
+        access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);
+        driverTable = p.tabellaAccess;
+    }
+
+    // The layer folder and its work tables.
+    passo("cartella");
+    v.wsPrincipale.Close();
+    v.wsPrincipale.name = QStringLiteral("MainWS");
+    v.wsPrincipale.databases.push_back(
+        data::Database::open(p.cartellaTema, QStringLiteral("DBASE IV")));
+    data::Database& folderDb = *v.wsPrincipale.databases.back();
+    const QString folder = folderDb.name();
+    elimina(folder + QStringLiteral("/temp.dbf"));
+    elimina(folder + QStringLiteral("/joinmdb.dbf"));
+    const QString upper = p.tema.toUpper();
+    const QString base =
+        upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
+            ? QStringLiteral("combase")
+            : p.tema;
+
+    // The structure, in a transaction that stands only with the swapped table.
+    passo("appoggio");
+    auto support = DatabaseAppoggio::Apri();
+    DatabaseAppoggio::Transazione transazione(*support);
+    if (p.righeStruttura)
+        for (const QVariantList& row : *p.righeStruttura)
+            support->execute(QString::fromLatin1(kStructJoinInsert), row);
+    QString linkName = p.campoEsterno;
+    const QString select = CreaSelectJoin(*support, p.campoEsterno, linkName, p.tema);
+
+    // The outside fields into the work table joinmdb, each under its name in the select list.
+    passo("joinmdb");
+    if (isAccess) {
+        access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
+                        QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
+    } else if (isDbase) {
+        folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
+    } else {
+        CreaJoinMdb(folder, driverTable, select);
+    }
+    const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
+    if (!QFileInfo::exists(workTable))
+        throw AppError(kJoinError, QStringLiteral("La tabella di lavoro non è stata creata."));
+
+    // The join, checked before anything of the layer changes.
+    passo("join");
+    const QString joined = folder + QStringLiteral("/temp.dbf");
+    struct RimuoviLavoro {
+        QString path;
+        ~RimuoviLavoro() {
+            // The joined table that did not become the layer table goes with the join.
+            QFile::remove(path);
+            QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
+        }
+    } rimuovi{joined};
+    const links::TableJoinResult result =
+        links::JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
+                             p.campoInterno, workTable, linkName.left(10), joined);
+    if (!result.unique) {
+        win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
+                                   "Valori non unici nel campo da collegare."),
+                    win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
+        return esito; // the transaction rolls back: nothing of the link is recorded
+    }
+
+    passo("campijoin");
+    const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
+    const QList<data::FieldDef> added = data::DbfFieldDefs(data::ReadDbfHeaderOf(workTable));
+    for (const data::FieldDef& f : added)
+        support->execute(
+            QStringLiteral("INSERT INTO CAMPIJOIN (DBF,CAMPOAGGIUNTO,INDICELAYER,PATH) "
+                           "VALUES (?,?,?,?)"),
+            {p.tema, f.name, p.indiceTema, backup});
+    passo("listajoin");
+    support->execute(QStringLiteral("INSERT INTO LISTAJOIN (PATHDB,NOMEDB,NOMETABELLA,CAMPOJOININT,"
+                                    "CAMPOJOINEXT,SHPCOLLEGATO) VALUES (?,?,?,?,?,?)"),
+                     {p.PATHDB, p.NOMEDB, p.NOMETABELLA, p.campoInterno,
+                      p.registraNomeLavoro ? linkName : p.campoEsterno, p.tema});
+
+    if (p.primaDelloScambio)
+        p.primaDelloScambio();
+    ScambioTabella scambio(folder, base);
+    try {
+        scambio.Esegui(joined);
+        passo("conferma");
+        transazione.Commit();
+    } catch (...) {
+        if (sostituita)
+            *sostituita = scambio.Sostituita();
+        throw;
+    }
+    scambio.Conferma();
+    support->close();
+    esito.fatto = true;
+    return esito;
+}
 
 QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
                        const QString& layer) {
@@ -362,6 +413,10 @@ QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const 
 }
 
 void CreaJoinMdb(const QString& folder, const QString& table) {
+    CreaJoinMdb(folder, table, QStringLiteral("SELECT *"));
+}
+
+void CreaJoinMdb(const QString& folder, const QString& table, const QString& select) {
     struct Clessidra {
         Clessidra() { win::SetHourglass(); }
         ~Clessidra() { win::SetDefaultPointer(); }
@@ -379,8 +434,9 @@ void CreaJoinMdb(const QString& folder, const QString& table) {
             u.strNomiCampi[i] = fields[i].name;
             u.strTipiCampi[i] = QString::number(int(fields[i].type));
         }
-        // One statement: the work table is written whole, with typed values and real Nulls.
-        text->execute(QStringLiteral("SELECT * INTO [dBase III;DATABASE=") + folder +
+        // One statement: the work table is written whole, with typed values and real Nulls,
+        // each chosen column under its name in the select list.
+        text->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
                       QStringLiteral("].[joinmdb] FROM [") + table + ']');
         text->close();
     } catch (const AppError& e) {

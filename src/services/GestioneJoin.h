@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 #include "platform/map/StringList.h"
 
@@ -54,6 +55,44 @@ void SvuotaTabella(const QString& databasePath, const QString& table);
 // Fills colStructJoin with the STRUCTJOIN rows of the layer table `table`.
 void LeggiStructJoin(const QString& table);
 
+// --- joining an outside table -------------------------------------------------------------
+
+// What a join of an outside table into a layer table needs.
+struct ParametriCollegamento {
+    QString tipoFonte;     // "Microsoft Access", "Dbase IV;" or "Text;"
+    QString fileFonte;     // full path of the source file (the Access file for an Access table)
+    QString tabellaAccess; // the table of an Access source
+    bool solaLettura = false;
+    QString cartellaTema;  // the layer folder
+    QString tema;          // the layer table, a bare name
+    QString campoInterno;  // the layer's link field
+    QString campoEsterno;  // the source's link field as chosen (its alias)
+    // The LISTAJOIN row: where the source lies, its file name and its table.
+    QString PATHDB, NOMEDB, NOMETABELLA;
+    // True: CAMPOJOINEXT records the link field's name in the work table; false: as given.
+    bool registraNomeLavoro = true;
+    int indiceTema = 0; // the layer's map position, recorded with the added fields
+    // Rows to write into STRUCTJOIN with the link (a replay); none when they are there.
+    const std::vector<QVariantList>* righeStruttura = nullptr;
+    // Runs just before the layer table is replaced (the layer leaves the map there).
+    std::function<void()> primaDelloScambio;
+};
+
+struct EsitoCollegamento {
+    bool fatto = false; // the table was replaced and the link recorded
+};
+
+// Joins the included outside fields of the layer's STRUCTJOIN rows into the layer table (for
+// a mountain-community layer, the base table "combase.dbf" of its folder): the source is
+// copied into the layer folder (a dBase source with its .cpg), its fields brought into the
+// work table joinmdb under their names of the select list, and the joined table built and
+// checked. Only then are the table swapped, with a ".bak" of the replaced file, and the link
+// rows written, together: on any failure the files and rows are as before and AppError is
+// thrown. A repeated link value is refused with its message (nothing changes, not fatto).
+// The user's source is never deleted; the copy goes at the end. `sostituita` tells, on an
+// error, whether it came after the table had been replaced (and put back).
+EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sostituita = nullptr);
+
 // --- replaying a saved link --------------------------------------------------------------------
 
 // Replays a link saved in a project from its six JOIN items, before the layer is on the map:
@@ -78,6 +117,8 @@ QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const 
 // Nulls; fills strNumCampi, strNomiCampi and strTipiCampi. The table is written whole or not
 // at all. A locked table is reported; other failures end the copy without a message.
 void CreaJoinMdb(const QString& folder, const QString& table);
+// The same with the select list of the columns to copy ("SELECT *" for all).
+void CreaJoinMdb(const QString& folder, const QString& table, const QString& select);
 
 // Tests only: called with the name of each step of a replay before it runs, so that a test
 // can make any step fail.

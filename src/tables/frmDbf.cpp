@@ -26,6 +26,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "links/ListMdb.h"
 #include "tables/ComuniTabelle.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
@@ -480,8 +481,10 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
             mostraTutto(categoria);
         } else if (key == QLatin1String("query")) {
             apriQueryTabella();
+        } else if (key == QLatin1String("join")) {
+            apriCollegamento();
         } else if (key == QLatin1String("statistiche") || key == QLatin1String("grafico") ||
-                   key == QLatin1String("stampa") || key == QLatin1String("join") ||
+                   key == QLatin1String("stampa") ||
                    key == QLatin1String("Export") || key == QLatin1String("onmap")) {
             // Actions of the shown table that this version does not carry yet say so.
             azioneNonDisponibile(Button->toolTip());
@@ -549,6 +552,18 @@ void frmDbf::mostraTutto(const QString& categoria) {
     setPanel(1, TestoStatoRicarica());
     dataDbf->Recordset()->moveFirst();
     ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
+}
+
+void frmDbf::apriCollegamento() {
+    win::SetHourglass();
+    // A mountain-community layer links to its base information, which the window then shows.
+    if (temaComunitaMontana(Legenda::get().TemaAttivo.toLower()) &&
+        cboCategorieFormDbf->count() > 0 && cboCategorieFormDbf->currentIndex() != 0) {
+        cboCategorieFormDbf->setCurrentIndex(0);
+        cboCategorieFormDbf_Click();
+    }
+    ApriListMdb(this);
+    win::SetDefaultPointer();
 }
 
 void frmDbf::apriQueryTabella() {

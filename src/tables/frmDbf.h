@@ -91,6 +91,7 @@ private:
     void ordina(bool crescente, const QString& categoria);
     void mostraTutto(const QString& categoria);
     void apriQueryTabella();
+    void apriCollegamento();
     void azioneNonDisponibile(const QString& what);
     // Runs an event procedure: an error shows its number and text and the window stays.
     template <typename F> void guard(F&& handler);

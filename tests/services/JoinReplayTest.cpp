@@ -241,23 +241,26 @@ TEST_F(JoinReplay, AMountainCommunityLayerIsJoinedIntoItsFoldersBaseTable) {
     EXPECT_TRUE(EsisteJoin("cmont_05"));
 }
 
-TEST_F(JoinReplay, ATextSourceBringsEveryColumnWithItsType) {
+TEST_F(JoinReplay, ATextSourceBringsItsIncludedColumnsUnderTheirNames) {
     QFile f(source + "/dati.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("COD,DESCR,QUOTA\r\n30,\"Sant'Anna\",\"12,5\"\r\n10,Roma,\r\n");
     f.close();
     structure("dati.txt", "Text;",
-              {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCR", 10, false, ""}});
+              {{"COD", "COD", 4, true, ""},
+               {"DESCR", "DESCRIZ", 10, true, ""},
+               {"QUOTA", "QUOTA", 7, false, ""}});
     EseguiJoinProgetto(source, "dati.txt", "dati.txt", "ID", "COD", "prova");
-    EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "COD", "DESCR", "QUOTA"}));
-    EXPECT_EQ(layerRows("ID, DESCR, QUOTA"),
-              std::vector<QVariantList>({{30, "Sant'Anna", 12.5},
-                                         {2, QVariant(), QVariant()},
-                                         {10, "Roma", QVariant()},
-                                         {0, QVariant(), QVariant()},
-                                         {1, QVariant(), QVariant()}}));
+    EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "COD", "DESCRIZ"}));
+    EXPECT_EQ(layerRows("ID, DESCRIZ"),
+              std::vector<QVariantList>({{30, "Sant'Anna"},
+                                         {2, QVariant()},
+                                         {10, "Roma"},
+                                         {0, QVariant()},
+                                         {1, QVariant()}}));
     EXPECT_EQ(Utility::get().strNomiCampi, QStringList({"COD", "DESCR", "QUOTA", ""}));
-    EXPECT_EQ(count("CAMPIJOIN"), 3);
+    EXPECT_EQ(count("CAMPIJOIN"), 2);
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.txt"))) << "the copy goes at the end";
 }
 
 TEST_F(JoinReplay, ATextSourceIsReadAsTheSchemaIniBesideItSays) {

@@ -12,6 +12,8 @@
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/ini.h"
+#include "links/ListMdb.h"
+#include "platform/win/Owner.h"
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 
@@ -270,7 +272,7 @@ TEST_F(TableWindow, CountsRowsBeyondSixteenBits) {
 TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();
-    for (const char* key : {"statistiche", "grafico", "stampa", "join", "Export", "onmap"}) {
+    for (const char* key : {"statistiche", "grafico", "stampa", "Export", "onmap"}) {
         SCOPED_TRACE(key);
         pdvtest::ScriptedDialogs dialogs;
         dialogs->answerMsgBox(win::MsgBoxResult::Ok);
@@ -280,6 +282,20 @@ TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
         EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Information);
         EXPECT_TRUE(frmDbfLoaded());
     }
+}
+
+TEST_F(TableWindow, JoinOpensTheLinkWizardOverTheDisabledWindow) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.ToolbarDbf_ButtonClick(&button("join"));
+    ListMdb* wizard = ListMdbIfLoaded();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(win::OwnerOf(*wizard), &w);
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_EQ(wizard->windowTitle(), "Collega fonte dati esterna a: COMUNI");
+    wizard->cmd_Annulla_Click();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(ListMdbIfLoaded(), nullptr);
 }
 
 TEST_F(TableWindow, IsNeverLowerThan4000Twips) {

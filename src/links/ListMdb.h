@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "platform/data/Recordset.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace pdv {
+
+struct RigaStrutture;
+
+namespace links {
+
+// --- rules of the link wizard, free of the window ------------------------------------------
+
+// True when a dBase or text file name holds a character the link cannot carry.
+bool NomeFileNonAmmesso(const QString& name);
+// True when an Access table name holds a character the link cannot carry.
+bool NomeTabellaNonAmmesso(const QString& name);
+// The alias proposed for an Access field: cut to 10 characters, every character other than
+// A-Z, a-z, 0-9 and "_" made "_", and "_" put in front of a leading digit.
+QString NomeCampoValido(const QString& name);
+// The label of a field type and whether such a field starts included.
+QString EtichettaTipo(int type, bool* incluso = nullptr);
+// True for the types a link may carry: text, the numbers and yes/no.
+bool TipoCollegabile(int type);
+// The message for a dBase or text file name longer than 8.3.
+QString Messaggio83(const QString& file, const QString& tipoFonte);
+
+// One outside field as the field table holds it.
+struct RigaCampo {
+    bool incluso = true;
+    QString nome;
+    QString alias;
+    int tipo = 10;
+    QString etichetta;
+    bool conflitto = false;
+    QString nomeConflitto = QStringLiteral("no");
+};
+
+// The field rows of a source's fields: labels, inclusion, proposed alias (the name itself,
+// or NomeCampoValido for an Access table) and the name conflicts with the layer's fields
+// (`tabella` only, or every layer when `tutteLeTabelle`).
+std::vector<RigaCampo> RigheCampi(const QList<data::FieldDef>& fields, bool access,
+                                  const std::vector<RigaStrutture>& strutture,
+                                  const QString& tabella, bool tutteLeTabelle);
+
+// Where the field rows come from and which layer they link to.
+struct OrigineCampi {
+    QString path, file, tipoFonte, collegatoAPath, collegatoAFile;
+};
+// Replaces the STRUCTJOIN rows with `rows`, every value bound.
+void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& origine);
+
+// The refusal of alias `alias` for row `row`, empty when it is accepted: 1 to 10 of A-Z,
+// a-z, 0-9 and "_", no other row's alias and no other row's field name (case ignored).
+QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias);
+
+// The aliases of the fields whose name conflict is unresolved, in row order.
+QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows);
+
+// The fields of a dBase or text file or of an Access table, as the wizard reads them. Throws
+// AppError 3166 for a dBase file with a memo file beside it.
+QList<data::FieldDef> CampiFonte(const QString& tipoFonte, const QString& file,
+                                 const QString& tabellaAccess);
+
+} // namespace links
+
+// The conflict list: the aliases of the outside fields that clash with the layer's names.
+class JoinConflitti : public QDialog {
+    Q_OBJECT
+public:
+    explicit JoinConflitti(const QStringList& conflitti, QWidget* owner);
+    QPlainTextEdit* tbTestoConflitto = nullptr;
+    QListWidget* lstConflitti = nullptr;
+    QPushButton* btnContinua = nullptr;
+};
+
+// The link wizard: joins an outside Access table, dBase file or text file to the attribute
+// table of the active layer in three steps. The table window stays disabled while it is open.
+class ListMdb : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListMdb(QWidget* owner = nullptr);
+    ~ListMdb() override;
+
+    // --- controls ------------------------------------------------------------------------
+    QLabel* Label1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QRadioButton* rb_MsAccess = nullptr;
+    QRadioButton* rb_Dbase_3 = nullptr;
+    QRadioButton* rb_Text = nullptr;
+    QLabel* lbl_selMdb = nullptr;
+    QComboBox* cmb_ListMdb = nullptr;
+    QLabel* lbl_fileincollegamento = nullptr;
+    QTableWidget* dbg_Alias = nullptr;
+    QComboBox* cmb_SiNo = nullptr;
+    QPushButton* btnNote = nullptr;
+    QPushButton* cmd_Annulla = nullptr;
+    QPushButton* cmd_indietro = nullptr;
+    QPushButton* cmd_avanti = nullptr;
+    QPushButton* Command4 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QComboBox* Combo_Ext = nullptr;
+    QComboBox* cboJoin = nullptr;
+    QLabel* lbl_GeoDbf = nullptr;
+    QLabel* lbl_textjoin = nullptr;
+
+    // --- state ---------------------------------------------------------------------------
+    int bytPasso = 1;
+    QString strConnectFonte;
+    QString strNomeDbFonte;
+    QString strNomeFonte;
+    QString strPercorsoMostrato;
+    bool bolTornaAlPasso1 = false;
+    bool bolTipiNonSupportati = false;
+    bool bolChiudiWizard = false;
+    bool bolConflittiTrovati = false;
+    bool bolSceltaAnnullata = false;
+    QString strPercorsoScelto;
+    QString strAccessFile; // the Access file whose tables are listed
+    std::vector<links::RigaCampo> righe;
+
+    // --- procedures ------------------------------------------------------------------------
+    void Form_Load();
+    void cmd_avanti_Click();
+    void cmd_indietro_Click();
+    void cmd_Annulla_Click();
+    void cmb_ListMdb_Click();
+    void Command4_Click();
+    void cmb_SiNo_Click();
+    void btnNote_Click();
+    bool VerificaTipiCampi();
+    bool VerifyConflitti();
+    // The select list of the included fields; newCampoJoin goes out as the link field's name
+    // in the work table.
+    QString PrepareSelect(QString& CampoJoin, QString& newCampoJoin);
+    // Runs the join; true when the layer table was replaced and the link recorded.
+    bool Execute_Join();
+    // Puts the layer `tema` of folder `path` on the map at position `indice`, visible as its
+    // legend entry was.
+    static void RipristinaTema(const QString& tema, int indice, const QString& path,
+                               bool visibile);
+    // Sets the alias of a row as the grid commits it: false, with its message, when refused.
+    bool ImpostaAlias(int row, const QString& alias);
+    void ImpostaIncluso(int row, bool incluso);
+
+    // Unloads the wizard (the table window is enabled again).
+    void Unload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MostraPasso1();
+    void ScegliFileEsterno();
+    void LeggiTipoFonte();
+    void MostraPasso2();
+    void MostraPasso3();
+    void NascondiPasso2();
+    void NascondiPasso3();
+    void TornaAElencoTabelle();
+    void MostraGrigliaAlias();
+    void RiempiCampi(const QList<data::FieldDef>& fields, bool access, const QString& path,
+                     const QString& file);
+    void RiempiGriglia();
+    void AggiornaAvanti();
+    void AggiornaNote();
+    void ScriviFrase();
+    void PosizionaSiNo();
+    QString TipoScelto() const;
+    template <typename F> void guard(F&& handler);
+
+    QString tipoFonte_;
+    QString fileFonte_;   // dBase or text: the file name with its extension
+    QString cartellaFonte_; // dBase or text: the folder
+    bool solaLettura_ = false;
+    bool unloaded_ = false;
+    bool filling_ = false;
+};
+
+// The wizard, when it is open.
+ListMdb* ListMdbIfLoaded();
+// Opens the wizard over the table window.
+void ApriListMdb(QWidget* tableWindow);
+
+} // namespace pdv

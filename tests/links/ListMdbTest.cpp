@@ -1,0 +1,512 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "links/ListMdb.h"
+#include "platform/data/Database.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/FakeMainWindow.h"
+#include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
+#include "services/IniTema.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/Utility.h"
+#include "services/ini.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramFolder.h"
+
+using namespace pdv;
+using namespace pdv::links;
+using pdv::win::MsgBoxResult;
+
+namespace {
+
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// --- the rules, free of the window ------------------------------------------------------------
+
+TEST(LinkRules, NamesTypesAndAliases) {
+    struct {
+        const char* name;
+        bool file, table;
+    } names[] = {{"prova.dbf", false, false}, {"pro_va.dbf", true, false},
+                 {"a&b.txt", true, true},     {"cento%.dbf", true, true},
+                 {"dell£.dbf", true, true},   {"Sant'A.dbf", false, false}};
+    for (const auto& n : names) {
+        EXPECT_EQ(NomeFileNonAmmesso(n.name), n.file) << n.name;
+        EXPECT_EQ(NomeTabellaNonAmmesso(n.name), n.table) << n.name;
+    }
+    EXPECT_EQ(NomeCampoValido("Popolazione Residente 2001"), "Popolazion");
+    EXPECT_EQ(NomeCampoValido("2001abcdef"), "_2001abcde");
+    EXPECT_EQ(NomeCampoValido("9a"), "_9a");
+    EXPECT_EQ(NomeCampoValido("Città"), "Citt_");
+
+    struct {
+        int type;
+        const char* label;
+        bool included;
+    } types[] = {{10, "Alfanumerico", true}, {3, "Numerico", true},  {4, "Numerico", true},
+                 {6, "Numerico", true},      {7, "Numerico", true},  {20, "Numerico", true},
+                 {21, "Numerico", true},     {1, "Booleano", true},  {8, "Non riconosciuto", false},
+                 {12, "Non riconosciuto", false}, {2, "Non riconosciuto", false}};
+    for (const auto& t : types) {
+        bool included = !t.included;
+        EXPECT_EQ(EtichettaTipo(t.type, &included), t.label) << t.type;
+        EXPECT_EQ(included, t.included) << t.type;
+    }
+    EXPECT_FALSE(TipoCollegabile(20));
+    EXPECT_EQ(Messaggio83("abcdefghi.dbf", "Dbase IV;"),
+              "ABCDEFGHI.DBF nome file non valido.\r\nIl nome del file non deve superare gli 8 "
+              "caratteri (estensione esclusa):\r\nmiofile1.dbf  -> corretto \r\nmiofile1999.dbf "
+              "-> errato.");
+
+    std::vector<RigaCampo> rows(3);
+    rows[0].nome = "COD";
+    rows[0].alias = "COD";
+    rows[1].nome = "POP";
+    rows[1].alias = "POP";
+    rows[1].conflitto = true;
+    rows[1].nomeConflitto = "zPOP";
+    rows[2].nome = "AREA";
+    rows[2].alias = "SUP";
+    struct {
+        int row;
+        const char* alias;
+        const char* refusal; // the start of the message, empty when accepted
+    } aliases[] = {{0, "CODICE", ""},
+                   {0, "COD", ""},
+                   {0, "", "L'alias del campo COD è vuoto."},
+                   {0, "ABCDEFGHIJK", "La lunghezza del nome"},
+                   {0, "a b", "A B contiene caratteri non ammessi."},
+                   {0, "città", "CITTÀ contiene caratteri non ammessi."},
+                   {0, "sup", "SUP è gia presente come alias."},
+                   {0, "area", "AREA è gia presente come nome campo."},
+                   {2, "AREA", ""}};
+    for (const auto& a : aliases) {
+        const QString refusal = RifiutoAlias(rows, a.row, a.alias);
+        if (*a.refusal)
+            EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(a.refusal))) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << a.alias << ": " << refusal.toStdString();
+    }
+    EXPECT_EQ(ConflittiIrrisolti(rows), QStringList({"POP"}));
+    rows[1].alias = "pop"; // a change of case resolves it
+    EXPECT_TRUE(ConflittiIrrisolti(rows).isEmpty());
+}
+
+// --- the wizard on the shipped regions ---------------------------------------------------------
+
+class LinkWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedState();
+        window.legend->AttachMap(window.map);
+        // Layers on the map, regioni among them.
+        for (const char* name : {"laghi", "fiumi", "regioni", "province"}) {
+            auto layer = std::make_shared<map::LayerObj>();
+            layer->setFile(folder.file(QString("Italia/") + name));
+            window.map->Layers().Add(layer);
+        }
+        window.legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
+                                      AppPath());
+        position = -1;
+        for (int i = 0; i < window.map->Layers().Count(); ++i)
+            if (window.map->Layers(i).Name().toLower() == "regioni")
+                position = i;
+        ASSERT_GE(position, 0);
+        window.legend->setEntryVisible(position, false);
+        window.map->Layers(position).setVisible(false);
+        ImpostaAttesaJoinMs(0);
+        ScriviIniTema("regioni", false); // the settings file of a layer on the map
+        window.legend->setEntryActive(position, true);
+        Legenda::get().TemaAttivo = "regioni";
+        ini::get().strTabella = "regioni";
+        ini::get().strPathDbf = folder.file("Italia");
+        table = folder.file("Italia/regioni.dbf");
+        pristine = bytes(table);
+        source = elsewhere.path() + "/Dell'Anna";
+        ASSERT_TRUE(QDir().mkpath(source));
+    }
+
+    // A dBase source of the regions' codes: COD_REG, NOME (clashes with the layer), ABIT, DATA.
+    void dbaseSource(const QString& name, const QString& rows) {
+        auto db = data::Database::open(source, "dBase IV");
+        db->execute("CREATE TABLE fonte (COD_REG TEXT(2), NOME TEXT(30), ABIT INTEGER, DATA DATE)");
+        if (!rows.isEmpty())
+            db->execute("INSERT INTO fonte VALUES " + rows);
+        db.reset();
+        if (name != "fonte.dbf")
+            QFile::rename(source + "/fonte.dbf", source + '/' + name);
+    }
+
+    ListMdb* open() {
+        auto* w = new ListMdb();
+        w->Form_Load();
+        return w;
+    }
+    // Steps 1 and 2 for a file source: the option, the file dialog, the field table.
+    void toGrid(ListMdb& w, QRadioButton* option, const QString& file) {
+        option->setChecked(true);
+        dialogs->answerFile(file);
+        w.cmd_avanti_Click();
+    }
+    std::vector<QVariantList> rows(const QString& sql) {
+        auto db = DatabaseAppoggio::Apri();
+        return db->openRecordset(sql).rows();
+    }
+    QStringList layerFields() {
+        QStringList names;
+        for (const auto& f : data::Database::open(folder.file("Italia"), "dBase IV")->tableDef("regioni"))
+            names << f.name;
+        return names;
+    }
+    std::vector<QVariantList> layerRows(const QString& sql) {
+        return data::Database::open(folder.file("Italia"), "dBase IV")->openRecordset(sql).rows();
+    }
+    QStringList texts() {
+        QStringList out;
+        for (const auto& c : dialogs.calls())
+            out << c.text;
+        return out;
+    }
+
+    pdvtest::TempProgramFolder folder{PENDOVA_SOURCE_DIR "/data"};
+    pdvtest::FakeMainWindow window;
+    pdvtest::ScriptedDialogs dialogs;
+    QTemporaryDir elsewhere;
+    QString source, table;
+    QByteArray pristine;
+    int position = -1;
+};
+
+TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
+    dbaseSource("fonte.DBF", "('01', 'Piemonte', 4363916, NULL), ('05', 'Veneto', 4857210, NULL)");
+    ListMdb& w = *open();
+    EXPECT_EQ(w.Label1->text(), "1. Selezionare il tipo di fonte dati da collegare");
+    EXPECT_FALSE(w.cmd_indietro->isEnabled());
+    EXPECT_TRUE(w.rb_MsAccess->isChecked());
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.DBF");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].file.filter, "Dbase DBs (*.dbf)|*.dbf");
+    EXPECT_EQ(dialogs.calls()[0].file.title, "Collega fonte dati esterna: Dbase IV;");
+    EXPECT_EQ(w.bytPasso, 2);
+
+    // The field table, written with every value bound (the folder holds an apostrophe).
+    EXPECT_EQ(rows("SELECT INCLUSO, NOMECAMPO, ALIASCAMPO, TIPOCAMPO, STRTIPOCAMPO, CONFLITTO, "
+                   "NOMECONFLITTO, PATH, FILE FROM STRUCTJOIN"),
+              std::vector<QVariantList>(
+                  {{-1, "COD_REG", "COD_REG", 10, "Alfanumerico", -1, "zCOD_REG",
+                    QDir::toNativeSeparators(source), "fonte.DBF"},
+                   {-1, "NOME", "NOME", 10, "Alfanumerico", -1, "zNOME",
+                    QDir::toNativeSeparators(source), "fonte.DBF"},
+                   {-1, "ABIT", "ABIT", 4, "Numerico", 0, "no", QDir::toNativeSeparators(source),
+                    "fonte.DBF"},
+                   {0, "DATA", "DATA", 8, "Non riconosciuto", 0, "no",
+                    QDir::toNativeSeparators(source), "fonte.DBF"}}));
+    EXPECT_EQ(w.dbg_Alias->rowCount(), 4);
+    EXPECT_TRUE(w.btnNote->isVisibleTo(&w)) << "conflicts remain: their list is offered";
+
+    // NOME keeps its clash (it becomes zNOME), ABIT is renamed; a bad alias is refused.
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    EXPECT_FALSE(w.ImpostaAlias(2, "NOME"));
+    EXPECT_EQ(dialogs.calls().back().text, "NOME è gia presente come alias.\r\nL'alias deve essere univoco.");
+    EXPECT_TRUE(w.ImpostaAlias(2, "Abitanti"));
+    EXPECT_TRUE(w.ImpostaAlias(0, "CODICE"));
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    EXPECT_EQ(w.Combo_Ext->count(), 2);
+    EXPECT_EQ(w.Combo_Ext->itemText(0), "CODICE");
+    ASSERT_GE(w.cboJoin->findText("Codice della regione"), 0);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    EXPECT_TRUE(w.lbl_textjoin->text().startsWith(
+        "Collega la tabella FONTE.DBF con la tabella del tema REGIONI quando il contenuto del "
+        "campo CODICE"));
+
+    w.Command4_Click();
+    EXPECT_EQ(layerFields().mid(layerFields().size() - 3),
+              QStringList({"CODICE", "zNOME", "Abitanti"}));
+    const auto joined = layerRows("SELECT COD_REG, zNOME, Abitanti FROM regioni");
+    ASSERT_EQ(joined.size(), 20u);
+    EXPECT_EQ(joined[0], QVariantList({"01", "Piemonte", 4363916}));
+    EXPECT_EQ(joined[1][1], QVariant()) << "an unmatched region keeps empty outside fields";
+    EXPECT_EQ(bytes(folder.file("Italia/regioni.bak")), pristine);
+    EXPECT_EQ(rows("SELECT PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO "
+                   "FROM LISTAJOIN"),
+              std::vector<QVariantList>({{QDir::toNativeSeparators(source), "fonte.DBF",
+                                          "fonte.DBF", "COD_REG", "CODICE", "regioni"}}));
+    EXPECT_EQ(rows("SELECT INDICELAYER FROM CAMPIJOIN").size(), 3u);
+    EXPECT_EQ(rows("SELECT DISTINCT INDICELAYER FROM CAMPIJOIN"),
+              std::vector<QVariantList>({{position}}));
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    EXPECT_TRUE(window.ComandoAbilitato("mnuElimJoin"));
+    // The layer is back at its place, hidden as it was, the active entry.
+    ASSERT_EQ(window.map->Layers().Count(), 4);
+    EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni");
+    EXPECT_FALSE(window.map->Layers(position).Visible());
+    EXPECT_EQ(window.legend->ActiveEntry(), position);
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.dbf")));
+    EXPECT_TRUE(QFile::exists(source + "/fonte.DBF"));
+}
+
+TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
+    QFile f(source + "/dati.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGIONE,DESCR,QUOTA,L'ANNO\r\nPiemonte,\"Agliè\",12,2001\r\n"
+            "Valle d'Aosta,Aosta,3,2002\r\n");
+    f.close();
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Text, source + "/dati.txt");
+    ASSERT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.ImpostaAlias(1, "NOMEFONTE"));
+    w.ImpostaIncluso(2, false);
+    // A field name with an apostrophe cannot stay its alias.
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    EXPECT_TRUE(dialogs.calls().back().text.startsWith("L'ANNO contiene caratteri non ammessi."));
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.ImpostaAlias(3, "ANNO"));
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    // REGIONE clashes with the layer's caption "Regione": it joins as zREGIONE.
+    w.Combo_Ext->setCurrentIndex(w.Combo_Ext->findText("REGIONE"));
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Regione"));
+    w.Command4_Click();
+    const QStringList fields = layerFields();
+    EXPECT_EQ(fields.mid(fields.size() - 3), QStringList({"zREGIONE", "NOMEFONTE", "ANNO"}));
+    const auto joined =
+        layerRows("SELECT COD_REG, NOMEFONTE FROM regioni WHERE NOMEFONTE IS NOT NULL");
+    EXPECT_EQ(joined, std::vector<QVariantList>({{"01", "Agliè"}, {"02", "Aosta"}}));
+    const auto afterWizard = layerRows("SELECT * FROM regioni");
+
+    // Saved and reopened: the replay builds the same table from the saved link.
+    LeggiStructJoin("regioni");
+    const auto link = rows("SELECT PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, "
+                           "SHPCOLLEGATO FROM LISTAJOIN")[0];
+    EXPECT_EQ(link[1], "dati.txt");
+    {
+        QFile t(table);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(pristine);
+    }
+    SvuotaTabelleJoin();
+    EseguiJoinProgetto(link[0].toString(), link[1].toString(), link[2].toString(),
+                       link[3].toString(), link[4].toString(), link[5].toString());
+    EXPECT_EQ(layerRows("SELECT * FROM regioni"), afterWizard);
+    EXPECT_EQ(rows("SELECT CAMPOAGGIUNTO FROM CAMPIJOIN"),
+              std::vector<QVariantList>({{"zREGIONE"}, {"NOMEFONTE"}, {"ANNO"}}));
+}
+
+TEST_F(LinkWizard, WrongFilesAreRefusedAtStepOne) {
+    dbaseSource("abcdefghi.dbf", "");
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    QFile::copy(source + "/fonte.dbf", source + "/con_sott.dbf");
+    QFile::copy(source + "/fonte.dbf", source + "/memo.dbf");
+    QFile(source + "/memo.dbt").open(QIODevice::WriteOnly);
+    struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"abcdefghi.dbf", "ABCDEFGHI.DBF nome file non valido."},
+        {"con_sott.dbf", "Il nome del file contiene caratteri non ammessi."},
+        {"memo.dbf", "Impossibile leggere il file di origine."},
+    };
+    for (const auto& c : cases) {
+        ListMdb& w = *open();
+        w.rb_Dbase_3->setChecked(true);
+        dialogs->answerFile(source + '/' + c.file);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        EXPECT_TRUE(dialogs.calls().back().text.startsWith(c.message)) << c.file;
+        EXPECT_EQ(w.bytPasso, 1) << c.file;
+        EXPECT_TRUE(w.Frame1->isVisibleTo(&w)) << c.file;
+        w.Unload();
+        dialogs->reset();
+    }
+    // Eight characters pass.
+    QFile::copy(source + "/fonte.dbf", source + "/abcdefgh.dbf");
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/abcdefgh.dbf");
+    EXPECT_EQ(w.bytPasso, 2);
+}
+
+TEST_F(LinkWizard, AFailedOrRefusedJoinLeavesEverythingAsItWas) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL), ('01', 'b', 2, NULL)");
+    auto toFine = [&](ListMdb& w) {
+        toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+        w.cmd_avanti_Click();
+        ASSERT_EQ(w.bytPasso, 3);
+        w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    };
+    // A repeated link value.
+    {
+        ListMdb& w = *open();
+        toFine(w);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.Command4_Click();
+        EXPECT_EQ(dialogs.calls().back().text,
+                  "Impossibile collegare le tabelle.\r\nValori non unici nel campo da collegare.");
+    }
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_TRUE(rows("SELECT * FROM CAMPIJOIN").empty());
+    EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni");
+
+    // A failure forced at each step of the join.
+    dialogs->reset();
+    QFile::remove(source + "/fonte.dbf");
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    for (const char* step : {"sorgente", "joinmdb", "join", "campijoin", "backup", "scambio",
+                             "conferma"}) {
+        ImpostaSondaJoinProgetto([step](const char* now) {
+            if (qstrcmp(now, step) == 0)
+                throw AppError(75, "guasto simulato");
+        });
+        ListMdb& w = *open();
+        toFine(w);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.Command4_Click();
+        ImpostaSondaJoinProgetto(nullptr);
+        EXPECT_EQ(dialogs.calls().back().text,
+                  "Collegamento con tabella esterna fallito.\r\nguasto simulato")
+            << step;
+        EXPECT_EQ(bytes(table), pristine) << step;
+        EXPECT_TRUE(rows("SELECT * FROM CAMPIJOIN").empty()) << step;
+        EXPECT_TRUE(rows("SELECT * FROM LISTAJOIN").empty()) << step;
+        ASSERT_EQ(window.map->Layers().Count(), 4) << step;
+        EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni") << step;
+        EXPECT_FALSE(window.map->Layers(position).Visible()) << step;
+        EXPECT_FALSE(QFile::exists(folder.file("Italia/regioni.bak"))) << step;
+        EXPECT_TRUE(QFile::exists(source + "/fonte.dbf")) << step;
+        dialogs->reset();
+    }
+}
+
+TEST_F(LinkWizard, ASourceNamedLikeTheCopyIsNeverDeleted) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    QFile::copy(source + "/fonte.dbf", folder.file("Italia/Copia.dbf"));
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, folder.file("Italia/Copia.dbf"));
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    w.Command4_Click();
+    EXPECT_TRUE(QFile::exists(folder.file("Italia/Copia.dbf")));
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    // A source inside the program folder is recorded relative to it.
+    EXPECT_EQ(rows("SELECT NOMEDB FROM LISTAJOIN"), std::vector<QVariantList>({{"Copia.dbf"}}));
+}
+
+TEST_F(LinkWizard, StepThreeNeedsAnIncludedTextFieldAndALayerLinkField) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    {
+        ListMdb& w = *open();
+        toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+        w.ImpostaIncluso(0, false);
+        w.ImpostaIncluso(1, false);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        EXPECT_EQ(dialogs.calls().back().text, "Impossibile collegare la tabella. Non ci sono "
+                                               "campi di tipo alfanumerico.");
+        EXPECT_EQ(w.bytPasso, 2);
+        w.ImpostaIncluso(0, true);
+        w.ImpostaIncluso(3, true); // a date cannot be linked
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        EXPECT_TRUE(dialogs.calls().back().text.startsWith(
+            "La tabella esterna contiene campi che non possono essere importati."));
+        EXPECT_EQ(w.bytPasso, 2);
+        w.Unload();
+    }
+    // 255 fields pass, 256 are refused.
+    for (int columns : {255, 256}) {
+        QStringList header, values;
+        for (int i = 0; i < columns; ++i) {
+            header << QString("C%1").arg(i);
+            values << QString("v%1").arg(i);
+        }
+        const QString name = QString("largo%1.txt").arg(columns);
+        QFile wide(source + '/' + name);
+        ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+        wide.write((header.join(',') + "\r\n" + values.join(',') + "\r\n").toUtf8());
+        wide.close();
+        ListMdb& w = *open();
+        toGrid(w, w.rb_Text, source + '/' + name);
+        ASSERT_EQ(w.bytPasso, 2) << columns;
+        if (columns == 256)
+            dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        if (columns == 256) {
+            EXPECT_EQ(dialogs.calls().back().text,
+                      "Impossibile collegare la tabella. Il numero di campi supera 255.");
+        } else {
+            EXPECT_EQ(w.bytPasso, 3);
+            w.Unload();
+        }
+    }
+    // A layer without link fields: step 3 is refused rather than joining on nothing.
+    {
+        auto db = DatabaseAppoggio::Apri();
+        db->execute("UPDATE STRUTTURE SET FIELDJOIN = 0 WHERE TABELLA = 'REGIONI'");
+    }
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    EXPECT_TRUE(dialogs.calls().back().text.startsWith("Impossibile collegare la tabella. Il tema "
+                                                       "non ha campi"));
+    EXPECT_EQ(bytes(table), pristine);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkWizard, AnAccessTableIsPickedFromItsDatabaseAndJoined) {
+    const QString mdb =
+        QStringLiteral(PENDOVA_SHARED_FIXTURES_DIR) + QStringLiteral("/access/indexTestV2003.mdb");
+    if (!QFile::exists(mdb))
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    ListMdb& w = *open();
+    toGrid(w, w.rb_MsAccess, mdb);
+    EXPECT_EQ(dialogs.calls()[0].file.filter, "Microsoft Access MDBs (*.mdb)|*.mdb");
+    EXPECT_EQ(w.bytPasso, 1);
+    EXPECT_EQ(w.cmb_ListMdb->itemText(0), "Elenco Tabelle");
+    EXPECT_FALSE(w.cmd_avanti->isEnabled());
+    const int table2 = w.cmb_ListMdb->findText("Table2");
+    ASSERT_GT(table2, 0);
+    w.cmb_ListMdb->setCurrentIndex(table2);
+    w.cmb_ListMdb_Click();
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.cmd_avanti->isEnabled());
+    ASSERT_FALSE(w.righe.empty());
+    // Back to the table list, and forward again.
+    w.cmd_indietro_Click();
+    EXPECT_EQ(w.bytPasso, 1);
+    EXPECT_EQ(w.cmb_ListMdb->currentText(), "Elenco Tabelle");
+    EXPECT_FALSE(w.cmd_avanti->isEnabled());
+    w.cmb_ListMdb->setCurrentIndex(table2);
+    w.cmb_ListMdb_Click();
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Regione"));
+    w.Command4_Click();
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(rows("SELECT NOMEDB, NOMETABELLA FROM LISTAJOIN"),
+              std::vector<QVariantList>({{"indexTestV2003.mdb", "Table2"}}));
+    EXPECT_EQ(layerRows("SELECT COUNT(*) FROM regioni"), std::vector<QVariantList>({{20}}));
+}
+
+} // namespace
