@@ -143,6 +143,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     cbonumeric->setObjectName(QStringLiteral("cbonumeric"));
     cboTipo = new QComboBox(Frame1);
     cboTipo->setObjectName(QStringLiteral("cboTipo"));
+    costruisciPannelloGrafico();
     possibili = new QLabel(this);
     possibili->setObjectName(QStringLiteral("possibili"));
     possibili->hide();
@@ -480,9 +481,17 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
             mostraTutto(categoria);
         } else if (key == QLatin1String("query")) {
             apriQueryTabella();
-        } else if (key == QLatin1String("statistiche") || key == QLatin1String("grafico") ||
-                   key == QLatin1String("stampa") || key == QLatin1String("join") ||
-                   key == QLatin1String("Export") || key == QLatin1String("onmap")) {
+        } else if (key == QLatin1String("statistiche")) {
+            apriStatistiche();
+        } else if (key == QLatin1String("grafico")) {
+            apriPannelloGrafico();
+        } else if (key == QLatin1String("stampa")) {
+            stampa();
+        } else if (key == QLatin1String("Export")) {
+            esporta();
+        } else if (key == QLatin1String("onmap")) {
+            mostraSuMappa();
+        } else if (key == QLatin1String("join")) {
             // Actions of the shown table that this version does not carry yet say so.
             azioneNonDisponibile(Button->toolTip());
         }
