@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -234,15 +235,22 @@ double frmStatistiche::RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonn
     g.setRedraw(false);
     g.setCols(1 + int(std::max<size_t>(1, colonne.size())));
     g.setRows(9);
-    g.setColWidth(0, kColonna0);
     const QStringList nomi = NomiStatistiche();
+    // The captions stand in bold: the column is widened where a font would clip them.
+    QFont bold = g.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int testo = 0;
+    for (const QString& nome : nomi)
+        testo = std::max(testo, fm.horizontalAdvance(nome) + 10);
+    g.setColWidth(0, std::max(kColonna0, testo * 1440.0 / std::max(1, g.logicalDpiX())));
     for (int r = 1; r <= 8; ++r) {
         g.setCellBackColorAt(r, 0, kSfondoNomi);
         g.setCellFontBoldAt(r, 0, true);
         g.setCellAlignmentAt(r, 0, 7);
         g.setTextMatrix(r, 0, nomi.at(r - 1));
     }
-    double larghezza = kColonna0;
+    double larghezza = g.ColWidth(0);
     for (size_t c = 0; c < colonne.size(); ++c) {
         const int col = int(c) + 1;
         g.setColWidth(col, kColonnaValori);
@@ -270,9 +278,11 @@ void frmStatistiche::Form_Resize() {
     const int margin = px(150, this);
     flxgrdStat->setGeometry(px(20, this), app::TwipsToPixelsY(45, this), w - margin,
                             h - app::TwipsToPixelsY(45 + 750, this));
-    if (flxgrdStat->Cols() == 2)
-        flxgrdStat->setColWidth(1, std::max(0.0, (w - margin) * 1440.0 / logicalDpiX() -
+    if (flxgrdStat->Cols() == 2) {
+        const int inside = flxgrdStat->width() - 2 * flxgrdStat->frameWidth() - 2;
+        flxgrdStat->setColWidth(1, std::max(0.0, inside * 1440.0 / logicalDpiX() -
                                                      flxgrdStat->ColWidth(0)));
+    }
     cmdOk->move(w - cmdOk->width() - margin, h - cmdOk->height() - app::TwipsToPixelsY(100, this));
 }
 

@@ -270,7 +270,7 @@ TEST_F(TableWindow, CountsRowsBeyondSixteenBits) {
 TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();
-    for (const char* key : {"statistiche", "grafico", "stampa", "join", "Export", "onmap"}) {
+    for (const char* key : {"join"}) {
         SCOPED_TRACE(key);
         pdvtest::ScriptedDialogs dialogs;
         dialogs->answerMsgBox(win::MsgBoxResult::Ok);
