@@ -325,6 +325,13 @@ void frmDbf::apriStatistiche() {
 
 void EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
                        const QString& path) {
+    auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
+    EsportaTabellaDbf(*db, table, where, path);
+    db->close();
+}
+
+void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
+                       const QString& path) {
     const QFileInfo target(path);
     const QString tempBase = target.absolutePath() + QStringLiteral("/~pendova_export_") +
                              QString::number(qint64(QCoreApplication::applicationPid()));
@@ -335,12 +342,10 @@ void EsportaTabellaDbf(const QString& folder, const QString& table, const QStrin
     };
     ripulisci();
     try {
-        auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
-        const QString sql = QStringLiteral("SELECT ") + elencoCampi(campiSenzaDummy(*db, table)) +
+        const QString sql = QStringLiteral("SELECT ") + elencoCampi(campiSenzaDummy(db, table)) +
                             QStringLiteral(" INTO ") + pathQuotato(temp) + QStringLiteral(" FROM ") +
                             data::quoteIdentifier(table) + where;
-        db->execute(sql);
-        db->close();
+        db.execute(sql);
         if (!QFileInfo::exists(temp))
             throw AppError(3051, QStringLiteral("Impossibile scrivere il file ") +
                                      QDir::toNativeSeparators(path) + QStringLiteral("."));
@@ -378,8 +383,13 @@ void frmDbf::esporta() {
         path += QStringLiteral(".dbf");
     const win::HourglassPointer hourglass;
     try {
-        EsportaTabellaDbf(dataDbf->DatabaseName(), ini::get().strTabella,
-                          modTabelle::get().strWhere, path);
+        // The window's own database has the shown table read in already.
+        if (data::Database* db = dataDbf->Database();
+            db && db->kind() == data::Database::Kind::DBase && !db->readOnly())
+            EsportaTabellaDbf(*db, ini::get().strTabella, modTabelle::get().strWhere, path);
+        else
+            EsportaTabellaDbf(dataDbf->DatabaseName(), ini::get().strTabella,
+                              modTabelle::get().strWhere, path);
     } catch (const AppError& e) {
         win::SetDefaultPointer();
         win::MsgBox(QStringLiteral("Esportazione non riuscita:\r\n") + e.description(),
