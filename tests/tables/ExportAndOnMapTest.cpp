@@ -137,7 +137,7 @@ TEST_F(ExportAndOnMap, RowsAreFoundOnTheMapWhateverTheirFirstColumn) {
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(ExportAndOnMap, TextValuesAreQuotedAndNothingFoundIsSaid) {
+TEST_F(ExportAndOnMap, ANullFirstColumnFindsNothingAndSaysSo) {
     execTables("Italia", "UPDATE comuni SET AREA = NULL WHERE PRO_COM = '001001'");
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();
@@ -178,4 +178,33 @@ TEST_F(ExportAndOnMap, PrintBuildsTheReportFromTheShownTableAndFilter) {
     auto db = DatabaseAppoggio::Apri();
     EXPECT_EQ(db->openRecordset("SELECT COUNT(*) FROM TempRpt").value(0).toLongLong(), rows);
     EXPECT_TRUE(QFile::exists(folder.file("dati/TempRpt.vrd")));
+}
+
+TEST_F(ExportAndOnMap, APointIsFoundByItsNumericFirstColumn) {
+    loadLayers({"citta"}, "citta");
+    class frmDbf& w = openTable();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    long row = -1;
+    for (long i = 0; i < rs.recordCount() && row < 0; ++i) {
+        rs.setAbsolutePosition(i);
+        if (rs.text(QStringLiteral("LABEL")) == "L'Aquila")
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.EspressioneRiga(), "\"ID\" = " + rs.text(0));
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(row, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(ExportAndOnMap, ACategoryTableIsSearchedOnItsLayer) {
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    ASSERT_NE(modTabelle::get().strTabellaCategoria, "FF");
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(0, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
 }
