@@ -208,3 +208,24 @@ TEST_F(ExportAndOnMap, ACategoryTableIsSearchedOnItsLayer) {
     tasto("onmap");
     EXPECT_TRUE(w.bolTrovato);
 }
+
+TEST_F(ExportAndOnMap, ATextFirstColumnIsQuotedWithItsApostrophesDoubled) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.dataDbf->setRecordSource(QStringLiteral("select LABEL, AREA from comuni"));
+    w.dataDbf->Refresh();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    long row = -1;
+    for (long i = 0; i < rs.recordCount() && row < 0; ++i) {
+        rs.setAbsolutePosition(i);
+        if (rs.text(0).contains('\''))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const QString label = rs.text(0);
+    EXPECT_EQ(w.EspressioneRiga(), "\"LABEL\" = '" + QString(label).replace("'", "''") + "'");
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(row, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato) << label.toStdString();
+}
