@@ -83,7 +83,7 @@ void BM_EsportaDbf(benchmark::State& state) {
 BENCHMARK(BM_EsportaDbf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // As the table window exports: through its database, whose shown table is read in already.
-void BM_EsportaDbfFinestra(benchmark::State& state) {
+void BM_FinestraEsportaDbf(benchmark::State& state) {
     QTemporaryDir out;
     const QString path = out.path() + "/esportati.dbf";
     auto db = data::Database::open(folder().path(), "DBASE IV");
@@ -96,7 +96,7 @@ void BM_EsportaDbfFinestra(benchmark::State& state) {
     }
     state.counters["bytes"] = double(QFile(path).size());
 }
-BENCHMARK(BM_EsportaDbfFinestra)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FinestraEsportaDbf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A pie-styled chart of ten rows in a new control, drawn once.
 void BM_GraficoDieciRighe(benchmark::State& state) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         {{"BM_StatisticheTutte", 5, "statistics of POP2011 to the grid, 7,904 rows"},
          {"BM_StatisticheFiltro", 5, "statistics of POP2011 to the grid, filtered"},
          {"BM_EsportaDbf", 30, "export of 7,904 rows, the folder opened afresh"},
-         {"BM_EsportaDbfFinestra", 30, "export of 7,904 rows from the table window"}});
+         {"BM_FinestraEsportaDbf", 30, "export of 7,904 rows from the table window"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
