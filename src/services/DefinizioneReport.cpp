@@ -61,7 +61,7 @@ void scriviEMostra(const std::function<void()>& scrivi) {
 
 } // namespace
 
-void CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select) {
+bool CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select) {
     (void)tableFile;
     try {
         auto source = data::Database::open(folder, QStringLiteral("DBASE IV"));
@@ -100,10 +100,12 @@ void CreaTempRpt(const QString& folder, const QString& tableFile, const QString&
             t.Commit();
         }
         db->close();
+        return true;
     } catch (const AppError& e) {
         if (e.number() == err::DbTableLocked)
             DatabaseAppoggio::MostraBloccato();
     }
+    return false;
 }
 
 QStringList ElementiSequenziali(const QString& line) {

@@ -14,7 +14,8 @@ namespace pdv {
 // same fields, names and types; values keep their types and Nulls stay Null. Fills
 // strNumCampi, strNomiCampi and strTipiCampi. `tableFile` is not used. TempRpt is replaced
 // whole or not at all; a locked database is reported, other failures end the copy silently.
-void CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select);
+// Returns whether TempRpt now holds the rows, so that a caller never shows an old report.
+bool CreaTempRpt(const QString& folder, const QString& tableFile, const QString& select);
 
 // Writes the report definition for the fields of the last CreaTempRpt, with the style lines
 // of "Supporto/stili.ini", and shows the report window. A failure shows its description and

@@ -144,6 +144,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     cbonumeric->setObjectName(QStringLiteral("cbonumeric"));
     cboTipo = new QComboBox(Frame1);
     cboTipo->setObjectName(QStringLiteral("cboTipo"));
+    costruisciPannelloGrafico();
     possibili = new QLabel(this);
     possibili->setObjectName(QStringLiteral("possibili"));
     possibili->hide();
@@ -483,11 +484,16 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
             apriQueryTabella();
         } else if (key == QLatin1String("join")) {
             apriCollegamento();
-        } else if (key == QLatin1String("statistiche") || key == QLatin1String("grafico") ||
-                   key == QLatin1String("stampa") ||
-                   key == QLatin1String("Export") || key == QLatin1String("onmap")) {
-            // Actions of the shown table that this version does not carry yet say so.
-            azioneNonDisponibile(Button->toolTip());
+        } else if (key == QLatin1String("statistiche")) {
+            apriStatistiche();
+        } else if (key == QLatin1String("grafico")) {
+            apriPannelloGrafico();
+        } else if (key == QLatin1String("stampa")) {
+            stampa();
+        } else if (key == QLatin1String("Export")) {
+            esporta();
+        } else if (key == QLatin1String("onmap")) {
+            mostraSuMappa();
         }
     } catch (const AppError& e) {
         win::SetDefaultPointer();
@@ -498,12 +504,6 @@ void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
     } catch (const std::exception& e) {
         MostraErrore(e);
     }
-}
-
-void frmDbf::azioneNonDisponibile(const QString& what) {
-    win::MsgBox(QStringLiteral("La funzione «") + what +
-                    QStringLiteral("» non è ancora disponibile in questa versione."),
-                win::mb::Information, QStringLiteral("Pendova"));
 }
 
 void frmDbf::ordina(bool crescente, const QString& categoria) {

@@ -12,6 +12,8 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 class QTimer;
 
 namespace pdv {
@@ -42,6 +44,11 @@ public:
     QLabel* selezionati = nullptr; // hidden: "0" after each reload
     QComboBox* cbonumeric = nullptr;
     QComboBox* cboTipo = nullptr;
+    // --- the chart panel (in Frame1) ----------------------------------------------------
+    QRadioButton* optDimen[2] = {nullptr, nullptr}; // "&2D", "&3D"
+    QPushButton* cmdGrafico = nullptr;
+    QPushButton* cmdChiudi = nullptr;
+    QLabel* Image1 = nullptr;
 
     // --- public state ------------------------------------------------------------------
     bool ifNumeric = false;
@@ -59,6 +66,24 @@ public:
 
     bool RiempiCboNumeric();
     void SetColumnWidths();
+
+    // --- actions on the shown rows (frmDbfAzioni.cpp) -------------------------------------
+    // The chart panel and the chart builder.
+    void RiempiCboTipo();
+    void optDimen_Click(int Index);
+    void cmdGrafico_Click();
+    void cmdChiudi_Click();
+    void DisegnaGrafico(bool dueDimensioni);
+    // The data field of the column charted last; the chart window reads it.
+    QString strCampoGrafico;
+    // The statement of the table report: the fields of `table` but "DUMMY" from the table,
+    // with the filter (and order) of `recordSource`; also left in `recordSource`.
+    QString BuildSelectSql(const QString& folder, const QString& table, QString& recordSource);
+    // Shows on the map the features whose first column matches `expression`.
+    void EvidenziaSuMappa(const QString& expression);
+    // The find expression of the current record of dataDbf: its first field, numbers bare in
+    // the engine's notation, texts quoted; empty for a Null.
+    QString EspressioneRiga() const;
 
     // The text of a status-bar panel (1 or 2).
     QString Panel(int index) const;
@@ -92,7 +117,13 @@ private:
     void mostraTutto(const QString& categoria);
     void apriQueryTabella();
     void apriCollegamento();
-    void azioneNonDisponibile(const QString& what);
+    void costruisciPannelloGrafico();
+    void layoutPannelloGrafico();
+    void apriStatistiche();
+    void apriPannelloGrafico();
+    void esporta();
+    void stampa();
+    void mostraSuMappa();
     // Runs an event procedure: an error shows its number and text and the window stays.
     template <typename F> void guard(F&& handler);
 

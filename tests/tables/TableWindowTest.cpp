@@ -269,21 +269,6 @@ TEST_F(TableWindow, CountsRowsBeyondSixteenBits) {
     EXPECT_EQ(columnTexts("NUMERO").value(0), "39999");
 }
 
-TEST_F(TableWindow, ActionsNotYetCarriedSaySo) {
-    loadLayers({"comuni"}, "comuni");
-    class frmDbf& w = openTable();
-    for (const char* key : {"statistiche", "grafico", "stampa", "Export", "onmap"}) {
-        SCOPED_TRACE(key);
-        pdvtest::ScriptedDialogs dialogs;
-        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
-        w.ToolbarDbf_ButtonClick(&button(key));
-        ASSERT_EQ(dialogs.calls().size(), 1);
-        EXPECT_TRUE(dialogs.calls()[0].text.contains(button(key).toolTip()));
-        EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Information);
-        EXPECT_TRUE(frmDbfLoaded());
-    }
-}
-
 TEST_F(TableWindow, JoinOpensTheLinkWizardOverTheDisabledWindow) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();

@@ -149,6 +149,17 @@ void FlexGrid::setCellAlignmentAt(int row, int col, int alignment) {
     changed();
 }
 
+bool FlexGrid::CellFontBoldAt(int row, int col) const {
+    checkCell(row, col);
+    return rows_[size_t(row)].cells[size_t(col)].bold;
+}
+
+void FlexGrid::setCellFontBoldAt(int row, int col, bool bold) {
+    checkCell(row, col);
+    rows_[size_t(row)].cells[size_t(col)].bold = bold;
+    changed();
+}
+
 int FlexGrid::ColAlignment(int col) const {
     checkCell(0, col);
     return colAlign_[size_t(col)];
@@ -330,8 +341,15 @@ void FlexGrid::paintEvent(QPaintEvent*) {
             if (!cell.text.isEmpty()) {
                 p.setPen(textColor);
                 const int a = cell.alignment < 0 ? colAlign_[size_t(c)] : cell.alignment;
+                if (cell.bold) {
+                    QFont bold = font();
+                    bold.setBold(true);
+                    p.setFont(bold);
+                }
                 p.drawText(rect.adjusted(3, 0, -3, 0), int(qtAlignment(a, cell.text)),
                            cell.text);
+                if (cell.bold)
+                    p.setFont(font());
             }
         }
     };

@@ -61,6 +61,11 @@ public:
     void setCellAlignmentAt(int row, int col, int alignment);
     int CellAlignment() const { return CellAlignmentAt(row_, col_); }
     void setCellAlignment(int alignment) { setCellAlignmentAt(row_, col_, alignment); }
+    bool CellFontBoldAt(int row, int col) const;
+    void setCellFontBoldAt(int row, int col, bool bold);
+    bool CellFontBold() const { return CellFontBoldAt(row_, col_); }
+    void setCellFontBold(bool bold) { setCellFontBoldAt(row_, col_, bold); }
+
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
 
@@ -105,6 +110,7 @@ private:
         long backColor = 0;
         bool hasBackColor = false;
         int alignment = -1; // -1: the column's alignment
+        bool bold = false;
     };
     struct RowData {
         std::vector<Cell> cells;

@@ -1,0 +1,231 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "../support/FakePrinters.h"
+#include "TablesFixture.h"
+#include "platform/data/Database.h"
+#include "platform/data/Recordset.h"
+#include "platform/map/MapControl.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/Utility.h"
+#include "tables/frmDbf.h"
+#include "tables/modTabelle.h"
+
+using namespace pdv;
+using pdvtest::ScriptedDialogs;
+using pdvtest::TablesFixture;
+
+namespace {
+
+class ExportAndOnMap : public TablesFixture {
+protected:
+    void tasto(const char* key) {
+        frmDbf().ToolbarDbf_ButtonClick(&frmDbf().ToolbarDbf->Buttons(QString::fromLatin1(key)));
+    }
+    void filtra(const QString& where) {
+        frmDbf().dataDbf->setRecordSource(QStringLiteral("select * from comuni") + where);
+        frmDbf().dataDbf->Refresh();
+        frmDbf().ImpostaColonne(QString());
+        modTabelle::get().strWhere = where;
+    }
+    // ogrinfo's summary of a dBase file: its feature count and field lines.
+    static QString ogrinfo(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), path});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+TEST_F(ExportAndOnMap, ExportWritesTheShownRowsToADbaseFileOtherProgramsRead) {
+    // A column named dummy in any case is left out.
+    execTables("Italia", "ALTER TABLE comuni ADD COLUMN dUmMy INTEGER");
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    filtra(" WHERE COD_PRO = '001'");
+    const long rows = frmDbf().dataDbf->Recordset()->recordCount();
+    QDir().mkpath(folder.file("uscita di prova/l'anno"));
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"uscita di prova/l'anno/torino.dbf", "uscita di prova/l'anno/torino.dbf"},
+        {"uscita di prova/senza", "uscita di prova/senza.dbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedDialogs dialogs;
+        dialogs->answerFile(folder.file(c.typed));
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        tasto("Export");
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_EQ(dialogs.calls()[0].file.title, "Esporta tabella");
+        EXPECT_EQ(dialogs.calls()[0].file.filter, "Formato dbf (*.dbf)|*.dbf");
+        const QString out = folder.file(c.written);
+        EXPECT_EQ(dialogs.calls()[1].text,
+                  "File esportato con successo in " + QDir::toNativeSeparators(out));
+        const QString info = ogrinfo(out);
+        EXPECT_TRUE(info.contains("Feature Count: " + QString::number(rows))) << info.toStdString();
+        EXPECT_TRUE(info.contains("POP2011: Integer")) << info.toStdString();
+        EXPECT_TRUE(info.contains("AREA: Real")) << info.toStdString();
+        EXPECT_TRUE(info.contains("LABEL: String")) << info.toStdString();
+        EXPECT_FALSE(info.contains("dUmMy", Qt::CaseInsensitive)) << info.toStdString();
+        // Nothing of the work is left beside it.
+        EXPECT_EQ(QDir(QFileInfo(out).absolutePath()).entryList({"~*"}, QDir::Files).size(), 0);
+    }
+}
+
+TEST_F(ExportAndOnMap, AFailedExportKeepsTheOldFileAndSaysSo) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    const QString out = folder.file("vecchio.dbf");
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contenuto di prima");
+    }
+    // A filter the engine refuses makes the export fail.
+    modTabelle::get().strWhere = QStringLiteral(" WHERE NONCE = 1");
+    ScriptedDialogs dialogs;
+    dialogs->answerFile(out);
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("Export");
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_TRUE(dialogs.calls()[1].text.startsWith("Esportazione non riuscita"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "contenuto di prima");
+}
+
+TEST_F(ExportAndOnMap, RowsAreFoundOnTheMapWhateverTheirFirstColumn) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    // The first column is the numeric AREA: it goes in bare, at full precision.
+    rs.setAbsolutePosition(0);
+    EXPECT_EQ(w.EspressioneRiga(),
+              "\"AREA\" = " + QString::number(rs.value(0).toDouble(), 'g', 17));
+
+    // No selection: the current row is shown and stays selected.
+    w.grdDbf->ClearSelection();
+    w.grdDbf->setBookmark(3);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
+    EXPECT_EQ(w.grdDbf->SelBookmarks(), std::vector<long>{3});
+    EXPECT_TRUE(w.isVisible());
+
+    // Two rows, in the order they were picked: the map ends on the second.
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(5, true);
+    w.grdDbf->ClickRow(1, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
+    rs.setAbsolutePosition(1);
+    const auto shape = window.MapMain().Layers(QStringLiteral("comuni")).Find(w.EspressioneRiga());
+    ASSERT_TRUE(shape.has_value());
+    map::MapRectObj r = shape->ShapeExtent();
+    r.ScaleBy(7);
+    const map::MapRectObj shown = window.MapMain().Extent();
+    EXPECT_NEAR((shown.Edge1() + shown.Edge3()) / 2, (r.Edge1() + r.Edge3()) / 2,
+                std::abs(r.Width()) * 0.05);
+    EXPECT_NEAR((shown.Edge2() + shown.Edge4()) / 2, (r.Edge2() + r.Edge4()) / 2,
+                std::abs(r.Height()) * 0.05);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(ExportAndOnMap, ANullFirstColumnFindsNothingAndSaysSo) {
+    execTables("Italia", "UPDATE comuni SET AREA = NULL WHERE PRO_COM = '001001'");
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    rs.setAbsolutePosition(0);
+    EXPECT_EQ(w.EspressioneRiga(), "");
+    ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(0, true);
+    tasto("onmap");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text, "Nessun elemento valido su cui fare la ricerca");
+    EXPECT_FALSE(w.bolTrovato);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(ExportAndOnMap, PrintBuildsTheReportFromTheShownTableAndFilter) {
+    execTables("Italia", "ALTER TABLE comuni ADD COLUMN Dummy INTEGER");
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    filtra(" WHERE COD_PRO = '001'");
+    const long rows = w.dataDbf->Recordset()->recordCount();
+    QString source = w.dataDbf->RecordSource();
+    const QString sql = w.BuildSelectSql(w.dataDbf->DatabaseName(), "comuni", source);
+    EXPECT_TRUE(sql.endsWith("from [comuni] WHERE COD_PRO = '001'")) << sql.toStdString();
+    EXPECT_FALSE(sql.contains("dummy", Qt::CaseInsensitive));
+    {
+        pdvtest::FakePrinters none{QString()};
+        ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        tasto("stampa");
+        EXPECT_EQ(dialogs.calls()[0].text, "Non è installata alcuna stampante. Impossibile "
+                                           "visualizzare il preview di stampa");
+    }
+    pdvtest::FakePrinters one;
+    tasto("stampa");
+    auto db = DatabaseAppoggio::Apri();
+    EXPECT_EQ(db->openRecordset("SELECT COUNT(*) FROM TempRpt").value(0).toLongLong(), rows);
+    EXPECT_TRUE(QFile::exists(folder.file("dati/TempRpt.vrd")));
+}
+
+TEST_F(ExportAndOnMap, APointIsFoundByItsNumericFirstColumn) {
+    loadLayers({"citta"}, "citta");
+    class frmDbf& w = openTable();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    long row = -1;
+    for (long i = 0; i < rs.recordCount() && row < 0; ++i) {
+        rs.setAbsolutePosition(i);
+        if (rs.text(QStringLiteral("LABEL")) == "L'Aquila")
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.EspressioneRiga(), "\"ID\" = " + rs.text(0));
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(row, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(ExportAndOnMap, ACategoryTableIsSearchedOnItsLayer) {
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    ASSERT_NE(modTabelle::get().strTabellaCategoria, "FF");
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(0, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato);
+}
+
+TEST_F(ExportAndOnMap, ATextFirstColumnIsQuotedWithItsApostrophesDoubled) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.dataDbf->setRecordSource(QStringLiteral("select LABEL, AREA from comuni"));
+    w.dataDbf->Refresh();
+    data::Recordset& rs = *w.dataDbf->Recordset();
+    long row = -1;
+    for (long i = 0; i < rs.recordCount() && row < 0; ++i) {
+        rs.setAbsolutePosition(i);
+        if (rs.text(0).contains('\''))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const QString label = rs.text(0);
+    EXPECT_EQ(w.EspressioneRiga(), "\"LABEL\" = '" + QString(label).replace("'", "''") + "'");
+    w.grdDbf->ClearSelection();
+    w.grdDbf->ClickRow(row, true);
+    tasto("onmap");
+    EXPECT_TRUE(w.bolTrovato) << label.toStdString();
+}
