@@ -40,10 +40,28 @@ preview::VSPrinter& render(preview::VSPrinter& vs) {
 
 void BM_ReportPrimaPagina(benchmark::State& state) {
     preview::VSPrinter vs;
+    preview::ReportEngine engine;
+    engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
+    double msRead = 0, msLayout = 0, msPaint = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
-        render(vs);
+        // The engine's own steps, timed apart: what RenderReport does in one call.
+        clock.start();
+        const preview::ReportDefinition d =
+            preview::ReadReportDefinition(ResolveAppPath("dati/TempRpt.vrd"));
+        const preview::ReportData data = engine.ReadData(d);
+        msRead += clock.nsecsElapsed() / 1e6;
+        clock.start();
+        preview::ReportEngine::Render(d, data, vs);
+        msLayout += clock.nsecsElapsed() / 1e6;
+        clock.start();
         paintPage(vs.Document(), 0);
+        msPaint += clock.nsecsElapsed() / 1e6;
     }
+    const double n = std::max<double>(1, double(state.iterations()));
+    state.counters["read_ms"] = msRead / n;
+    state.counters["layout_ms"] = msLayout / n;
+    state.counters["paint_ms"] = msPaint / n;
     state.counters["pages"] = vs.PageCount();
     if (vs.PageCount() < 100)
         state.SkipWithError("the report was not rendered");

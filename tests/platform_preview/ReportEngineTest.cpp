@@ -110,9 +110,11 @@ TEST_F(ReportEngineTest, ValuesAreShownAsTheUserReadsThem) {
                                     {"DENS", data::FieldType::Double, 0, 0}};
     const auto& doc = render(fields, {{"Sant'Agata de' Goti", 11234, 175.5},
                                       {QVariant(), QVariant(), QVariant()},
-                                      {"L'Aquila", 69439, 1234567.25}});
+                                      {"L'Aquila", 69439, 1234567.25},
+                                      {QString::fromUtf8("Forlì-Cesena «città»"), 1, 0.001}});
     const QStringList texts = textsOf(doc.pages.at(0));
-    for (const char* expected : {"Sant'Agata de' Goti", "11234", "175,5", "L'Aquila", "1234567,25"})
+    for (const char* expected : {"Sant'Agata de' Goti", "11234", "175,5", "L'Aquila", "1234567,25",
+                                 "Forlì-Cesena «città»", "0,001"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(texts.count("-"), 3);
 }
@@ -146,6 +148,8 @@ TEST_F(ReportEngineTest, ManyColumnsAreFittedToThePrintableWidthAndWrapped) {
                        t.y + t.height <= b.y2 + 0.5;
             });
             EXPECT_TRUE(inside) << t.text.toStdString();
+            // The width recorded is the width the text is drawn with.
+            EXPECT_NEAR(t.width, preview::MeasureTwips(t.font, t.text).width(), 0.5) << t.text.toStdString();
         }
     }
 }

@@ -78,6 +78,12 @@ QSizeF MeasureTwips(const TextFont& font, const QString& text) {
     return QSizeF(last->metrics.horizontalAdvance(text), last->metrics.lineSpacing());
 }
 
+QFontMetricsF MetricsTwips(const TextFont& font) {
+    QFont f = baseFont(font);
+    f.setPointSizeF(font.size > 0 ? font.size : 1);
+    return QFontMetricsF(f, &twipDevice());
+}
+
 double AscentTwips(const TextFont& font) {
     QFont f = baseFont(font);
     f.setPointSizeF(font.size > 0 ? font.size : 1);

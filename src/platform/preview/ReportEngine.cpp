@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/data/Database.h"
@@ -42,6 +43,66 @@ double number(const QString& v, double fallback) {
                        .arg(QFileInfo(path).fileName(), why));
 }
 
+// Widths of texts in one font, as MeasureTwips gives them, from the advances of their
+// characters: a report measures every cell of thousands of rows, and the font draws without
+// kerning, so a text's width is the sum of its characters'. Texts with characters that
+// combine or pair up are measured whole.
+class Measurer {
+public:
+    explicit Measurer(const TextFont& font)
+        : metrics_(MetricsTwips(font)), line_(metrics_.lineSpacing()) {
+        latin_.fill(-1);
+    }
+    double width(const QString& text) {
+        double w = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= latin_.size())
+                return metrics_.horizontalAdvance(text);
+            if (latin_[u] < 0)
+                latin_[u] = metrics_.horizontalAdvance(ch);
+            w += latin_[u];
+        }
+        return w;
+    }
+    double line() const { return line_; }
+
+private:
+    QFontMetricsF metrics_;
+    double line_;
+    std::array<double, 0x300> latin_{}; // Latin letters, without combining marks
+};
+
+QStringList wrap(const QString& text, Measurer& m, double width) {
+    QStringList lines;
+    const auto fits = [&](const QString& s) { return m.width(s) <= width; };
+    for (const QString& paragraph : text.split('\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + ' ' + word;
+            if (fits(candidate)) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            line.clear();
+            // A word wider than the column goes on in pieces, at least one character each.
+            QString piece;
+            for (const QChar ch : word) {
+                if (!piece.isEmpty() && !fits(piece + ch)) {
+                    lines << piece;
+                    piece.clear();
+                }
+                piece += ch;
+            }
+            line = piece;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 // One laid-out row: the lines of each cell and the row's height.
 struct LaidRow {
     std::vector<QStringList> cells;
@@ -49,8 +110,8 @@ struct LaidRow {
 };
 
 LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
-               const std::vector<double>& widths, const TextFont& font, double lineHeight,
-               double maxHeight, bool wrap) {
+               const std::vector<double>& widths, Measurer& m, double maxHeight, bool wrapText) {
+    const double lineHeight = m.line();
     LaidRow row;
     row.cells.reserve(texts.size());
     int maxLines = 1;
@@ -58,10 +119,10 @@ LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
     for (qsizetype c = 0; c < texts.size(); ++c) {
         const double inner = widths[c] - 2 * kPadX;
         QStringList lines;
-        if (natural[c] <= inner + 0.01 || !wrap)
+        if (natural[c] <= inner + 0.01 || !wrapText)
             lines << texts[c];
         else
-            lines = WrapText(texts[c], font, inner);
+            lines = wrap(texts[c], m, inner);
         // A record taller than the definition allows keeps its first lines.
         if (lines.size() > allowed)
             lines = lines.mid(0, allowed);
@@ -230,33 +291,8 @@ std::vector<double> FitColumnWidths(const std::vector<double>& natural, double a
 }
 
 QStringList WrapText(const QString& text, const TextFont& font, double width) {
-    QStringList lines;
-    const auto fits = [&](const QString& s) { return MeasureTwips(font, s).width() <= width; };
-    for (const QString& paragraph : text.split('\n')) {
-        QString line;
-        for (const QString& word : paragraph.split(' ', Qt::SkipEmptyParts)) {
-            const QString candidate = line.isEmpty() ? word : line + ' ' + word;
-            if (fits(candidate)) {
-                line = candidate;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines << line;
-            line.clear();
-            // A word wider than the column goes on in pieces, at least one character each.
-            QString piece;
-            for (const QChar ch : word) {
-                if (!piece.isEmpty() && !fits(piece + ch)) {
-                    lines << piece;
-                    piece.clear();
-                }
-                piece += ch;
-            }
-            line = piece;
-        }
-        lines << line;
-    }
-    return lines;
+    Measurer m(font);
+    return wrap(text, m, width);
 }
 
 ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
@@ -310,8 +346,8 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
     const double W = target.PageWidthTwips();
     const double H = target.PageHeightTwips();
     const double available = std::max(600.0, W - d.left - d.right);
-    const double bodyLine = MeasureTwips(d.font, QStringLiteral("Ag")).height();
-    const double headLine = MeasureTwips(d.headerFont, QStringLiteral("Ag")).height();
+    Measurer body(d.font), head(d.headerFont);
+    const double bodyLine = body.line();
     const double titleLine = MeasureTwips(d.titleFont, QStringLiteral("Ag")).height();
     const std::size_t n = std::size_t(data.headings.size());
 
@@ -319,7 +355,7 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
     std::vector<double> natural(n, 0);
     std::vector<double> headNatural(n, 0);
     for (std::size_t c = 0; c < n; ++c) {
-        headNatural[c] = MeasureTwips(d.headerFont, data.headings[qsizetype(c)]).width();
+        headNatural[c] = head.width(data.headings[qsizetype(c)]);
         natural[c] = headNatural[c];
     }
     std::vector<std::vector<float>> cellWidth(data.rows.size());
@@ -327,7 +363,7 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
         const QStringList& row = data.rows[r];
         cellWidth[r].resize(n);
         for (std::size_t c = 0; c < n && c < std::size_t(row.size()); ++c) {
-            const double w = MeasureTwips(d.font, row[qsizetype(c)]).width();
+            const double w = body.width(row[qsizetype(c)]);
             cellWidth[r][c] = float(w);
             natural[c] = std::max(natural[c], w);
         }
@@ -338,7 +374,7 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
     const std::vector<double> widths = FitColumnWidths(padded, available);
 
     const LaidRow heading =
-        layRow(data.headings, headNatural, widths, d.headerFont, headLine, d.maxHeight, true);
+        layRow(data.headings, headNatural, widths, head, d.maxHeight, true);
     std::vector<LaidRow> laid;
     laid.reserve(data.rows.size());
     std::vector<double> own(n);
@@ -348,7 +384,7 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
             row << QString();
         for (std::size_t c = 0; c < n; ++c)
             own[c] = cellWidth[r][c];
-        laid.push_back(layRow(row, own, widths, d.font, bodyLine, d.maxHeight, d.wordWrap));
+        laid.push_back(layRow(row, own, widths, body, d.maxHeight, d.wordWrap));
     }
 
     // Pages: the title on the first, the headings on each, a record never split.
@@ -397,10 +433,10 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
             printAt(x, y, text);
         }
     };
-    auto drawRow = [&](const LaidRow& row, double y, bool head) {
+    auto drawRow = [&](const LaidRow& row, double y, bool isHead) {
         double x = d.left;
         for (std::size_t c = 0; c < n; ++c) {
-            if (head) {
+            if (isHead) {
                 target.setBoxFillStyle(0);
                 target.setFillColour(d.headerBackColor);
                 target.setLineColour(0);
@@ -410,11 +446,15 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
                 target.setLineColour(0);
                 target.DrawBox(x, y, x + widths[c], y + row.height);
             }
-            const double line = head ? headLine : bodyLine;
+            Measurer& m = isHead ? head : body;
             const QStringList& lines = row.cells[c];
-            for (qsizetype k = 0; k < lines.size(); ++k)
-                if (!lines[k].isEmpty())
-                    printAt(x + kPadX, y + kPadY + double(k) * line, lines[k]);
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                if (lines[k].isEmpty())
+                    continue;
+                target.setCursorX(x + kPadX);
+                target.setCursorY(y + kPadY + double(k) * m.line());
+                target.PrintMeasuredText(lines[k], QSizeF(m.width(lines[k]), m.line()));
+            }
             x += widths[c];
         }
     };
@@ -426,6 +466,14 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
         for (int p = 0; p < pageCount; ++p) {
             if (p > 0)
                 target.NewPage();
+            {
+                // A box and a text a cell, wrapped cells a text a line, headers and title.
+                std::size_t items = 8 + 2 * n;
+                for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second; ++r)
+                    for (const QStringList& lines : laid[r].cells)
+                        items += 1 + std::size_t(lines.size());
+                target.ReserveItems(items);
+            }
             setFont(d.font);
             threeParts(d.header, std::max(0.0, d.top / 2 - bodyLine / 2), p + 1);
             threeParts(d.footer, H - d.bottom / 2 - bodyLine / 2, p + 1);
