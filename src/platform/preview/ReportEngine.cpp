@@ -103,9 +103,11 @@ QStringList wrap(const QString& text, Measurer& m, double width) {
     return lines;
 }
 
-// One laid-out row: the lines of each cell and the row's height.
+// One laid-out row: its texts, the lines of the cells that wrap (none when no cell wraps,
+// an empty list for a cell on one line) and the row's height.
 struct LaidRow {
-    std::vector<QStringList> cells;
+    const QStringList* texts = nullptr;
+    std::vector<QStringList> wrapped;
     double height = 0;
 };
 
@@ -113,24 +115,36 @@ LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
                const std::vector<double>& widths, Measurer& m, double maxHeight, bool wrapText) {
     const double lineHeight = m.line();
     LaidRow row;
-    row.cells.reserve(texts.size());
+    row.texts = &texts;
     int maxLines = 1;
     const int allowed = std::max(1, int((maxHeight - 2 * kPadY) / lineHeight));
     for (qsizetype c = 0; c < texts.size(); ++c) {
-        const double inner = widths[c] - 2 * kPadX;
-        QStringList lines;
-        if (natural[c] <= inner + 0.01 || !wrapText)
-            lines << texts[c];
-        else
-            lines = wrap(texts[c], m, inner);
+        const double inner = widths[std::size_t(c)] - 2 * kPadX;
+        if (natural[std::size_t(c)] <= inner + 0.01 || !wrapText)
+            continue;
+        QStringList lines = wrap(texts[c], m, inner);
         // A record taller than the definition allows keeps its first lines.
         if (lines.size() > allowed)
             lines = lines.mid(0, allowed);
         maxLines = std::max(maxLines, int(lines.size()));
-        row.cells.push_back(std::move(lines));
+        if (row.wrapped.empty())
+            row.wrapped.resize(std::size_t(texts.size()));
+        row.wrapped[std::size_t(c)] = std::move(lines);
     }
     row.height = maxLines * lineHeight + 2 * kPadY;
     return row;
+}
+
+// The number of lines of a cell, and line k of it.
+qsizetype lineCount(const LaidRow& row, std::size_t c) {
+    if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
+        return row.wrapped[c].size();
+    return 1;
+}
+const QString& lineOf(const LaidRow& row, std::size_t c, qsizetype k) {
+    if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
+        return row.wrapped[c][k];
+    return (*row.texts)[qsizetype(c)];
 }
 
 } // namespace
@@ -378,13 +392,21 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
     std::vector<LaidRow> laid;
     laid.reserve(data.rows.size());
     std::vector<double> own(n);
+    // Rows with fewer cells than headings get blank ones.
+    std::vector<QStringList> blanks;
+    blanks.reserve(data.rows.size()); // never moved: rows point into it
     for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        QStringList row = data.rows[r];
-        while (std::size_t(row.size()) < n)
-            row << QString();
+        const QStringList* row = &data.rows[r];
+        if (std::size_t(row->size()) < n) {
+            QStringList full = *row;
+            while (std::size_t(full.size()) < n)
+                full << QString();
+            blanks.push_back(std::move(full));
+            row = &blanks.back();
+        }
         for (std::size_t c = 0; c < n; ++c)
             own[c] = cellWidth[r][c];
-        laid.push_back(layRow(row, own, widths, body, d.maxHeight, d.wordWrap));
+        laid.push_back(layRow(*row, own, widths, body, d.maxHeight, d.wordWrap));
     }
 
     // Pages: the title on the first, the headings on each, a record never split.
@@ -447,13 +469,14 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
                 target.DrawBox(x, y, x + widths[c], y + row.height);
             }
             Measurer& m = isHead ? head : body;
-            const QStringList& lines = row.cells[c];
-            for (qsizetype k = 0; k < lines.size(); ++k) {
-                if (lines[k].isEmpty())
+            const qsizetype count = lineCount(row, c);
+            for (qsizetype k = 0; k < count; ++k) {
+                const QString& line = lineOf(row, c, k);
+                if (line.isEmpty())
                     continue;
                 target.setCursorX(x + kPadX);
                 target.setCursorY(y + kPadY + double(k) * m.line());
-                target.PrintMeasuredText(lines[k], QSizeF(m.width(lines[k]), m.line()));
+                target.PrintMeasuredText(line, QSizeF(m.width(line), m.line()));
             }
             x += widths[c];
         }
@@ -470,8 +493,8 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
                 // A box and a text a cell, wrapped cells a text a line, headers and title.
                 std::size_t items = 8 + 2 * n;
                 for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second; ++r)
-                    for (const QStringList& lines : laid[r].cells)
-                        items += 1 + std::size_t(lines.size());
+                    for (std::size_t c = 0; c < n; ++c)
+                        items += 1 + std::size_t(lineCount(laid[r], c));
                 target.ReserveItems(items);
             }
             setFont(d.font);
