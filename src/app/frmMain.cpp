@@ -33,6 +33,8 @@
 #include "services/Stack.h"
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
+#include "services/DefinizioneReport.h"
+#include "printing/frmStampaTabella.h"
 
 // The icon set is compiled into the static core library, whose resources are not registered
 // until someone asks.
@@ -114,6 +116,8 @@ frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
     connectEvents();
     servizi_ = std::make_unique<app::frmMainServizi>(*this);
     RegistraPrincipale(servizi_.get());
+    // The table report shows its preview once its definition is written.
+    RegistraFinestraStampaTabella(&ApriAnteprimaReport);
 
     // Both scale timers run from the window's creation.
     tmrScala->start();

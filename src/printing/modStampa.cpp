@@ -7,4 +7,9 @@ modStampa& modStampa::get() {
     return state;
 }
 
+modStampaGrafico& modStampaGrafico::get() {
+    static modStampaGrafico state;
+    return state;
+}
+
 } // namespace pdv

@@ -22,4 +22,18 @@ struct modStampa {
     void Predefiniti() { *this = modStampa(); }
 };
 
+// The chart page's title and caption, shared by the chart page and its title dialog. The
+// chart page puts the defaults back every time it opens.
+struct modStampaGrafico {
+    QString strTitoloGrafico = QStringLiteral("Pendova");
+    QString strDidascaliaGrafico;
+    // Face, size, bold, italic, underline of the title; the caption takes its face, 4 points
+    // smaller.
+    win::FontChoice fntTitoloGrafico{QStringLiteral("Arial"), 20, false, false, false, false, 0};
+    int lngColoreTitoloGrafico = 0;
+
+    static modStampaGrafico& get();
+    void Predefiniti() { *this = modStampaGrafico(); }
+};
+
 } // namespace pdv

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QBuffer>
+#include <QSvgGenerator>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -699,8 +701,35 @@ QImage ChartControl::Picture(double scale) {
     return image;
 }
 
+QByteArray ChartControl::VectorPicture(QSizeF* sizeHimetric) {
+    ensureBuilt();
+    const QSize px = size().expandedTo(QSize(1, 1));
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(px);
+    generator.setViewBox(QRect(QPoint(0, 0), px));
+    generator.setResolution(int(std::lround(dpi)));
+    {
+        QPainter painter(&generator);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        chart_->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(px)),
+                                QRectF(QPointF(0, 0), QSizeF(px)));
+    }
+    if (sizeHimetric)
+        *sizeHimetric = QSizeF(px) * (2540.0 / dpi);
+    return svg;
+}
+
+// Other programs read the bitmap; the chart page places the vectors at the chart's size.
 void ChartControl::EditCopy() {
-    win::SetClipboardImage(Picture());
+    win::ClipboardPictureData picture;
+    picture.svg = VectorPicture(&picture.sizeHimetric);
+    picture.bitmap = Picture();
+    win::SetClipboardPicture(picture);
 }
 
 } // namespace pdv::chart

@@ -139,6 +139,8 @@ public:
     QImage Picture(double scale = 3.0);
     // Copies the picture to the clipboard, where the chart page takes it from.
     void EditCopy();
+    // The chart as vectors (SVG) and the size it reports, in hundredths of a millimetre.
+    QByteArray VectorPicture(QSizeF* sizeHimetric = nullptr);
 
     // Where point p of series i is drawn, in the control's coordinates: the middle of its bar,
     // the point of its line, inside its area or step, or the middle of its pie slice.

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <optional>
 
 namespace pdv::preview {
 namespace {
@@ -62,10 +63,25 @@ QFont FontForTwips(const TextFont& font, double dpi, double devicePerTwip) {
 }
 
 QSizeF MeasureTwips(const TextFont& font, const QString& text) {
+    // A report measures every cell of thousands of rows in a few fonts: the metrics of the
+    // font measured last are kept rather than made again for each text.
+    struct Cached {
+        TextFont font;
+        QFontMetricsF metrics;
+    };
+    thread_local std::optional<Cached> last;
+    if (!last || !(last->font == font)) {
+        QFont f = baseFont(font);
+        f.setPointSizeF(font.size > 0 ? font.size : 1);
+        last.emplace(Cached{font, QFontMetricsF(f, &twipDevice())});
+    }
+    return QSizeF(last->metrics.horizontalAdvance(text), last->metrics.lineSpacing());
+}
+
+QFontMetricsF MetricsTwips(const TextFont& font) {
     QFont f = baseFont(font);
     f.setPointSizeF(font.size > 0 ? font.size : 1);
-    const QFontMetricsF metrics(f, &twipDevice());
-    return QSizeF(metrics.horizontalAdvance(text), metrics.lineSpacing());
+    return QFontMetricsF(f, &twipDevice());
 }
 
 double AscentTwips(const TextFont& font) {

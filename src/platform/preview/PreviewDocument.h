@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -97,6 +98,8 @@ QFont FontForTwips(const TextFont& font, double dpi, double devicePerTwip);
 
 // Width and height (one line: ascent, descent and leading) of a text, in twips.
 QSizeF MeasureTwips(const TextFont& font, const QString& text);
+// The metrics MeasureTwips measures with: the font on a device whose pixels are twips.
+QFontMetricsF MetricsTwips(const TextFont& font);
 // The ascent of the font, in twips: from a text's top to its base line.
 double AscentTwips(const TextFont& font);
 

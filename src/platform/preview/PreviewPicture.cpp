@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "platform/map/EmfPlayer.h"
 #include "platform/win/AppError.h"
@@ -60,8 +61,37 @@ Picture Picture::fromImage(const QImage& image) {
     return p;
 }
 
+Picture Picture::fromSvg(const QByteArray& svg, QSizeF sizeHimetric) {
+    auto renderer = std::make_shared<QSvgRenderer>(svg);
+    if (!renderer->isValid())
+        throw invalidPicture(QStringLiteral("SVG"));
+    Picture p;
+    p.svg_ = std::move(renderer);
+    if (!(sizeHimetric.width() > 0) || !(sizeHimetric.height() > 0))
+        sizeHimetric = QSizeF(p.svg_->defaultSize()) * (2540.0 / 96.0);
+    p.himetric_ = sizeHimetric;
+    p.kind_ = Kind::Vector;
+    return p;
+}
+
+QSizeF Picture::SizeHimetric() const {
+    switch (kind_) {
+    case Kind::Vector:
+        return himetric_;
+    case Kind::Metafile:
+        return naturalSize() * 100.0;
+    case Kind::Image:
+        return QSizeF(image_.size()) * (2540.0 / 96.0);
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
 QSizeF Picture::naturalSize() const {
     switch (kind_) {
+    case Kind::Vector:
+        return himetric_;
     case Kind::Metafile: {
         const QSizeF mm = metafile_->sizeMm();
         if (mm.width() > 0 && mm.height() > 0)
@@ -83,6 +113,12 @@ void Picture::draw(QPainter& painter, const QRectF& target) const {
         painter.save();
         painter.setClipRect(target, Qt::IntersectClip);
         metafile_->play(painter, target);
+        painter.restore();
+        break;
+    case Kind::Vector:
+        painter.save();
+        painter.setClipRect(target, Qt::IntersectClip);
+        svg_->render(&painter, target);
         painter.restore();
         break;
     case Kind::Image:

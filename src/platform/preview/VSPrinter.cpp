@@ -113,6 +113,10 @@ void VSPrinter::NewPage() {
     cursorY_ = topMargin_;
 }
 
+void VSPrinter::ReserveItems(std::size_t items) {
+    page().items.reserve(page().items.size() + items);
+}
+
 PreviewPage& VSPrinter::page() {
     if (!open_)
         throw noDocument();
@@ -160,6 +164,20 @@ void VSPrinter::PrintText(const QString& text) {
     t.font = font_;
     t.colour = textColour_;
     const QSizeF size = MeasureTwips(font_, text);
+    t.width = size.width();
+    t.height = size.height();
+    p.items.emplace_back(std::move(t));
+    cursorY_ += size.height();
+}
+
+void VSPrinter::PrintMeasuredText(const QString& text, QSizeF size) {
+    PreviewPage& p = page();
+    PageText t;
+    t.x = cursorX_;
+    t.y = cursorY_;
+    t.text = text;
+    t.font = font_;
+    t.colour = textColour_;
     t.width = size.width();
     t.height = size.height();
     p.items.emplace_back(std::move(t));

@@ -39,6 +39,8 @@ public:
     bool DocumentOpen() const { return open_.has_value(); }
     // Starts a new page in the open document (the report engine's pages).
     void NewPage();
+    // Makes room for `items` drawings on the page being drawn (a report knows how many).
+    void ReserveItems(std::size_t items);
 
     // The document shown (the one ended last with PreviewOutput) and the one printed last.
     const PreviewDocument& Document() const { return shown_; }
@@ -87,6 +89,9 @@ public:
     // Writes the text at the cursor; the cursor then stands one line of the font below,
     // at the same left edge.
     void PrintText(const QString& text);
+    // Writes a text whose size in the current font the caller has measured already (a
+    // report measures every cell once to lay its columns out).
+    void PrintMeasuredText(const QString& text, QSizeF size);
     // The width of the text in the current font, twips.
     double MeasureText(const QString& text) const;
 

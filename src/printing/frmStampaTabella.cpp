@@ -1,0 +1,304 @@
+#include "printing/frmStampaTabella.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QWindow>
+
+#include "app/Twips.h"
+#include "platform/preview/ReportEngine.h"
+#include "platform/preview/VSPrinter.h"
+#include "platform/win/AppError.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/MsgBox.h"
+#include "platform/win/Pointer.h"
+#include "platform/win/Printers.h"
+#include "platform/win/SingleWindow.h"
+#include "services/DefinizioneReport.h"
+#include "services/NomiPercorsi.h"
+#include "tables/frmDbf.h"
+
+static void initReportResources() {
+    Q_INIT_RESOURCE(printing);
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace pdv {
+namespace {
+
+win::SingleWindow<class frmStampaTabella>& instance() {
+    static win::SingleWindow<class frmStampaTabella> window;
+    return window;
+}
+
+void mostraErrore(const QString& text) {
+    win::SetDefaultPointer();
+    win::MsgBox(text, win::mb::OkOnly | win::mb::Critical, QStringLiteral("Pendova"));
+}
+
+QString percorsoDefinizione() {
+    return ResolveAppPath(QStringLiteral("dati/TempRpt.vrd"));
+}
+
+} // namespace
+
+class frmStampaTabella& frmStampaTabella() {
+    return instance().get([](class frmStampaTabella& window) { window.Form_Load(); });
+}
+
+class frmStampaTabella* frmStampaTabellaLoaded() {
+    return instance().loaded();
+}
+
+void Unload_frmStampaTabella() {
+    instance().unload();
+}
+
+void ApriAnteprimaReport() {
+    try {
+        class frmStampaTabella& window = frmStampaTabella();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    } catch (const AppError& e) {
+        // The load has already closed the window and enabled the table window again.
+        mostraErrore(e.description());
+    }
+}
+
+frmStampaTabella::frmStampaTabella() {
+    initReportResources();
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName(QStringLiteral("frmStampaTabella"));
+    setWindowTitle(QStringLiteral("Anteprima di stampa tabella"));
+    if (class frmDbf* dbf = frmDbfIfLoaded())
+        tabella_ = dbf;
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    const struct {
+        const char* key;
+        const char* tip;
+        const char* icon;
+    } buttons[] = {
+        {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
+        {"print", "Stampa", ":/icons/stampa.svg"},
+        {"exit", "Uscita", ":/icons/uscita.svg"},
+    };
+    for (const auto& b : buttons) {
+        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)),
+                                              QString::fromUtf8(b.tip));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromUtf8(b.tip));
+        const QString key = QString::fromLatin1(b.key);
+        connect(action, &QAction::triggered, this,
+                [this, key] { run([this, key] { Toolbar1_ButtonClick(key); }); });
+    }
+
+    VSPrinter1 = new preview::VSPrinter(this);
+    VSPrinter1->setObjectName(QStringLiteral("VSPrinter1"));
+
+    fraToolBar = new QFrame(this);
+    fraToolBar->setObjectName(QStringLiteral("fraToolBar"));
+    auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
+                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+    };
+    Label1 = new QLabel(QStringLiteral("Pagina:"), fraToolBar);
+    place(Label1, 0, 180, 615, 255);
+    const char* captions[] = {"|<", "<", ">", ">|"};
+    const int lefts[] = {600, 960, 1980, 2340};
+    QFont bold = font();
+    bold.setBold(true);
+    for (int i = 0; i < 4; ++i) {
+        cmdSposta[std::size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), fraToolBar);
+        QPushButton* b = cmdSposta[std::size_t(i)];
+        b->setObjectName(QStringLiteral("cmdSposta%1").arg(i));
+        b->setFont(bold);
+        place(b, lefts[i], 180, 315, 255);
+        connect(b, &QPushButton::clicked, this, [this, i] { run([this, i] { cmdSposta_Click(i); }); });
+    }
+    Text1 = new QLineEdit(fraToolBar);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    // The page number is only shown: typing into it moves nowhere.
+    Text1->setReadOnly(true);
+    Text1->setAlignment(Qt::AlignCenter);
+    place(Text1, 1320, 180, 615, 225);
+    lblTotale = new QLabel(fraToolBar);
+    lblTotale->setObjectName(QStringLiteral("lblTotale"));
+    place(lblTotale, 2700, 180, 615, 255);
+    // The labels and buttons need a little more room than their designed twips on Linux.
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1),
+                       static_cast<QWidget*>(lblTotale)})
+        w->setMinimumHeight(w->sizeHint().height());
+    for (QPushButton* b : cmdSposta)
+        b->setMinimumHeight(b->sizeHint().height());
+    lblTotale->setMinimumWidth(lblTotale->fontMetrics().horizontalAdvance(QStringLiteral(" di 00000")));
+
+    setMinimumSize(app::TwipsToPixelsX(4200, this), app::TwipsToPixelsY(6500, this));
+    resize(app::TwipsToPixelsX(4995, this), app::TwipsToPixelsY(6525, this));
+    // A person reads a page better than the designed window shows one.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        resize(std::max(width(), avail.width() * 3 / 5), std::max(height(), avail.height() * 6 / 7));
+    }
+}
+
+frmStampaTabella::~frmStampaTabella() {
+    instance().forget(this);
+    Form_Unload();
+}
+
+// Qt gives a slot no way to pass an error on: the user reads it, and the window stays usable.
+void frmStampaTabella::run(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const AppError& e) {
+        mostraErrore(e.description());
+    } catch (const std::exception& e) {
+        mostraErrore(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QAction* frmStampaTabella::Button(const QString& key) const {
+    return Toolbar1->findChild<QAction*>(key);
+}
+
+void frmStampaTabella::Form_Load() {
+    if (tabella_) {
+        // Owned by the window it disables, so that a click there never buries the report.
+        if (QWindow* owner = tabella_->window()->windowHandle()) {
+            winId();
+            windowHandle()->setTransientParent(owner);
+        }
+        tabella_->setEnabled(false);
+    }
+    VSPrinter1->setPreviewOutput(true);
+    VSPrinter1->setPageOrientation(0);
+    if (!Render())
+        throw AppError(err::DbGeneric, QStringLiteral("Il report non può essere mostrato."));
+}
+
+bool frmStampaTabella::Render() {
+    preview::ReportEngine engine;
+    engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
+    engine.RenderReport(percorsoDefinizione(), *VSPrinter1);
+    VSPrinter1->setShownPage(1);
+    Text1->setText(QStringLiteral("1"));
+    lblTotale->setText(QStringLiteral(" di ") + QString::number(VSPrinter1->PageCount()));
+    return true;
+}
+
+void frmStampaTabella::cmdSposta_Click(int index) {
+    const int shown = VSPrinter1->ShownPage();
+    const int count = VSPrinter1->PageCount();
+    switch (index) {
+    case 0:
+        VSPrinter1->setShownPage(1);
+        break;
+    case 1:
+        if (shown == 1)
+            return;
+        VSPrinter1->setShownPage(shown - 1);
+        break;
+    case 2:
+        if (shown == count)
+            return;
+        VSPrinter1->setShownPage(shown + 1);
+        break;
+    case 3:
+        VSPrinter1->setShownPage(count);
+        break;
+    default:
+        return;
+    }
+    Text1->setText(QString::number(VSPrinter1->ShownPage()));
+}
+
+void frmStampaTabella::Toolbar1_ButtonClick(const QString& key) {
+    if (key == QLatin1String("setup")) {
+        // A cancelled set-up changes nothing.
+        const std::optional<win::PrintSetup> chosen = win::ShowPrintSetupDialog();
+        if (!chosen)
+            return;
+        const win::HourglassPointer hourglass;
+        VSPrinter1->setPrinterDevice(chosen->printer);
+        if (chosen->paperCode == 8 || chosen->paperCode == 9)
+            VSPrinter1->setPaperSizeCode(chosen->paperCode);
+        VSPrinter1->setPageOrientation(chosen->orientation - 1);
+        ImpostaOrientamentoVrd(QString::number(VSPrinter1->PageOrientation()));
+        try {
+            Render();
+        } catch (const AppError& e) {
+            // The report cannot be shown any longer: say why and close in order.
+            mostraErrore(e.description());
+            Unload();
+        }
+    } else if (key == QLatin1String("print")) {
+        const win::HourglassPointer hourglass;
+        VSPrinter1->DocumentCommand(preview::VSPrinter::dcPrint);
+        if (VSPrinter1->FailureCode() != 0)
+            throw AppError(err::DbGeneric, VSPrinter1->FailureText());
+    } else if (key == QLatin1String("exit")) {
+        Unload();
+    }
+}
+
+void frmStampaTabella::Form_Resize() {
+    // Not smaller than the designed minimum; the preview fills the window between the tool
+    // bar and the page frame, which sits at the bottom so the two never overlap.
+    const int minW = app::TwipsToPixelsX(4200, this);
+    const int minH = app::TwipsToPixelsY(6500, this);
+    if (width() < minW || height() < minH) {
+        resize(std::max(width(), minW), std::max(height(), minH));
+        return;
+    }
+    const int bar = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, width(), bar);
+    const int frameH = std::max(app::TwipsToPixelsY(495, this), cmdSposta[0]->height() + 16);
+    const int left = app::TwipsToPixelsX(120, this);
+    const int w = std::max(0, width() - app::TwipsToPixelsX(300, this));
+    const int top = bar + app::TwipsToPixelsY(120, this);
+    const int frameTop = height() - frameH - app::TwipsToPixelsY(30, this);
+    VSPrinter1->setGeometry(left, top, w, std::max(0, frameTop - top - app::TwipsToPixelsY(60, this)));
+    fraToolBar->setGeometry(left, frameTop, w + app::TwipsToPixelsX(100, this), frameH);
+}
+
+void frmStampaTabella::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    run([this] { Form_Resize(); });
+}
+
+void frmStampaTabella::Unload() {
+    if (unloaded_)
+        return;
+    instance().forget(this);
+    Form_Unload();
+    hide();
+    deleteLater();
+}
+
+void frmStampaTabella::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (tabella_)
+        tabella_->setEnabled(true);
+}
+
+void frmStampaTabella::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+} // namespace pdv

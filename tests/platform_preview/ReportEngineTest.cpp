@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <algorithm>
+#include <functional>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include "platform/data/Database.h"
+#include "platform/preview/ReportEngine.h"
+#include "platform/preview/VSPrinter.h"
+#include "platform/win/AppError.h"
+#include "support/ErrorOf.h"
+#include "support/ReportTable.h"
+
+using namespace pdv;
+using pdv::preview::PageBox;
+using pdv::preview::PageText;
+using pdv::preview::PreviewPage;
+using pdv::preview::ReportEngine;
+using pdv::preview::VSPrinter;
+using pdvtest::errorOf;
+
+namespace {
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    QString db() const { return dir.filePath("pendova.db"); }
+    QString vrd() const { return dir.filePath("TempRpt.vrd"); }
+
+    // Writes the table and its definition, renders them and returns the document.
+    const preview::PreviewDocument& render(const QList<data::FieldDef>& fields,
+                                           const std::vector<QVariantList>& rows,
+                                           int orientation = 0) {
+        pdvtest::WriteReportTable(db(), fields, rows);
+        QStringList names;
+        for (const auto& f : fields)
+            names << f.name;
+        pdvtest::WriteReportDefinition(vrd(), db(), names, orientation);
+        ReportEngine engine;
+        engine.RenderReport(vrd(), vs);
+        return vs.Document();
+    }
+
+    static std::vector<PageBox> cells(const PreviewPage& page) {
+        std::vector<PageBox> out;
+        for (const PageBox& b : page.boxes())
+            if (!b.filled)
+                out.push_back(b);
+        return out;
+    }
+    static std::vector<PageBox> headingCells(const PreviewPage& page) {
+        std::vector<PageBox> out;
+        for (const PageBox& b : page.boxes())
+            if (b.filled)
+                out.push_back(b);
+        return out;
+    }
+    static QStringList textsOf(const PreviewPage& page) {
+        QStringList out;
+        for (const PageText& t : page.texts())
+            out << t.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    VSPrinter vs;
+};
+
+TEST_F(ReportEngineTest, EmptyTableGivesOnePageWithTitleHeadingsHeaderAndFooter) {
+    const auto& doc = render(pdvtest::TextFields({"NOME", "PROV"}), {});
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const PreviewPage& page = doc.pages[0];
+    const PageText* title = page.findText("Pendova");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x, 1440);
+    EXPECT_EQ(title->y, 1440);
+    EXPECT_EQ(title->font.size, 14);
+    EXPECT_TRUE(title->font.bold);
+    // Header: database, record source, page of pages, across the top margin.
+    const PageText* left = page.findText("pendova.db");
+    const PageText* centre = page.findText("TempRpt");
+    const PageText* right = page.findText("Page 1 of 1");
+    ASSERT_TRUE(left && centre && right);
+    EXPECT_EQ(left->x, 1440);
+    EXPECT_LT(left->y, 1440);
+    EXPECT_NEAR(right->x + right->width, doc.widthTwips - 720, 1);
+    EXPECT_NEAR(centre->x + centre->width / 2, (1440 + doc.widthTwips - 720) / 2, 1);
+    // Footer: the time and the date on the right, below the bottom margin.
+    const auto texts = page.texts();
+    const auto footer = std::find_if(texts.begin(), texts.end(), [&](const PageText& t) {
+        return t.y > doc.heightTwips - 1440;
+    });
+    ASSERT_NE(footer, texts.end());
+    EXPECT_TRUE(footer->text.contains(QString::number(QDate::currentDate().year())));
+    // Headings in grey boxes, no rows.
+    const auto heads = headingCells(page);
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_EQ(heads[0].fillColour, 12632256);
+    EXPECT_GT(heads[0].y1, title->y + title->height);
+    EXPECT_TRUE(page.findText("NOME") && page.findText("PROV"));
+    EXPECT_TRUE(cells(page).empty());
+}
+
+TEST_F(ReportEngineTest, ValuesAreShownAsTheUserReadsThem) {
+    QList<data::FieldDef> fields = {{"NOME", data::FieldType::Text, 0, 0},
+                                    {"POP", data::FieldType::Long, 0, 0},
+                                    {"DENS", data::FieldType::Double, 0, 0}};
+    const auto& doc = render(fields, {{"Sant'Agata de' Goti", 11234, 175.5},
+                                      {QVariant(), QVariant(), QVariant()},
+                                      {"L'Aquila", 69439, 1234567.25},
+                                      {QString::fromUtf8("Forlì-Cesena «città»"), 1, 0.001}});
+    const QStringList texts = textsOf(doc.pages.at(0));
+    for (const char* expected : {"Sant'Agata de' Goti", "11234", "175,5", "L'Aquila", "1234567,25",
+                                 "Forlì-Cesena «città»", "0,001"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(texts.count("-"), 3);
+}
+
+TEST_F(ReportEngineTest, ManyColumnsAreFittedToThePrintableWidthAndWrapped) {
+    QStringList names;
+    QVariantList row;
+    for (int c = 0; c < 14; ++c) {
+        names << QStringLiteral("CAMPO_%1").arg(c);
+        row << QStringLiteral("testo lungo della colonna %1 che non sta in una riga").arg(c);
+    }
+    const auto& doc = render(pdvtest::TextFields(names), {row, row});
+    for (int orientation : {0, 1}) {
+        const auto& d = orientation == 0 ? doc : render(pdvtest::TextFields(names), {row, row}, 1);
+        const PreviewPage& page = d.pages.at(0);
+        const auto heads = headingCells(page);
+        ASSERT_EQ(heads.size(), 14u);
+        EXPECT_DOUBLE_EQ(heads.front().x1, 1440);
+        EXPECT_NEAR(heads.back().x2, d.widthTwips - 720, 0.5) << orientation;
+        // Every text stays inside its cell; the long cells run over several lines.
+        const auto rows = cells(page);
+        ASSERT_EQ(rows.size(), 28u);
+        const double lineHeight = preview::MeasureTwips({"Arial", 9}, "Ag").height();
+        EXPECT_GT(rows[0].y2 - rows[0].y1, 2.5 * lineHeight);
+        const auto boxes = page.boxes();
+        for (const PageText& t : page.texts()) {
+            if (t.y < 1440 || t.y > d.heightTwips - 1440 || t.text == "Pendova")
+                continue;
+            const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
+                return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
+                       t.y + t.height <= b.y2 + 0.5;
+            });
+            EXPECT_TRUE(inside) << t.text.toStdString();
+            // The width recorded is the width the text is drawn with.
+            EXPECT_NEAR(t.width, preview::MeasureTwips(t.font, t.text).width(), 0.5) << t.text.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportEngineTest, LongTableRunsOverPagesWithHeadingsAndWholeRecordsInStoredOrder) {
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({QStringLiteral("R%1").arg((i * 7919) % 1000, 4, 10, QChar('0')),
+                        i % 9 == 0 ? QStringLiteral("una nota molto lunga che va a capo ").repeated(6)
+                                   : QStringLiteral("breve")});
+    const auto& doc = render(pdvtest::TextFields({"CODICE", "NOTA"}), rows);
+    const int n = int(doc.pages.size());
+    ASSERT_GT(n, 3);
+    QStringList order;
+    for (int p = 0; p < n; ++p) {
+        const PreviewPage& page = doc.pages[std::size_t(p)];
+        EXPECT_TRUE(page.findText(QStringLiteral("Page %1 of %2").arg(p + 1).arg(n))) << p;
+        EXPECT_EQ(headingCells(page).size(), 2u) << p;
+        EXPECT_EQ(page.findText("Pendova") != nullptr, p == 0);
+        for (const PageBox& b : cells(page)) {
+            EXPECT_GE(b.y1, 1440);
+            EXPECT_LE(b.y2, doc.heightTwips - 1440) << "page " << p;
+        }
+        for (const PageText& t : page.texts())
+            if (t.text.startsWith('R') && t.text.size() == 5)
+                order << t.text;
+    }
+    ASSERT_EQ(order.size(), 300);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(order[i], rows[std::size_t(i)][0].toString());
+}
+
+TEST_F(ReportEngineTest, OrientationOfTheDefinitionSetsThePage) {
+    const auto& doc = render(pdvtest::TextFields({"A"}), {{"x"}}, 1);
+    EXPECT_EQ(doc.orientation, 1);
+    EXPECT_EQ(doc.widthTwips, 16838);
+    EXPECT_EQ(vs.PageOrientation(), 1);
+}
+
+TEST_F(ReportEngineTest, FailuresAreErrorsWithTheirTextAndLeaveThePreviewAsItWas) {
+    render(pdvtest::TextFields({"A"}), {{"x"}});
+    ASSERT_EQ(vs.PageCount(), 1);
+    ReportEngine engine;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        long error;
+    };
+    const Case cases[] = {
+        {"missing definition", [&] { QFile::remove(vrd()); }, err::FileNotFound},
+        {"not a definition",
+         [&] {
+             QFile f(vrd());
+             f.open(QIODevice::WriteOnly);
+             f.write("[Qualcosa]\r\nChiave = 1\r\n");
+         },
+         err::DbUnrecognisedFormat},
+        {"missing database",
+         [&] { pdvtest::WriteReportDefinition(vrd(), dir.filePath("manca.db"), {"A"}); },
+         err::DbFileNotFound},
+        {"missing table",
+         [&] {
+             pdvtest::WriteReportDefinition(vrd(), db(), {"A"});
+             auto d = data::Database::open(db());
+             d->dropTable("TempRpt");
+         },
+         err::DbTableNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdvtest::WriteReportTable(db(), pdvtest::TextFields({"A"}), {{"x"}});
+        c.prepare();
+        EXPECT_EQ(errorOf([&] { engine.RenderReport(vrd(), vs); }), c.error);
+        EXPECT_FALSE(vs.DocumentOpen());
+        EXPECT_EQ(vs.PageCount(), 1);
+    }
+}
+
+TEST_F(ReportEngineTest, LockedDatabaseIsReported) {
+    pdvtest::WriteReportTable(db(), pdvtest::TextFields({"A"}), {{"x"}});
+    pdvtest::WriteReportDefinition(vrd(), db(), {"A"});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ReportEngine engine;
+    EXPECT_EQ(errorOf([&] { engine.RenderReport(vrd(), vs); }), err::DbTableLocked);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST(ReportColumns, WidthsFitThePrintableWidth) {
+    struct Case {
+        std::vector<double> natural;
+        double available;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {{1000, 2000}, 9000, {1000, 2000}},                 // room enough: as they are
+        {{1000, 6000, 8000}, 9000, {1000, 4000, 4000}},     // the wide ones share the rest
+        {{500, 500, 500, 9000}, 3000, {500, 500, 500, 1500}},
+        {{4000, 4000, 4000}, 6000, {2000, 2000, 2000}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(preview::FitColumnWidths(c.natural, c.available), c.expected);
+}
+
+TEST(ReportColumns, WrapBreaksAtBlanksAndInsideLongWords) {
+    const preview::TextFont font{"Arial", 9};
+    const double width = preview::MeasureTwips(font, "parola parola").width() + 1;
+    EXPECT_EQ(preview::WrapText("parola parola parola", font, width),
+              QStringList({"parola parola", "parola"}));
+    const QStringList pieces = preview::WrapText("abcdefghijklmnopqrstuvwxyz", font, width / 3);
+    EXPECT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), "abcdefghijklmnopqrstuvwxyz");
+    for (const QString& p : pieces)
+        EXPECT_LE(preview::MeasureTwips(font, p).width(), width / 3);
+    EXPECT_EQ(preview::WrapText("", font, width), QStringList({""}));
+}
+
+} // namespace
