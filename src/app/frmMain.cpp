@@ -23,8 +23,11 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
+#include "printing/frmStampaGraph.h"
+#include "printing/frmStampaTabella.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/DefinizioneReport.h"
 #include "services/FileProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -33,8 +36,7 @@
 #include "services/Stack.h"
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
-#include "services/DefinizioneReport.h"
-#include "printing/frmStampaTabella.h"
+#include "tables/frmChart.h"
 
 // The icon set is compiled into the static core library, whose resources are not registered
 // until someone asks.
@@ -118,6 +120,8 @@ frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
     RegistraPrincipale(servizi_.get());
     // The table report shows its preview once its definition is written.
     RegistraFinestraStampaTabella(&ApriAnteprimaReport);
+    // The chart window's "Stampa" opens the chart page on the picture it copied.
+    RegistraPaginaGrafico(&ApriPaginaGrafico);
 
     // Both scale timers run from the window's creation.
     tmrScala->start();

@@ -20,6 +20,7 @@
 #include "platform/win/Printers.h"
 #include "printing/frmModTesto.h"
 #include "printing/modStampa.h"
+#include "tables/frmChart.h"
 #include "tables/frmDbf.h"
 
 static void initChartPageResources() {
@@ -41,10 +42,9 @@ preview::TextFont fontTitolo(const win::FontChoice& f) {
 
 } // namespace
 
-GeometriaGrafico CalcolaGeometriaGrafico(int orientation, double W, double H, double LM,
-                                         double RM, double BM, double X, double Y, double Pw,
-                                         double Ph, double altezzaDidascalia,
-                                         QSizeF proporzioni) {
+GeometriaGrafico CalcolaGeometriaGrafico(int orientation, double W, double H, double LM, double RM,
+                                         double BM, double X, double Y, double Pw, double Ph,
+                                         double altezzaDidascalia, QSizeF proporzioni) {
     (void)LM;
     GeometriaGrafico g;
     double left = X, top = 0, right = 0, bottom = 0, gap = 0;
@@ -115,6 +115,11 @@ class frmStampaGraph& ApriStampaGrafico(QWidget* chart, const QString& didascali
     return *page;
 }
 
+bool ApriPaginaGrafico(class frmChart& chart) {
+    ApriStampaGrafico(&chart, chart.lbl_indice->text());
+    return true;
+}
+
 frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
     initChartPageResources();
     setWindowFlag(Qt::Window);
@@ -143,8 +148,8 @@ frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)),
-                                              QString::fromUtf8(b.tip));
+        QAction* action =
+            Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);
@@ -162,7 +167,8 @@ frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
     resize(app::TwipsToPixelsX(6000, this), app::TwipsToPixelsY(7000, this));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        resize(std::max(width(), avail.width() * 3 / 5), std::max(height(), avail.height() * 6 / 7));
+        resize(std::max(width(), avail.width() * 3 / 5),
+               std::max(height(), avail.height() * 6 / 7));
     }
 }
 
@@ -311,10 +317,10 @@ void frmStampaGraph::Form_Resize() {
     const int bar = Toolbar1->sizeHint().height();
     const int top = bar + app::TwipsToPixelsY(120, this);
     Toolbar1->setGeometry(0, 0, width(), bar);
-    VSPrinter->setGeometry(app::TwipsToPixelsX(120, this), top,
-                           std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
-                           std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this),
-                                                height() - top - 8)));
+    VSPrinter->setGeometry(
+        app::TwipsToPixelsX(120, this), top,
+        std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
+        std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
 }
 
 void frmStampaGraph::resizeEvent(QResizeEvent* event) {

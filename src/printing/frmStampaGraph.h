@@ -32,10 +32,9 @@ struct GeometriaGrafico {
 // twips as they stand), the cursor (X, Y) after the title, on a page of W x H twips with
 // margins LM, RM, BM; `altezzaDidascalia` is the height of the caption's line, which must
 // stay above the bottom margin too.
-GeometriaGrafico CalcolaGeometriaGrafico(int orientation, double W, double H, double LM,
-                                         double RM, double BM, double X, double Y, double Pw,
-                                         double Ph, double altezzaDidascalia,
-                                         QSizeF proporzioni = {});
+GeometriaGrafico CalcolaGeometriaGrafico(int orientation, double W, double H, double LM, double RM,
+                                         double BM, double X, double Y, double Pw, double Ph,
+                                         double altezzaDidascalia, QSizeF proporzioni = {});
 
 // The chart page ("Preview di stampa"): the chart copied to the clipboard by the chart window,
 // under a title and above the chart window's indicator caption, in a page frame. Its tool bar
@@ -89,5 +88,9 @@ void Unload_frmStampaGraph();
 // closes), `didascalia` the caption of its indicator line. An open page is brought to the
 // front as it is.
 class frmStampaGraph& ApriStampaGrafico(QWidget* chart, const QString& didascalia);
+
+// The chart window's way to its page (what its "Stampa" opens once the chart is copied): the
+// page for `chart` under the caption of its indicator line.
+bool ApriPaginaGrafico(class frmChart& chart);
 
 } // namespace pdv

@@ -6,6 +6,7 @@
 #include "TablesFixture.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/AppPath.h"
+#include "printing/frmStampaGraph.h"
 #include "tables/frmChart.h"
 #include "tables/frmDbf.h"
 
@@ -213,4 +214,21 @@ TEST_F(ChartWindow, PieLabelsRecolouringAndThePrintHandOff) {
         EXPECT_FALSE(ch.isEnabled());
         RegistraPaginaGrafico(nullptr);
     }
+}
+
+TEST_F(ChartWindow, StampaOpensTheChartPageAndItsClosingGivesTheWindowBack) {
+    class frmDbf& w = apri();
+    seleziona(2);
+    w.cmdGrafico_Click();
+    ASSERT_NE(frmChartIfLoaded(), nullptr);
+    class frmChart& ch = frmChart();
+    pdvtest::FakePrinters one;
+    RegistraPaginaGrafico(&ApriPaginaGrafico);
+    ch.cmd_preview_Click();
+    RegistraPaginaGrafico(nullptr);
+    ASSERT_NE(frmStampaGraphLoaded(), nullptr);
+    EXPECT_FALSE(ch.isEnabled());
+    Unload_frmStampaGraph();
+    EXPECT_EQ(frmStampaGraphLoaded(), nullptr);
+    EXPECT_TRUE(ch.isEnabled());
 }
