@@ -46,7 +46,7 @@ struct BreakCase {
 
 const std::vector<BreakCase>& breakCases() {
     static const std::vector<BreakCase> cases = {
-        // The worked examples.
+        // Whole and one-decimal data, Nulls, short columns, one class.
         {"quantiles of 1 to 10 in 5 (first move shortened)",
          Method::Quantile,
          range(1, 10),

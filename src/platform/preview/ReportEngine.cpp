@@ -21,7 +21,7 @@
 namespace pdv::preview {
 namespace {
 
-constexpr double kPadX = 60;  // blank between a cell's border and its text
+constexpr double kPadX = 60; // blank between a cell's border and its text
 constexpr double kPadY = 30;
 constexpr double kTitleGap = 240; // below the title, above the first headings
 
@@ -221,7 +221,8 @@ ReportDefinition ReadReportDefinition(const QString& path) {
     if (detail < 0)
         notADefinition(path, QStringLiteral("manca l'elenco dei campi"));
     for (int i = 0; i < detail; ++i) {
-        const QString field = value("detail", QStringLiteral("field%1").arg(i).toLatin1().constData());
+        const QString field =
+            value("detail", QStringLiteral("field%1").arg(i).toLatin1().constData());
         if (field.isEmpty())
             notADefinition(path, QStringLiteral("manca il campo %1").arg(i));
         d.fields << field;
@@ -310,8 +311,8 @@ QStringList WrapText(const QString& text, const TextFont& font, double width) {
 }
 
 ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
-    QString path = ResolveDatabase ? ResolveDatabase(definition.databaseName)
-                                   : definition.databaseName;
+    QString path =
+        ResolveDatabase ? ResolveDatabase(definition.databaseName) : definition.databaseName;
     path.replace('\\', '/');
     // Opening a database that is not there would create an empty one.
     if (!QFileInfo(path).isFile())
@@ -387,8 +388,7 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
         padded[c] = natural[c] + 2 * kPadX;
     const std::vector<double> widths = FitColumnWidths(padded, available);
 
-    const LaidRow heading =
-        layRow(data.headings, headNatural, widths, head, d.maxHeight, true);
+    const LaidRow heading = layRow(data.headings, headNatural, widths, head, d.maxHeight, true);
     std::vector<LaidRow> laid;
     laid.reserve(data.rows.size());
     std::vector<double> own(n);
@@ -441,17 +441,18 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
         target.setTextFontUnderline(f.underline);
         target.setTextColour(0);
     };
-    auto threeParts = [&](const QString& spec, double y, int page) {
-        if (spec.trimmed().isEmpty())
+    auto threeParts = [&](const QString& band, double y, int page) {
+        if (band.trimmed().isEmpty())
             return;
-        const QStringList parts = spec.split('|');
+        const QStringList parts = band.split('|');
         for (int k = 0; k < 3 && k < parts.size(); ++k) {
             const QString text = ReportFieldText(parts[k], page, pageCount, d);
             if (text.isEmpty())
                 continue;
             const double w = target.MeasureText(text);
-            const double x = k == 0 ? d.left : k == 1 ? (d.left + W - d.right - w) / 2
-                                                      : W - d.right - w;
+            const double x = k == 0   ? d.left
+                             : k == 1 ? (d.left + W - d.right - w) / 2
+                                      : W - d.right - w;
             printAt(x, y, text);
         }
     };
@@ -492,7 +493,8 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
             {
                 // A box and a text a cell, wrapped cells a text a line, headers and title.
                 std::size_t items = 8 + 2 * n;
-                for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second; ++r)
+                for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second;
+                     ++r)
                     for (std::size_t c = 0; c < n; ++c)
                         items += 1 + std::size_t(lineCount(laid[r], c));
                 target.ReserveItems(items);
@@ -510,7 +512,8 @@ void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSP
             drawRow(heading, y, true);
             y += heading.height;
             setFont(d.font);
-            for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second; ++r) {
+            for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second;
+                 ++r) {
                 drawRow(laid[r], y, false);
                 y += laid[r].height;
             }
