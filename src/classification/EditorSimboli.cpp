@@ -1,10 +1,9 @@
 #include "classification/EditorSimboli.h"
 
-#include <QLocale>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <cmath>
 
 #include "platform/win/AppError.h"
@@ -80,8 +79,7 @@ bool EtichettaValida(const QString& label) {
 
 long ColoreTavolozza(int cell) {
     if (cell < 0 || cell >= kCelleTavolozza)
-        throw AppError(9,
-                       QStringLiteral("Cella della tavolozza inesistente (%1).").arg(cell));
+        throw AppError(9, QStringLiteral("Cella della tavolozza inesistente (%1).").arg(cell));
     return kTavolozza[size_t(cell)];
 }
 
@@ -146,21 +144,10 @@ void EseguiEvento(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         win::SetDefaultPointer();
         const auto* app = dynamic_cast<const AppError*>(&e);
-        win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()),
-                    win::mb::Critical, QStringLiteral("Pendova"));
+        win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()), win::mb::Critical,
+                    QStringLiteral("Pendova"));
     }
 }
-
-void ImpostaProprietario(QWidget& window, QWidget& owner) {
-    window.winId();
-    owner.winId();
-    if (QWindow* handle = window.windowHandle())
-        handle->setTransientParent(owner.windowHandle());
-}
-
-} // namespace pdv
-
-namespace pdv {
 
 void AccostaA(QWidget& window, QWidget& owner) {
     const QScreen* s = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();

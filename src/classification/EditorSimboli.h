@@ -63,9 +63,6 @@ long InteroLista(const QString& item);
 // and the window stays usable.
 void EseguiEvento(const std::function<void()>& handler);
 
-// Makes `window` owned by `owner` (transient for it): it stays above the owner, which never
-// buries it.
-void ImpostaProprietario(QWidget& window, QWidget& owner);
 // Places `window` beside `owner` (to its left when there is room, else to its right), so that
 // neither hides the other.
 void AccostaA(QWidget& window, QWidget& owner);

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QLabel>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolBar>
@@ -25,6 +25,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ListComboBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/SingleWindow.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
@@ -113,7 +114,7 @@ void Unload_frmColore() {
 
 void MostraFrmColore(QWidget& owner) {
     class frmColore& w = frmColore();
-    ImpostaProprietario(w, owner);
+    win::SetOwner(w, &owner);
     AccostaA(w, owner);
     w.show();
     w.raise();
@@ -163,9 +164,8 @@ void frmColore::buildControls() {
     QAction* campitura = tolTavolozza->addAction(QIcon(), QString());
     campitura->setObjectName(QStringLiteral("Campitura"));
     for (QAction* a : {tavolozza, campitura})
-        connect(a, &QAction::triggered, this, [this, a] {
-            esegui([this, a] { tolTavolozza_ButtonClick(a->objectName()); });
-        });
+        connect(a, &QAction::triggered, this,
+                [this, a] { esegui([this, a] { tolTavolozza_ButtonClick(a->objectName()); }); });
 
     // The previews, between the tool bar and the pages.
     shpColore = new Forma(Forma::Tipo::Rettangolo, fraTavolozzaColori);
@@ -190,8 +190,8 @@ void frmColore::buildControls() {
     lin1 = new Linea(pt(300, 930), pt(1200, 630), fraTavolozzaColori);
     lin2 = new Linea(pt(1200, 630), pt(2100, 930), fraTavolozzaColori);
     lin3 = new Linea(pt(2100, 930), pt(3000, 630), fraTavolozzaColori);
-    const char* lineNames[] = {"linTri1", "linTri2",   "linTri3", "linCroce1",
-                               "linCroce2", "lin1", "lin2",    "lin3"};
+    const char* lineNames[] = {"linTri1",   "linTri2", "linTri3", "linCroce1",
+                               "linCroce2", "lin1",    "lin2",    "lin3"};
     Linea* lines[] = {linTri1, linTri2, linTri3, linCroce1, linCroce2, lin1, lin2, lin3};
     for (int i = 0; i < 8; ++i) {
         lines[i]->setObjectName(QLatin1String(lineNames[i]));
@@ -273,9 +273,9 @@ void frmColore::Form_Load() {
         // The class is fixed now: later clicks on the grid do not move the edits elsewhere.
         rigaClasse_ = L.gRigaSimboli;
         if (rigaClasse_ < 2 || rigaClasse_ % 2 != 0 || rigaClasse_ >= g.Rows())
-            throw AppError(err::InvalidPropertyValue,
-                           QStringLiteral("La riga %1 della legenda non è una classe.")
-                               .arg(rigaClasse_));
+            throw AppError(
+                err::InvalidPropertyValue,
+                QStringLiteral("La riga %1 della legenda non è una classe.").arg(rigaClasse_));
         indiceClasse_ = int(std::nearbyint((rigaClasse_ - 2) / 2.0));
     }
 
@@ -409,8 +409,8 @@ void frmColore::cboColore_Click() {
     Utility& U = Utility::get();
     Legenda& L = Legenda::get();
     const bool bordo = cboColore->Text() == kBordo;
-    Buttons(QStringLiteral("Campitura"))->setEnabled(!bordo && L.gTipoSimbolo >= 0 &&
-                                                      L.gTipoSimbolo <= 2);
+    Buttons(QStringLiteral("Campitura"))
+        ->setEnabled(!bordo && L.gTipoSimbolo >= 0 && L.gTipoSimbolo <= 2);
     const int fill = perClasse_ ? U.gCellaColoreClasse : U.gCellaColore;
     const int border = perClasse_ ? U.gCellaBordoClasse : L.gCellaBordo;
     cella(bordo ? fill : border)->setCornice(0);
@@ -605,7 +605,7 @@ void frmColore::cmdColoriPers_Click() {
     if (seme)
         rgb.Semina(ColoreRgb(*seme));
     // Shown while this window is disabled: owned by it, so that it never hides behind it.
-    ImpostaProprietario(rgb, *this);
+    win::SetOwner(rgb, this);
     AccostaA(rgb, *this);
     rgb.show();
     rgb.raise();

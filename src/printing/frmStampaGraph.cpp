@@ -18,6 +18,7 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
+#include "printing/BarraAnteprima.h"
 #include "printing/frmModTesto.h"
 #include "printing/modStampa.h"
 #include "tables/frmChart.h"
@@ -128,34 +129,16 @@ frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
     if (class frmDbf* dbf = frmDbfIfLoaded())
         tabella_ = dbf;
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setIconSize(QSize(24, 24));
-    const struct {
-        const char* key;
-        const char* tip;
-        const char* icon;
-    } buttons[] = {
-        {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
-        {"print", "Stampa", ":/icons/stampa.svg"},
-        {"label", "Modifica etichette", ":/icons/label.svg"},
-        {nullptr, nullptr, nullptr},
-        {"exit", "Esci", ":/icons/uscita.svg"},
-    };
-    for (const auto& b : buttons) {
-        if (!b.key) {
-            Toolbar1->addSeparator();
-            continue;
-        }
-        QAction* action =
-            Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromUtf8(b.tip));
-        const QString key = QString::fromLatin1(b.key);
-        connect(action, &QAction::triggered, this,
-                [this, key] { run([this, key] { Toolbar1_ButtonClick(key); }); });
-    }
+    Toolbar1 = CreaBarraAnteprima(
+        *this,
+        {
+            {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
+            {"print", "Stampa", ":/icons/stampa.svg"},
+            {"label", "Modifica etichette", ":/icons/label.svg"},
+            {nullptr, nullptr, nullptr},
+            {"exit", "Esci", ":/icons/uscita.svg"},
+        },
+        [this](const QString& key) { run([this, key] { Toolbar1_ButtonClick(key); }); });
 
     VSPrinter = new preview::VSPrinter(this);
     VSPrinter->setObjectName(QStringLiteral("VSPrinter"));

@@ -18,6 +18,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
+#include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "printing/frmModMappa.h"
 #include "printing/frmSelTemi.h"
@@ -65,29 +66,15 @@ frmStampaNew::frmStampaNew() {
     setObjectName(QStringLiteral("frmStampaNew"));
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setIconSize(QSize(24, 24));
-    const struct {
-        const char* key;
-        const char* tip;
-        const char* icon;
-    } buttons[] = {
-        {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
-        {"print", "Stampa", ":/icons/stampa.svg"},
-        {"label", "Proprietà della stampa", ":/icons/label.svg"},
-        {"exit", "Esci", ":/icons/uscita.svg"},
-    };
-    for (const auto& b : buttons) {
-        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)),
-                                              QString::fromUtf8(b.tip));
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromUtf8(b.tip));
-        const QString key = QString::fromLatin1(b.key);
-        connect(action, &QAction::triggered, this,
-                [this, key] { run([this, key] { Toolbar1_ButtonClick(key); }); });
-    }
+    Toolbar1 = CreaBarraAnteprima(
+        *this,
+        {
+            {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
+            {"print", "Stampa", ":/icons/stampa.svg"},
+            {"label", "Proprietà della stampa", ":/icons/label.svg"},
+            {"exit", "Esci", ":/icons/uscita.svg"},
+        },
+        [this](const QString& key) { run([this, key] { Toolbar1_ButtonClick(key); }); });
 
     VSPrinter = new preview::VSPrinter(this);
     VSPrinter->setToolTip(
@@ -119,8 +106,7 @@ void frmStampaNew::run(const std::function<void()>& handler) {
         win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
     } catch (const std::exception& e) {
         win::SetDefaultPointer();
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                    QStringLiteral("Pendova"));
+        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical, QStringLiteral("Pendova"));
     }
 }
 
@@ -160,10 +146,10 @@ void frmStampaNew::Form_Resize() {
     const double h = app::PixelsToTwipsY(frame.height(), this) - 1000;
     const int top = Toolbar1->sizeHint().height() + app::TwipsToPixelsY(180, this);
     Toolbar1->setGeometry(0, 0, width(), Toolbar1->sizeHint().height());
-    VSPrinter->setGeometry(app::TwipsToPixelsX(120, this), top,
-                           std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
-                           std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this),
-                                                height() - top - 8)));
+    VSPrinter->setGeometry(
+        app::TwipsToPixelsX(120, this), top,
+        std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
+        std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
 }
 
 void frmStampaNew::resizeEvent(QResizeEvent* event) {
@@ -291,14 +277,13 @@ void frmStampaNew::DoGraphics() {
          [&] {
              vs.setRightMarginTwips(1000);
              vs.setBoxFillStyle(1);
-             vs.DrawBox(700, 700, W - vs.LeftMarginTwips() + 800,
-                        H - vs.BottomMarginTwips() + 800);
+             vs.DrawBox(700, 700, W - vs.LeftMarginTwips() + 800, H - vs.BottomMarginTwips() + 800);
          }},
         {QStringLiteral("geometria"),
          [&] {
-             geometria_ = CalcolaPaginaMappa(orizzontale, W, H, vs.LeftMarginTwips(),
-                                             vs.RightMarginTwips(), vs.BottomMarginTwips(),
-                                             mappa.Width(), mappa.Height());
+             geometria_ =
+                 CalcolaPaginaMappa(orizzontale, W, H, vs.LeftMarginTwips(), vs.RightMarginTwips(),
+                                    vs.BottomMarginTwips(), mappa.Width(), mappa.Height());
          }},
         {QStringLiteral("titolo"),
          [&] {

@@ -21,6 +21,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
+#include "printing/BarraAnteprima.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
 #include "tables/frmDbf.h"
@@ -82,28 +83,14 @@ frmStampaTabella::frmStampaTabella() {
     if (class frmDbf* dbf = frmDbfIfLoaded())
         tabella_ = dbf;
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setIconSize(QSize(24, 24));
-    const struct {
-        const char* key;
-        const char* tip;
-        const char* icon;
-    } buttons[] = {
-        {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
-        {"print", "Stampa", ":/icons/stampa.svg"},
-        {"exit", "Uscita", ":/icons/uscita.svg"},
-    };
-    for (const auto& b : buttons) {
-        QAction* action = Toolbar1->addAction(QIcon(QString::fromLatin1(b.icon)),
-                                              QString::fromUtf8(b.tip));
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromUtf8(b.tip));
-        const QString key = QString::fromLatin1(b.key);
-        connect(action, &QAction::triggered, this,
-                [this, key] { run([this, key] { Toolbar1_ButtonClick(key); }); });
-    }
+    Toolbar1 = CreaBarraAnteprima(
+        *this,
+        {
+            {"setup", "Setup stampante", ":/printing/icons/setup.svg"},
+            {"print", "Stampa", ":/icons/stampa.svg"},
+            {"exit", "Uscita", ":/icons/uscita.svg"},
+        },
+        [this](const QString& key) { run([this, key] { Toolbar1_ButtonClick(key); }); });
 
     VSPrinter1 = new preview::VSPrinter(this);
     VSPrinter1->setObjectName(QStringLiteral("VSPrinter1"));
@@ -126,7 +113,8 @@ frmStampaTabella::frmStampaTabella() {
         b->setObjectName(QStringLiteral("cmdSposta%1").arg(i));
         b->setFont(bold);
         place(b, lefts[i], 180, 315, 255);
-        connect(b, &QPushButton::clicked, this, [this, i] { run([this, i] { cmdSposta_Click(i); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { run([this, i] { cmdSposta_Click(i); }); });
     }
     Text1 = new QLineEdit(fraToolBar);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -143,14 +131,16 @@ frmStampaTabella::frmStampaTabella() {
         w->setMinimumHeight(w->sizeHint().height());
     for (QPushButton* b : cmdSposta)
         b->setMinimumHeight(b->sizeHint().height());
-    lblTotale->setMinimumWidth(lblTotale->fontMetrics().horizontalAdvance(QStringLiteral(" di 00000")));
+    lblTotale->setMinimumWidth(
+        lblTotale->fontMetrics().horizontalAdvance(QStringLiteral(" di 00000")));
 
     setMinimumSize(app::TwipsToPixelsX(4200, this), app::TwipsToPixelsY(6500, this));
     resize(app::TwipsToPixelsX(4995, this), app::TwipsToPixelsY(6525, this));
     // A person reads a page better than the designed window shows one.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        resize(std::max(width(), avail.width() * 3 / 5), std::max(height(), avail.height() * 6 / 7));
+        resize(std::max(width(), avail.width() * 3 / 5),
+               std::max(height(), avail.height() * 6 / 7));
     }
 }
 
@@ -270,7 +260,8 @@ void frmStampaTabella::Form_Resize() {
     const int w = std::max(0, width() - app::TwipsToPixelsX(300, this));
     const int top = bar + app::TwipsToPixelsY(120, this);
     const int frameTop = height() - frameH - app::TwipsToPixelsY(30, this);
-    VSPrinter1->setGeometry(left, top, w, std::max(0, frameTop - top - app::TwipsToPixelsY(60, this)));
+    VSPrinter1->setGeometry(left, top, w,
+                            std::max(0, frameTop - top - app::TwipsToPixelsY(60, this)));
     fraToolBar->setGeometry(left, frameTop, w + app::TwipsToPixelsX(100, this), frameH);
 }
 

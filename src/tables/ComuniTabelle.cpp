@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 
 #include "platform/map/FoundShape.h"
 #include "platform/map/LayerObj.h"
@@ -19,15 +18,6 @@ namespace pdv {
 QWidget* FinestraPrincipaleWidget() {
     FinestraPrincipale* w = PrincipaleSeEsiste();
     return w ? w->MapMain().window() : nullptr;
-}
-
-void ImpostaProprietario(QWidget* window, QWidget* owner) {
-    if (!window || !owner)
-        return;
-    window->winId();
-    owner->winId();
-    if (QWindow* handle = window->windowHandle())
-        handle->setTransientParent(owner->windowHandle());
 }
 
 void AbilitaFinestraPrincipale(bool enabled) {

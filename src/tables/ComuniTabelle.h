@@ -17,10 +17,6 @@ class LayerObj;
 
 // The main window as a widget (the owner of the windows it opens), nullptr without one.
 QWidget* FinestraPrincipaleWidget();
-// Makes `owner` the owner of the top-level window `window`: the window stays in front of
-// its owner and goes with it, but keeps its own enabled state, so that an owner disabled
-// while the window is open does not disable the window too.
-void ImpostaProprietario(QWidget* window, QWidget* owner);
 
 // Enables or disables the main window, when there is one.
 void AbilitaFinestraPrincipale(bool enabled);

@@ -12,11 +12,13 @@
 #include <algorithm>
 
 #include "app/Twips.h"
+#include "links/ListMdb.h"
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/DatabaseAppoggio.h"
@@ -26,7 +28,6 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
-#include "links/ListMdb.h"
 #include "tables/ComuniTabelle.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
@@ -100,7 +101,7 @@ void Unload_frmDbf() {
 // --- the window ---------------------------------------------------------------------------
 
 frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
-    ImpostaProprietario(this, FinestraPrincipaleWidget());
+    win::SetOwner(*this, FinestraPrincipaleWidget());
     initTablesResources();
     setObjectName(QStringLiteral("frmDbf"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -367,7 +368,8 @@ void frmDbf::cboCategorieFormDbf_Click() {
         return;
     const win::HourglassPointer hourglass;
     modTabelle& t = modTabelle::get();
-    QString tabella = index > 0 ? arrCategorie.at(size_t(index - 1)).at(2) : QStringLiteral("combase");
+    QString tabella =
+        index > 0 ? arrCategorie.at(size_t(index - 1)).at(2) : QStringLiteral("combase");
     if (!strRegioneTema.isEmpty() && tabella != QLatin1String("combase"))
         tabella += strRegioneTema;
 
@@ -443,7 +445,8 @@ void frmDbf::grdDbf_HeadClick(int ColIndex) {
     ToolbarDbf->Buttons(QStringLiteral("sortAsc")).setEnabled(true);
     ToolbarDbf->Buttons(QStringLiteral("sortDec")).setEnabled(true);
     const data::Recordset* rs = dataDbf->Recordset();
-    if (rs && ColIndex >= 0 && ColIndex < rs->fieldCount() && campoNumerico(rs->field(ColIndex).type))
+    if (rs && ColIndex >= 0 && ColIndex < rs->fieldCount() &&
+        campoNumerico(rs->field(ColIndex).type))
         ToolbarDbf->Buttons(QStringLiteral("statistiche")).setEnabled(true);
     grdDbf->setSelStartCol(ColIndex);
     grdDbf->setSelEndCol(ColIndex);
@@ -593,7 +596,8 @@ void frmDbf::Form_Resize() {
     const int top = std::max(CoolBar1->isHidden() ? 0 : CoolBar1->height(),
                              Frame1->isHidden() ? 0 : Frame1->height());
     const int left = app::TwipsToPixelsX(120, this);
-    grdDbf->setGeometry(left, top + 2, std::max(0, w - 2 * left), std::max(0, h - top - 4 - status));
+    grdDbf->setGeometry(left, top + 2, std::max(0, w - 2 * left),
+                        std::max(0, h - top - 4 - status));
 }
 
 void frmDbf::resizeEvent(QResizeEvent* event) {

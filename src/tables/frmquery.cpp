@@ -61,7 +61,7 @@ void Unload_frmquery() {
 }
 
 frmquery::frmquery() : QWidget(nullptr, Qt::Window) {
-    ImpostaProprietario(this, FinestraPrincipaleWidget());
+    win::SetOwner(*this, FinestraPrincipaleWidget());
     setObjectName(QStringLiteral("frmquery"));
     setWindowTitle(QStringLiteral("Query builder"));
     editor = new EditorQuery(this);

@@ -63,7 +63,7 @@ void Unload_queryDbf() {
 }
 
 queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
-    ImpostaProprietario(this, frmDbfIfLoaded());
+    win::SetOwner(*this, frmDbfIfLoaded());
     setObjectName(QStringLiteral("queryDbf"));
     setWindowTitle(QStringLiteral("Query builder"));
     editor = new EditorQuery(this);

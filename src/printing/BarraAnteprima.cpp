@@ -1,0 +1,30 @@
+#include "printing/BarraAnteprima.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QToolBar>
+
+namespace pdv {
+
+QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
+                             std::function<void(const QString&)> click) {
+    auto* bar = new QToolBar(&window);
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    for (const PulsanteAnteprima& b : buttons) {
+        if (!b.key) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action =
+            bar->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
+        const QString key = QString::fromLatin1(b.key);
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf8(b.tip));
+        QObject::connect(action, &QAction::triggered, &window, [click, key] { click(key); });
+    }
+    return bar;
+}
+
+} // namespace pdv
