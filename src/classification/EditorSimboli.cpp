@@ -138,17 +138,6 @@ long InteroLista(const QString& item) {
     return ok ? v : 0;
 }
 
-void EseguiEvento(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        const auto* app = dynamic_cast<const AppError*>(&e);
-        win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                    QStringLiteral("Pendova"));
-    }
-}
-
 void AccostaA(QWidget& window, QWidget& owner) {
     const QScreen* s = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     if (!s)

@@ -59,10 +59,6 @@ long ColoreRgb(long colour);
 // The integer a hidden list's item holds: its leading whole number, 0 when it has none.
 long InteroLista(const QString& item);
 
-// Runs an event handler of a symbol window: a failure is shown ("Pendova", critical icon)
-// and the window stays usable.
-void EseguiEvento(const std::function<void()>& handler);
-
 // Places `window` beside `owner` (to its left when there is room, else to its right), so that
 // neither hides the other.
 void AccostaA(QWidget& window, QWidget& owner);

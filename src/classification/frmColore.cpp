@@ -24,6 +24,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/SingleWindow.h"
@@ -139,7 +140,7 @@ frmColore::~frmColore() {
 }
 
 void frmColore::esegui(const std::function<void()>& handler) {
-    EseguiEvento(handler);
+    win::EseguiEvento(handler);
 }
 
 void frmColore::buildControls() {
@@ -659,6 +660,8 @@ void frmColore::cmdTavolozzaApplica_Click() {
     Unload();
 }
 
+// Every pick is written at once and nothing waits to be undone: the button stays where users
+// of the window know it, and does nothing.
 void frmColore::cmdTavolozzaUndo_Click() {}
 
 void frmColore::Unload() {

@@ -14,6 +14,7 @@
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/SingleWindow.h"
 #include "services/Legenda.h"
@@ -104,9 +105,10 @@ frmModFlx::frmModFlx() : QDialog(frmClassificazioneLoaded() ? &frmClassificazion
     setTabOrder(txtValoreUnico, cmdOk);
     setTabOrder(cmdOk, cmdAnnulla);
 
-    connect(cmdOk, &QPushButton::clicked, this, [this] { EseguiEvento([this] { cmdOk_Click(); }); });
+    connect(cmdOk, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { cmdOk_Click(); }); });
     connect(cmdAnnulla, &QPushButton::clicked, this,
-            [this] { EseguiEvento([this] { cmdAnnulla_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmdAnnulla_Click(); }); });
     connect(qApp, &QApplication::focusChanged, this, &frmModFlx::fuocoCambiato);
 }
 
@@ -134,7 +136,7 @@ void frmModFlx::fuocoCambiato(QWidget*, QWidget* now) {
             [this, box] {
                 if (!isVisible())
                     return;
-                EseguiEvento([this, box] {
+                win::EseguiEvento([this, box] {
                     if (box == txtEstremoInferiore)
                         txtEstremoInferiore_LostFocus();
                     else
@@ -154,7 +156,7 @@ void frmModFlx::fuocoCambiato(QWidget*, QWidget* now) {
         uscitaSospesa_ = nullptr;
     }
     if (now == txtEstremoInferiore)
-        EseguiEvento([this] { txtEstremoInferiore_GotFocus(); });
+        win::EseguiEvento([this] { txtEstremoInferiore_GotFocus(); });
 }
 
 bool frmModFlx::eventFilter(QObject* watched, QEvent* event) {
@@ -270,9 +272,9 @@ void frmModFlx::cmdOk_Click() {
     class frmClassificazione& editor = frmClassificazione();
     const int row = leg.gRigaSimboli;
     if (classi)
-        editor.flxSimboli->setTextMatrix(row, 3, txtEstremoInferiore->text() +
-                                                     QStringLiteral(" - ") +
-                                                     txtEstremoSuperiore->text());
+        editor.flxSimboli->setTextMatrix(row, 3,
+                                         txtEstremoInferiore->text() + QStringLiteral(" - ") +
+                                             txtEstremoSuperiore->text());
     editor.flxSimboli->setTextMatrix(row, 4, txtLabel->text());
     leg.LegendaModificata = true;
     editor.cmdOk->setEnabled(true);

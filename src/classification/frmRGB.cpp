@@ -17,6 +17,7 @@
 #include "classification/frmColore.h"
 #include "classification/frmColoreInterno.h"
 #include "fennic/IUserControl1.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/SingleWindow.h"
@@ -118,15 +119,15 @@ frmRGB::frmRGB() {
         b->setAutoDefault(false);
 
     connect(sldRed, &QSlider::valueChanged, this,
-            [this] { EseguiEvento([this] { sldRed_Change(); }); });
+            [this] { win::EseguiEvento([this] { sldRed_Change(); }); });
     connect(sldGreen, &QSlider::valueChanged, this,
-            [this] { EseguiEvento([this] { sldGreen_Change(); }); });
+            [this] { win::EseguiEvento([this] { sldGreen_Change(); }); });
     connect(sldBlu, &QSlider::valueChanged, this,
-            [this] { EseguiEvento([this] { sldBlu_Change(); }); });
+            [this] { win::EseguiEvento([this] { sldBlu_Change(); }); });
     connect(cmdPersonalizzaOK, &QPushButton::clicked, this,
-            [this] { EseguiEvento([this] { cmdPersonalizzaOK_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmdPersonalizzaOK_Click(); }); });
     connect(cmdPersonalizzaDel, &QPushButton::clicked, this,
-            [this] { EseguiEvento([this] { cmdPersonalizzaDel_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmdPersonalizzaDel_Click(); }); });
 }
 
 frmRGB::~frmRGB() {
@@ -193,7 +194,8 @@ void frmRGB::casellaConfermata(QSlider* slider, QLineEdit* box, qint16& level, i
         return;
     const std::optional<int> v = LivelloColore(box->text());
     if (!v) {
-        win::MsgBox(QStringLiteral("Valore non valido"), win::mb::OkOnly, QStringLiteral("Pendova"));
+        win::MsgBox(QStringLiteral("Valore non valido"), win::mb::OkOnly,
+                    QStringLiteral("Pendova"));
         box->setText(QString::number(level));
         return;
     }
@@ -222,11 +224,11 @@ bool frmRGB::eventFilter(QObject* watched, QEvent* event) {
         const int code = key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : 0;
         if (code == 13) {
             if (watched == txtRed)
-                EseguiEvento([this] { txtRed_KeyDown(13); });
+                win::EseguiEvento([this] { txtRed_KeyDown(13); });
             else if (watched == txtGreen)
-                EseguiEvento([this] { txtGreen_KeyDown(13); });
+                win::EseguiEvento([this] { txtGreen_KeyDown(13); });
             else if (watched == txtBlu)
-                EseguiEvento([this] { txtBlu_KeyDown(13); });
+                win::EseguiEvento([this] { txtBlu_KeyDown(13); });
             return true;
         }
     }

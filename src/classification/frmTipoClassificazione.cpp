@@ -11,6 +11,7 @@
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -101,14 +102,7 @@ frmTipoClassificazione::~frmTipoClassificazione() {
 }
 
 void frmTipoClassificazione::evento(void (frmTipoClassificazione::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        const auto* app = dynamic_cast<const AppError*>(&e);
-        win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                    QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmTipoClassificazione::Form_Load() {

@@ -5,18 +5,19 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QIcon>
-#include <QPixmap>
 #include <cmath>
 
 #include "app/Twips.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
@@ -135,8 +136,7 @@ frmModMappa::frmModMappa(QWidget* owner)
     connect(cboTipo, &QComboBox::currentIndexChanged, this,
             [this] { run(&frmModMappa::cboTipo_Click); });
     connect(cmdFont, &QPushButton::clicked, this, [this] { run(&frmModMappa::cmdFont_Click); });
-    connect(cmdColore, &QPushButton::clicked, this,
-            [this] { run(&frmModMappa::cmdColore_Click); });
+    connect(cmdColore, &QPushButton::clicked, this, [this] { run(&frmModMappa::cmdColore_Click); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { run(&frmModMappa::cmdOk_Click); });
     connect(cmdAnnulla, &QPushButton::clicked, this,
             [this] { run(&frmModMappa::cmdAnnulla_Click); });
@@ -147,16 +147,7 @@ frmModMappa::~frmModMappa() {
 }
 
 void frmModMappa::run(void (frmModMappa::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                    QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmModMappa::Form_Load() {

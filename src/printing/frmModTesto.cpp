@@ -15,6 +15,7 @@
 
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "printing/frmStampaGraph.h"
 #include "printing/modStampa.h"
@@ -96,8 +97,7 @@ frmModTesto::frmModTesto(frmStampaGraph* page) : QDialog(page) {
     layout->addLayout(buttons);
 
     connect(cmdFont, &QToolButton::clicked, this, [this] { run([this] { cmdFont_Click(); }); });
-    connect(cmdColore, &QToolButton::clicked, this,
-            [this] { run([this] { cmdColore_Click(); }); });
+    connect(cmdColore, &QToolButton::clicked, this, [this] { run([this] { cmdColore_Click(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { run([this] { cmdOK_Click(); }); });
     connect(cmdAnnulla, &QPushButton::clicked, this,
             [this] { run([this] { cmdAnnulla_Click(); }); });
@@ -109,13 +109,7 @@ frmModTesto::~frmModTesto() {
 }
 
 void frmModTesto::run(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    } catch (const std::exception& e) {
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento(handler);
 }
 
 void frmModTesto::Form_Load() {

@@ -12,6 +12,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
@@ -75,16 +76,7 @@ frmSelTemi::~frmSelTemi() {
 
 // Qt gives a slot no way to pass an error on: the user reads it, and the window stays.
 void frmSelTemi::run(void (frmSelTemi::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                    QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmSelTemi::Form_Load() {

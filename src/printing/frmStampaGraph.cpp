@@ -15,6 +15,7 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
@@ -160,15 +161,7 @@ frmStampaGraph::~frmStampaGraph() {
 }
 
 void frmStampaGraph::run(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento(handler);
 }
 
 QAction* frmStampaGraph::Button(const QString& key) const {

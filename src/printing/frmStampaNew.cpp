@@ -14,6 +14,7 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
@@ -99,15 +100,7 @@ frmStampaNew::~frmStampaNew() {
 
 // Qt gives a slot no way to pass an error on: the user reads it, and the page stays usable.
 void frmStampaNew::run(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento(handler);
 }
 
 QAction* frmStampaNew::Button(const QString& key) const {
