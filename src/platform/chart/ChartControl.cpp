@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/chart/ChartParts.h"
+#include "platform/chart/ChartView.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Clipboard.h"

@@ -1,4 +1,4 @@
-#include "platform/chart/ChartParts.h"
+#include "platform/chart/ChartView.h"
 
 #include <QAbstractSeries>
 #include <QChart>
