@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <vector>
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
@@ -67,6 +68,114 @@ QString columnList(const QString& alias, const QList<FieldDef>& fields) {
     return columns.join(',');
 }
 
+// Fields whose values the merge of records keys on: numbers and texts.
+bool keyable(const data::DbfField& f) {
+    return f.type == 'C' || f.type == 'N' || f.type == 'F';
+}
+
+// The hash key of field `field` of a record, as keyOf() makes it of the loaded value.
+QString keyOf(const data::DbfFile& file, const char* record, int field, KeyMode mode) {
+    const char type = file.header().fields[field].type;
+    double value = 0;
+    if (type == 'C') {
+        const QString text = file.string(record, field);
+        if (text.isEmpty())
+            return {};
+        if (mode == KeyMode::Text)
+            return QStringLiteral("t") + text.toCaseFolded();
+        bool ok = false;
+        value = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return {};
+    } else if (!file.number(record, field, value)) {
+        return {};
+    }
+    if (value == 0)
+        value = 0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return QStringLiteral("n") + QString::number(bits, 36);
+}
+
+// The join done on the records as they stand: each base record is written back byte for
+// byte with the bytes of its outside record after it. Both tables must share a code page,
+// have no memo field and key on numbers or texts; otherwise the values are joined instead.
+bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile& outside,
+                  int outsideColumn, KeyMode mode, const QString& outputPath,
+                  TableJoinResult& result) {
+    const data::DbfHeader& bh = base.header();
+    const data::DbfHeader& oh = outside.header();
+    if (base.encoding() != outside.encoding() || !keyable(bh.fields[baseColumn]) ||
+        !keyable(oh.fields[outsideColumn]))
+        return false;
+    for (const data::DbfField& f : bh.fields + oh.fields) {
+        if (f.type == 'M')
+            return false;
+    }
+
+    QHash<QString, const char*> byKey;
+    QSet<QString> repeated;
+    for (quint32 r = 0; r < oh.records; ++r) {
+        const char* record = outside.record(r);
+        if (data::DbfFile::deleted(record))
+            continue;
+        const QString key = keyOf(outside, record, outsideColumn, mode);
+        if (key.isEmpty())
+            continue;
+        if (byKey.contains(key))
+            repeated.insert(key);
+        else
+            byKey.insert(key, record);
+    }
+
+    // An outside part for base records without a match: every field empty.
+    const int outsideLength = oh.recordLength - 1;
+    QByteArray blank(outsideLength, ' ');
+    for (int i = 0; i < oh.fields.size(); ++i) {
+        const char type = oh.fields[i].type;
+        if (type == 'N' || type == 'F' || type == 'D')
+            std::memset(blank.data() + outside.offset(i) - 1, type == 'D' ? '0' : '*',
+                        size_t(oh.fields[i].width));
+    }
+    const QByteArray header = data::DbfHeaderBytes(bh.fields + oh.fields, bh.records,
+                                                   base.encoding(), outputPath);
+    const int length = bh.recordLength + outsideLength;
+    // Every outside record is paired first: a repeated key stops the join before any write.
+    std::vector<const char*> matches(bh.records, blank.constData() - 1);
+    for (quint32 r = 0; r < bh.records; ++r) {
+        const char* record = base.record(r);
+        if (data::DbfFile::deleted(record))
+            continue;
+        const QString key = keyOf(base, record, baseColumn, mode);
+        const auto it = key.isEmpty() ? byKey.cend() : byKey.constFind(key);
+        if (it == byKey.cend())
+            continue;
+        if (repeated.contains(key)) {
+            result.unique = false;
+            return true;
+        }
+        matches[r] = it.value();
+        ++result.matched;
+    }
+
+    data::CheckDbfWritable(outputPath);
+    data::DbfFileWriter writer(outputPath, header, base.encoding());
+    // The records go out through a small buffer that stays in the cache.
+    const quint32 perChunk = quint32(qMax(1, (256 * 1024) / length));
+    QByteArray chunk(qsizetype(perChunk) * length, Qt::Uninitialized);
+    for (quint32 first = 0; first < bh.records; first += perChunk) {
+        const quint32 last = qMin(bh.records, first + perChunk);
+        char* out = chunk.data();
+        for (quint32 r = first; r < last; ++r, out += length) {
+            std::memcpy(out, base.record(r), size_t(bh.recordLength));
+            std::memcpy(out + bh.recordLength, matches[r] + 1, size_t(outsideLength));
+        }
+        writer.write(chunk.constData(), out - chunk.constData());
+    }
+    writer.commit();
+    return true;
+}
+
 } // namespace
 
 TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
@@ -74,11 +183,11 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                               const QString& outputPath) {
     using data::SqliteConnection;
     using data::SqliteStatement;
-    SqliteConnection c(QString(), SqliteConnection::Mode::Memory);
-    quint32 baseRecords = 0;
-    const QList<FieldDef> baseFields =
-        data::LoadDbf(c, basePath, QStringLiteral("b"), &baseRecords);
-    const QList<FieldDef> outsideFields = data::LoadDbf(c, outsidePath, QStringLiteral("o"));
+    const data::DbfFile baseFile(basePath);
+    const data::DbfFile outsideFile(outsidePath);
+    const quint32 baseRecords = baseFile.records();
+    const QList<FieldDef> baseFields = data::DbfFieldDefs(baseFile.header());
+    const QList<FieldDef> outsideFields = data::DbfFieldDefs(outsideFile.header());
 
     const int baseColumn = fieldIndex(baseFields, baseKey);
     const int outsideColumn = fieldIndex(outsideFields, outsideKey);
@@ -100,6 +209,12 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                                  data::isNumericType(outsideFields[outsideColumn].type)
                              ? KeyMode::Number
                              : KeyMode::Text;
+    if (mergeRecords(baseFile, baseColumn, outsideFile, outsideColumn, mode, outputPath, result))
+        return result;
+
+    SqliteConnection c(QString(), SqliteConnection::Mode::Memory);
+    data::LoadDbf(c, baseFile, QStringLiteral("b"));
+    data::LoadDbf(c, outsideFile, QStringLiteral("o"));
 
     // The outside records by key; a key met twice is remembered as such.
     QHash<QString, qint64> outside;
@@ -153,7 +268,7 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                     columnList(QStringLiteral("o"), outsideFields)));
 
     data::DbfWriteOptions options;
-    options.encoding = data::DbfEncoding(basePath);
+    options.encoding = baseFile.encoding();
     options.keepRecordPositions = true;
     options.minimumRecords = baseRecords;
     result.fields = data::WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options);

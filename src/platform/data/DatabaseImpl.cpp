@@ -1,6 +1,7 @@
 #include "platform/data/DatabaseImpl.h"
 
 #include <QSet>
+#include <algorithm>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -93,6 +94,28 @@ QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteSt
             throw errors::duplicateOutputField(f.name);
         seen.insert(key);
         fields << f;
+    }
+
+    // With every type known the engine copies the rows itself, in one statement.
+    const bool allKnown =
+        std::all_of(fields.cbegin(), fields.cend(), [](const FieldDef& f) { return int(f.type) != 0; });
+    if (allKnown) {
+        connection.exec(CreateTableSql(table, fields));
+        sqlite3_stmt* copy = nullptr;
+        const QByteArray sql = "INSERT INTO " + table.toUtf8() + ' ' + sqlite3_sql(select.handle());
+        if (sqlite3_prepare_v2(connection.handle(), sql.constData(), int(sql.size()), &copy,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_parameter_count(copy) == sqlite3_bind_parameter_count(select.handle())) {
+            SqliteStatement insert(copy, &connection, false);
+            if (sqlite3_bind_parameter_count(copy) > 0)
+                sqlite3_transfer_bindings(select.handle(), copy);
+            insert.step();
+            if (rowCount)
+                *rowCount = long(sqlite3_changes(connection.handle()));
+            return fields;
+        }
+        sqlite3_finalize(copy);
+        connection.exec(QStringLiteral("DROP TABLE ") + table);
     }
 
     // The rows come first: a column that nothing declares takes its type from its values.

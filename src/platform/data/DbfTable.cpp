@@ -8,17 +8,15 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cpl_conv.h>
-#include <cpl_error.h>
 #include <cpl_string.h>
-#include <cpl_vsi.h>
 #include <cstring>
-#include <gdal_priv.h>
-#include <mutex>
-#include <ogrsf_frmts.h>
+#include <limits>
 #include <sqlite3.h>
+#include <string_view>
+#include <vector>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
@@ -26,6 +24,9 @@
 #include "platform/data/SqliteConnection.h"
 #include "platform/win/AtomicFile.h"
 
+// dBase tables are read and written here byte by byte: a table of the municipalities is
+// loaded, joined or exported while the user waits, and a general-purpose layer costs
+// several times the work of the file itself.
 namespace pdv::data {
 namespace {
 
@@ -36,52 +37,11 @@ constexpr int kDefaultDoubleWidth = 19;
 constexpr int kDefaultDoubleDecimals = 8;
 constexpr int kDescriptorSize = 32;
 constexpr int kMaxNameLength = 10;
-
-void registerShapeDriver() {
-    static std::once_flag once;
-    std::call_once(once, [] { RegisterOGRShape(); });
-}
-
-// Keeps GDAL's messages off the console; the engine reports failures itself.
-struct QuietGdal {
-    QuietGdal() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdal() { CPLPopErrorHandler(); }
-    QuietGdal(const QuietGdal&) = delete;
-    QuietGdal& operator=(const QuietGdal&) = delete;
-};
-
-QString gdalMessage() {
-    return QString::fromUtf8(CPLGetLastErrorMsg());
-}
-
-// A scratch folder in GDAL's in-memory file system, removed with everything in it.
-class MemFolder {
-public:
-    MemFolder() {
-        static std::atomic<int> counter{0};
-        path_ = QStringLiteral("/vsimem/pdvdbf_%1").arg(++counter).toUtf8();
-    }
-    ~MemFolder() { VSIRmdirRecursive(path_.constData()); }
-    MemFolder(const MemFolder&) = delete;
-    MemFolder& operator=(const MemFolder&) = delete;
-    QByteArray file(const char* name) const { return path_ + '/' + name; }
-
-private:
-    QByteArray path_;
-};
-
-struct DatasetCloser {
-    void operator()(GDALDataset* ds) const { GDALClose(ds); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
-
-struct FeatureDeleter {
-    void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
-};
-using Feature = std::unique_ptr<OGRFeature, FeatureDeleter>;
+constexpr int kMaxFields = 255;
+constexpr int kMaxRecordLength = 65535;
+constexpr char kHeaderEnd = '\x0D';
+constexpr char kFileEnd = '\x1A';
+constexpr quint8 kLanguageDriver1252 = 0x57;
 
 QByteArray readWholeFile(const QString& path) {
     QFile f(path);
@@ -107,16 +67,83 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
         throw errors::writeFailed(path, out.errorString());
 }
 
+void putLe16(char* at, int value) {
+    at[0] = char(value & 0xFF);
+    at[1] = char((value >> 8) & 0xFF);
+}
+
+void putLe32(char* at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+bool isTrueText(char c) {
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'S' || c == 's';
+}
+bool isFalseText(char c) {
+    return c == 'F' || c == 'f' || c == 'N' || c == 'n';
+}
+
+// A field's bytes without the blanks around them; a NUL ends the value as it ends a C string.
+std::string_view trimmed(const char* at, int width) {
+    const char* end = static_cast<const char*>(std::memchr(at, '\0', size_t(width)));
+    if (!end)
+        end = at + width;
+    while (at < end && *at == ' ')
+        ++at;
+    while (end > at && end[-1] == ' ')
+        --end;
+    return {at, size_t(end - at)};
+}
+
+// The leading number of a numeric field's text, as C's strtod reads it (0 when none).
+double numberOf(std::string_view text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first == '+')
+        ++first;
+    double value = 0;
+    std::from_chars(first, last, value);
+    return value;
+}
+
+qint64 integerOf(std::string_view text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first == '+')
+        ++first;
+    qint64 value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range)
+        return text.front() == '-' ? std::numeric_limits<qint64>::min()
+                                   : std::numeric_limits<qint64>::max();
+    return value;
+}
+
+// A date field as ISO text, or false for a blank, zero or unreadable date. Besides
+// YYYYMMDD, some programs write MM/DD/YYYY.
+bool isoDate(std::string_view text, char (&out)[11]) {
+    int y = 0, m = 0, d = 0;
+    if (text.size() >= 10 && text[2] == '/' && text[5] == '/') {
+        std::from_chars(text.data(), text.data() + 2, m);
+        std::from_chars(text.data() + 3, text.data() + 5, d);
+        std::from_chars(text.data() + 6, text.data() + 10, y);
+    } else {
+        int whole = 0;
+        std::from_chars(text.data(), text.data() + text.size(), whole);
+        y = whole / 10000;
+        m = (whole / 100) % 100;
+        d = whole % 100;
+    }
+    if (y <= 0 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", y, m, d);
+    return true;
+}
+
 } // namespace
 
 namespace {
-
-int codePoints(const char* utf8, int bytes) {
-    int n = 0;
-    for (int i = 0; i < bytes; ++i)
-        n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
-    return n;
-}
 
 QString columnList(const QList<FieldDef>& fields) {
     QStringList names;
@@ -187,58 +214,74 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
     return fields;
 }
 
-// Sets up `d` as the OGR field that stores `f`.
-void setOgrField(OGRFieldDefn& d, const FieldDef& f, CodePage page) {
-    const QByteArray utf8 = f.name.toUtf8();
-    std::string name;
-    if (page == CodePage::Other)
-        name = utf8.toStdString();
-    else
-        EncodeFromUtf8(page, utf8.constData(), int(utf8.size()), name);
-    d.SetName(name.c_str());
+// The header letter of a field as written.
+char dbfType(const FieldDef& f) {
     switch (f.type) {
+    case FieldType::Boolean:
+        return 'L';
+    case FieldType::Date:
+        return 'D';
     case FieldType::Text:
     case FieldType::Memo:
-    case FieldType::Boolean:
-        d.SetType(OFTString);
-        d.SetWidth(f.size);
-        break;
-    case FieldType::Date:
-        d.SetType(OFTDate);
-        break;
-    case FieldType::Byte:
-    case FieldType::Integer:
-    case FieldType::Long:
-        d.SetType(f.size > 9 ? OFTInteger64 : OFTInteger);
-        d.SetWidth(f.size);
-        break;
+        return 'C';
     default:
-        d.SetType(OFTReal);
-        d.SetWidth(f.size);
-        d.SetPrecision(f.decimals);
+        return 'N';
     }
 }
 
-// Below this magnitude a number fits its field whatever its sign; above it, the written
-// text is measured.
-double surelyFits(const FieldDef& f) {
-    const int digits = f.size - 1 - (f.decimals > 0 ? f.decimals + 1 : 0);
-    return digits > 0 ? std::pow(10.0, digits) - 1 : 0.0;
+bool isIntegerType(FieldType t) {
+    return t == FieldType::Byte || t == FieldType::Integer || t == FieldType::Long;
 }
 
-bool isTrueText(char c) {
-    return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'S' || c == 's';
-}
-bool isFalseText(char c) {
-    return c == 'F' || c == 'f' || c == 'N' || c == 'n';
-}
-
-// Puts column `col` of the current row into field `i` of `feature`, checking that it fits.
-void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const FieldDef& f,
-              CodePage page, const QString& table) {
-    const int storage = sqlite3_column_type(row, col);
-    if (storage == SQLITE_NULL)
+// `text` (UTF-8) in the file's code page, in `out`.
+void encodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+                std::string& out) {
+    out.clear();
+    if (page != CodePage::Other) {
+        EncodeFromUtf8(page, text, bytes, out);
         return;
+    }
+    const std::string value(text, size_t(bytes));
+    char* recoded = CPLRecode(value.c_str(), CPL_ENC_UTF8, encoding.constData());
+    out = recoded;
+    CPLFree(recoded);
+}
+
+// The name in a field descriptor: at most ten bytes, cut at a character boundary.
+QByteArray descriptorName(const QString& name, CodePage page, const QByteArray& encoding) {
+    const QByteArray utf8 = name.toUtf8();
+    std::string encoded;
+    encodeText(page, encoding, utf8.constData(), int(utf8.size()), encoded);
+    qsizetype length = qMin<qsizetype>(qsizetype(encoded.size()), kMaxNameLength);
+    if (page == CodePage::Utf8) {
+        while (length > 0 && length < qsizetype(encoded.size()) &&
+               (static_cast<unsigned char>(encoded[size_t(length)]) & 0xC0) == 0x80)
+            --length;
+    }
+    return QByteArray(encoded.data(), length);
+}
+
+// Writes the value `v` of field `f` right-aligned in `width` bytes at `at`; false when it
+// does not fit.
+bool putRight(char* at, int width, const char* text, size_t length) {
+    if (length > size_t(width))
+        return false;
+    std::memcpy(at + width - int(length), text, length);
+    return true;
+}
+
+// Fills field `f` of a record at `at` (already blank) from column `col` of `row`.
+void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage page,
+              const QByteArray& encoding, const QString& table, std::string& scratch) {
+    const int storage = sqlite3_column_type(row, col);
+    if (storage == SQLITE_NULL) {
+        // What other programs write for a missing value.
+        if (f.type == FieldType::Date)
+            std::memset(at, '0', size_t(f.size));
+        else if (dbfType(f) == 'N')
+            std::memset(at, '*', size_t(f.size));
+        return;
+    }
     sqlite3_value* v = sqlite3_column_value(row, col);
     // Asking for the numeric type converts the value in place: text fields never ask.
     auto isNumber = [&] {
@@ -250,19 +293,16 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
     case FieldType::Memo: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
         const int bytes = sqlite3_column_bytes(row, col);
-        if (page == CodePage::Other) {
-            // GDAL converts it; a single-byte code page has one byte per character.
-            if (codePoints(text, bytes) > f.size)
+        if (page == CodePage::Utf8 || IsAscii(text, bytes)) {
+            if (bytes > f.size)
                 throw errors::fieldTooSmall(table, f.name);
-            feature.SetField(i, text);
+            std::memcpy(at, text, size_t(bytes));
             return;
         }
-        thread_local std::string encoded;
-        encoded.clear();
-        EncodeFromUtf8(page, text, bytes, encoded);
-        if (int(encoded.size()) > f.size)
+        encodeText(page, encoding, text, bytes, scratch);
+        if (int(scratch.size()) > f.size)
             throw errors::fieldTooSmall(table, f.name);
-        feature.SetField(i, encoded.c_str());
+        std::memcpy(at, scratch.data(), scratch.size());
         return;
     }
     case FieldType::Boolean: {
@@ -276,16 +316,22 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
             value = sqlite3_value_double(v) != 0;
         else
             throw errors::typeMismatch(f.name);
-        feature.SetField(i, value ? "T" : "F");
+        at[0] = value ? 'T' : 'F';
         return;
     }
     case FieldType::Date: {
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, col)));
-        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-        if (!d.isValid())
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
+        const int bytes = sqlite3_column_bytes(row, col);
+        int y = 0, m = 0, d = 0;
+        const bool shaped = bytes >= 10 && text[4] == '-' && text[7] == '-' &&
+                            std::from_chars(text, text + 4, y).ptr == text + 4 &&
+                            std::from_chars(text + 5, text + 7, m).ptr == text + 7 &&
+                            std::from_chars(text + 8, text + 10, d).ptr == text + 10;
+        if (!shaped || !QDate::isValid(y, m, d) || y < 1)
             throw errors::typeMismatch(f.name);
-        feature.SetField(i, d.year(), d.month(), d.day());
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04d%02d%02d", y, m, d);
+        std::memcpy(at, digits, 8);
         return;
     }
     case FieldType::Byte:
@@ -296,34 +342,94 @@ void setValue(OGRFeature& feature, int i, sqlite3_stmt* row, int col, const Fiel
         const qint64 n = sqlite3_value_type(v) == SQLITE_INTEGER
                              ? sqlite3_value_int64(v)
                              : std::llround(sqlite3_value_double(v));
-        if (std::abs(double(n)) >= surelyFits(f) && QByteArray::number(n).size() > f.size)
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+        if (!putRight(at, f.size, digits, size_t(end - digits)))
             throw errors::numericOverflow(table, f.name);
-        feature.SetField(i, GIntBig(n));
         return;
     }
     default: {
         if (!isNumber())
             throw errors::typeMismatch(f.name);
         const double d = sqlite3_value_double(v);
-        if (!std::isfinite(d) || (std::abs(d) >= surelyFits(f) &&
-                                  QByteArray::number(d, 'f', f.decimals).size() > f.size))
+        char digits[kMaxNumberWidth + 64];
+        const auto [end, ec] = std::isfinite(d)
+                                   ? std::to_chars(digits, digits + sizeof digits, d,
+                                                   std::chars_format::fixed, f.decimals)
+                                   : std::to_chars_result{digits, std::errc::value_too_large};
+        if (ec != std::errc() || !putRight(at, f.size, digits, size_t(end - digits)))
             throw errors::numericOverflow(table, f.name);
-        feature.SetField(i, d);
     }
     }
 }
 
 } // namespace
 
+namespace {
+
+// The file's bytes mapped where the system allows it, which spares a copy of the whole
+// table; read otherwise.
+QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadOnly) && file->size() > 0) {
+        if (uchar* at = file->map(0, file->size())) {
+            const QByteArray bytes =
+                QByteArray::fromRawData(reinterpret_cast<const char*>(at), file->size());
+            mapped = std::move(file);
+            return bytes;
+        }
+    }
+    return readWholeFile(path);
+}
+
+} // namespace
+
+DbfFile::DbfFile(const QString& path)
+    : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
+      header_(ReadDbfHeader(bytes_, path, encoding_)) {
+    int offset = 1;
+    for (const DbfField& f : header_.fields) {
+        offsets_ << offset;
+        offset += f.width;
+    }
+}
+
+DbfFile::~DbfFile() = default;
+
+std::string_view DbfFile::text(const char* record, int field) const {
+    return trimmed(record + offsets_[field], header_.fields[field].width);
+}
+
+bool DbfFile::number(const char* record, int field, double& value) const {
+    const std::string_view t = text(record, field);
+    if (t.empty() || t.front() == '*')
+        return false;
+    const DbfField& f = header_.fields[field];
+    value = f.decimals == 0 && f.width <= 9 ? double(integerOf(t)) : numberOf(t);
+    return true;
+}
+
+QString DbfFile::string(const char* record, int field) const {
+    const std::string_view t = text(record, field);
+    if (IsAscii(t.data(), int(t.size())))
+        return QString::fromLatin1(t.data(), qsizetype(t.size()));
+    return DecodeText(QByteArray(t.data(), qsizetype(t.size())), encoding_);
+}
+
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
                         const QString& table, quint32* records) {
-    registerShapeDriver();
-    const QString encoding = DbfEncoding(path);
-    QByteArray bytes = readWholeFile(path);
-    const DbfHeader header = ReadDbfHeader(bytes, path, encoding);
-    QList<FieldDef> fields = DbfFieldDefs(header);
+    const DbfFile file(path);
     if (records)
-        *records = header.records;
+        *records = file.records();
+    return LoadDbf(connection, file, table);
+}
+
+QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
+                        const QString& table) {
+    const QString& path = file.path();
+    const DbfHeader& header = file.header();
+    const QString& encoding = file.encoding();
+    QList<FieldDef> fields = DbfFieldDefs(header);
 
     QByteArray dbt;
     for (const FieldDef& f : fields) {
@@ -336,24 +442,6 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
         break;
     }
 
-    QuietGdal quiet;
-    MemFolder mem;
-    const QByteArray memPath = mem.file("t.dbf");
-    VSIFCloseL(VSIFileFromMemBuffer(memPath.constData(), reinterpret_cast<GByte*>(bytes.data()),
-                                    vsi_l_offset(bytes.size()), FALSE));
-    const char* drivers[] = {"ESRI Shapefile", nullptr};
-    // GDAL converts text through iconv value by value; the usual code pages are converted
-    // here instead, from the raw bytes.
-    const CodePage page = CodePageOf(encoding);
-    const QByteArray encodingOption =
-        "ENCODING=" + (page == CodePage::Other ? encoding.toUtf8() : QByteArray());
-    const char* options[] = {encodingOption.constData(), nullptr};
-    Dataset ds(GDALDataset::Open(memPath.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
-                                 options, nullptr));
-    OGRLayer* layer = ds ? ds->GetLayer(0) : nullptr;
-    if (!layer || layer->GetLayerDefn()->GetFieldCount() != fields.size())
-        throw errors::unrecognisedFormat(path, gdalMessage());
-
     const QString quoted = quoteIdentifier(table);
     QStringList columns, marks{QStringLiteral("?")};
     for (const FieldDef& f : fields) {
@@ -365,83 +453,102 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
         connection.prepare(QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (%3)")
                                .arg(quoted, columnList(fields), marks.join(',')));
     sqlite3_stmt* ins = insert.handle();
+    // One transaction for the whole table when the caller has none open.
+    sqlite3* db = sqlite3_db_handle(ins);
+    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    if (ownTransaction)
+        connection.exec(QStringLiteral("SAVEPOINT pdv_load_dbf"));
+
+    const CodePage page = CodePageOf(encoding);
     const int n = int(fields.size());
-    QByteArray scratch;
-    std::string text;
-    layer->ResetReading();
-    while (Feature f{layer->GetNextFeature()}) {
-        sqlite3_bind_int64(ins, 1, f->GetFID() + 1);
-        for (int i = 0; i < n; ++i) {
-            const int p = i + 2;
-            if (!f->IsFieldSetAndNotNull(i)) {
-                sqlite3_bind_null(ins, p);
+    auto converted = std::vector<std::string>(size_t(n));
+    auto memos = std::vector<QByteArray>(size_t(n));
+    try {
+        for (quint32 r = 0; r < header.records; ++r) {
+            const char* record = file.record(r);
+            if (DbfFile::deleted(record))
                 continue;
-            }
-            switch (fields[i].type) {
-            case FieldType::Long:
-                sqlite3_bind_int64(ins, p, f->GetFieldAsInteger64(i));
-                break;
-            case FieldType::Double:
-                sqlite3_bind_double(ins, p, f->GetFieldAsDouble(i));
-                break;
-            case FieldType::Date: {
-                int y = 0, m = 0, d = 0, hh = 0, mm = 0, tz = 0;
-                float ss = 0;
-                if (f->GetFieldAsDateTime(i, &y, &m, &d, &hh, &mm, &ss, &tz) && y > 0) {
-                    scratch = QByteArray::number(y).rightJustified(4, '0') + '-' +
-                              QByteArray::number(m).rightJustified(2, '0') + '-' +
-                              QByteArray::number(d).rightJustified(2, '0');
-                    sqlite3_bind_text(ins, p, scratch.constData(), int(scratch.size()),
-                                      SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_null(ins, p);
+            sqlite3_bind_int64(ins, 1, qint64(r) + 1);
+            for (int i = 0; i < n; ++i) {
+                const int p = i + 2;
+                const std::string_view text = file.text(record, i);
+                switch (fields[i].type) {
+                case FieldType::Long:
+                case FieldType::Double: {
+                    double value = 0;
+                    if (!file.number(record, i, value))
+                        sqlite3_bind_null(ins, p);
+                    else if (fields[i].type == FieldType::Long)
+                        sqlite3_bind_int64(ins, p, integerOf(text));
+                    else
+                        sqlite3_bind_double(ins, p, value);
+                    break;
                 }
-                break;
-            }
-            case FieldType::Boolean: {
-                const char c = f->GetFieldAsString(i)[0];
-                if (isTrueText(c))
-                    sqlite3_bind_int(ins, p, -1);
-                else if (isFalseText(c))
-                    sqlite3_bind_int(ins, p, 0);
-                else
-                    sqlite3_bind_null(ins, p);
-                break;
-            }
-            case FieldType::Memo: {
-                const QByteArray memo =
-                    ReadMemo(dbt, QByteArray(f->GetFieldAsString(i)).trimmed().toLongLong());
-                if (memo.isEmpty()) {
-                    sqlite3_bind_null(ins, p);
-                } else {
-                    const QByteArray text = DecodeText(memo, encoding).toUtf8();
-                    sqlite3_bind_text(ins, p, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                case FieldType::Date: {
+                    char iso[11];
+                    if (isoDate(text, iso))
+                        sqlite3_bind_text(ins, p, iso, 10, SQLITE_TRANSIENT);
+                    else
+                        sqlite3_bind_null(ins, p);
+                    break;
                 }
-                break;
-            }
-            default: {
-                const char* raw = f->GetFieldAsString(i);
-                const int length = int(strlen(raw));
-                if (page == CodePage::Other || page == CodePage::Utf8 || IsAscii(raw, length)) {
-                    sqlite3_bind_text(ins, p, raw, length, SQLITE_TRANSIENT);
-                } else {
-                    text.clear();
-                    DecodeToUtf8(page, raw, length, text);
-                    sqlite3_bind_text(ins, p, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                case FieldType::Boolean:
+                    if (!text.empty() && isTrueText(text.front()))
+                        sqlite3_bind_int(ins, p, -1);
+                    else if (!text.empty() && isFalseText(text.front()))
+                        sqlite3_bind_int(ins, p, 0);
+                    else
+                        sqlite3_bind_null(ins, p);
+                    break;
+                case FieldType::Memo: {
+                    qint64 block = 0;
+                    std::from_chars(text.data(), text.data() + text.size(), block);
+                    const QByteArray memo = ReadMemo(dbt, block);
+                    if (memo.isEmpty()) {
+                        sqlite3_bind_null(ins, p);
+                    } else {
+                        memos[size_t(i)] = DecodeText(memo, encoding).toUtf8();
+                        sqlite3_bind_text(ins, p, memos[size_t(i)].constData(),
+                                          int(memos[size_t(i)].size()), SQLITE_STATIC);
+                    }
+                    break;
+                }
+                default: {
+                    const int length = int(text.size());
+                    if (length == 0) {
+                        sqlite3_bind_null(ins, p);
+                    } else if (page == CodePage::Utf8 || IsAscii(text.data(), length)) {
+                        sqlite3_bind_text(ins, p, text.data(), length, SQLITE_STATIC);
+                    } else {
+                        std::string& out = converted[size_t(i)];
+                        out.clear();
+                        if (page == CodePage::Other)
+                            out = DecodeText(QByteArray(text.data(), length), encoding)
+                                      .toStdString();
+                        else
+                            DecodeToUtf8(page, text.data(), length, out);
+                        sqlite3_bind_text(ins, p, out.data(), int(out.size()), SQLITE_STATIC);
+                    }
+                }
                 }
             }
-            }
+            insert.step();
+            sqlite3_reset(ins);
         }
-        insert.step();
-        sqlite3_reset(ins);
+    } catch (...) {
+        if (ownTransaction) {
+            sqlite3_exec(db, "ROLLBACK TO pdv_load_dbf; RELEASE pdv_load_dbf", nullptr, nullptr,
+                         nullptr);
+        }
+        throw;
     }
+    sqlite3_clear_bindings(ins);
+    if (ownTransaction)
+        connection.exec(QStringLiteral("RELEASE pdv_load_dbf"));
     return fields;
 }
 
-QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
-                         const QList<FieldDef>& requested, const QString& path,
-                         const DbfWriteOptions& options) {
-    registerShapeDriver();
+void CheckDbfWritable(const QString& path) {
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw errors::pathNotValid(target.absolutePath());
@@ -452,111 +559,157 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     const QFileInfo cpgInfo(cpgPath);
     if (cpgInfo.exists() && !IsWritableFile(cpgInfo))
         throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
+}
 
+QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
+                          const QString& encoding, const QString& path) {
+    const int n = int(fields.size());
+    if (n == 0 || n > kMaxFields)
+        throw errors::writeFailed(path, QStringLiteral("una tabella dBase ha da 1 a 255 campi"));
+    int recordLength = 1;
+    for (const DbfField& f : fields)
+        recordLength += f.width;
+    if (recordLength > kMaxRecordLength)
+        throw errors::writeFailed(path, QStringLiteral("record troppo lungo per una tabella dBase"));
+    const int headerLength = kDescriptorSize * (n + 1) + 1;
+    const CodePage page = CodePageOf(encoding);
+    const QByteArray encodingName = encoding.toUtf8();
+
+    // dBase III, today's date, no memo file.
+    QByteArray bytes(headerLength, '\0');
+    char* h = bytes.data();
+    h[0] = 0x03;
+    const QDate today = QDate::currentDate();
+    h[1] = char(today.year() - 1900);
+    h[2] = char(today.month());
+    h[3] = char(today.day());
+    putLe32(h + 4, records);
+    putLe16(h + 8, headerLength);
+    putLe16(h + 10, recordLength);
+    if (page == CodePage::Windows1252)
+        h[29] = char(kLanguageDriver1252);
+    for (int i = 0; i < n; ++i) {
+        char* d = h + kDescriptorSize * (i + 1);
+        const QByteArray name = descriptorName(fields[i].name, page, encodingName);
+        std::memcpy(d, name.constData(), size_t(name.size()));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    h[headerLength - 1] = kHeaderEnd;
+    return bytes;
+}
+
+DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header,
+                             const QString& encoding)
+    : path_(path), encoding_(encoding), out_(std::make_unique<win::AtomicFile>(path)) {
+    if (!out_->open()) {
+        const QFileInfo info(path);
+        if ((info.exists() && !IsWritableFile(info)) ||
+            !QFileInfo(info.absolutePath()).isWritable())
+            throw errors::readOnly(QDir::toNativeSeparators(path));
+        throw errors::writeFailed(path, out_->errorString());
+    }
+    write(header.constData(), header.size());
+}
+
+DbfFileWriter::~DbfFileWriter() = default;
+
+void DbfFileWriter::write(const char* records, qint64 bytes) {
+    if (!out_->write(records, bytes))
+        throw errors::writeFailed(path_, out_->errorString());
+}
+
+void DbfFileWriter::commit() {
+    const char end = kFileEnd;
+    write(&end, 1);
+    if (!out_->commit())
+        throw errors::writeFailed(path_, out_->errorString());
+
+    const QString cpgPath = CompanionFile(path_, QStringLiteral("cpg"));
+    QFile old(cpgPath);
+    const bool same = old.open(QIODevice::ReadOnly) &&
+                      NormaliseEncoding(QString::fromLatin1(old.readAll())) == encoding_;
+    old.close();
+    if (!same)
+        replaceFile(cpgPath, encoding_.toUtf8());
+}
+
+void WriteDbfFile(const QString& path, const QByteArray& header, const QByteArray& records,
+                  const QString& encoding) {
+    DbfFileWriter out(path, header, encoding);
+    out.write(records.constData(), records.size());
+    out.commit();
+}
+
+QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
+                         const QList<FieldDef>& requested, const QString& path,
+                         const DbfWriteOptions& options) {
+    CheckDbfWritable(path);
     const CodePage page = CodePageOf(options.encoding);
+    const QByteArray encoding = options.encoding.toUtf8();
     QList<FieldDef> fields = concreteFields(connection, table, requested, page == CodePage::Utf8);
     QSet<QString> names;
+    QList<DbfField> described;
+    QList<int> offsets;
+    int recordLength = 1;
     for (FieldDef& f : fields) {
         f.name.truncate(kMaxNameLength);
         if (names.contains(f.name.toCaseFolded()))
             throw errors::fieldDefinedTwice(f.name);
         names.insert(f.name.toCaseFolded());
+        const char type = dbfType(f);
+        described << DbfField{f.name, type, f.size,
+                              type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
+        offsets << recordLength;
+        recordLength += f.size;
     }
-    const QString tableName = target.completeBaseName();
-
-    QuietGdal quiet;
-    MemFolder mem;
-    const QByteArray memPath = mem.file("t.dbf");
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    Dataset ds(driver ? driver->Create(memPath.constData(), 0, 0, 0, GDT_Unknown, nullptr)
-                      : nullptr);
-    const QByteArray encodingOption =
-        "ENCODING=" + (page == CodePage::Other ? options.encoding.toUtf8() : QByteArray());
-    char* layerOptions[] = {const_cast<char*>(encodingOption.constData()), nullptr};
-    OGRLayer* layer = ds ? ds->CreateLayer("t", nullptr, wkbNone, layerOptions) : nullptr;
-    if (!layer)
-        throw errors::writeFailed(path, gdalMessage());
-    for (const FieldDef& f : fields) {
-        OGRFieldDefn d("", OFTString);
-        setOgrField(d, f, page);
-        if (layer->CreateField(&d, FALSE) != OGRERR_NONE)
-            throw errors::writeFailed(path, gdalMessage());
-    }
-    if (layer->GetLayerDefn()->GetFieldCount() != fields.size())
-        throw errors::writeFailed(path, gdalMessage());
+    // Checks the layout before any row is read.
+    DbfHeaderBytes(described, 0, options.encoding, path);
+    const QString tableName = QFileInfo(path).completeBaseName();
+    const int n = int(fields.size());
 
     SqliteStatement rows = connection.prepare(
         QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid").arg(columnList(requested), table));
-    QList<qint64> deleted;
-    qint64 next = 0; // record number the next feature gets
-    const int n = int(fields.size());
-    auto writeFeature = [&](OGRFeature& f) {
-        f.SetFID(OGRNullFID);
-        if (layer->CreateFeature(&f) != OGRERR_NONE)
-            throw errors::writeFailed(path, gdalMessage());
-        ++next;
+    // A blank record: every field empty, as a missing value is written.
+    QByteArray blank(recordLength, ' ');
+    for (int i = 0; i < n; ++i) {
+        if (fields[i].type == FieldType::Date)
+            std::memset(blank.data() + offsets[i], '0', size_t(fields[i].size));
+        else if (dbfType(fields[i]) == 'N')
+            std::memset(blank.data() + offsets[i], '*', size_t(fields[i].size));
+    }
+    QByteArray deleted = blank;
+    deleted[0] = '*';
+    QByteArray bytes;
+    bytes.reserve(qsizetype(options.minimumRecords) * recordLength);
+    std::string scratch;
+    quint32 count = 0;
+    auto append = [&]() -> char* {
+        if (count == std::numeric_limits<quint32>::max())
+            throw errors::writeFailed(path, QStringLiteral("troppi record"));
+        ++count;
+        bytes.resize(bytes.size() + recordLength);
+        return bytes.data() + bytes.size() - recordLength;
     };
     while (rows.step()) {
-        OGRFeature f(layer->GetLayerDefn());
         if (options.keepRecordPositions) {
-            const qint64 record = sqlite3_column_int64(rows.handle(), 0) - 1;
-            while (next < record) {
-                OGRFeature blank(layer->GetLayerDefn());
-                deleted << next;
-                writeFeature(blank);
-            }
+            const qint64 position = sqlite3_column_int64(rows.handle(), 0) - 1;
+            while (qint64(count) < position)
+                std::memcpy(append(), deleted.constData(), size_t(recordLength));
         }
+        char* record = append();
+        std::memset(record, ' ', size_t(recordLength));
         for (int i = 0; i < n; ++i)
-            setValue(f, i, rows.handle(), i + 1, fields[i], page, tableName);
-        writeFeature(f);
+            putValue(record + offsets[i], rows.handle(), i + 1, fields[i], page, encoding,
+                     tableName, scratch);
     }
     if (options.keepRecordPositions) {
-        while (next < qint64(options.minimumRecords)) {
-            OGRFeature blank(layer->GetLayerDefn());
-            deleted << next;
-            writeFeature(blank);
-        }
+        while (count < options.minimumRecords)
+            std::memcpy(append(), deleted.constData(), size_t(recordLength));
     }
-    ds.reset();
-    if (CPLGetLastErrorType() == CE_Failure)
-        throw errors::writeFailed(path, gdalMessage());
-
-    vsi_l_offset length = 0;
-    GByte* buffer = VSIGetMemFileBuffer(memPath.constData(), &length, FALSE);
-    if (!buffer)
-        throw errors::writeFailed(path, gdalMessage());
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(length));
-    // OGR writes yes/no fields as one-letter text; the header makes them logical fields.
-    for (int i = 0; i < n; ++i) {
-        if (fields[i].type == FieldType::Boolean)
-            bytes[kDescriptorSize + i * kDescriptorSize + 11] = 'L';
-    }
-    const int headerLength = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
-    const int recordLength = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
-    for (qint64 record : deleted)
-        bytes[headerLength + record * recordLength] = '*';
-
-    QByteArray cpg;
-    if (page == CodePage::Other) {
-        vsi_l_offset cpgLength = 0;
-        if (GByte* c = VSIGetMemFileBuffer(mem.file("t.cpg").constData(), &cpgLength, FALSE))
-            cpg = QByteArray(reinterpret_cast<const char*>(c), qsizetype(cpgLength));
-    } else {
-        // The text is already in the code page: say so as GDAL would.
-        cpg = options.encoding.toUtf8();
-        if (page == CodePage::Windows1252)
-            bytes[29] = char(0x57); // language driver: Windows ANSI
-    }
-
-    replaceFile(path, bytes);
-    if (!cpg.isEmpty()) {
-        QFile old(cpgPath);
-        const bool same = old.open(QIODevice::ReadOnly) &&
-                          NormaliseEncoding(QString::fromLatin1(old.readAll())) == options.encoding;
-        old.close();
-        if (!same)
-            replaceFile(cpgPath, cpg);
-    }
+    WriteDbfFile(path, DbfHeaderBytes(described, count, options.encoding, path), bytes,
+                 options.encoding);
     return fields;
 }
 

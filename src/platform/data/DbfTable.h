@@ -1,19 +1,68 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <string_view>
+
+#include "platform/data/DbfHeader.h"
 
 #include "platform/data/Recordset.h"
 
 namespace pdv::data {
 
 class SqliteConnection;
+}
+namespace pdv::win {
+class AtomicFile;
+}
+class QFile;
+namespace pdv::data {
+
+// A dBase file read whole, for work done on its records as they stand.
+class DbfFile {
+public:
+    // Reads `path` and checks its header (3343 for a damaged file).
+    explicit DbfFile(const QString& path);
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    const QString& path() const { return path_; }
+    const QString& encoding() const { return encoding_; }
+    const DbfHeader& header() const { return header_; }
+    quint32 records() const { return header_.records; }
+    const char* record(quint32 r) const {
+        return bytes_.constData() + header_.headerLength + qint64(r) * header_.recordLength;
+    }
+    static bool deleted(const char* record) { return record[0] == '*'; }
+    // Where field `field` starts in a record.
+    int offset(int field) const { return offsets_[field]; }
+    // The bytes of a field without the blanks around them; a NUL ends them.
+    std::string_view text(const char* record, int field) const;
+    // The number in a numeric field; false when it holds none (blank or "*").
+    bool number(const char* record, int field, double& value) const;
+    // A text field as text; empty when blank.
+    QString string(const char* record, int field) const;
+
+private:
+    QString path_;
+    QString encoding_;
+    std::unique_ptr<QFile> mapped_;
+    QByteArray bytes_;
+    DbfHeader header_;
+    QList<int> offsets_;
+};
 
 // Reads the dBase file at `path` through OGR into a new table `table` of `connection`,
 // one row per record with rowid = record number + 1 (deleted records leave gaps).
 // Returns the table's fields; `records` receives the header's record count.
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
                         const QString& table, quint32* records = nullptr);
+// The same for a file already read.
+QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
+                        const QString& table);
 
 struct DbfWriteOptions {
     QString encoding = QStringLiteral("CP1252");
@@ -31,5 +80,38 @@ struct DbfWriteOptions {
 QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
                          const QList<FieldDef>& fields, const QString& path,
                          const DbfWriteOptions& options);
+
+// Raises the error a write of the dBase file `path` would meet for its place: a missing
+// folder, a read-only file, folder or .cpg.
+void CheckDbfWritable(const QString& path);
+
+// The header of a dBase III file of `records` records with `fields` (names of at most ten
+// characters) in code page `encoding`; too many fields or too long a record raise the
+// write error for `path`.
+QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
+                          const QString& encoding, const QString& path);
+
+// Writes a dBase file in one step, its records as they come: the header at once, whole
+// records with write(), and commit() puts the file in place with the .cpg that names
+// `encoding`. Until then the old file stays as it was.
+class DbfFileWriter {
+public:
+    DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding);
+    ~DbfFileWriter();
+    DbfFileWriter(const DbfFileWriter&) = delete;
+    DbfFileWriter& operator=(const DbfFileWriter&) = delete;
+    void write(const char* records, qint64 bytes);
+    void commit();
+
+private:
+    QString path_;
+    QString encoding_;
+    std::unique_ptr<win::AtomicFile> out_;
+};
+
+// Writes `header`, the whole `records` (each starting with its deletion flag) and the end
+// mark as the dBase file `path` in one step, and the .cpg that names `encoding`.
+void WriteDbfFile(const QString& path, const QByteArray& header, const QByteArray& records,
+                  const QString& encoding);
 
 } // namespace pdv::data
