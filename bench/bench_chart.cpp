@@ -17,6 +17,7 @@
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 #include "tables/StatisticheDescrittive.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -127,6 +128,7 @@ BENCHMARK(BM_GraficoDieciRighe)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

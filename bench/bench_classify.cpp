@@ -21,6 +21,7 @@
 #include "classification/ClassBreaks.h"
 #include "platform/win/AppPath.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 using namespace pdv::classify;
@@ -152,6 +153,7 @@ QString findTable(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);

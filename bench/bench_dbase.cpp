@@ -10,6 +10,7 @@
 
 #include "platform/data/Database.h"
 #include "support/MunicipalTable.h"
+#include "platform/win/Memory.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ BENCHMARK(BM_WriteBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

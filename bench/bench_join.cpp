@@ -17,6 +17,7 @@
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -163,6 +164,7 @@ BENCHMARK(BM_EseguiJoinProgetto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);

@@ -27,6 +27,7 @@
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ BENCHMARK(BM_IntervalliRegolariPopolazione)
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

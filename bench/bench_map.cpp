@@ -22,6 +22,7 @@
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv::map;
 
@@ -291,6 +292,7 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

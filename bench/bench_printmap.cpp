@@ -24,6 +24,7 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -115,6 +116,7 @@ BENCHMARK(BM_StampaMappaPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));

@@ -18,6 +18,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -100,6 +101,7 @@ BENCHMARK(BM_ApriProgettoDefault)
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));

@@ -20,6 +20,7 @@
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
 #include "support/BoundsReporter.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -83,6 +84,7 @@ BENCHMARK(BM_ReportTutteLePagine)->Unit(benchmark::kMillisecond)->Repetitions(3)
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));

@@ -16,6 +16,7 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/Pointer.h"
 #include "services/Utility.h"
+#include "platform/win/Memory.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -16,6 +16,7 @@
 #include "tables/StatisticheDescrittive.h"
 #include "tables/frmChart.h"
 #include "tables/frmStatistiche.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -133,6 +134,7 @@ BENCHMARK(BM_GraficoDieciRighe)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
+#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -183,6 +184,7 @@ BENCHMARK(BM_CambiaCategoria)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));

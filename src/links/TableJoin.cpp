@@ -73,35 +73,38 @@ bool keyable(const data::DbfField& f) {
     return f.type == 'C' || f.type == 'N' || f.type == 'F';
 }
 
-// The hash key of field `field` of a record, as keyOf() makes it of the loaded value.
-QString keyOf(const data::DbfFile& file, const char* record, int field, KeyMode mode) {
-    const char type = file.header().fields[field].type;
+// The hash key of field `field` of a record, as keyOf() makes it of the loaded value:
+// the number's bits, or the text without regard to case. False for a value that meets nothing.
+bool numberKey(const data::DbfFile& file, const char* record, int field, quint64& key) {
     double value = 0;
-    if (type == 'C') {
-        const QString text = file.string(record, field);
-        if (text.isEmpty())
-            return {};
-        if (mode == KeyMode::Text)
-            return QStringLiteral("t") + text.toCaseFolded();
+    if (file.header().fields[field].type == 'C') {
+        const std::string_view raw = file.text(record, field);
+        if (raw.empty())
+            return false;
         bool ok = false;
-        value = text.trimmed().toDouble(&ok);
+        value = QString::fromLatin1(raw.data(), qsizetype(raw.size())).toDouble(&ok);
         if (!ok || !std::isfinite(value))
-            return {};
+            return false;
     } else if (!file.number(record, field, value)) {
-        return {};
+        return false;
     }
     if (value == 0)
-        value = 0;
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return QStringLiteral("n") + QString::number(bits, 36);
+        value = 0; // -0 meets 0
+    std::memcpy(&key, &value, sizeof key);
+    return true;
+}
+
+bool textKey(const data::DbfFile& file, const char* record, int field, QString& key) {
+    key = file.string(record, field).toCaseFolded();
+    return !key.isEmpty();
 }
 
 // The join done on the records as they stand: each base record is written back byte for
 // byte with the bytes of its outside record after it. Both tables must share a code page,
 // have no memo field and key on numbers or texts; otherwise the values are joined instead.
+template <typename Key, typename KeyReader>
 bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile& outside,
-                  int outsideColumn, KeyMode mode, const QString& outputPath,
+                  int outsideColumn, KeyReader keyOf, const QString& outputPath,
                   TableJoinResult& result) {
     const data::DbfHeader& bh = base.header();
     const data::DbfHeader& oh = outside.header();
@@ -113,14 +116,13 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             return false;
     }
 
-    QHash<QString, const char*> byKey;
-    QSet<QString> repeated;
+    QHash<Key, const char*> byKey;
+    byKey.reserve(qsizetype(oh.records));
+    QSet<Key> repeated;
+    Key key{};
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
-        if (data::DbfFile::deleted(record))
-            continue;
-        const QString key = keyOf(outside, record, outsideColumn, mode);
-        if (key.isEmpty())
+        if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
         if (byKey.contains(key))
             repeated.insert(key);
@@ -146,8 +148,9 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
         const char* record = base.record(r);
         if (data::DbfFile::deleted(record))
             continue;
-        const QString key = keyOf(base, record, baseColumn, mode);
-        const auto it = key.isEmpty() ? byKey.cend() : byKey.constFind(key);
+        if (!keyOf(base, record, baseColumn, key))
+            continue;
+        const auto it = byKey.constFind(key);
         if (it == byKey.cend())
             continue;
         if (repeated.contains(key)) {
@@ -209,7 +212,13 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                                  data::isNumericType(outsideFields[outsideColumn].type)
                              ? KeyMode::Number
                              : KeyMode::Text;
-    if (mergeRecords(baseFile, baseColumn, outsideFile, outsideColumn, mode, outputPath, result))
+    const bool merged =
+        mode == KeyMode::Number
+            ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile, outsideColumn, numberKey,
+                                    outputPath, result)
+            : mergeRecords<QString>(baseFile, baseColumn, outsideFile, outsideColumn, textKey,
+                                    outputPath, result);
+    if (merged)
         return result;
 
     SqliteConnection c(QString(), SqliteConnection::Mode::Memory);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 #include "links/TableJoin.h"
 #include "platform/data/Database.h"
@@ -76,7 +77,12 @@ public:
             hadBackup_ = true;
         }
         passo("backup");
-        CopiaFile(table_, backup_);
+        // The backup is the table's own file under a second name: the swap below gives the
+        // table name to the joined file, and nothing of the old table is copied. Where the
+        // file system has no hard links it is copied.
+        if (::link(QFile::encodeName(table_).constData(), QFile::encodeName(backup_).constData()) !=
+            0)
+            CopiaFile(table_, backup_);
         madeBackup_ = true;
         passo("scambio");
         rinomina(joined, table_);

@@ -127,6 +127,13 @@ QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QSt
     return written;
 }
 
+QString DBaseFolder::newTablePath(const QString& table) const {
+    if (readOnly_)
+        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+    // A table of a shapefile keeps its records in the places of the shapes.
+    return hasShapefile(table) ? QString() : pathOf(table);
+}
+
 void DBaseFolder::remove(const QString& table) {
     if (readOnly_)
         throw errors::readOnly(QDir::toNativeSeparators(folder_));

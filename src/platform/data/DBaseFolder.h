@@ -27,6 +27,7 @@ public:
     QList<FieldDef> store(const SqliteConnection& connection, const QString& memoryTable,
                           const QString& table, const QList<FieldDef>& fields) override;
     void remove(const QString& table) override;
+    QString newTablePath(const QString& table) const override;
 
     // The file of a table, or the file a new table gets.
     QString pathOf(const QString& table) const;

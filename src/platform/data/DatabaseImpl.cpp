@@ -75,9 +75,8 @@ Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
     return Recordset(std::move(fields), std::move(rows));
 }
 
-QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteStatement& select,
-                                    const QString& table, const KnownField& known, bool dbaseNames,
-                                    long* rowCount) {
+QList<FieldDef> SelectIntoFields(const SqliteStatement& select, const KnownField& known,
+                                 bool dbaseNames) {
     const int n = select.columnCount();
     QList<FieldDef> fields;
     QSet<QString> seen;
@@ -95,11 +94,22 @@ QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteSt
         seen.insert(key);
         fields << f;
     }
+    return fields;
+}
+
+bool AllTypesKnown(const QList<FieldDef>& fields) {
+    return std::all_of(fields.cbegin(), fields.cend(),
+                       [](const FieldDef& f) { return int(f.type) != 0; });
+}
+
+QList<FieldDef> CopySelectIntoTable(const SqliteConnection& connection, SqliteStatement& select,
+                                    const QString& table, const KnownField& known, bool dbaseNames,
+                                    long* rowCount) {
+    const int n = select.columnCount();
+    QList<FieldDef> fields = SelectIntoFields(select, known, dbaseNames);
 
     // With every type known the engine copies the rows itself, in one statement.
-    const bool allKnown =
-        std::all_of(fields.cbegin(), fields.cend(), [](const FieldDef& f) { return int(f.type) != 0; });
-    if (allKnown) {
+    if (AllTypesKnown(fields)) {
         connection.exec(CreateTableSql(table, fields));
         sqlite3_stmt* copy = nullptr;
         const QByteArray sql = "INSERT INTO " + table.toUtf8() + ' ' + sqlite3_sql(select.handle());

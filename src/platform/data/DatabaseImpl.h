@@ -40,6 +40,15 @@ struct Database::Impl {
 // type of their values.
 Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known);
 
+// The fields of the rows of `select` as a SELECT INTO stores them: from the source columns
+// where known, else from the declared types (a type of 0 is left to the values). With
+// `dbaseNames` a name is cut to 10 characters and a name that dBase cannot hold becomes
+// "Expr1000" and following. A name that occurs twice raises 3063.
+QList<FieldDef> SelectIntoFields(const SqliteStatement& select, const KnownField& known,
+                                 bool dbaseNames);
+// True when no field leaves its type to the values.
+bool AllTypesKnown(const QList<FieldDef>& fields);
+
 // Runs the SELECT `select` and stores its rows, in the order it returns them, in a new table
 // `table` of `connection` (which may name a schema: "temp.x"). Field definitions come from
 // the source columns where known, else from the declared types or the values. With

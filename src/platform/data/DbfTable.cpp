@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/data/CodePage.h"
+#include "platform/data/SqliteConnection.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
@@ -152,6 +153,10 @@ QString columnList(const QList<FieldDef>& fields) {
     return names.join(',');
 }
 
+bool isIntegerType(FieldType t) {
+    return t == FieldType::Byte || t == FieldType::Integer || t == FieldType::Long;
+}
+
 int wholeWidth(double v) {
     return int(QByteArray::number(qint64(std::llround(v))).size());
 }
@@ -159,7 +164,11 @@ int wholeWidth(double v) {
 // Settles the width of every field that leaves it to the engine, from the values.
 QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
                                QList<FieldDef> fields, bool utf8) {
-    for (FieldDef& f : fields) {
+    // What the values say of the widths is asked in one pass over the table.
+    QStringList measures;
+    QList<int> measured; // the field of each measure (a number has two: min and max)
+    for (int i = 0; i < fields.size(); ++i) {
+        FieldDef& f = fields[i];
         const QString col = quoteIdentifier(f.name);
         switch (f.type) {
         case FieldType::Boolean:
@@ -171,45 +180,51 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
             f.decimals = 0;
             break;
         case FieldType::Text:
-        case FieldType::Memo: {
+        case FieldType::Memo:
             f.decimals = 0;
             if (f.size > 0 && f.type == FieldType::Text) {
                 f.size = qMin(f.size, kMaxTextWidth);
                 break;
             }
-            SqliteStatement s = c.prepare(
-                QStringLiteral("SELECT max(length(%1)) FROM %2")
-                    .arg(utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(col) : col, table));
-            s.step();
-            f.size = qBound(1, sqlite3_column_int(s.handle(), 0), kMaxTextWidth);
+            measures << QStringLiteral("max(length(%1))")
+                            .arg(utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(col) : col);
+            measured << i;
             break;
-        }
         case FieldType::Binary:
         case FieldType::LongBinary:
             throw errors::notSupported(
                 QStringLiteral("il campo binario '%1' non può essere scritto in dBase.")
                     .arg(f.name));
-        default: {
+        default:
             if (f.size > 0)
                 break;
-            SqliteStatement s =
-                c.prepare(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(col, table));
-            s.step();
-            const double lo = sqlite3_column_double(s.handle(), 0);
-            const double hi = sqlite3_column_double(s.handle(), 1);
-            if (f.type == FieldType::Byte || f.type == FieldType::Integer ||
-                f.type == FieldType::Long) {
-                f.decimals = 0;
-                f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
-            } else {
-                f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
-                f.size = std::max({kDefaultDoubleWidth,
-                                   int(QByteArray::number(lo, 'f', f.decimals).size()),
-                                   int(QByteArray::number(hi, 'f', f.decimals).size())});
-            }
-            f.size = qMin(f.size, kMaxNumberWidth);
+            measures << QStringLiteral("min(%1)").arg(col) << QStringLiteral("max(%1)").arg(col);
+            measured << i << i;
         }
+    }
+    if (measures.isEmpty())
+        return fields;
+    SqliteStatement s =
+        c.prepare(QStringLiteral("SELECT %1 FROM %2").arg(measures.join(','), table));
+    s.step();
+    for (int m = 0; m < measured.size(); ++m) {
+        FieldDef& f = fields[measured[m]];
+        if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+            f.size = qBound(1, sqlite3_column_int(s.handle(), m), kMaxTextWidth);
+            continue;
         }
+        const double lo = sqlite3_column_double(s.handle(), m);
+        const double hi = sqlite3_column_double(s.handle(), ++m);
+        if (isIntegerType(f.type)) {
+            f.decimals = 0;
+            f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
+        } else {
+            f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
+            f.size = std::max({kDefaultDoubleWidth,
+                               int(QByteArray::number(lo, 'f', f.decimals).size()),
+                               int(QByteArray::number(hi, 'f', f.decimals).size())});
+        }
+        f.size = qMin(f.size, kMaxNumberWidth);
     }
     return fields;
 }
@@ -227,10 +242,6 @@ char dbfType(const FieldDef& f) {
     default:
         return 'N';
     }
-}
-
-bool isIntegerType(FieldType t) {
-    return t == FieldType::Byte || t == FieldType::Integer || t == FieldType::Long;
 }
 
 // `text` (UTF-8) in the file's code page, in `out`.
@@ -270,10 +281,79 @@ bool putRight(char* at, int width, const char* text, size_t length) {
     return true;
 }
 
-// Fills field `f` of a record at `at` (already blank) from column `col` of `row`.
-void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage page,
+// A value of the current row of a statement, as putValue() reads it.
+class StatementValue {
+public:
+    StatementValue(sqlite3_stmt* row, int col) : row_(row), col_(col) {}
+    int storage() const { return sqlite3_column_type(row_, col_); }
+    const char* text() const { return reinterpret_cast<const char*>(sqlite3_column_text(row_, col_)); }
+    int bytes() const { return sqlite3_column_bytes(row_, col_); }
+    // Asking for the numeric type converts the value in place: text fields never ask.
+    bool isNumber() const {
+        const int numeric = sqlite3_value_numeric_type(sqlite3_column_value(row_, col_));
+        return numeric == SQLITE_INTEGER || numeric == SQLITE_FLOAT;
+    }
+    bool isInteger() const { return sqlite3_value_type(sqlite3_column_value(row_, col_)) == SQLITE_INTEGER; }
+    qint64 integer() const { return sqlite3_value_int64(sqlite3_column_value(row_, col_)); }
+    double real() const { return sqlite3_value_double(sqlite3_column_value(row_, col_)); }
+
+private:
+    sqlite3_stmt* row_;
+    int col_;
+};
+
+// A value kept from a query's row (see SelectIntoDbf): numbers as they are, texts in a
+// shared store.
+struct KeptValue {
+    int storage = SQLITE_NULL;
+    int length = 0; // of a text
+    union {
+        qint64 whole = 0;
+        double real;
+        qint64 offset; // of a text in the store
+    };
+};
+
+// The values of a query's rows in blocks that stay where they are as more come: a table of
+// the municipalities is some hundred thousand values.
+class KeptValues {
+public:
+    void push(const KeptValue& v) {
+        if (size_ % kBlock == 0)
+            blocks_.push_back(std::make_unique<KeptValue[]>(kBlock));
+        blocks_.back()[size_ % kBlock] = v;
+        ++size_;
+    }
+    const KeptValue& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    size_t size() const { return size_; }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<KeptValue[]>> blocks_;
+    size_t size_ = 0;
+};
+
+class StoredValue {
+public:
+    StoredValue(const KeptValue& v, const std::string& texts) : v_(v), texts_(texts) {}
+    int storage() const { return v_.storage; }
+    const char* text() const { return texts_.data() + v_.offset; }
+    int bytes() const { return v_.length; }
+    bool isNumber() const { return v_.storage == SQLITE_INTEGER || v_.storage == SQLITE_FLOAT; }
+    bool isInteger() const { return v_.storage == SQLITE_INTEGER; }
+    qint64 integer() const { return v_.whole; }
+    double real() const { return v_.storage == SQLITE_INTEGER ? double(v_.whole) : v_.real; }
+
+private:
+    const KeptValue& v_;
+    const std::string& texts_;
+};
+
+// Fills field `f` of a record at `at` (already blank) from the value `v`.
+template <typename Value>
+void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
               const QByteArray& encoding, const QString& table, std::string& scratch) {
-    const int storage = sqlite3_column_type(row, col);
+    const int storage = v.storage();
     if (storage == SQLITE_NULL) {
         // What other programs write for a missing value.
         if (f.type == FieldType::Date)
@@ -282,17 +362,11 @@ void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage 
             std::memset(at, '*', size_t(f.size));
         return;
     }
-    sqlite3_value* v = sqlite3_column_value(row, col);
-    // Asking for the numeric type converts the value in place: text fields never ask.
-    auto isNumber = [&] {
-        const int numeric = sqlite3_value_numeric_type(v);
-        return numeric == SQLITE_INTEGER || numeric == SQLITE_FLOAT;
-    };
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-        const int bytes = sqlite3_column_bytes(row, col);
+        const char* text = v.text();
+        const int bytes = v.bytes();
         if (page == CodePage::Utf8 || IsAscii(text, bytes)) {
             if (bytes > f.size)
                 throw errors::fieldTooSmall(table, f.name);
@@ -307,21 +381,22 @@ void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage 
     }
     case FieldType::Boolean: {
         bool value = false;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-        if (storage == SQLITE_TEXT && isTrueText(text[0]))
+        if (storage == SQLITE_TEXT && isTrueText(v.text()[0]))
             value = true;
-        else if (storage == SQLITE_TEXT && isFalseText(text[0]))
+        else if (storage == SQLITE_TEXT && isFalseText(v.text()[0]))
             value = false;
-        else if (isNumber())
-            value = sqlite3_value_double(v) != 0;
+        else if (v.isNumber())
+            value = v.real() != 0;
         else
             throw errors::typeMismatch(f.name);
         at[0] = value ? 'T' : 'F';
         return;
     }
     case FieldType::Date: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
-        const int bytes = sqlite3_column_bytes(row, col);
+        if (storage != SQLITE_TEXT)
+            throw errors::typeMismatch(f.name);
+        const char* text = v.text();
+        const int bytes = v.bytes();
         int y = 0, m = 0, d = 0;
         const bool shaped = bytes >= 10 && text[4] == '-' && text[7] == '-' &&
                             std::from_chars(text, text + 4, y).ptr == text + 4 &&
@@ -337,11 +412,9 @@ void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage 
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long: {
-        if (!isNumber())
+        if (!v.isNumber())
             throw errors::typeMismatch(f.name);
-        const qint64 n = sqlite3_value_type(v) == SQLITE_INTEGER
-                             ? sqlite3_value_int64(v)
-                             : std::llround(sqlite3_value_double(v));
+        const qint64 n = v.isInteger() ? v.integer() : std::llround(v.real());
         char digits[24];
         const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
         if (!putRight(at, f.size, digits, size_t(end - digits)))
@@ -349,9 +422,9 @@ void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage 
         return;
     }
     default: {
-        if (!isNumber())
+        if (!v.isNumber())
             throw errors::typeMismatch(f.name);
-        const double d = sqlite3_value_double(v);
+        const double d = v.real();
         char digits[kMaxNumberWidth + 64];
         const auto [end, ec] = std::isfinite(d)
                                    ? std::to_chars(digits, digits + sizeof digits, d,
@@ -362,10 +435,6 @@ void putValue(char* at, sqlite3_stmt* row, int col, const FieldDef& f, CodePage 
     }
     }
 }
-
-} // namespace
-
-namespace {
 
 // The file's bytes mapped where the system allows it, which spares a copy of the whole
 // table; read otherwise.
@@ -701,8 +770,8 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
         char* record = append();
         std::memset(record, ' ', size_t(recordLength));
         for (int i = 0; i < n; ++i)
-            putValue(record + offsets[i], rows.handle(), i + 1, fields[i], page, encoding,
-                     tableName, scratch);
+            putValue(record + offsets[i], StatementValue(rows.handle(), i + 1), fields[i], page,
+                     encoding, tableName, scratch);
     }
     if (options.keepRecordPositions) {
         while (count < options.minimumRecords)
@@ -710,6 +779,175 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     }
     WriteDbfFile(path, DbfHeaderBytes(described, count, options.encoding, path), bytes,
                  options.encoding);
+    return fields;
+}
+
+namespace {
+
+// A text that reads whole as a number takes the number, as a numeric column stores it.
+bool asNumber(const char* text, int bytes, KeptValue& v) {
+    const std::string_view t = trimmed(text, bytes);
+    if (t.empty())
+        return false;
+    const char* first = t.data() + (t.front() == '+' ? 1 : 0);
+    const char* last = t.data() + t.size();
+    qint64 whole = 0;
+    if (auto [end, ec] = std::from_chars(first, last, whole); ec == std::errc() && end == last) {
+        v.storage = SQLITE_INTEGER;
+        v.whole = whole;
+        return true;
+    }
+    double real = 0;
+    if (auto [end, ec] = std::from_chars(first, last, real); ec == std::errc() && end == last) {
+        v.storage = SQLITE_FLOAT;
+        v.real = real;
+        return true;
+    }
+    return false;
+}
+
+int codePoints(const char* utf8, int bytes) {
+    int n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+} // namespace
+
+QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
+                              const DbfWriteOptions& options, long* rowCount) {
+    CheckDbfWritable(path);
+    const CodePage page = CodePageOf(options.encoding);
+    const QByteArray encoding = options.encoding.toUtf8();
+    const int n = int(fields.size());
+
+    // The rows are kept first, compactly: the widths come from the values.
+    KeptValues values;
+    std::string texts;
+    sqlite3_stmt* h = select.handle();
+    while (select.step()) {
+        for (int i = 0; i < n; ++i) {
+            const FieldDef& f = fields[i];
+            KeptValue v;
+            v.storage = sqlite3_column_type(h, i);
+            const bool textField = f.type == FieldType::Text || f.type == FieldType::Memo;
+            if (v.storage == SQLITE_INTEGER && !textField) {
+                v.whole = sqlite3_column_int64(h, i);
+            } else if (v.storage == SQLITE_FLOAT && !textField) {
+                v.real = sqlite3_column_double(h, i);
+            } else if (v.storage != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
+                const int bytes = sqlite3_column_bytes(h, i);
+                if (textField || !asNumber(text, bytes, v)) {
+                    v.storage = SQLITE_TEXT;
+                    v.offset = qsizetype(texts.size());
+                    v.length = bytes;
+                    texts.append(text, size_t(bytes));
+                }
+            }
+            values.push(v);
+        }
+    }
+    const qint64 rows = n > 0 ? qint64(values.size()) / n : 0;
+    if (rows > qint64(std::numeric_limits<quint32>::max()))
+        throw errors::writeFailed(path, QStringLiteral("troppi record"));
+
+    QSet<QString> names;
+    QList<DbfField> described;
+    QList<int> offsets;
+    int recordLength = 1;
+    for (int i = 0; i < n; ++i) {
+        FieldDef& f = fields[i];
+        f.name.truncate(kMaxNameLength);
+        if (names.contains(f.name.toCaseFolded()))
+            throw errors::fieldDefinedTwice(f.name);
+        names.insert(f.name.toCaseFolded());
+        switch (f.type) {
+        case FieldType::Boolean:
+            f.size = 1;
+            f.decimals = 0;
+            break;
+        case FieldType::Date:
+            f.size = 8;
+            f.decimals = 0;
+            break;
+        case FieldType::Binary:
+        case FieldType::LongBinary:
+            throw errors::notSupported(
+                QStringLiteral("il campo binario '%1' non può essere scritto in dBase.")
+                    .arg(f.name));
+        case FieldType::Text:
+        case FieldType::Memo: {
+            f.decimals = 0;
+            if (f.size > 0 && f.type == FieldType::Text) {
+                f.size = qMin(f.size, kMaxTextWidth);
+                break;
+            }
+            int longest = 0;
+            for (qint64 r = 0; r < rows; ++r) {
+                const KeptValue& v = values[size_t(r * n + i)];
+                if (v.storage == SQLITE_TEXT)
+                    longest = qMax(longest, page == CodePage::Utf8
+                                                ? v.length
+                                                : codePoints(texts.data() + v.offset, v.length));
+            }
+            f.size = qBound(1, longest, kMaxTextWidth);
+            break;
+        }
+        default: {
+            if (f.size > 0)
+                break;
+            double lo = 0, hi = 0;
+            bool any = false;
+            for (qint64 r = 0; r < rows; ++r) {
+                const StoredValue v(values[size_t(r * n + i)], texts);
+                if (!v.isNumber())
+                    continue;
+                const double d = v.real();
+                lo = any ? qMin(lo, d) : d;
+                hi = any ? qMax(hi, d) : d;
+                any = true;
+            }
+            if (isIntegerType(f.type)) {
+                f.decimals = 0;
+                f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
+            } else {
+                f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
+                f.size = std::max({kDefaultDoubleWidth,
+                                   int(QByteArray::number(lo, 'f', f.decimals).size()),
+                                   int(QByteArray::number(hi, 'f', f.decimals).size())});
+            }
+            f.size = qMin(f.size, kMaxNumberWidth);
+        }
+        }
+        const char type = dbfType(f);
+        described << DbfField{f.name, type, f.size,
+                              type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
+        offsets << recordLength;
+        recordLength += f.size;
+    }
+
+    const QString tableName = QFileInfo(path).completeBaseName();
+    DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), options.encoding, path),
+                         options.encoding);
+    const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
+    QByteArray chunk(qsizetype(qMin(rows, perChunk)) * recordLength, Qt::Uninitialized);
+    std::string scratch;
+    for (qint64 first = 0; first < rows; first += perChunk) {
+        const qint64 last = qMin(rows, first + perChunk);
+        char* record = chunk.data();
+        for (qint64 r = first; r < last; ++r, record += recordLength) {
+            std::memset(record, ' ', size_t(recordLength));
+            for (int i = 0; i < n; ++i)
+                putValue(record + offsets[i], StoredValue(values[size_t(r * n + i)], texts),
+                         fields[i], page, encoding, tableName, scratch);
+        }
+        writer.write(chunk.constData(), record - chunk.constData());
+    }
+    writer.commit();
+    if (rowCount)
+        *rowCount = long(rows);
     return fields;
 }
 

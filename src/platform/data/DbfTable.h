@@ -13,6 +13,7 @@
 namespace pdv::data {
 
 class SqliteConnection;
+class SqliteStatement;
 }
 namespace pdv::win {
 class AtomicFile;
@@ -63,6 +64,14 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
 // The same for a file already read.
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                         const QString& table);
+
+struct DbfWriteOptions;
+// Runs the SELECT `select` and writes its rows, in the order it returns them, as the dBase
+// file `path`, without a table between: `fields` are its columns' fields, every type known
+// (a size of 0 is settled from the values, as WriteDbf settles it). The file is written in
+// one step or not at all. Returns the fields as written; `rowCount` receives the rows.
+QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
+                              const DbfWriteOptions& options, long* rowCount);
 
 struct DbfWriteOptions {
     QString encoding = QStringLiteral("CP1252");

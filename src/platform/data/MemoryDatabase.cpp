@@ -269,6 +269,16 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         long rows = 0;
         SqliteStatement select = connection().prepare(st.sql);
         bind(select);
+        // A new dBase file is written straight from the query when every type is known.
+        const KnownField known = [this](const SqliteStatement& s, int c) { return knownField(s, c); };
+        const QList<FieldDef> outputFields = SelectIntoFields(select, known, true);
+        const QString direct = path.isEmpty() ? source().newTablePath(target) : path;
+        if (!direct.isEmpty() && AllTypesKnown(outputFields)) {
+            SelectIntoDbf(select, outputFields, direct, DbfWriteOptions(), &rows);
+            if (path.isEmpty())
+                source().refresh();
+            return rows;
+        }
         const QList<FieldDef> fields = CopySelectIntoTable(
             connection(), select, sqlTable,
             [this](const SqliteStatement& s, int c) { return knownField(s, c); }, true, &rows);

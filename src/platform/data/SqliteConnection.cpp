@@ -226,6 +226,9 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     RegisterSqlFunctions(db_);
+    // Sorts, statement journals and temporary tables stay in memory: the tables of this
+    // program are small, and a temporary file costs more than the work it holds.
+    sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     if (mode != Mode::Memory) {
         // Reading the schema tells a database from any other file, and meets a lock early.
         const int check =

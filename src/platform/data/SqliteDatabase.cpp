@@ -97,6 +97,13 @@ long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         {
             SqliteStatement select = c.prepare(st.sql);
             bind(select);
+            const QList<FieldDef> outputFields = SelectIntoFields(select, declaredField, true);
+            if (!st.intoPath.isEmpty() && AllTypesKnown(outputFields)) {
+                // A dBase file is written straight from the query.
+                SelectIntoDbf(select, outputFields, st.intoPath, DbfWriteOptions(), &rows);
+                c.exec(QStringLiteral("RELEASE pdv_into"));
+                return rows;
+            }
             const QList<FieldDef> fields =
                 CopySelectIntoTable(c, select, table, declaredField, !st.intoPath.isEmpty(), &rows);
             if (!st.intoPath.isEmpty()) {

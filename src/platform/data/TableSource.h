@@ -57,6 +57,12 @@ public:
         throw errors::readOnly(table);
     }
     virtual void remove(const QString& table) { throw errors::readOnly(table); }
+    // The dBase file a new table `table` is written to straight from a query, or an empty
+    // text when the source stores its new tables otherwise.
+    virtual QString newTablePath(const QString& table) const {
+        (void)table;
+        return {};
+    }
 };
 
 } // namespace pdv::data

@@ -111,14 +111,14 @@ bool isLineBreak(QChar c) {
     return c == u'\n' || c == u'\r';
 }
 
-QString trimmedBlanks(const QString& s, QChar delimiter) {
+QStringView trimmedBlanks(QStringView s, QChar delimiter) {
     qsizetype b = 0, e = s.size();
     auto blank = [delimiter](QChar c) { return (c == u' ' || c == u'\t') && c != delimiter; };
     while (b < e && blank(s[b]))
         ++b;
     while (e > b && blank(s[e - 1]))
         --e;
-    return s.mid(b, e - b);
+    return s.sliced(b, e - b);
 }
 
 } // namespace
@@ -158,48 +158,60 @@ QString DecodeTextBytes(const QByteArray& bytes, const QString& charset) {
 }
 
 std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote) {
+    // Text tables hold thousands of records: fields are cut from the text as views and
+    // become strings once, without a copy per character.
     std::vector<QStringList> records;
     QStringList record;
+    const QChar* s = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
     bool recordHasText = false;
     auto endRecord = [&] {
-        if (recordHasText || record.size() > 1)
-            records.push_back(record);
-        record.clear();
+        if (recordHasText || record.size() > 1) {
+            const qsizetype fields = record.size();
+            records.push_back(std::move(record));
+            record = QStringList();
+            record.reserve(fields);
+        } else {
+            record.clear();
+        }
         recordHasText = false;
     };
+    auto view = [s](qsizetype from, qsizetype to) { return QStringView(s + from, to - from); };
     while (i < n) {
         // One field, starting at i.
         qsizetype j = i;
-        while (j < n && (text[j] == u' ' || text[j] == u'\t') && text[j] != delimiter)
+        while (j < n && (s[j] == u' ' || s[j] == u'\t') && s[j] != delimiter)
             ++j;
         QString value;
-        if (!quote.isNull() && j < n && text[j] == quote) {
+        if (!quote.isNull() && j < n && s[j] == quote) {
             recordHasText = true;
-            ++j;
+            qsizetype run = ++j;
             while (j < n) {
-                if (text[j] == quote) {
-                    if (j + 1 < n && text[j + 1] == quote) {
-                        value += quote;
+                if (s[j] == quote) {
+                    if (j + 1 < n && s[j + 1] == quote) {
+                        value.append(s + run, j + 1 - run); // one quote of the two
                         j += 2;
+                        run = j;
                         continue;
                     }
-                    ++j;
                     break;
                 }
-                value += text[j++];
+                ++j;
             }
+            value.append(s + run, j - run);
+            if (j < n)
+                ++j; // the closing quote
             // Text between the closing quote and the delimiter is kept as written.
             const qsizetype rest = j;
-            while (j < n && text[j] != delimiter && !isLineBreak(text[j]))
+            while (j < n && s[j] != delimiter && !isLineBreak(s[j]))
                 ++j;
-            value += trimmedBlanks(text.mid(rest, j - rest), delimiter);
+            value.append(trimmedBlanks(view(rest, j), delimiter));
         } else {
             const qsizetype start = i;
-            while (j < n && text[j] != delimiter && !isLineBreak(text[j]))
+            while (j < n && s[j] != delimiter && !isLineBreak(s[j]))
                 ++j;
-            value = trimmedBlanks(text.mid(start, j - start), delimiter);
+            value = trimmedBlanks(view(start, j), delimiter).toString();
             recordHasText |= !value.isEmpty();
         }
         record << value;
@@ -207,13 +219,13 @@ std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QC
             i = n;
             break;
         }
-        if (text[j] == delimiter) {
+        if (s[j] == delimiter) {
             i = j + 1;
             if (i >= n)
                 record << QString(); // a delimiter that ends the text leaves an empty field
             continue;
         }
-        i = j + ((text[j] == u'\r' && j + 1 < n && text[j + 1] == u'\n') ? 2 : 1);
+        i = j + ((s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n') ? 2 : 1);
         endRecord();
     }
     if (!record.isEmpty())
@@ -287,10 +299,10 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
     const DateReader dates(locale, format.dateFormat);
     QList<NumberConvention> conventions;
     for (qsizetype c = 0; c < columns; ++c) {
-        QStringList values;
+        QList<QStringView> values;
         values.reserve(qsizetype(records.size() - first));
         for (size_t r = first; r < records.size(); ++r)
-            values << (c < records[r].size() ? records[r][c] : QString());
+            values << (c < records[r].size() ? QStringView(records[r][c]) : QStringView());
         const TextColumnSpec* column = c < format.columns.size() ? &format.columns[c] : nullptr;
         const QString wanted = column && !column->name.isEmpty() ? column->name : header.value(c);
         const QString name = uniqueName(wanted, int(c) + 1, taken);

@@ -127,16 +127,41 @@ QVariant yesNo(const QString& text) {
 
 } // namespace
 
+namespace {
+
+// The canonical form of a number as it is built, in a buffer on the stack: numbers longer
+// than it are no numbers of a table.
+class Canon {
+public:
+    static constexpr size_t kCapacity = 400;
+    void push(char c) {
+        if (size_ < kCapacity)
+            buffer_[size_] = c;
+        ++size_;
+    }
+    void pop() { --size_; }
+    size_t size() const { return size_; }
+    char at(size_t i) const { return buffer_[i]; }
+    bool overflowed() const { return size_ > kCapacity; }
+    const char* begin() const { return buffer_; }
+    const char* end() const { return buffer_ + size_; }
+
+private:
+    char buffer_[kCapacity];
+    size_t size_ = 0;
+};
+
+} // namespace
+
 bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* whole) {
     // The canonical form ("-123.45e6") is built in a byte buffer and read with from_chars:
     // text tables hold thousands of numbers, each read several times while types are guessed.
     const qsizetype n = t.size();
     qsizetype i = 0;
-    std::string canon;
-    canon.reserve(size_t(n) + 2);
+    Canon canon;
     if (i < n && (t[i] == u'+' || t[i] == u'-')) {
         if (t[i] == u'-')
-            canon += '-';
+            canon.push('-');
         ++i;
     }
     const size_t intFrom = canon.size();
@@ -145,7 +170,7 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
     while (i < n) {
         const QChar ch = t[i];
         if (isAsciiDigit(ch)) {
-            canon += char(ch.unicode());
+            canon.push(char(ch.unicode()));
             ++groupLen;
         } else if (!c.grouping.isNull() && ch == c.grouping) {
             if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
@@ -160,19 +185,19 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
     if (grouped && groupLen != 3)
         return false;
     const size_t intDigits = canon.size() - intFrom;
-    if (intDigits > 1 && canon[intFrom] == '0')
+    if (intDigits > 1 && canon.at(intFrom) == '0')
         return false;
     if (intDigits == 0)
-        canon += '0';
+        canon.push('0');
     size_t fraction = 0;
     bool point = false;
     if (i < n && t[i] == c.decimal) {
         point = true;
-        canon += '.';
+        canon.push('.');
         for (++i; i < n && isAsciiDigit(t[i]); ++i, ++fraction)
-            canon += char(t[i].unicode());
+            canon.push(char(t[i].unicode()));
         if (fraction == 0)
-            canon.pop_back();
+            canon.pop();
     }
     if (intDigits == 0 && fraction == 0)
         return false;
@@ -181,21 +206,21 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
     bool exponent = false;
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
         exponent = true;
-        canon += 'e';
+        canon.push('e');
         ++i;
         if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            canon += char(t[i++].unicode());
+            canon.push(char(t[i++].unicode()));
         const qsizetype digitsFrom = i;
         for (; i < n && isAsciiDigit(t[i]); ++i)
-            canon += char(t[i].unicode());
+            canon.push(char(t[i].unicode()));
         if (i == digitsFrom)
             return false;
     }
-    if (i != n)
+    if (i != n || canon.overflowed())
         return false;
     double v = 0;
-    const auto [end, error] = std::from_chars(canon.data(), canon.data() + canon.size(), v);
-    if (error != std::errc() || end != canon.data() + canon.size() || !std::isfinite(v))
+    const auto [end, error] = std::from_chars(canon.begin(), canon.end(), v);
+    if (error != std::errc() || end != canon.end() || !std::isfinite(v))
         return false;
     if (value)
         *value = v;
@@ -256,7 +281,7 @@ QVariant DateReader::readDefault(QStringView t) const {
     return dateOrDateTime(QDate(year, month, day), time, hasTime);
 }
 
-QList<NumberConvention> NumberConventions(const QStringList& values, QChar decimal,
+QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QChar decimal,
                                           const QLocale& locale) {
     const NumberConvention point{u'.', u','};
     const NumberConvention comma{u',', u'.'};
@@ -275,26 +300,29 @@ QList<NumberConvention> NumberConventions(const QStringList& values, QChar decim
     QList<NumberConvention> allowed;
     for (const NumberConvention& c : candidates) {
         bool all = true;
-        for (const QString& v : values) {
-            if (!ParseNumber(QStringView(v).trimmed(), c, nullptr)) {
+        for (const QStringView v : values) {
+            if (!ParseNumber(v.trimmed(), c, nullptr)) {
                 all = false;
                 break;
             }
         }
-        if (all)
+        if (all) {
             allowed << c;
+            break; // the preferred one is all that is read
+        }
     }
     return allowed;
 }
 
-FieldDef GuessTextColumn(const QString& name, const QStringList& values, QChar decimal,
+FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, QChar decimal,
                          const QLocale& locale, const DateReader& dates,
                          NumberConvention* convention) {
     FieldDef f;
     f.name = name;
-    QStringList present;
+    QList<QStringView> present;
+    present.reserve(values.size());
     qsizetype longest = 0;
-    for (const QString& v : values) {
+    for (const QStringView v : values) {
         if (v.trimmed().isEmpty())
             continue;
         present << v;
@@ -305,10 +333,10 @@ FieldDef GuessTextColumn(const QString& name, const QStringList& values, QChar d
         *convention = conventions.isEmpty() ? NumberConvention{} : conventions.first();
     if (!present.isEmpty() && !conventions.isEmpty()) {
         bool allWhole = true, allLong = true, allExact = true;
-        for (const QString& v : present) {
+        for (const QStringView v : present) {
             double x = 0;
             bool whole = false;
-            ParseNumber(QStringView(v).trimmed(), conventions.first(), &x, &whole);
+            ParseNumber(v.trimmed(), conventions.first(), &x, &whole);
             allWhole &= whole;
             allLong &= whole && fitsLong(x);
             allExact &= std::abs(x) < kExactWhole;
@@ -323,7 +351,7 @@ FieldDef GuessTextColumn(const QString& name, const QStringList& values, QChar d
         }
     } else if (!present.isEmpty()) {
         bool allDates = true;
-        for (const QString& v : present) {
+        for (const QStringView v : present) {
             if (!dates.read(v).isValid()) {
                 allDates = false;
                 break;

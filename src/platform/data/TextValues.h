@@ -49,13 +49,13 @@ private:
 // values are Null and say nothing about the type. `decimal` is the decimal symbol that
 // schema.ini fixes, or null; between two readings that the values both allow, the user's
 // locale decides. `convention` receives how the numbers of the column are written.
-FieldDef GuessTextColumn(const QString& name, const QStringList& values, QChar decimal,
+FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, QChar decimal,
                          const QLocale& locale, const DateReader& dates,
                          NumberConvention* convention);
 
-// The conventions a column of values allows, in order of preference; empty when some
-// value is not a number under any of them.
-QList<NumberConvention> NumberConventions(const QStringList& values, QChar decimal,
+// The convention a column of values allows that comes first in order of preference; empty
+// when some value is not a number under any of them.
+QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QChar decimal,
                                           const QLocale& locale);
 
 // `text` as a value of `field`, as stored in the table: Null for an empty text or for a

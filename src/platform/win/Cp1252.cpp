@@ -27,11 +27,16 @@ int byteFor(char16_t u) {
 } // namespace
 
 QString DecodeCp1252(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
+    // Latin-1 is Windows-1252 but for 0x80-0x9F: Qt's fast conversion does the rest.
+    QString out = QString::fromLatin1(bytes);
+    QChar* dst = nullptr;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHighTable[b - 0x80]) : QChar(b);
+        if (b >= 0x80 && b <= 0x9F) {
+            if (!dst)
+                dst = out.data();
+            dst[i] = QChar(kHighTable[b - 0x80]);
+        }
     }
     return out;
 }
