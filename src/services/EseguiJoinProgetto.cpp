@@ -254,7 +254,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
                              QFileInfo(sourceFile).canonicalFilePath() ==
                                  QFileInfo(ResolvePathNoCase(target)).canonicalFilePath();
         if (!inPlace) {
-            CopiaFile(sourceFile, target);
+            CopiaFile(sourceFile, target, true);
             rimuoviCopia.path = target;
             // A dBase table is read by the code page its .cpg names: the copy takes it along,
             // and never keeps the .cpg of an earlier source.
@@ -262,7 +262,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
                 const QString sourceCpg = data::CompanionFile(sourceFile, QStringLiteral("cpg"));
                 const QString copyCpg = p.cartellaTema + QStringLiteral("/Copia.cpg");
                 if (QFileInfo::exists(sourceCpg))
-                    CopiaFile(sourceCpg, copyCpg);
+                    CopiaFile(sourceCpg, copyCpg, true);
                 else
                     elimina(copyCpg);
             }
@@ -280,6 +280,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         driverTable = isDbase ? s : s + QStringLiteral("#txt");
     } else {
         access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);
+        access->setWorkFiles(true);
         driverTable = p.tabellaAccess;
     }
 
@@ -315,6 +316,13 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
                         QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
     } else if (isDbase) {
+        // The work table joinmdb is made and read again within this join; the folder's
+        // database stays open for the layer's tables, which are written as ever.
+        struct LavoroSoltanto {
+            data::Database& db;
+            ~LavoroSoltanto() { db.setWorkFiles(false); }
+        } lavoro{folderDb};
+        folderDb.setWorkFiles(true);
         folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
     } else {
         CreaJoinMdb(folder, driverTable, select);
@@ -429,6 +437,7 @@ void CreaJoinMdb(const QString& folder, const QString& table, const QString& sel
     } clessidra;
     try {
         auto text = data::Database::open(folder, QStringLiteral("Text"));
+        text->setWorkFiles(true);
         // The file is read once: the query loads it, the copy below reuses it.
         const QList<data::FieldDef> fields =
             text->openRecordset(QStringLiteral("SELECT * FROM [") + table + "] WHERE 0").fields();

@@ -67,7 +67,7 @@ bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions 
 
 } // namespace
 
-void CopiaFile(const QString& source, const QString& target) {
+void CopiaFile(const QString& source, const QString& target, bool copiaDiLavoro) {
     const QString from = ResolvePathNoCase(source);
     if (!QFileInfo(from).isFile())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(source));
@@ -82,6 +82,7 @@ void CopiaFile(const QString& source, const QString& target) {
     // The copy reaches the disk whole before it takes the target's place: a full disk or a
     // crash leaves the old table.
     win::AtomicFile out(to);
+    out.setWorkFile(copiaDiLavoro);
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly) || !out.open())
         throw AppError(err::PermissionDenied,

@@ -35,8 +35,9 @@ QStringList NomiTabelleOriginali();
 void RipristinaOriginali();
 
 // Copies `source` over `target`: throws AppError 53 when the source is missing, before the
-// target is touched; the target is replaced in one step.
-void CopiaFile(const QString& source, const QString& target);
+// target is touched; the target is replaced in one step. A work copy, removed by the
+// operation that makes it, is not waited for on the disk.
+void CopiaFile(const QString& source, const QString& target, bool copiaDiLavoro = false);
 
 // The layer folder under the program folder: "Italia/" or "Italia/NN/" for a regional layer,
 // NN being the name's last two characters.

@@ -128,6 +128,10 @@ void Database::dropTable(const QString& table) {
     d->dropTable(table);
 }
 
+void Database::setWorkFiles(bool work) {
+    d->workFiles = work;
+}
+
 void Database::close() {
     d->close();
 }

@@ -52,6 +52,10 @@ public:
     void createTable(const QString& table, const QList<FieldDef>& fields);
     void dropTable(const QString& table);
 
+    // The dBase files that "SELECT ... INTO" writes from now on are work files, removed
+    // by the operation that makes them: they are not waited for on the disk.
+    void setWorkFiles(bool work);
+
     void close();
 
     struct Impl;

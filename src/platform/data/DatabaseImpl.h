@@ -34,6 +34,7 @@ struct Database::Impl {
     QString name;
     bool readOnly;
     bool closed = false;
+    bool workFiles = false; // see Database::setWorkFiles
 };
 
 // Steps `stmt` to its end and keeps every row; columns that nothing declares take the

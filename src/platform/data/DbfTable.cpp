@@ -55,8 +55,9 @@ QByteArray readWholeFile(const QString& path) {
 
 // Writes `bytes` over `path` through a temporary file beside it, flushed to disk before the
 // rename: a full disk leaves the old file as it was.
-void replaceFile(const QString& path, const QByteArray& bytes) {
+void replaceFile(const QString& path, const QByteArray& bytes, bool workFile = false) {
     win::AtomicFile out(path);
+    out.setWorkFile(workFile);
     if (!out.open()) {
         const QFileInfo info(path);
         if ((info.exists() && !IsWritableFile(info)) ||
@@ -670,8 +671,10 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
 }
 
 DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header,
-                             const QString& encoding)
-    : path_(path), encoding_(encoding), out_(std::make_unique<win::AtomicFile>(path)) {
+                             const QString& encoding, bool workFile)
+    : path_(path), encoding_(encoding), workFile_(workFile),
+      out_(std::make_unique<win::AtomicFile>(path)) {
+    out_->setWorkFile(workFile);
     if (!out_->open()) {
         const QFileInfo info(path);
         if ((info.exists() && !IsWritableFile(info)) ||
@@ -701,14 +704,7 @@ void DbfFileWriter::commit() {
                       NormaliseEncoding(QString::fromLatin1(old.readAll())) == encoding_;
     old.close();
     if (!same)
-        replaceFile(cpgPath, encoding_.toUtf8());
-}
-
-void WriteDbfFile(const QString& path, const QByteArray& header, const QByteArray& records,
-                  const QString& encoding) {
-    DbfFileWriter out(path, header, encoding);
-    out.write(records.constData(), records.size());
-    out.commit();
+        replaceFile(cpgPath, encoding_.toUtf8(), workFile_);
 }
 
 QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
@@ -777,8 +773,10 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
         while (count < options.minimumRecords)
             std::memcpy(append(), deleted.constData(), size_t(recordLength));
     }
-    WriteDbfFile(path, DbfHeaderBytes(described, count, options.encoding, path), bytes,
-                 options.encoding);
+    DbfFileWriter out(path, DbfHeaderBytes(described, count, options.encoding, path),
+                      options.encoding, options.workFile);
+    out.write(bytes.constData(), bytes.size());
+    out.commit();
     return fields;
 }
 
@@ -930,7 +928,7 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
 
     const QString tableName = QFileInfo(path).completeBaseName();
     DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), options.encoding, path),
-                         options.encoding);
+                         options.encoding, options.workFile);
     const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
     QByteArray chunk(qsizetype(qMin(rows, perChunk)) * recordLength, Qt::Uninitialized);
     std::string scratch;

@@ -79,6 +79,8 @@ struct DbfWriteOptions {
     // and the file keeps at least `minimumRecords` records (a shapefile's table).
     bool keepRecordPositions = false;
     quint32 minimumRecords = 0;
+    // A work file that the operation writing it removes again: not waited for on the disk.
+    bool workFile = false;
 };
 
 // Writes table `table` (SQL text) of `connection` as the dBase file `path`, replacing it
@@ -105,7 +107,8 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
 // `encoding`. Until then the old file stays as it was.
 class DbfFileWriter {
 public:
-    DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding);
+    DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding,
+                  bool workFile = false);
     ~DbfFileWriter();
     DbfFileWriter(const DbfFileWriter&) = delete;
     DbfFileWriter& operator=(const DbfFileWriter&) = delete;
@@ -115,12 +118,8 @@ public:
 private:
     QString path_;
     QString encoding_;
+    bool workFile_;
     std::unique_ptr<win::AtomicFile> out_;
 };
-
-// Writes `header`, the whole `records` (each starting with its deletion flag) and the end
-// mark as the dBase file `path` in one step, and the .cpg that names `encoding`.
-void WriteDbfFile(const QString& path, const QByteArray& header, const QByteArray& records,
-                  const QString& encoding);
 
 } // namespace pdv::data

@@ -190,6 +190,10 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
     if (st.verb == SqlVerb::Insert && !table.isEmpty() && !readOnly)
         source().checkNewRecords(table);
 
+    // The tables of a read-only source cannot even be named by a change.
+    if (readOnly && (st.verb == SqlVerb::Insert || st.verb == SqlVerb::Update ||
+                     st.verb == SqlVerb::Delete))
+        throw errors::readOnly(name);
     const long result = inSavepoint([&]() -> long {
         long changed = 0;
         {
@@ -274,7 +278,9 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         const QList<FieldDef> outputFields = SelectIntoFields(select, known, true);
         const QString direct = path.isEmpty() ? source().newTablePath(target) : path;
         if (!direct.isEmpty() && AllTypesKnown(outputFields)) {
-            SelectIntoDbf(select, outputFields, direct, DbfWriteOptions(), &rows);
+            DbfWriteOptions options;
+            options.workFile = workFiles;
+            SelectIntoDbf(select, outputFields, direct, options, &rows);
             if (path.isEmpty())
                 source().refresh();
             return rows;
@@ -287,7 +293,9 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
             entry.stamp = source().stamp(target);
             loaded_.insert(key(target), entry);
         } else {
-            WriteDbf(connection(), sqlTable, fields, path, DbfWriteOptions());
+            DbfWriteOptions options;
+            options.workFile = workFiles;
+            WriteDbf(connection(), sqlTable, fields, path, options);
             connection().exec(QStringLiteral("DROP TABLE ") + sqlTable);
         }
         return rows;

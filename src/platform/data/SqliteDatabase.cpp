@@ -100,7 +100,9 @@ long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
             const QList<FieldDef> outputFields = SelectIntoFields(select, declaredField, true);
             if (!st.intoPath.isEmpty() && AllTypesKnown(outputFields)) {
                 // A dBase file is written straight from the query.
-                SelectIntoDbf(select, outputFields, st.intoPath, DbfWriteOptions(), &rows);
+                DbfWriteOptions options;
+                options.workFile = workFiles;
+                SelectIntoDbf(select, outputFields, st.intoPath, options, &rows);
                 c.exec(QStringLiteral("RELEASE pdv_into"));
                 return rows;
             }
@@ -108,6 +110,7 @@ long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
                 CopySelectIntoTable(c, select, table, declaredField, !st.intoPath.isEmpty(), &rows);
             if (!st.intoPath.isEmpty()) {
                 DbfWriteOptions options;
+                options.workFile = workFiles;
                 WriteDbf(c, table, fields, st.intoPath, options);
                 c.exec(QStringLiteral("DROP TABLE ") + table);
             }

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/data/MemoryTable.h"
+#include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SchemaIni.h"
 #include "platform/win/AppPath.h"
 
@@ -93,7 +93,8 @@ TextTable TextFolder::read(const QString& table) const {
 
 QList<FieldDef> TextFolder::load(const SqliteConnection& connection, const QString& table) {
     const TextTable t = read(table);
-    CreateMemoryTable(connection, table, t.fields, t.rows);
+    // A text table is only read: its rows stay where they were decoded.
+    CreateReadOnlyTable(connection, table, t.fields, t.rows);
     return t.fields;
 }
 

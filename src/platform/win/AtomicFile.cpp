@@ -184,7 +184,7 @@ bool AtomicFile::commit() {
             mode = st.st_mode & 07777;
         ::fchmod(fd_, mode);
     }
-    if (!failed_) {
+    if (!failed_ && !workFile_) {
         const bool simulated = fault().stage == WriteFault::Stage::Sync;
         if (simulated || ::fdatasync(fd_) != 0) {
             const int error = simulated ? EIO : errno;

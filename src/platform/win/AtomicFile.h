@@ -27,6 +27,9 @@ public:
     bool write(const char* data, qint64 size);
     // Permissions the file gets in place of the old target's (or the default ones).
     void setPermissions(QFileDevice::Permissions permissions);
+    // A work file, removed by the operation that writes it, need not reach the disk before
+    // it is renamed into place: it is checked and renamed as any other, without the wait.
+    void setWorkFile(bool work) { workFile_ = work; }
     // Puts the file in place. False when anything failed since open(); the target is then
     // unchanged and the temporary file gone.
     bool commit();
@@ -49,6 +52,7 @@ private:
     QString error_;
     bool failed_ = false;
     bool permissionsSet_ = false;
+    bool workFile_ = false;
     QFileDevice::Permissions permissions_;
 };
 

@@ -1,0 +1,343 @@
+#include "platform/data/ReadOnlyTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+#include <string>
+
+#include "platform/data/DatabaseImpl.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/data/SqliteConnection.h"
+
+namespace pdv::data {
+namespace {
+
+constexpr const char* kModule = "pdv_rows";
+
+// One value, as SQLite is given it: numbers as they are, texts as UTF-8 in the table's store.
+struct Cell {
+    int type = SQLITE_NULL;
+    int length = 0;
+    union {
+        qint64 whole = 0;
+        double real;
+        qint64 offset;
+    };
+};
+
+struct Rows {
+    QString declaration; // "CREATE TABLE x(...)" for sqlite3_declare_vtab
+    int columns = 0;
+    qint64 count = 0;
+    std::vector<Cell> cells;
+    std::string texts;
+};
+
+// The tables of one connection, by name: the module's own data, freed with the connection.
+struct Registry {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<const Rows>> tables;
+};
+
+struct Table {
+    sqlite3_vtab base{};
+    std::shared_ptr<const Rows> rows;
+    Registry* registry = nullptr;
+    QString name; // folded
+};
+
+struct Cursor {
+    sqlite3_vtab_cursor base{};
+    const Rows* rows = nullptr;
+    qint64 at = 0;  // from 0
+    qint64 end = 0; // one past the last row read
+};
+
+QString folded(const char* name) {
+    return QString::fromUtf8(name).toCaseFolded();
+}
+
+int connect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab** out,
+            char** error) {
+    auto* registry = static_cast<Registry*>(aux);
+    std::shared_ptr<const Rows> rows;
+    {
+        std::lock_guard lock(registry->mutex);
+        rows = registry->tables.value(folded(argv[2]));
+    }
+    if (!rows) {
+        *error = sqlite3_mprintf("righe della tabella %s non disponibili", argv[2]);
+        return SQLITE_ERROR;
+    }
+    const int rc = sqlite3_declare_vtab(db, rows->declaration.toUtf8().constData());
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* table = new Table;
+    table->rows = std::move(rows);
+    table->registry = registry;
+    table->name = folded(argv[2]);
+    *out = &table->base;
+    return SQLITE_OK;
+}
+
+int disconnect(sqlite3_vtab* vtab) {
+    delete reinterpret_cast<Table*>(vtab);
+    return SQLITE_OK;
+}
+
+int destroy(sqlite3_vtab* vtab) {
+    // DROP TABLE: the rows go with the table.
+    auto* table = reinterpret_cast<Table*>(vtab);
+    {
+        std::lock_guard lock(table->registry->mutex);
+        const auto it = table->registry->tables.constFind(table->name);
+        if (it != table->registry->tables.cend() && it.value() == table->rows)
+            table->registry->tables.erase(it);
+    }
+    delete table;
+    return SQLITE_OK;
+}
+
+int bestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+    const Rows& rows = *reinterpret_cast<Table*>(vtab)->rows;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            return SQLITE_OK;
+        }
+    }
+    info->idxNum = 0;
+    info->estimatedCost = double(rows.count) + 1;
+    info->estimatedRows = rows.count;
+    // Rows come in record order: an ORDER BY of the record number needs no sort.
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
+        info->orderByConsumed = 1;
+    return SQLITE_OK;
+}
+
+int open(sqlite3_vtab* vtab, sqlite3_vtab_cursor** out) {
+    auto* cursor = new Cursor;
+    cursor->rows = reinterpret_cast<Table*>(vtab)->rows.get();
+    *out = &cursor->base;
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor* cursor) {
+    delete reinterpret_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int, sqlite3_value** argv) {
+    auto* cursor = reinterpret_cast<Cursor*>(base);
+    cursor->at = 0;
+    cursor->end = cursor->rows->count;
+    if (idxNum == 1) {
+        const int type = sqlite3_value_numeric_type(argv[0]);
+        const double wanted = sqlite3_value_double(argv[0]);
+        const qint64 record = sqlite3_value_int64(argv[0]);
+        const bool found = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                           double(record) == wanted && record >= 1 &&
+                           record <= cursor->rows->count;
+        cursor->at = found ? record - 1 : 0;
+        cursor->end = found ? record : 0;
+    }
+    return SQLITE_OK;
+}
+
+int next(sqlite3_vtab_cursor* base) {
+    ++reinterpret_cast<Cursor*>(base)->at;
+    return SQLITE_OK;
+}
+
+int eof(sqlite3_vtab_cursor* base) {
+    const auto* cursor = reinterpret_cast<Cursor*>(base);
+    return cursor->at >= cursor->end;
+}
+
+int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int col) {
+    const auto* cursor = reinterpret_cast<Cursor*>(base);
+    const Rows& rows = *cursor->rows;
+    const Cell& cell = rows.cells[size_t(cursor->at * rows.columns + col)];
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, cell.whole);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, cell.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(context, rows.texts.data() + cell.offset, cell.length,
+                            SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_result_null(context);
+    }
+    return SQLITE_OK;
+}
+
+int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
+    *out = reinterpret_cast<Cursor*>(base)->at + 1;
+    return SQLITE_OK;
+}
+
+const sqlite3_module& module() {
+    static const sqlite3_module m = [] {
+        sqlite3_module mod{};
+        mod.iVersion = 1;
+        mod.xCreate = connect;
+        mod.xConnect = connect;
+        mod.xBestIndex = bestIndex;
+        mod.xDisconnect = disconnect;
+        mod.xDestroy = destroy;
+        mod.xOpen = open;
+        mod.xClose = close;
+        mod.xFilter = filter;
+        mod.xNext = next;
+        mod.xEof = eof;
+        mod.xColumn = column;
+        mod.xRowid = rowid;
+        return mod;
+    }();
+    return m;
+}
+
+// The registry of `db`, registering the module the first time.
+std::mutex& registriesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<sqlite3*, Registry*>& registries() {
+    static QHash<sqlite3*, Registry*> all;
+    return all;
+}
+
+void forgetRegistry(void* aux) {
+    {
+        std::lock_guard lock(registriesMutex());
+        QHash<sqlite3*, Registry*>& all = registries();
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            if (it.value() == aux) {
+                all.erase(it);
+                break;
+            }
+        }
+    }
+    delete static_cast<Registry*>(aux);
+}
+
+// The registry of `db`, registering the module the first time. The module goes with the
+// connection, and its registry with it.
+Registry& registryOf(const SqliteConnection& connection) {
+    sqlite3* db = connection.handle();
+    {
+        std::lock_guard lock(registriesMutex());
+        if (Registry* r = registries().value(db))
+            return *r;
+    }
+    auto* registry = new Registry;
+    const int rc = sqlite3_create_module_v2(db, kModule, &module(), registry, forgetRegistry);
+    if (rc != SQLITE_OK)
+        connection.fail(rc);
+    std::lock_guard lock(registriesMutex());
+    registries().insert(db, registry);
+    return *registry;
+}
+
+void appendText(Rows& rows, Cell& cell, const QString& text) {
+    cell.type = SQLITE_TEXT;
+    cell.offset = qint64(rows.texts.size());
+    const qsizetype n = text.size();
+    const QChar* s = text.constData();
+    qsizetype i = 0;
+    while (i < n && s[i].unicode() < 0x80)
+        ++i;
+    if (i == n) {
+        rows.texts.reserve(rows.texts.size() + size_t(n));
+        for (qsizetype k = 0; k < n; ++k)
+            rows.texts.push_back(char(s[k].unicode()));
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        rows.texts.append(utf8.constData(), size_t(utf8.size()));
+    }
+    cell.length = int(qint64(rows.texts.size()) - cell.offset);
+}
+
+} // namespace
+
+void CreateReadOnlyTable(const SqliteConnection& connection, const QString& table,
+                         const QList<FieldDef>& fields, const std::vector<QVariantList>& rowsIn) {
+    auto rows = std::make_shared<Rows>();
+    rows->declaration = CreateTableSql(QStringLiteral("x"), fields);
+    rows->columns = int(fields.size());
+    rows->count = qint64(rowsIn.size());
+    rows->cells.resize(rowsIn.size() * size_t(rows->columns));
+    size_t at = 0;
+    for (const QVariantList& row : rowsIn) {
+        for (int i = 0; i < rows->columns; ++i, ++at) {
+            Cell& cell = rows->cells[at];
+            if (i >= row.size())
+                continue;
+            const QVariant& v = row[i];
+            if (!v.isValid() || v.isNull())
+                continue;
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                cell.type = SQLITE_INTEGER;
+                cell.whole = v.toBool() ? -1 : 0;
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                cell.type = SQLITE_INTEGER;
+                cell.whole = v.toLongLong();
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                cell.type = SQLITE_FLOAT;
+                cell.real = v.toDouble();
+                break;
+            case QMetaType::QDate:
+                appendText(*rows, cell, dateToStorage(v.toDate()));
+                break;
+            case QMetaType::QDateTime:
+                appendText(*rows, cell, dateTimeToStorage(v.toDateTime()));
+                break;
+            case QMetaType::QString:
+                appendText(*rows, cell, *static_cast<const QString*>(v.constData()));
+                break;
+            default:
+                appendText(*rows, cell, v.toString());
+            }
+        }
+    }
+
+    Registry& registry = registryOf(connection);
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.tables.insert(table.toCaseFolded(), rows);
+    }
+    try {
+        connection.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2")
+                            .arg(quoteIdentifier(table), QString::fromLatin1(kModule)));
+    } catch (...) {
+        std::lock_guard lock(registry.mutex);
+        registry.tables.remove(table.toCaseFolded());
+        throw;
+    }
+}
+
+} // namespace pdv::data
