@@ -14,10 +14,10 @@
 #include "platform/chart/ChartControl.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 #include "tables/StatisticheDescrittive.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -37,8 +37,9 @@ QTemporaryDir& folder() {
 const data::Recordset& shownRows(bool filtered) {
     static const data::Recordset all =
         data::Database::open(folder().path(), "dBase IV")->openRecordset("SELECT * FROM comuni");
-    static const data::Recordset some = data::Database::open(folder().path(), "dBase IV")
-                                            ->openRecordset("SELECT * FROM comuni WHERE COD_REG = 3");
+    static const data::Recordset some =
+        data::Database::open(folder().path(), "dBase IV")
+            ->openRecordset("SELECT * FROM comuni WHERE COD_REG = 3");
     return filtered ? some : all;
 }
 

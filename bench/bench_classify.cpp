@@ -20,8 +20,8 @@
 
 #include "classification/ClassBreaks.h"
 #include "platform/win/AppPath.h"
-#include "support/BoundsReporter.h"
 #include "platform/win/Memory.h"
+#include "support/BoundsReporter.h"
 
 using namespace pdv;
 using namespace pdv::classify;

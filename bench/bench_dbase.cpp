@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "platform/data/Database.h"
-#include "support/MunicipalTable.h"
 #include "platform/win/Memory.h"
+#include "support/MunicipalTable.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <sqlite3.h>
 
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -91,8 +91,8 @@ void prepare(const Folders& f, const char* file = "fonte.txt", const char* tipo 
     map::StringList rows;
     for (const char* field : {"CODICE", "DENOM", "ABITANTI", "RAPPORTO"})
         rows.AddString(
-            RigaStructJoin({-1, field, field, 10, "Alfanumerico", 0, "no", f.outside.path(),
-                            file, tipo, f.program.path() + "/Italia", "comuni"}));
+            RigaStructJoin({-1, field, field, 10, "Alfanumerico", 0, "no", f.outside.path(), file,
+                            tipo, f.program.path() + "/Italia", "comuni"}));
     GestionePrj::get().colStructJoin = rows;
     if (writeRows) {
         // The wizard's field table: the rows are in STRUCTJOIN when "Fine" is pressed.

@@ -23,11 +23,11 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
+#include "platform/win/Memory.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "support/BoundsReporter.h"
-#include "platform/win/Memory.h"
 
 namespace {
 

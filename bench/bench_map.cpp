@@ -21,8 +21,8 @@
 
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "support/BoundsReporter.h"
 #include "platform/win/Memory.h"
+#include "support/BoundsReporter.h"
 
 using namespace pdv::map;
 

@@ -19,12 +19,12 @@
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "support/BoundsReporter.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -66,8 +66,8 @@ void writeIni(const QString& layer, const QString& lines) {
 }
 
 void BM_StampaMappaPdf(benchmark::State& state) {
-    for (const QString& name : {QStringLiteral("fiumi"), QStringLiteral("regioni"),
-                                QStringLiteral("comuni")}) {
+    for (const QString& name :
+         {QStringLiteral("fiumi"), QStringLiteral("regioni"), QStringLiteral("comuni")}) {
         auto layer = std::make_shared<map::LayerObj>();
         layer->setFile(ResolveAppPath("Italia/" + name));
         g_window->map->Layers().Add(layer);
@@ -111,7 +111,10 @@ void BM_StampaMappaPdf(benchmark::State& state) {
     Unload_frmStampaNew();
 }
 
-BENCHMARK(BM_StampaMappaPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StampaMappaPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

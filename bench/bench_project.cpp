@@ -13,12 +13,12 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/DialogHost.h"
+#include "platform/win/Memory.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/FileProgetto.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 

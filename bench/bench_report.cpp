@@ -17,10 +17,10 @@
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
 #include "support/BoundsReporter.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -78,8 +78,14 @@ void BM_ReportTutteLePagine(benchmark::State& state) {
     state.counters["pages"] = vs.PageCount();
 }
 
-BENCHMARK(BM_ReportPrimaPagina)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReportTutteLePagine)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReportPrimaPagina)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReportTutteLePagine)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

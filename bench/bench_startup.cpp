@@ -14,9 +14,9 @@
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "platform/win/Pointer.h"
 #include "services/Utility.h"
-#include "platform/win/Memory.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 #include "tables/EsportaDbf.h"
 #include "tables/StatisticheDescrittive.h"
 #include "tables/frmChart.h"
 #include "tables/frmStatistiche.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -35,8 +35,9 @@ QTemporaryDir& folder() {
 const data::Recordset& shownRows(bool filtered) {
     static const data::Recordset all =
         data::Database::open(folder().path(), "dBase IV")->openRecordset("SELECT * FROM comuni");
-    static const data::Recordset some = data::Database::open(folder().path(), "dBase IV")
-                                            ->openRecordset("SELECT * FROM comuni WHERE COD_REG = 3");
+    static const data::Recordset some =
+        data::Database::open(folder().path(), "dBase IV")
+            ->openRecordset("SELECT * FROM comuni WHERE COD_REG = 3");
     return filtered ? some : all;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
@@ -24,7 +25,6 @@
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
-#include "platform/win/Memory.h"
 
 using namespace pdv;
 
@@ -74,8 +74,8 @@ public:
 MainWindow& mainWindow() {
     static MainWindow* window = [] {
         // The program folder the build lays out beside the program; the window only reads it.
-        SetAppPathForTests(QDir(QCoreApplication::applicationDirPath() + "/../pendova")
-                               .absolutePath());
+        SetAppPathForTests(
+            QDir(QCoreApplication::applicationDirPath() + "/../pendova").absolutePath());
         ModPendova& m = ModPendova::get();
         m.strCodiceCategoria = "00";
         auto db = data::Database::open(DatabaseAppoggio::Percorso(), QString(), true);
@@ -114,8 +114,7 @@ void BM_ApriTabellaComuni(benchmark::State& state) {
     for (auto _ : state) {
         class frmDbf& w = openAndDraw();
         state.PauseTiming();
-        if (w.dataDbf->Recordset() == nullptr ||
-            w.dataDbf->Recordset()->recordCount() != 7904) {
+        if (w.dataDbf->Recordset() == nullptr || w.dataDbf->Recordset()->recordCount() != 7904) {
             state.SkipWithError("the table window did not show the municipalities");
             break;
         }

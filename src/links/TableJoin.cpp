@@ -139,8 +139,8 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             std::memset(blank.data() + outside.offset(i) - 1, type == 'D' ? '0' : '*',
                         size_t(oh.fields[i].width));
     }
-    const QByteArray header = data::DbfHeaderBytes(bh.fields + oh.fields, bh.records,
-                                                   base.encoding(), outputPath);
+    const QByteArray header =
+        data::DbfHeaderBytes(bh.fields + oh.fields, bh.records, base.encoding(), outputPath);
     const int length = bh.recordLength + outsideLength;
     // Every outside record is paired first: a repeated key stops the join before any write.
     std::vector<const char*> matches(bh.records, blank.constData() - 1);
@@ -212,12 +212,11 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                                  data::isNumericType(outsideFields[outsideColumn].type)
                              ? KeyMode::Number
                              : KeyMode::Text;
-    const bool merged =
-        mode == KeyMode::Number
-            ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile, outsideColumn, numberKey,
-                                    outputPath, result)
-            : mergeRecords<QString>(baseFile, baseColumn, outsideFile, outsideColumn, textKey,
-                                    outputPath, result);
+    const bool merged = mode == KeyMode::Number
+                            ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile,
+                                                    outsideColumn, numberKey, outputPath, result)
+                            : mergeRecords<QString>(baseFile, baseColumn, outsideFile,
+                                                    outsideColumn, textKey, outputPath, result);
     if (merged)
         return result;
 

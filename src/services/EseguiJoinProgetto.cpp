@@ -168,9 +168,9 @@ void Replay::run() {
         rows.push_back(ValoriRigaStructJoin(item));
 
     ParametriCollegamento p;
-    p.cartellaTema = ResolveAppPath(
-        SHPCOLLEGATO.contains('_') ? QStringLiteral("Italia/") + SHPCOLLEGATO.right(2)
-                                   : QStringLiteral("Italia"));
+    p.cartellaTema = ResolveAppPath(SHPCOLLEGATO.contains('_')
+                                        ? QStringLiteral("Italia/") + SHPCOLLEGATO.right(2)
+                                        : QStringLiteral("Italia"));
     v.strTipoFonte = tipoFonte(NOMEDB, v.strTipoFonte);
     p.tipoFonte = v.strTipoFonte;
     p.fileFonte = percorsoFonte(PATHDB, NOMEDB);
@@ -181,8 +181,8 @@ void Replay::run() {
     p.campoEsterno = CAMPOJOINEXT;
     p.PATHDB = PATHDB;
     p.NOMEDB = NOMEDB;
-    p.NOMETABELLA = p.tipoFonte == QLatin1String("Microsoft Access") ? NOMETABELLA
-                                                                      : QStringLiteral("Copia");
+    p.NOMETABELLA =
+        p.tipoFonte == QLatin1String("Microsoft Access") ? NOMETABELLA : QStringLiteral("Copia");
     p.registraNomeLavoro = false;
     p.indiceTema = ini::get().intIndiceTema;
     p.righeStruttura = &rows;
@@ -276,7 +276,8 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         v.wsEsterno.name = QStringLiteral("ExtWS");
         v.wsEsterno.databases.push_back(
             data::Database::open(p.cartellaTema, p.tipoFonte, p.solaLettura));
-        const QString s = inPlace ? QFileInfo(sourceFile).completeBaseName() : copy.left(copy.size() - 4);
+        const QString s =
+            inPlace ? QFileInfo(sourceFile).completeBaseName() : copy.left(copy.size() - 4);
         driverTable = isDbase ? s : s + QStringLiteral("#txt");
     } else {
         access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);

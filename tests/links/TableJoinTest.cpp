@@ -75,6 +75,40 @@ TEST_F(TableJoin, KeepsTheBaseRecordOrderAndDeletedRecords) {
                                          {QVariant(), "n", QVariant(), QVariant(), QVariant()}}));
 }
 
+TEST_F(TableJoin, AnOutsideTableOfAnotherCodePageJoinsAlike) {
+    make("CREATE TABLE base (ID INTEGER, NOME TEXT(12))",
+         "INSERT INTO base VALUES (1, 'Città'), (2, 'Forlì'), (3, 'Aosta')");
+    // The same rows in the base's code page and in UTF-8 (its .cpg written first).
+    QFile cpg(folder.file("utf.cpg"));
+    ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
+    cpg.write("UTF-8");
+    cpg.close();
+    for (const char* table : {"win", "utf"})
+        make(QStringLiteral("CREATE TABLE %1 (K INTEGER, NOTA TEXT(10))").arg(table),
+             QStringLiteral("INSERT INTO %1 VALUES (2, 'perché'), (1, 'più')").arg(table));
+    {
+        QFile utf(dbf("utf"));
+        ASSERT_TRUE(utf.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(utf.readAll().contains("perch\xC3\xA9"));
+    }
+    const std::vector<QVariantList> expected = {
+        {1, QString::fromUtf8("Città"), QString::fromUtf8("più")},
+        {2, QString::fromUtf8("Forlì"), QString::fromUtf8("perché")},
+        {3, "Aosta", QVariant()}};
+    for (const char* table : {"win", "utf"}) {
+        SCOPED_TRACE(table);
+        const QString out = QStringLiteral("j%1").arg(table);
+        ASSERT_TRUE(JoinDbfTables(dbf("base"), "ID", dbf(table), "K", dbf(out)).unique);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, NOME, NOTA FROM %1").arg(out)), expected);
+        // The result is in the base table's code page.
+        QFile f(dbf(out));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.contains("Citt\xE0")) << "the base's own bytes";
+        EXPECT_TRUE(bytes.contains("perch\xE9")) << "the outside text in the base's code page";
+    }
+}
+
 TEST_F(TableJoin, TextKeysMeetWithoutRegardToCase) {
     make("CREATE TABLE base (NOME TEXT(20))", "INSERT INTO base VALUES ('Sant''Anna'), ('Roma')");
     make("CREATE TABLE fuori (CHIAVE TEXT(20), N INTEGER)",

@@ -1,5 +1,7 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "DbfFixtures.h"
@@ -63,6 +65,65 @@ TEST(DbfMemo, MemoFieldsAreReadFromTheirDbtFile) {
     EXPECT_EQ(rs.text("TESTO"), "Un testo lungo, con l'accento: perché.");
     rs.moveNext();
     EXPECT_TRUE(rs.value("TESTO").isNull());
+}
+
+// A dBase III file built byte by byte: the forms other programs write values in.
+QByteArray rawDbf(const QList<dbftest::Field>& fields, const QList<QByteArray>& records) {
+    int recordLength = 1;
+    for (const dbftest::Field& f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = 0x03;
+    bytes[4] = char(records.size());
+    bytes[8] = char(headerLength & 0xFF);
+    bytes[9] = char(headerLength >> 8);
+    bytes[10] = char(recordLength);
+    for (int i = 0; i < fields.size(); ++i) {
+        char* d = bytes.data() + 32 * (i + 1);
+        const QByteArray name = fields[i].name.toLatin1();
+        std::memcpy(d, name.constData(), size_t(name.size()));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    bytes[headerLength - 1] = 0x0D;
+    for (const QByteArray& r : records) {
+        EXPECT_EQ(r.size(), recordLength);
+        bytes += r;
+    }
+    return bytes + '\x1A';
+}
+
+TEST(DbfValues, FieldTextsAreReadAsOtherProgramsReadThem) {
+    pdvtest::TempProgramFolder folder;
+    const QList<dbftest::Field> fields = {
+        {"T", 'C', 6}, {"N", 'N', 5}, {"R", 'N', 7, 2}, {"D", 'D', 8}, {"L", 'L', 1}};
+    dbftest::WriteBytes(
+        folder.file("forme.dbf"),
+        rawDbf(fields, {QByteArray("  ab   ") + "   12" + "   3.5 " + "20200317" + "T",
+                        ' ' + QByteArray("a\0zzzz", 6) + "*****" + "       " + "00000000" + "?",
+                        QByteArray("*gone  ") + "    1" + "      1" + "20000101" + "F",
+                        QByteArray("       ") + "+7   " + "  -1.25" + "        " + "n",
+                        QByteArray(" x\xE8    ") + "12.9 " + "  1e2  " + "19991399" + "s"}));
+    auto db = Database::open(folder.path(), "dBase IV");
+    const std::vector<QVariantList> expected = {
+        {1, "ab", 12, 3.5, QDate(2020, 3, 17), -1},
+        {2, "a", QVariant(), QVariant(), QVariant(), QVariant()},
+        {4, QVariant(), 7, -1.25, QVariant(), 0},
+        {5, QString::fromUtf8("xè"), 12, 100.0, QVariant(), -1}};
+    EXPECT_EQ(db->openRecordset("SELECT rowid, T, N, R, D, L FROM forme").rows(), expected);
+
+    // Written back, a missing number is stars and a missing date zeros, as other programs
+    // write them; a table without shapes drops its deleted record.
+    EXPECT_EQ(db->execute("UPDATE forme SET T = 'b' WHERE rowid = 2"), 1);
+    const dbftest::Table back = dbftest::ReadDbf(folder.file("forme.dbf"));
+    EXPECT_EQ(back.deleted, (QList<bool>{false, false, false, false}));
+    const QByteArray bytes = FileBytes(folder.file("forme.dbf"));
+    const qsizetype second = 32 * 6 + 1 + 28;
+    EXPECT_EQ(bytes.mid(second, 28),
+              QByteArray(" b     ") + "*****" + "*******" + "00000000" + " ");
+    EXPECT_EQ(back.rows[1], (QStringList{"b", "", "", "", ""}));
 }
 
 TEST(DbfFiles, RewriteKeepsPermissionsAndLeavesNoTemporaryFiles) {

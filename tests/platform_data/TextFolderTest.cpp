@@ -236,6 +236,29 @@ TEST_F(TextFolder, JoinsTablesOfTheFolderAndSeesChangedFiles) {
               std::vector<QVariantList>({{"Airasca"}}));
 }
 
+TEST_F(TextFolder, RowsAreFoundByRecordNumberAndComparedWithoutRegardToCase) {
+    write("Copia.txt", kCopia);
+    auto db = open();
+    struct Case {
+        const char* sql;
+        std::vector<QVariantList> rows;
+    };
+    const Case cases[] = {
+        {"SELECT NOME FROM Copia#txt WHERE rowid = 2", {{"Airasca"}}},
+        {"SELECT NOME FROM Copia#txt WHERE rowid = 2.5 OR rowid = 9 OR rowid = 0", {}},
+        {"SELECT rowid, PRO_COM FROM Copia#txt ORDER BY rowid DESC",
+         {{3, 1003}, {2, 1002}, {1, 1001}}},
+        {"SELECT PRO_COM FROM Copia#txt WHERE NOME = 'AIRASCA' OR NOME LIKE 'ala%'",
+         {{1002}, {1003}}},
+        {"SELECT count(*), sum(POP), max(QUOTA) FROM Copia#txt", {{3, 6450, 1075.25}}},
+        {"SELECT a.NOME FROM Copia#txt a JOIN Copia#txt b ON b.rowid = a.rowid + 1 "
+         "ORDER BY a.rowid",
+         {{QString::fromUtf8("Agliè")}, {"Airasca"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db->openRecordset(c.sql).rows(), c.rows) << c.sql;
+}
+
 TEST_F(TextFolder, CopiesATableIntoADBaseFileBesideIt) {
     write("Copia.txt", kCopia);
     auto db = open();

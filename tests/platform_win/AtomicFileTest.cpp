@@ -75,6 +75,29 @@ TEST(AtomicFile, EveryFailureOnTheWayKeepsTheOldFileAndRemovesTheTemporaryOne) {
     }
 }
 
+TEST(AtomicFile, AWorkFileIsNotWaitedForOnTheDiskButStillChecked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("joinmdb.dbf");
+    auto write = [&](bool work) {
+        AtomicFile file(path);
+        file.setWorkFile(work);
+        return file.open() && file.write(QByteArray("righe")) && file.commit();
+    };
+    {
+        pdvtest::FailingWrites failing(WriteFault::Stage::Sync, 0);
+        EXPECT_FALSE(write(false));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(write(true));
+    }
+    EXPECT_EQ(readBytes(path), "righe");
+    {
+        pdvtest::FailingWrites failing(WriteFault::Stage::Write, 2);
+        EXPECT_FALSE(write(true));
+    }
+    EXPECT_EQ(readBytes(path), "righe");
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"joinmdb.dbf"});
+}
+
 TEST(AtomicFile, ACommittedFileTakesThePlaceOfTheOldWithItsPermissions) {
     QTemporaryDir dir;
     const QString path = dir.filePath("tabella.dbf");

@@ -59,7 +59,8 @@ Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
                 LastText& above = last[size_t(i)];
                 if (!above.value.isValid() || bytes != above.bytes) {
                     above.bytes.assign(bytes);
-                    above.value = QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                    above.value =
+                        QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
                 }
                 row << above.value;
                 continue;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/data/CodePage.h"
-#include "platform/data/SqliteConnection.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
@@ -221,9 +220,9 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
             f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
         } else {
             f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
-            f.size = std::max({kDefaultDoubleWidth,
-                               int(QByteArray::number(lo, 'f', f.decimals).size()),
-                               int(QByteArray::number(hi, 'f', f.decimals).size())});
+            f.size =
+                std::max({kDefaultDoubleWidth, int(QByteArray::number(lo, 'f', f.decimals).size()),
+                          int(QByteArray::number(hi, 'f', f.decimals).size())});
         }
         f.size = qMin(f.size, kMaxNumberWidth);
     }
@@ -287,14 +286,18 @@ class StatementValue {
 public:
     StatementValue(sqlite3_stmt* row, int col) : row_(row), col_(col) {}
     int storage() const { return sqlite3_column_type(row_, col_); }
-    const char* text() const { return reinterpret_cast<const char*>(sqlite3_column_text(row_, col_)); }
+    const char* text() const {
+        return reinterpret_cast<const char*>(sqlite3_column_text(row_, col_));
+    }
     int bytes() const { return sqlite3_column_bytes(row_, col_); }
     // Asking for the numeric type converts the value in place: text fields never ask.
     bool isNumber() const {
         const int numeric = sqlite3_value_numeric_type(sqlite3_column_value(row_, col_));
         return numeric == SQLITE_INTEGER || numeric == SQLITE_FLOAT;
     }
-    bool isInteger() const { return sqlite3_value_type(sqlite3_column_value(row_, col_)) == SQLITE_INTEGER; }
+    bool isInteger() const {
+        return sqlite3_value_type(sqlite3_column_value(row_, col_)) == SQLITE_INTEGER;
+    }
     qint64 integer() const { return sqlite3_value_int64(sqlite3_column_value(row_, col_)); }
     double real() const { return sqlite3_value_double(sqlite3_column_value(row_, col_)); }
 
@@ -593,8 +596,8 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                         std::string& out = converted[size_t(i)];
                         out.clear();
                         if (page == CodePage::Other)
-                            out = DecodeText(QByteArray(text.data(), length), encoding)
-                                      .toStdString();
+                            out =
+                                DecodeText(QByteArray(text.data(), length), encoding).toStdString();
                         else
                             DecodeToUtf8(page, text.data(), length, out);
                         sqlite3_bind_text(ins, p, out.data(), int(out.size()), SQLITE_STATIC);
@@ -631,8 +634,8 @@ void CheckDbfWritable(const QString& path) {
         throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
 }
 
-QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
-                          const QString& encoding, const QString& path) {
+QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const QString& encoding,
+                          const QString& path) {
     const int n = int(fields.size());
     if (n == 0 || n > kMaxFields)
         throw errors::writeFailed(path, QStringLiteral("una tabella dBase ha da 1 a 255 campi"));
@@ -640,7 +643,8 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
     for (const DbfField& f : fields)
         recordLength += f.width;
     if (recordLength > kMaxRecordLength)
-        throw errors::writeFailed(path, QStringLiteral("record troppo lungo per una tabella dBase"));
+        throw errors::writeFailed(path,
+                                  QStringLiteral("record troppo lungo per una tabella dBase"));
     const int headerLength = kDescriptorSize * (n + 1) + 1;
     const CodePage page = CodePageOf(encoding);
     const QByteArray encodingName = encoding.toUtf8();
@@ -670,8 +674,8 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
     return bytes;
 }
 
-DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header,
-                             const QString& encoding, bool workFile)
+DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding,
+                             bool workFile)
     : path_(path), encoding_(encoding), workFile_(workFile),
       out_(std::make_unique<win::AtomicFile>(path)) {
     out_->setWorkFile(workFile);

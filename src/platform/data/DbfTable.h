@@ -14,7 +14,7 @@ namespace pdv::data {
 
 class SqliteConnection;
 class SqliteStatement;
-}
+} // namespace pdv::data
 namespace pdv::win {
 class AtomicFile;
 }
@@ -99,8 +99,8 @@ void CheckDbfWritable(const QString& path);
 // The header of a dBase III file of `records` records with `fields` (names of at most ten
 // characters) in code page `encoding`; too many fields or too long a record raise the
 // write error for `path`.
-QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records,
-                          const QString& encoding, const QString& path);
+QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const QString& encoding,
+                          const QString& path);
 
 // Writes a dBase file in one step, its records as they come: the header at once, whole
 // records with write(), and commit() puts the file in place with the .cpg that names

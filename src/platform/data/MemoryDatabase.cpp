@@ -191,8 +191,8 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
         source().checkNewRecords(table);
 
     // The tables of a read-only source cannot even be named by a change.
-    if (readOnly && (st.verb == SqlVerb::Insert || st.verb == SqlVerb::Update ||
-                     st.verb == SqlVerb::Delete))
+    if (readOnly &&
+        (st.verb == SqlVerb::Insert || st.verb == SqlVerb::Update || st.verb == SqlVerb::Delete))
         throw errors::readOnly(name);
     const long result = inSavepoint([&]() -> long {
         long changed = 0;
@@ -274,7 +274,9 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         SqliteStatement select = connection().prepare(st.sql);
         bind(select);
         // A new dBase file is written straight from the query when every type is known.
-        const KnownField known = [this](const SqliteStatement& s, int c) { return knownField(s, c); };
+        const KnownField known = [this](const SqliteStatement& s, int c) {
+            return knownField(s, c);
+        };
         const QList<FieldDef> outputFields = SelectIntoFields(select, known, true);
         const QString direct = path.isEmpty() ? source().newTablePath(target) : path;
         if (!direct.isEmpty() && AllTypesKnown(outputFields)) {

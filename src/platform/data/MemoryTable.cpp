@@ -64,8 +64,8 @@ void CreateMemoryTable(const SqliteConnection& connection, const QString& table,
     } catch (...) {
         if (ownTransaction)
             sqlite3_exec(connection.handle(),
-                         "ROLLBACK TO pdv_memory_table; RELEASE pdv_memory_table", nullptr,
-                         nullptr, nullptr);
+                         "ROLLBACK TO pdv_memory_table; RELEASE pdv_memory_table", nullptr, nullptr,
+                         nullptr);
         throw;
     }
     sqlite3_clear_bindings(ins);

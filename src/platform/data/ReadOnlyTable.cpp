@@ -146,8 +146,7 @@ int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int, sqlite3_valu
         const double wanted = sqlite3_value_double(argv[0]);
         const qint64 record = sqlite3_value_int64(argv[0]);
         const bool found = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
-                           double(record) == wanted && record >= 1 &&
-                           record <= cursor->rows->count;
+                           double(record) == wanted && record >= 1 && record <= cursor->rows->count;
         cursor->at = found ? record - 1 : 0;
         cursor->end = found ? record : 0;
     }
@@ -176,8 +175,7 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int col) {
         sqlite3_result_double(context, cell.real);
         break;
     case SQLITE_TEXT:
-        sqlite3_result_text(context, rows.texts.data() + cell.offset, cell.length,
-                            SQLITE_STATIC);
+        sqlite3_result_text(context, rows.texts.data() + cell.offset, cell.length, SQLITE_STATIC);
         break;
     default:
         sqlite3_result_null(context);
