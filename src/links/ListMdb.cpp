@@ -199,8 +199,7 @@ QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString&
 QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows) {
     QStringList out;
     for (const RigaCampo& r : rows)
-        if (r.conflitto && r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() &&
-            r.alias == r.nome)
+        if (r.conflitto && r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() && r.alias == r.nome)
             out << r.alias;
     return out;
 }
@@ -221,9 +220,10 @@ QList<data::FieldDef> CampiFonte(const QString& tipoFonte, const QString& file,
                 throw AppError(3166, kIlleggibile);
     }
     auto db = data::Database::open(info.path(), tipoFonte, true);
-    const QString table =
-        tipoFonte == kText ? info.completeBaseName() + QStringLiteral("#txt") : info.completeBaseName();
-    return db->openRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE 0"))
+    // A text table is named by its file whatever its extension (.txt, .csv, .tab, .asc).
+    const QString table = tipoFonte == kText ? info.fileName() : info.completeBaseName();
+    return db
+        ->openRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE 0"))
         .fields();
 }
 
@@ -363,9 +363,9 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     dbg_Alias->setObjectName(QStringLiteral("dbg_Alias"));
     dbg_Alias->setGeometry(x(90), y(945), x(6915), y(2295));
     dbg_Alias->setColumnCount(5);
-    dbg_Alias->setHorizontalHeaderLabels(
-        {QStringLiteral("Includere"), QStringLiteral("Campo"), QStringLiteral("Alias"),
-         QStringLiteral("Formato"), QStringLiteral("tipocampo")});
+    dbg_Alias->setHorizontalHeaderLabels({QStringLiteral("Includere"), QStringLiteral("Campo"),
+                                          QStringLiteral("Alias"), QStringLiteral("Formato"),
+                                          QStringLiteral("tipocampo")});
     dbg_Alias->setColumnWidth(0, x(870));
     dbg_Alias->setColumnWidth(1, x(2050));
     dbg_Alias->setColumnWidth(2, x(1900));
@@ -412,7 +412,8 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     lbl_textjoin = new QLabel(this);
     lbl_textjoin->setWordWrap(true);
 
-    connect(cmd_avanti, &QPushButton::clicked, this, [this] { guard([this] { cmd_avanti_Click(); }); });
+    connect(cmd_avanti, &QPushButton::clicked, this,
+            [this] { guard([this] { cmd_avanti_Click(); }); });
     connect(cmd_indietro, &QPushButton::clicked, this,
             [this] { guard([this] { cmd_indietro_Click(); }); });
     connect(cmd_Annulla, &QPushButton::clicked, this,
@@ -503,7 +504,7 @@ void ListMdb::LeggiTipoFonte() {
 
 void ListMdb::ScegliFileEsterno() {
     win::FileDialogOptions o;
-    o.filter = tipoFonte_ == kAccess ? QStringLiteral("Microsoft Access MDBs (*.mdb)|*.mdb")
+    o.filter = tipoFonte_ == kAccess  ? QStringLiteral("Microsoft Access MDBs (*.mdb)|*.mdb")
                : tipoFonte_ == kDbase ? QStringLiteral("Dbase DBs (*.dbf)|*.dbf")
                                       : QStringLiteral("Text Files (*.txt)|*.txt");
     o.title = QStringLiteral("Collega fonte dati esterna: ") + tipoFonte_;
@@ -895,8 +896,9 @@ void ListMdb::MostraPasso3() {
         return;
     }
     if (righe.size() > 255) {
-        win::MsgBox(QStringLiteral("Impossibile collegare la tabella. Il numero di campi supera 255."),
-                    win::mb::Critical, QStringLiteral("Pendova"));
+        win::MsgBox(
+            QStringLiteral("Impossibile collegare la tabella. Il numero di campi supera 255."),
+            win::mb::Critical, QStringLiteral("Pendova"));
         bolChiudiWizard = true;
         return;
     }
@@ -948,15 +950,13 @@ void ListMdb::MostraPasso3() {
 
 void ListMdb::ScriviFrase() {
     const QString tabella = ini::get().strTabella.toUpper();
-    const QString x =
-        (tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : fileFonte_).toUpper();
-    lbl_textjoin->setText(QStringLiteral("Collega la tabella ") + x +
-                          QStringLiteral(" con la tabella del tema ") + tabella +
-                          QStringLiteral(" quando il contenuto del campo ") +
-                          Combo_Ext->currentText() + QStringLiteral(" della tabella ") + x +
-                          QStringLiteral(" è uguale al contenuto del campo ") +
-                          cboJoin->currentText() + QStringLiteral(" della tabella del tema ") +
-                          tabella);
+    const QString x = (tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : fileFonte_).toUpper();
+    lbl_textjoin->setText(
+        QStringLiteral("Collega la tabella ") + x + QStringLiteral(" con la tabella del tema ") +
+        tabella + QStringLiteral(" quando il contenuto del campo ") + Combo_Ext->currentText() +
+        QStringLiteral(" della tabella ") + x +
+        QStringLiteral(" è uguale al contenuto del campo ") + cboJoin->currentText() +
+        QStringLiteral(" della tabella del tema ") + tabella);
 }
 
 QString ListMdb::PrepareSelect(QString& CampoJoin, QString& newCampoJoin) {
@@ -1003,7 +1003,8 @@ bool ListMdb::Execute_Join() {
     p.tema = T;
     p.campoInterno = L;
     p.campoEsterno = Combo_Ext->currentText();
-    const QString sourceFolder = tipoFonte_ == kAccess ? QFileInfo(strAccessFile).path() : cartellaFonte_;
+    const QString sourceFolder =
+        tipoFonte_ == kAccess ? QFileInfo(strAccessFile).path() : cartellaFonte_;
     p.PATHDB = QDir::toNativeSeparators(PercorsoDaSalvare(sourceFolder));
     p.NOMEDB = tipoFonte_ == kAccess ? QFileInfo(strAccessFile).fileName() : strNomeDbFonte;
     p.NOMETABELLA = tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : strNomeDbFonte;

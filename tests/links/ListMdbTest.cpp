@@ -1,11 +1,11 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTableWidget>
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "links/ListMdb.h"
@@ -59,10 +59,12 @@ TEST(LinkRules, NamesTypesAndAliases) {
         int type;
         const char* label;
         bool included;
-    } types[] = {{10, "Alfanumerico", true}, {3, "Numerico", true},  {4, "Numerico", true},
-                 {6, "Numerico", true},      {7, "Numerico", true},  {20, "Numerico", true},
-                 {21, "Numerico", true},     {1, "Booleano", true},  {8, "Non riconosciuto", false},
-                 {12, "Non riconosciuto", false}, {2, "Non riconosciuto", false}};
+    } types[] = {{10, "Alfanumerico", true},     {3, "Numerico", true},
+                 {4, "Numerico", true},          {6, "Numerico", true},
+                 {7, "Numerico", true},          {20, "Numerico", true},
+                 {21, "Numerico", true},         {1, "Booleano", true},
+                 {8, "Non riconosciuto", false}, {12, "Non riconosciuto", false},
+                 {2, "Non riconosciuto", false}};
     for (const auto& t : types) {
         bool included = !t.included;
         EXPECT_EQ(EtichettaTipo(t.type, &included), t.label) << t.type;
@@ -170,7 +172,8 @@ protected:
     }
     QStringList layerFields() {
         QStringList names;
-        for (const auto& f : data::Database::open(folder.file("Italia"), "dBase IV")->tableDef("regioni"))
+        for (const auto& f :
+             data::Database::open(folder.file("Italia"), "dBase IV")->tableDef("regioni"))
             names << f.name;
         return names;
     }
@@ -206,24 +209,25 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
     EXPECT_EQ(w.bytPasso, 2);
 
     // The field table, written with every value bound (the folder holds an apostrophe).
-    EXPECT_EQ(rows("SELECT INCLUSO, NOMECAMPO, ALIASCAMPO, TIPOCAMPO, STRTIPOCAMPO, CONFLITTO, "
-                   "NOMECONFLITTO, PATH, FILE FROM STRUCTJOIN"),
-              std::vector<QVariantList>(
-                  {{-1, "COD_REG", "COD_REG", 10, "Alfanumerico", -1, "zCOD_REG",
-                    QDir::toNativeSeparators(source), "fonte.DBF"},
-                   {-1, "NOME", "NOME", 10, "Alfanumerico", -1, "zNOME",
-                    QDir::toNativeSeparators(source), "fonte.DBF"},
-                   {-1, "ABIT", "ABIT", 4, "Numerico", 0, "no", QDir::toNativeSeparators(source),
-                    "fonte.DBF"},
-                   {0, "DATA", "DATA", 8, "Non riconosciuto", 0, "no",
-                    QDir::toNativeSeparators(source), "fonte.DBF"}}));
+    EXPECT_EQ(
+        rows("SELECT INCLUSO, NOMECAMPO, ALIASCAMPO, TIPOCAMPO, STRTIPOCAMPO, CONFLITTO, "
+             "NOMECONFLITTO, PATH, FILE FROM STRUCTJOIN"),
+        std::vector<QVariantList>({{-1, "COD_REG", "COD_REG", 10, "Alfanumerico", -1, "zCOD_REG",
+                                    QDir::toNativeSeparators(source), "fonte.DBF"},
+                                   {-1, "NOME", "NOME", 10, "Alfanumerico", -1, "zNOME",
+                                    QDir::toNativeSeparators(source), "fonte.DBF"},
+                                   {-1, "ABIT", "ABIT", 4, "Numerico", 0, "no",
+                                    QDir::toNativeSeparators(source), "fonte.DBF"},
+                                   {0, "DATA", "DATA", 8, "Non riconosciuto", 0, "no",
+                                    QDir::toNativeSeparators(source), "fonte.DBF"}}));
     EXPECT_EQ(w.dbg_Alias->rowCount(), 4);
     EXPECT_TRUE(w.btnNote->isVisibleTo(&w)) << "conflicts remain: their list is offered";
 
     // NOME keeps its clash (it becomes zNOME), ABIT is renamed; a bad alias is refused.
     dialogs->answerMsgBox(MsgBoxResult::Ok);
     EXPECT_FALSE(w.ImpostaAlias(2, "NOME"));
-    EXPECT_EQ(dialogs.calls().back().text, "NOME è gia presente come alias.\r\nL'alias deve essere univoco.");
+    EXPECT_EQ(dialogs.calls().back().text,
+              "NOME è gia presente come alias.\r\nL'alias deve essere univoco.");
     EXPECT_TRUE(w.ImpostaAlias(2, "Abitanti"));
     EXPECT_TRUE(w.ImpostaAlias(0, "CODICE"));
     w.cmd_avanti_Click();
@@ -263,13 +267,14 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
 }
 
 TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
-    QFile f(source + "/dati.txt");
+    // A text table may be a .csv as well as a .txt.
+    QFile f(source + "/dati.csv");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("REGIONE,DESCR,QUOTA,L'ANNO\r\nPiemonte,\"Agliè\",12,2001\r\n"
             "Valle d'Aosta,Aosta,3,2002\r\n");
     f.close();
     ListMdb& w = *open();
-    toGrid(w, w.rb_Text, source + "/dati.txt");
+    toGrid(w, w.rb_Text, source + "/dati.csv");
     ASSERT_EQ(w.bytPasso, 2);
     EXPECT_TRUE(w.ImpostaAlias(1, "NOMEFONTE"));
     w.ImpostaIncluso(2, false);
@@ -296,7 +301,7 @@ TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {
     LeggiStructJoin("regioni");
     const auto link = rows("SELECT PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, "
                            "SHPCOLLEGATO FROM LISTAJOIN")[0];
-    EXPECT_EQ(link[1], "dati.txt");
+    EXPECT_EQ(link[1], "dati.csv");
     {
         QFile t(table);
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));
@@ -368,8 +373,8 @@ TEST_F(LinkWizard, AFailedOrRefusedJoinLeavesEverythingAsItWas) {
     dialogs->reset();
     QFile::remove(source + "/fonte.dbf");
     dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
-    for (const char* step : {"sorgente", "joinmdb", "join", "campijoin", "backup", "scambio",
-                             "conferma"}) {
+    for (const char* step :
+         {"sorgente", "joinmdb", "join", "campijoin", "backup", "scambio", "conferma"}) {
         ImpostaSondaJoinProgetto([step](const char* now) {
             if (qstrcmp(now, step) == 0)
                 throw AppError(75, "guasto simulato");
