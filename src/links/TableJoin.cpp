@@ -130,20 +130,15 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             byKey.insert(key, record);
     }
 
-    // An outside part for base records without a match: every field empty.
+    // An outside part for base records without a match: every field empty (the empty
+    // record's flag stands where a matched record's flag is skipped).
     const int outsideLength = oh.recordLength - 1;
-    QByteArray blank(outsideLength, ' ');
-    for (int i = 0; i < oh.fields.size(); ++i) {
-        const char type = oh.fields[i].type;
-        if (type == 'N' || type == 'F' || type == 'D')
-            std::memset(blank.data() + outside.offset(i) - 1, type == 'D' ? '0' : '*',
-                        size_t(oh.fields[i].width));
-    }
+    const QByteArray blank = data::DbfEmptyRecord(oh.fields);
     const QByteArray header =
         data::DbfHeaderBytes(bh.fields + oh.fields, bh.records, base.encoding(), outputPath);
     const int length = bh.recordLength + outsideLength;
     // Every outside record is paired first: a repeated key stops the join before any write.
-    std::vector<const char*> matches(bh.records, blank.constData() - 1);
+    std::vector<const char*> matches(bh.records, blank.constData());
     for (quint32 r = 0; r < bh.records; ++r) {
         const char* record = base.record(r);
         if (data::DbfFile::deleted(record))

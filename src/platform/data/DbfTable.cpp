@@ -161,45 +161,75 @@ int wholeWidth(double v) {
     return int(QByteArray::number(qint64(std::llround(v))).size());
 }
 
-// Settles the width of every field that leaves it to the engine, from the values.
+// What the values must say of a field's width.
+enum class Measure { None, Length, Range };
+
+// Settles what a field's type decides of its width, and says what is left to the values:
+// the longest text, or the range of the numbers.
+Measure fixedWidth(FieldDef& f) {
+    switch (f.type) {
+    case FieldType::Boolean:
+        f.size = 1;
+        f.decimals = 0;
+        return Measure::None;
+    case FieldType::Date:
+        f.size = 8;
+        f.decimals = 0;
+        return Measure::None;
+    case FieldType::Text:
+    case FieldType::Memo:
+        f.decimals = 0;
+        if (f.size > 0 && f.type == FieldType::Text) {
+            f.size = qMin(f.size, kMaxTextWidth);
+            return Measure::None;
+        }
+        return Measure::Length;
+    case FieldType::Binary:
+    case FieldType::LongBinary:
+        throw errors::notSupported(
+            QStringLiteral("il campo binario '%1' non può essere scritto in dBase.").arg(f.name));
+    default:
+        return f.size > 0 ? Measure::None : Measure::Range;
+    }
+}
+
+// The width of a field from its longest text (in the file's units) or its numbers' range.
+void widthFromValues(FieldDef& f, int longest, double lo, double hi) {
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+        f.size = qBound(1, longest, kMaxTextWidth);
+        return;
+    }
+    if (isIntegerType(f.type)) {
+        f.decimals = 0;
+        f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
+    } else {
+        f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
+        f.size = std::max({kDefaultDoubleWidth, int(QByteArray::number(lo, 'f', f.decimals).size()),
+                           int(QByteArray::number(hi, 'f', f.decimals).size())});
+    }
+    f.size = qMin(f.size, kMaxNumberWidth);
+}
+
+// Settles the width of every field that leaves it to the engine, from the values of the
+// table, asked in one pass over it.
 QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
                                QList<FieldDef> fields, bool utf8) {
-    // What the values say of the widths is asked in one pass over the table.
     QStringList measures;
-    QList<int> measured; // the field of each measure (a number has two: min and max)
+    QList<int> measured; // the field of each measure (a range has two: min and max)
     for (int i = 0; i < fields.size(); ++i) {
-        FieldDef& f = fields[i];
-        const QString col = quoteIdentifier(f.name);
-        switch (f.type) {
-        case FieldType::Boolean:
-            f.size = 1;
-            f.decimals = 0;
-            break;
-        case FieldType::Date:
-            f.size = 8;
-            f.decimals = 0;
-            break;
-        case FieldType::Text:
-        case FieldType::Memo:
-            f.decimals = 0;
-            if (f.size > 0 && f.type == FieldType::Text) {
-                f.size = qMin(f.size, kMaxTextWidth);
-                break;
-            }
+        const QString col = quoteIdentifier(fields[i].name);
+        switch (fixedWidth(fields[i])) {
+        case Measure::Length:
             measures << QStringLiteral("max(length(%1))")
                             .arg(utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(col) : col);
             measured << i;
             break;
-        case FieldType::Binary:
-        case FieldType::LongBinary:
-            throw errors::notSupported(
-                QStringLiteral("il campo binario '%1' non può essere scritto in dBase.")
-                    .arg(f.name));
-        default:
-            if (f.size > 0)
-                break;
+        case Measure::Range:
             measures << QStringLiteral("min(%1)").arg(col) << QStringLiteral("max(%1)").arg(col);
             measured << i << i;
+            break;
+        case Measure::None:
+            break;
         }
     }
     if (measures.isEmpty())
@@ -210,21 +240,11 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
     for (int m = 0; m < measured.size(); ++m) {
         FieldDef& f = fields[measured[m]];
         if (f.type == FieldType::Text || f.type == FieldType::Memo) {
-            f.size = qBound(1, sqlite3_column_int(s.handle(), m), kMaxTextWidth);
+            widthFromValues(f, sqlite3_column_int(s.handle(), m), 0, 0);
             continue;
         }
         const double lo = sqlite3_column_double(s.handle(), m);
-        const double hi = sqlite3_column_double(s.handle(), ++m);
-        if (isIntegerType(f.type)) {
-            f.decimals = 0;
-            f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
-        } else {
-            f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
-            f.size =
-                std::max({kDefaultDoubleWidth, int(QByteArray::number(lo, 'f', f.decimals).size()),
-                          int(QByteArray::number(hi, 'f', f.decimals).size())});
-        }
-        f.size = qMin(f.size, kMaxNumberWidth);
+        widthFromValues(f, 0, lo, sqlite3_column_double(s.handle(), ++m));
     }
     return fields;
 }
@@ -242,6 +262,32 @@ char dbfType(const FieldDef& f) {
     default:
         return 'N';
     }
+}
+
+// Where the fields of a record stand, and their descriptors.
+struct RecordLayout {
+    QList<DbfField> described;
+    QList<int> offsets;
+    int recordLength = 1;
+};
+
+// Cuts the names to what dBase holds (a name then met twice is refused) and places the
+// fields.
+RecordLayout layoutOf(QList<FieldDef>& fields) {
+    RecordLayout layout;
+    QSet<QString> names;
+    for (FieldDef& f : fields) {
+        f.name.truncate(kMaxNameLength);
+        if (names.contains(f.name.toCaseFolded()))
+            throw errors::fieldDefinedTwice(f.name);
+        names.insert(f.name.toCaseFolded());
+        const char type = dbfType(f);
+        layout.described << DbfField{f.name, type, f.size,
+                                     type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
+        layout.offsets << layout.recordLength;
+        layout.recordLength += f.size;
+    }
+    return layout;
 }
 
 // `text` (UTF-8) in the file's code page, in `out`.
@@ -634,6 +680,15 @@ void CheckDbfWritable(const QString& path) {
         throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
 }
 
+QByteArray DbfEmptyRecord(const QList<DbfField>& fields) {
+    QByteArray record(1, ' ');
+    for (const DbfField& f : fields) {
+        const bool number = f.type == 'N' || f.type == 'F';
+        record += QByteArray(f.width, number ? '*' : f.type == 'D' ? '0' : ' ');
+    }
+    return record;
+}
+
 QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const QString& encoding,
                           const QString& path) {
     const int n = int(fields.size());
@@ -718,21 +773,10 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     const CodePage page = CodePageOf(options.encoding);
     const QByteArray encoding = options.encoding.toUtf8();
     QList<FieldDef> fields = concreteFields(connection, table, requested, page == CodePage::Utf8);
-    QSet<QString> names;
-    QList<DbfField> described;
-    QList<int> offsets;
-    int recordLength = 1;
-    for (FieldDef& f : fields) {
-        f.name.truncate(kMaxNameLength);
-        if (names.contains(f.name.toCaseFolded()))
-            throw errors::fieldDefinedTwice(f.name);
-        names.insert(f.name.toCaseFolded());
-        const char type = dbfType(f);
-        described << DbfField{f.name, type, f.size,
-                              type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
-        offsets << recordLength;
-        recordLength += f.size;
-    }
+    const RecordLayout layout = layoutOf(fields);
+    const QList<DbfField>& described = layout.described;
+    const QList<int>& offsets = layout.offsets;
+    const int recordLength = layout.recordLength;
     // Checks the layout before any row is read.
     DbfHeaderBytes(described, 0, options.encoding, path);
     const QString tableName = QFileInfo(path).completeBaseName();
@@ -740,15 +784,7 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
 
     SqliteStatement rows = connection.prepare(
         QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid").arg(columnList(requested), table));
-    // A blank record: every field empty, as a missing value is written.
-    QByteArray blank(recordLength, ' ');
-    for (int i = 0; i < n; ++i) {
-        if (fields[i].type == FieldType::Date)
-            std::memset(blank.data() + offsets[i], '0', size_t(fields[i].size));
-        else if (dbfType(fields[i]) == 'N')
-            std::memset(blank.data() + offsets[i], '*', size_t(fields[i].size));
-    }
-    QByteArray deleted = blank;
+    QByteArray deleted = DbfEmptyRecord(described);
     deleted[0] = '*';
     QByteArray bytes;
     bytes.reserve(qsizetype(options.minimumRecords) * recordLength);
@@ -855,80 +891,32 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
     if (rows > qint64(std::numeric_limits<quint32>::max()))
         throw errors::writeFailed(path, QStringLiteral("troppi record"));
 
-    QSet<QString> names;
-    QList<DbfField> described;
-    QList<int> offsets;
-    int recordLength = 1;
     for (int i = 0; i < n; ++i) {
         FieldDef& f = fields[i];
-        f.name.truncate(kMaxNameLength);
-        if (names.contains(f.name.toCaseFolded()))
-            throw errors::fieldDefinedTwice(f.name);
-        names.insert(f.name.toCaseFolded());
-        switch (f.type) {
-        case FieldType::Boolean:
-            f.size = 1;
-            f.decimals = 0;
-            break;
-        case FieldType::Date:
-            f.size = 8;
-            f.decimals = 0;
-            break;
-        case FieldType::Binary:
-        case FieldType::LongBinary:
-            throw errors::notSupported(
-                QStringLiteral("il campo binario '%1' non può essere scritto in dBase.")
-                    .arg(f.name));
-        case FieldType::Text:
-        case FieldType::Memo: {
-            f.decimals = 0;
-            if (f.size > 0 && f.type == FieldType::Text) {
-                f.size = qMin(f.size, kMaxTextWidth);
-                break;
-            }
-            int longest = 0;
-            for (qint64 r = 0; r < rows; ++r) {
-                const KeptValue& v = values[size_t(r * n + i)];
-                if (v.storage == SQLITE_TEXT)
-                    longest = qMax(longest, page == CodePage::Utf8
-                                                ? v.length
-                                                : codePoints(texts.data() + v.offset, v.length));
-            }
-            f.size = qBound(1, longest, kMaxTextWidth);
-            break;
-        }
-        default: {
-            if (f.size > 0)
-                break;
-            double lo = 0, hi = 0;
-            bool any = false;
-            for (qint64 r = 0; r < rows; ++r) {
-                const StoredValue v(values[size_t(r * n + i)], texts);
-                if (!v.isNumber())
-                    continue;
+        const Measure measure = fixedWidth(f);
+        if (measure == Measure::None)
+            continue;
+        int longest = 0;
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (qint64 r = 0; r < rows; ++r) {
+            const StoredValue v(values[size_t(r * n + i)], texts);
+            if (measure == Measure::Length && v.storage() == SQLITE_TEXT) {
+                longest = qMax(longest, page == CodePage::Utf8 ? v.bytes()
+                                                               : codePoints(v.text(), v.bytes()));
+            } else if (measure == Measure::Range && v.isNumber()) {
                 const double d = v.real();
                 lo = any ? qMin(lo, d) : d;
                 hi = any ? qMax(hi, d) : d;
                 any = true;
             }
-            if (isIntegerType(f.type)) {
-                f.decimals = 0;
-                f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
-            } else {
-                f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
-                f.size = std::max({kDefaultDoubleWidth,
-                                   int(QByteArray::number(lo, 'f', f.decimals).size()),
-                                   int(QByteArray::number(hi, 'f', f.decimals).size())});
-            }
-            f.size = qMin(f.size, kMaxNumberWidth);
         }
-        }
-        const char type = dbfType(f);
-        described << DbfField{f.name, type, f.size,
-                              type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
-        offsets << recordLength;
-        recordLength += f.size;
+        widthFromValues(f, longest, lo, hi);
     }
+    const RecordLayout layout = layoutOf(fields);
+    const QList<DbfField>& described = layout.described;
+    const QList<int>& offsets = layout.offsets;
+    const int recordLength = layout.recordLength;
 
     const QString tableName = QFileInfo(path).completeBaseName();
     DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), options.encoding, path),

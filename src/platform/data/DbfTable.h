@@ -96,6 +96,10 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
 // folder, a read-only file, folder or .cpg.
 void CheckDbfWritable(const QString& path);
 
+// A record of `fields` whose every value is missing, as other programs write it: stars for
+// a number, zeros for a date, blanks for the rest; the deletion flag blank.
+QByteArray DbfEmptyRecord(const QList<DbfField>& fields);
+
 // The header of a dBase III file of `records` records with `fields` (names of at most ten
 // characters) in code page `encoding`; too many fields or too long a record raise the
 // write error for `path`.
