@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <filesystem>
 #include <random>
@@ -116,9 +117,9 @@ void frmDbf::costruisciPannelloGrafico() {
     row->addWidget(optDimen[0]);
     row->addWidget(optDimen[1]);
     cboTipo->setToolTip(QStringLiteral("Scegliere il tipo di grafico"));
-    cbonumeric->setToolTip(QStringLiteral(
-        "Selezionare un'indicatore in base al quale si desidera avere il grafico"));
-    cbonumeric->setMinimumContentsLength(24);
+    cbonumeric->setToolTip(
+        QStringLiteral("Selezionare un'indicatore in base al quale si desidera avere il grafico"));
+    cbonumeric->setMinimumContentsLength(16);
     cbonumeric->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     row->addWidget(cboTipo);
     row->addWidget(cbonumeric, 1);
@@ -143,15 +144,18 @@ void frmDbf::costruisciPannelloGrafico() {
         connect(optDimen[i], &QRadioButton::clicked, this,
                 [this, i] { protetto([this, i] { optDimen_Click(i); }); });
     }
-    connect(cmdGrafico, &QPushButton::clicked, this, [this] { protetto([this] { cmdGrafico_Click(); }); });
-    connect(cmdChiudi, &QPushButton::clicked, this, [this] { protetto([this] { cmdChiudi_Click(); }); });
+    connect(cmdGrafico, &QPushButton::clicked, this,
+            [this] { protetto([this] { cmdGrafico_Click(); }); });
+    connect(cmdChiudi, &QPushButton::clicked, this,
+            [this] { protetto([this] { cmdChiudi_Click(); }); });
 }
 
 void frmDbf::layoutPannelloGrafico() {
     Frame1->adjustSize();
-    Frame1->setGeometry(app::TwipsToPixelsX(120, this), app::TwipsToPixelsY(10, this),
-                        std::max(Frame1->sizeHint().width(), width() - app::TwipsToPixelsX(240, this)),
-                        Frame1->sizeHint().height());
+    Frame1->setGeometry(
+        app::TwipsToPixelsX(120, this), app::TwipsToPixelsY(10, this),
+        std::max(Frame1->minimumSizeHint().width(), width() - app::TwipsToPixelsX(240, this)),
+        Frame1->sizeHint().height());
 }
 
 void frmDbf::RiempiCboTipo() {
@@ -170,6 +174,13 @@ void frmDbf::apriPannelloGrafico() {
     grdDbf->setAllowRowSizing(false);
     ToolbarDbf->hide();
     CoolBar1->hide();
+    // Every control of the panel stays in sight: a narrower window widens to hold it, as far
+    // as its screen allows.
+    const int needed = Frame1->sizeHint().width() + app::TwipsToPixelsX(240, this);
+    if (width() < needed) {
+        const QScreen* s = screen();
+        resize(s ? std::min(needed, s->availableGeometry().width()) : needed, height());
+    }
     layoutPannelloGrafico();
     Frame1->show();
     Frame1->raise();
@@ -186,7 +197,8 @@ void frmDbf::optDimen_Click(int Index) {
 void frmDbf::cmdGrafico_Click() {
     const long selected = grdDbf->SelCount();
     if (cbonumeric->currentIndex() < 0) {
-        win::MsgBox(QStringLiteral("Nessun indicatore selezionato."), win::mb::Information, kTitolo);
+        win::MsgBox(QStringLiteral("Nessun indicatore selezionato."), win::mb::Information,
+                    kTitolo);
     } else if (selected > 10) {
         win::MsgBox(QStringLiteral("Attenzione: selezionare massimo 10 elementi"),
                     win::mb::Information, kTitolo);
@@ -226,8 +238,9 @@ void frmDbf::DisegnaGrafico(bool dueDimensioni) {
     const bool torta = tipo == 4 && dueDimensioni;
     // A refused pie leaves nothing behind: the checks come before any window is made.
     if (torta && n > 5) {
-        win::MsgBox(QStringLiteral("E' possibile visualizzare al massimo 5 valori contemporaneamente"),
-                    win::mb::Information, kTitolo);
+        win::MsgBox(
+            QStringLiteral("E' possibile visualizzare al massimo 5 valori contemporaneamente"),
+            win::mb::Information, kTitolo);
         return;
     }
 
@@ -293,7 +306,8 @@ void frmDbf::apriStatistiche() {
     setEnabled(false);
     const data::Recordset* rs = dataDbf->Recordset();
     if (!rs || rs->recordCount() < 2) {
-        win::MsgBox(QStringLiteral("Numero di elementi insufficienti."), win::mb::Information, kTitolo);
+        win::MsgBox(QStringLiteral("Numero di elementi insufficienti."), win::mb::Information,
+                    kTitolo);
         setEnabled(true);
         return;
     }
@@ -343,8 +357,8 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
     ripulisci();
     try {
         const QString sql = QStringLiteral("SELECT ") + elencoCampi(campiSenzaDummy(db, table)) +
-                            QStringLiteral(" INTO ") + pathQuotato(temp) + QStringLiteral(" FROM ") +
-                            data::quoteIdentifier(table) + where;
+                            QStringLiteral(" INTO ") + pathQuotato(temp) +
+                            QStringLiteral(" FROM ") + data::quoteIdentifier(table) + where;
         db.execute(sql);
         if (!QFileInfo::exists(temp))
             throw AppError(3051, QStringLiteral("Impossibile scrivere il file ") +
