@@ -111,3 +111,37 @@ TEST_F(LayersTest, BadShapefilesGiveNumberedErrorsNotCrashes) {
         EXPECT_FALSE(layer.isValid());
     }
 }
+
+TEST_F(LayersTest, ALayerReadAgainSharesItsShapesAndTakesTheFieldsOfItsTable) {
+    LayerObj first;
+    first.setFile(paths["uno"]);
+    LayerObj again;
+    again.setFile(paths["uno"]);
+    EXPECT_EQ(again.geometry(), first.geometry());
+
+    // The table gains a field, as a link to an outside table makes it: the shapes are the
+    // same, the fields are the table's as it now is.
+    WriteShapefile(folder.file("altro"), "uno", "polygon",
+                   {{"ID", 'N'}, {"AREA", 'F'}, {"LABEL", 'C'}, {"VAL", 'F'}, {"REDDITO", 'F'}},
+                   {{Square(0, 0, 1), {1, 1.0, "a", 1.0, 2.0}},
+                    {Square(0, 0, 1), {2, 1.0, "b", 1.0, 2.0}},
+                    {Square(0, 0, 1), {3, 1.0, "c", 1.0, 2.0}}});
+    ASSERT_TRUE(QFile::remove(folder.file("uno.dbf")));
+    ASSERT_TRUE(QFile::copy(folder.file("altro/uno.dbf"), folder.file("uno.dbf")));
+    LayerObj linked;
+    linked.setFile(paths["uno"]);
+    EXPECT_EQ(linked.geometry(), first.geometry());
+    EXPECT_EQ(linked.Fields().items(), QStringList({"ID", "AREA", "LABEL", "VAL", "REDDITO"}));
+    EXPECT_EQ(first.Fields().items(), QStringList({"ID", "AREA", "LABEL", "VAL"}));
+
+    // Other shapes in the file: they are read anew.
+    for (const char* ext : {".shp", ".shx"}) {
+        ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("uno") + ext)));
+        ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("altro/uno") + ext),
+                                folder.file(QStringLiteral("uno") + ext)));
+    }
+    LayerObj reshaped;
+    reshaped.setFile(paths["uno"]);
+    EXPECT_NE(reshaped.geometry(), first.geometry());
+    EXPECT_DOUBLE_EQ(reshaped.geometry()->extent.xmax, 1.0);
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
 #include "platform/map/MapError.h"
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/AppPath.h"
@@ -37,6 +38,18 @@ void LayerObj::setFile(const QString& path) {
     geometry_ = std::move(geometry);
     file_ = path;
     shpPath_ = ShapefilePath(path);
+    // The shapes may be those read before; the fields are the table's as it is now (a link
+    // to an outside table adds fields and leaves the shapes alone).
+    fieldNames_ = geometry_->fieldNames;
+    try {
+        QStringList names;
+        for (const data::DbfField& f :
+             data::ReadDbfHeaderOf(data::CompanionFile(shpPath_, QStringLiteral("dbf"))).fields)
+            names << f.name;
+        fieldNames_ = names;
+    } catch (const AppError&) {
+        // Without a readable table the layer keeps the names its shapes were read with.
+    }
     QString base = QString(path).replace('\\', '/').section('/', -1);
     if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
         base.chop(4);
@@ -71,7 +84,7 @@ void LayerObj::setRenderer(RendererRef renderer) {
 }
 
 StringList LayerObj::Fields() const {
-    return geometry_ ? StringList(geometry_->fieldNames) : StringList();
+    return geometry_ ? StringList(fieldNames_) : StringList();
 }
 
 MapRectObj LayerObj::Extent() const {
@@ -187,7 +200,7 @@ StringList LayerObj::Identify(const MapPointObj& point, double tolerance) {
 
 QString LayerObj::LabelField() const {
     if (geometry_)
-        for (const QString& f : geometry_->fieldNames)
+        for (const QString& f : fieldNames_)
             if (f.compare(labelField_, Qt::CaseInsensitive) == 0)
                 return f;
     return labelField_;

@@ -110,6 +110,7 @@ private:
     SymbolObj symbol_;
     RendererRef renderer_;
     std::shared_ptr<const LayerGeometry> geometry_;
+    QStringList fieldNames_; // of the attribute table, in table order
     std::shared_ptr<AttributeTable> attributes_;
     bool attributesFailed_ = false;
     std::vector<MapPointObj> labelPoints_;

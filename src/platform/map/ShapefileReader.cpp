@@ -5,10 +5,13 @@
 #include <QtEndian>
 #include <cpl_error.h>
 #include <gdal_priv.h>
+#include <list>
+#include <mutex>
 #include <ogrsf_frmts.h>
 #include <vector>
 
 #include "platform/data/DbfHeader.h"
+#include "platform/data/TableSource.h"
 #include "platform/map/MapError.h"
 #include "platform/win/AppPath.h"
 
@@ -122,16 +125,88 @@ QString ShapefilePath(const QString& path) {
     return ResolvePathNoCase(p);
 }
 
+namespace {
+
+// Geometry read lately, kept while its files stay as they were: a layer taken off the map and
+// put back (a link to an outside table swaps only its table), a project opened again, reads
+// no shape twice. The least recently used go first beyond the budget.
+class GeometryCache {
+public:
+    static GeometryCache& instance() {
+        static GeometryCache cache;
+        return cache;
+    }
+    std::shared_ptr<const LayerGeometry> find(const QString& shp, const QByteArray& stamp) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->shp == shp && it->stamp == stamp) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return entries_.front().geometry;
+            }
+        }
+        return nullptr;
+    }
+    void keep(const QString& shp, const QByteArray& stamp,
+              std::shared_ptr<const LayerGeometry> geometry) {
+        std::lock_guard lock(mutex_);
+        entries_.remove_if([&](const Entry& e) { return e.shp == shp; });
+        const size_t bytes = geometry->memoryBytes();
+        if (bytes > kBudgetBytes)
+            return;
+        entries_.push_front({shp, stamp, std::move(geometry), bytes});
+        size_t total = 0;
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            total += it->bytes;
+            if (total > kBudgetBytes) {
+                entries_.erase(it, entries_.end());
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kBudgetBytes = size_t(64) << 20;
+    struct Entry {
+        QString shp;
+        QByteArray stamp;
+        std::shared_ptr<const LayerGeometry> geometry;
+        size_t bytes = 0;
+    };
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+};
+
+// Changes whenever the shapes can have changed: the .shp and its index.
+QByteArray geometryStamp(const QString& shp) {
+    const QString shx = data::CompanionFile(shp, QStringLiteral("shx"));
+    return data::FileStamp(shp) + '|' + data::FileStamp(shx);
+}
+
+std::shared_ptr<const LayerGeometry> readShapes(const QString& shp);
+
+} // namespace
+
 std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
+    const QString shp = ShapefilePath(path);
+    if (!QFileInfo(shp).isFile())
+        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(shp));
+    const QString key = QFileInfo(shp).absoluteFilePath();
+    const QByteArray stamp = geometryStamp(shp);
+    if (auto kept = GeometryCache::instance().find(key, stamp))
+        return kept;
+    auto geometry = readShapes(shp);
+    GeometryCache::instance().keep(key, stamp, geometry);
+    return geometry;
+}
+
+namespace {
+
+std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
     static const bool registered = [] {
         GDALAllRegister();
         return true;
     }();
     (void)registered;
-
-    const QString shp = ShapefilePath(path);
-    if (!QFileInfo(shp).isFile())
-        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(shp));
 
     QuietErrors quiet;
     // Ring nesting is not needed: the even-odd rule over all rings draws and hit-tests holes.
@@ -198,5 +273,7 @@ std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
         throw badFile(shp, quiet.failed() ? quiet.message() : QStringLiteral("file troncato"));
     return g;
 }
+
+} // namespace
 
 } // namespace pdv::map
