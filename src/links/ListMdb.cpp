@@ -964,10 +964,12 @@ QString ListMdb::PrepareSelect(QString& CampoJoin, QString& newCampoJoin) {
 }
 
 void ListMdb::RipristinaTema(const QString& tema, int indice, const QString& path, bool visibile) {
-    FinestraPrincipale* w = PrincipaleSeEsiste();
-    if (!w)
-        return;
-    map::MapControl& map = w->MapMain();
+    if (FinestraPrincipale* w = PrincipaleSeEsiste())
+        RimettiTema(w->MapMain(), tema, indice, path, visibile);
+}
+
+void links::RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
+                        bool visibile) {
     auto layerObj = std::make_shared<map::LayerObj>();
     layerObj->setFile(ResolvePathNoCase(path + '/' + tema + QStringLiteral(".shp")));
     map.Layers().Add(layerObj);

@@ -18,6 +18,9 @@ class QRadioButton;
 class QTableWidget;
 
 namespace pdv {
+namespace map {
+class MapControl;
+}
 
 struct RigaStrutture;
 
@@ -75,6 +78,11 @@ QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows);
 // AppError 3166 for a dBase file with a memo file beside it.
 QList<data::FieldDef> CampiFonte(const QString& tipoFonte, const QString& file,
                                  const QString& tabellaAccess);
+
+// Puts the layer `tema` of folder `path` back on `map` at position `indice` (or last) with
+// its visibility: what "Fine" does once the layer's table has been joined.
+void RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
+                 bool visibile);
 
 } // namespace links
 
