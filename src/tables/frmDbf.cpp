@@ -454,8 +454,11 @@ void frmDbf::grdDbf_HeadClick(int ColIndex) {
 }
 
 void frmDbf::grdDbf_MouseUp(int Button, int Shift, double X, double Y) {
-    (void)Button, (void)X, (void)Y;
-    lblCountSel->setText(QString::number(Shift == 2 ? grdDbf->SelCount() + 1 : 1));
+    (void)Button, (void)Shift, (void)X, (void)Y;
+    // The grid has applied the click to its selection before it reports the release, so the
+    // count is read as it is: adding one for a Ctrl click would count that row twice, and the
+    // status text written here is not corrected by the timer.
+    lblCountSel->setText(QString::number(grdDbf->SelCount()));
     modTabelle::get().intColonnaSel = -1;
     setPanel(1, TestoStatoRicarica());
 }

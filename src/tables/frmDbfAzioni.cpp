@@ -440,18 +440,23 @@ void frmDbf::stampa() {
     // The report shows the table the window shows (a category table too), with its filter.
     const QString folder = dataDbf->DatabaseName();
     const QString tabella = ini::get().strTabella;
-    win::SetHourglass();
-    QString source = dataDbf->RecordSource();
-    const QString sql = BuildSelectSql(folder, tabella, source);
-    if (!CreaTempRpt(folder, tabella + QStringLiteral(".dbf"), sql)) {
-        win::SetDefaultPointer();
+    bool pronta = false;
+    {
+        // The pointer comes back however the build ends, an error included.
+        const win::HourglassPointer hourglass;
+        QString source = dataDbf->RecordSource();
+        const QString sql = BuildSelectSql(folder, tabella, source);
+        pronta = CreaTempRpt(folder, tabella + QStringLiteral(".dbf"), sql);
+    }
+    if (!pronta) {
+        // TempRpt still holds an earlier report: showing it would pass it off as this one.
         win::MsgBox(QStringLiteral("Impossibile preparare la stampa della tabella."),
                     win::mb::Critical, kTitolo);
         return;
     }
     // Writes the report definition and shows the report window when one is registered.
+    const win::HourglassPointer hourglass;
     ScriviTempRptVrd();
-    win::SetDefaultPointer();
 }
 
 // --- rows on the map -------------------------------------------------------------------------

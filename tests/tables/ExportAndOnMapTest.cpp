@@ -1,7 +1,10 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include "../support/FakePrinters.h"
 #include "TablesFixture.h"
@@ -9,6 +12,9 @@
 #include "platform/data/Recordset.h"
 #include "platform/map/MapControl.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/DefinizioneReport.h"
+#include "platform/win/Pointer.h"
+#include "tables/ComuniTabelle.h"
 #include "services/Utility.h"
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
@@ -36,6 +42,78 @@ protected:
         p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), path});
         p.waitForFinished(20000);
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Reads the exported file through OGR and holds it against the table window: the same
+    // fields (no "DUMMY") in the same order, each of the kind the column shows, and the first,
+    // a middle and the last row giving the grid's own texts.
+    void confrontaConLaTabella(const QString& path) {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(GDALOpenEx(
+            path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+        ASSERT_NE(ds, nullptr) << path.toStdString();
+        OGRLayer* layer = ds->GetLayer(0);
+        ASSERT_NE(layer, nullptr);
+        OGRFeatureDefn* defn = layer->GetLayerDefn();
+        const data::Recordset& rs = *frmDbf().dataDbf->Recordset();
+        grid::DataGrid& grid = *frmDbf().grdDbf;
+        std::vector<int> colonne; // grid column of each exported field
+        for (int c = 0; c < grid.ColumnCount(); ++c)
+            if (grid.Columns(c).DataField().compare("DUMMY", Qt::CaseInsensitive) != 0)
+                colonne.push_back(c);
+        ASSERT_EQ(defn->GetFieldCount(), int(colonne.size()));
+        for (int f = 0; f < defn->GetFieldCount(); ++f) {
+            const int c = colonne[size_t(f)];
+            const QString nome = QString::fromUtf8(defn->GetFieldDefn(f)->GetNameRef());
+            SCOPED_TRACE(nome.toStdString());
+            EXPECT_EQ(nome.compare(grid.Columns(c).DataField(), Qt::CaseInsensitive), 0);
+            const OGRFieldType tipo = defn->GetFieldDefn(f)->GetType();
+            switch (rs.field(c).type) {
+            case data::FieldType::Byte:
+            case data::FieldType::Integer:
+            case data::FieldType::Long:
+                EXPECT_TRUE(tipo == OFTInteger || tipo == OFTInteger64) << tipo;
+                break;
+            case data::FieldType::Single:
+            case data::FieldType::Double:
+            case data::FieldType::Currency:
+                EXPECT_EQ(tipo, OFTReal);
+                break;
+            case data::FieldType::Date:
+                EXPECT_EQ(tipo, OFTDate);
+                break;
+            default:
+                EXPECT_EQ(tipo, OFTString);
+                break;
+            }
+        }
+        const long n = rs.recordCount();
+        ASSERT_EQ(layer->GetFeatureCount(), n);
+        for (const long riga : {0L, n / 2, n - 1}) {
+            std::unique_ptr<OGRFeature> feature(layer->GetFeature(GIntBig(riga)));
+            ASSERT_NE(feature, nullptr) << riga;
+            for (int f = 0; f < defn->GetFieldCount(); ++f) {
+                const int c = colonne[size_t(f)];
+                const data::FieldType tipo = rs.field(c).type;
+                QVariant valore;
+                if (feature->IsFieldSetAndNotNull(f)) {
+                    switch (defn->GetFieldDefn(f)->GetType()) {
+                    case OFTInteger:
+                    case OFTInteger64:
+                        valore = qlonglong(feature->GetFieldAsInteger64(f));
+                        break;
+                    case OFTReal:
+                        valore = feature->GetFieldAsDouble(f);
+                        break;
+                    default:
+                        valore = QString::fromUtf8(feature->GetFieldAsString(f));
+                        break;
+                    }
+                }
+                const QString mostrato = grid.model()->index(int(riga), c).data().toString();
+                EXPECT_EQ(grid::RecordsetModel::TestoValore(valore, tipo), mostrato)
+                    << "row " << riga << ", " << grid.Columns(c).DataField().toStdString();
+            }
+        }
     }
 };
 
@@ -74,6 +152,7 @@ TEST_F(ExportAndOnMap, ExportWritesTheShownRowsToADbaseFileOtherProgramsRead) {
         EXPECT_TRUE(info.contains("AREA: Real")) << info.toStdString();
         EXPECT_TRUE(info.contains("LABEL: String")) << info.toStdString();
         EXPECT_FALSE(info.contains("dUmMy", Qt::CaseInsensitive)) << info.toStdString();
+        confrontaConLaTabella(out);
         // Nothing of the work is left beside it.
         EXPECT_EQ(QDir(QFileInfo(out).absolutePath()).entryList({"~*"}, QDir::Files).size(), 0);
     }
@@ -228,4 +307,126 @@ TEST_F(ExportAndOnMap, ATextFirstColumnIsQuotedWithItsApostrophesDoubled) {
     w.grdDbf->ClickRow(row, true);
     tasto("onmap");
     EXPECT_TRUE(w.bolTrovato) << label.toStdString();
+}
+
+TEST_F(ExportAndOnMap, AMapErrorBringsTheTableWindowBackAndReportsIt) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    // The layer leaves the map while its table is open: the search cannot find it.
+    clearLayers();
+    w.grdDbf->ClickRow(2);
+    ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("onmap");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls()[0].text.contains("comuni")) << dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(win::IsHourglass());
+    // The table window holds the main window while it is open; closing it gives it back.
+    w.close();
+    pdvtest::processDeferredDeletes();
+    EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(ExportAndOnMap, ARowMatchingNoShapeSaysNothingWasFound) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    // A first column of areas no municipality has.
+    w.dataDbf->setRecordSource(QStringLiteral("select AREA + 1000000000 AS AREA, LABEL from comuni"));
+    w.dataDbf->Refresh();
+    w.grdDbf->ClickRow(4);
+    w.dataDbf->Recordset()->setAbsolutePosition(4);
+    ASSERT_FALSE(w.EspressioneRiga().isEmpty());
+    ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("onmap");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text, "Nessun elemento valido su cui fare la ricerca");
+    EXPECT_FALSE(w.bolTrovato);
+    EXPECT_TRUE(w.isVisible());
+}
+
+namespace {
+
+class PrintTable : public ExportAndOnMap {
+protected:
+    PrintTable() {
+        RegistraFinestraStampaTabella([this] { ++mostrati; });
+    }
+    ~PrintTable() override { RegistraFinestraStampaTabella({}); }
+    static long righeTempRpt() {
+        auto db = DatabaseAppoggio::Apri();
+        return db->openRecordset("SELECT COUNT(*) FROM TempRpt").value(0).toLongLong();
+    }
+    static QStringList campiTempRpt() {
+        auto db = DatabaseAppoggio::Apri();
+        const data::Recordset rs = db->openRecordset("SELECT * FROM TempRpt");
+        QStringList out;
+        for (const data::FieldDef& f : rs.fields())
+            out << f.name.toUpper();
+        return out;
+    }
+    int mostrati = 0;
+    pdvtest::FakePrinters stampante;
+};
+
+} // namespace
+
+TEST_F(PrintTable, AFailedReportTableStopsWithAMessageAndShowsNoOldReport) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    filtra(" WHERE COD_PRO = '001'");
+    tasto("stampa");
+    ASSERT_EQ(mostrati, 1);
+    const long prima = righeTempRpt();
+    QFile vrd(folder.file("dati/TempRpt.vrd"));
+    ASSERT_TRUE(vrd.open(QIODevice::ReadOnly));
+    const QByteArray definizione = vrd.readAll();
+    vrd.close();
+
+    // A filter the engine refuses: the report table cannot be made.
+    w.dataDbf->setRecordSource(QStringLiteral("select * from comuni WHERE NONCE = 1"));
+    ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("stampa");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text, "Impossibile preparare la stampa della tabella.");
+    EXPECT_EQ(mostrati, 1);
+    EXPECT_EQ(righeTempRpt(), prima);
+    ASSERT_TRUE(vrd.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vrd.readAll(), definizione);
+    EXPECT_FALSE(win::IsHourglass());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(PrintTable, ACategoryTableIsPrintedWithItsFilter) {
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    ASSERT_GT(w.cboCategorieFormDbf->count(), 1);
+    w.cboCategorieFormDbf->setCurrentIndex(1);
+    w.cboCategorieFormDbf_Click();
+    const QString categoria = modTabelle::get().strTabellaCategoria;
+    ASSERT_NE(categoria, "FF");
+    ASSERT_NE(categoria, "combase");
+    // The shown rows narrowed to those of the first row's first value.
+    data::Recordset& tutte = *w.dataDbf->Recordset();
+    tutte.setAbsolutePosition(0);
+    ASSERT_FALSE(w.EspressioneRiga().isEmpty());
+    const QString where = " WHERE " + w.EspressioneRiga();
+    w.dataDbf->setRecordSource("select * from [" + categoria + "]" + where);
+    w.dataDbf->Refresh();
+    modTabelle::get().strWhere = where;
+    const long righe = w.dataDbf->Recordset()->recordCount();
+    ASSERT_GE(righe, 1);
+    QStringList campi;
+    for (const data::FieldDef& f : w.dataDbf->Recordset()->fields())
+        if (f.name.compare("DUMMY", Qt::CaseInsensitive) != 0)
+            campi << f.name.toUpper();
+
+    tasto("stampa");
+    EXPECT_EQ(mostrati, 1);
+    EXPECT_EQ(campiTempRpt(), campi);
+    EXPECT_EQ(righeTempRpt(), righe);
+    EXPECT_FALSE(win::IsHourglass());
 }

@@ -1,9 +1,11 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 
 #include "TablesFixture.h"
 #include "platform/data/Recordset.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/win/Pointer.h"
 #include "services/ini.h"
 #include "tables/frmDbf.h"
 #include "tables/frmStatistiche.h"
@@ -155,4 +157,42 @@ TEST_F(StatisticsWindow, WithoutAChosenColumnEveryNumericColumnIsSummarised) {
         headers << g.TextMatrix(0, c);
     EXPECT_TRUE(headers.contains("POPOLAZIONE LEGALE 2011"));
     EXPECT_EQ(g.TextMatrix(1, 1), "7904");
+}
+
+TEST_F(StatisticsWindow, AFailedComputationReportsItAndLeavesNothingDisabled) {
+    // A value the engine cannot read as a number in a numeric column stops the computation,
+    // for the chosen column and for every column alike (the latter with the progress window).
+    for (const bool unaColonna : {true, false}) {
+        SCOPED_TRACE(unaColonna ? "chosen column" : "every column");
+        clearLayers();
+        loadLayers({"comuni"}, "comuni");
+        class frmDbf& w = openTable();
+        data::Recordset& rs = *w.dataDbf->Recordset();
+        const int pop = rs.fieldIndex("POP2011");
+        ASSERT_GE(pop, 0);
+        std::vector<QVariantList> righe = rs.rows();
+        righe[1][pop] = QStringLiteral("molti");
+        rs = data::Recordset(rs.fields(), std::move(righe));
+        if (unaColonna)
+            w.grdDbf_HeadClick(columnOf("POP2011"));
+        else
+            modTabelle::get().intColonnaSel = -1;
+
+        ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        w.ToolbarDbf_ButtonClick(&w.ToolbarDbf->Buttons(QStringLiteral("statistiche")));
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.contains("molti")) << dialogs.calls()[0].text.toStdString();
+        EXPECT_EQ(frmStatisticheIfLoaded(), nullptr);
+        EXPECT_FALSE(modTabelle::get().bolStatOk);
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(win::IsHourglass());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<WaitForStat*>(top) && top->isVisible());
+        // Nothing else holds the main window: closing the table window gives it back.
+        w.close();
+        pdvtest::processDeferredDeletes();
+        EXPECT_TRUE(window.isEnabled());
+    }
 }

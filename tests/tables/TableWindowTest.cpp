@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
+#include <QTest>
 #include <QWindow>
 #include <sqlite3.h>
 
@@ -207,6 +209,49 @@ TEST_F(TableWindow, TheSelectionCounterFollowsCtrlClicksInTheOrderPicked) {
     w.tmrDbf_Timer();
     EXPECT_EQ(w.lblCountSel->text(), "1");
     EXPECT_EQ(panel1(), "1 record di 7904 selezionati.");
+}
+
+TEST_F(TableWindow, TheStatusCountIsTheNumberOfRowsSelectedAfterEachClick) {
+    // Read at once after each click, before the timer could mend a wrong count: the status
+    // text is not rewritten by the timer, and the chart panel's counter is read as shown.
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.tmrDbf->stop();
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    const auto atteso = [](int n) {
+        return std::to_string(n) + " record di 7904 selezionati.";
+    };
+    const auto stato = [&w] { return w.Panel(1).toStdString(); };
+
+    // The mouse on the grid body, as the user clicks.
+    const auto clic = [&](int row, Qt::KeyboardModifiers keys) {
+        const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(row, 1));
+        ASSERT_TRUE(cell.isValid()) << row;
+        QTest::mouseClick(w.grdDbf->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    clic(1, Qt::NoModifier);
+    EXPECT_EQ(stato(), atteso(1));
+    clic(4, Qt::ControlModifier);
+    EXPECT_EQ(stato(), atteso(2));
+    clic(2, Qt::ControlModifier);
+    EXPECT_EQ(stato(), atteso(3));
+    EXPECT_EQ(w.lblCountSel->text().toStdString(), "3");
+    EXPECT_EQ(w.grdDbf->SelBookmarks(), (std::vector<long>{1, 4, 2}));
+    clic(4, Qt::ControlModifier); // Ctrl on a selected row takes it out
+    EXPECT_EQ(stato(), atteso(2));
+    clic(6, Qt::NoModifier);
+    EXPECT_EQ(stato(), atteso(1));
+
+    // The grid's own click gives the same counts.
+    w.grdDbf->ClickRow(3);
+    EXPECT_EQ(stato(), atteso(1));
+    for (int n = 2; n <= 6; ++n) {
+        w.grdDbf->ClickRow(10 + n, true);
+        EXPECT_EQ(stato(), atteso(n));
+        EXPECT_EQ(w.lblCountSel->text().toStdString(), std::to_string(n));
+    }
+    EXPECT_EQ(w.grdDbf->SelCount(), 6);
 }
 
 TEST_F(TableWindow, ClosingInAnyWayEnablesTheMainWindow) {
