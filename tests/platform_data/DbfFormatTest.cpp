@@ -6,6 +6,8 @@
 
 #include "DbfFixtures.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/data/DbfTable.h"
 #include "platform/win/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -124,6 +126,15 @@ TEST(DbfValues, FieldTextsAreReadAsOtherProgramsReadThem) {
     EXPECT_EQ(bytes.mid(second, 28),
               QByteArray(" b     ") + "*****" + "*******" + "00000000" + " ");
     EXPECT_EQ(back.rows[1], (QStringList{"b", "", "", "", ""}));
+}
+
+TEST(DbfCodePages, TheHeaderNamesTheCodePageForProgramsThatReadNoCpg) {
+    for (const char* page : {"CP1252", "CP850", "CP437", "CP1250", "CP866"}) {
+        const QByteArray header =
+            pdv::data::DbfHeaderBytes({{"NOME", 'C', 10, 0}}, 0, page, "t.dbf");
+        EXPECT_EQ(pdv::data::EncodingOfLanguageDriver(quint8(header[29])), page);
+    }
+    EXPECT_EQ(pdv::data::DbfHeaderBytes({{"NOME", 'C', 10, 0}}, 0, "UTF-8", "t.dbf")[29], '\0');
 }
 
 TEST(DbfFiles, RewriteKeepsPermissionsAndLeavesNoTemporaryFiles) {

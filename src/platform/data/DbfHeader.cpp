@@ -192,29 +192,48 @@ QString CompanionFile(const QString& path, const QString& extension) {
     return dir.filePath(info.completeBaseName() + '.' + extension.toLower());
 }
 
+namespace {
+
+// The language driver ids of dBase, Visual FoxPro and ArcGIS, by the code page each names.
+struct Driver {
+    quint8 id;
+    short codePage;
+};
+constexpr Driver kDrivers[] = {
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x08, 865},  {0x09, 437}, {0x0A, 850},  {0x0B, 437},
+    {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},  {0x11, 437}, {0x12, 850},  {0x13, 932},
+    {0x14, 850},  {0x15, 437},  {0x16, 850},  {0x17, 865},  {0x18, 437}, {0x19, 437},  {0x1A, 850},
+    {0x1B, 437},  {0x1C, 863},  {0x1D, 850},  {0x1F, 852},  {0x22, 852}, {0x23, 852},  {0x24, 860},
+    {0x25, 850},  {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936}, {0x4E, 949},  {0x4F, 950},
+    {0x50, 874},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252}, {0x64, 852}, {0x65, 866},  {0x66, 865},
+    {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x6C, 863},  {0x78, 950}, {0x79, 949},  {0x7A, 936},
+    {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857}, {0xC8, 1250}, {0xC9, 1251},
+    {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+};
+
+} // namespace
+
 QString EncodingOfLanguageDriver(quint8 id) {
-    // The language driver ids of dBase, Visual FoxPro and ArcGIS, by the code page each names.
-    struct Driver {
-        quint8 id;
-        short codePage;
-    };
-    static constexpr Driver drivers[] = {
-        {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
-        {0x0B, 437},  {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},  {0x11, 437},
-        {0x12, 850},  {0x13, 932},  {0x14, 850},  {0x15, 437},  {0x16, 850},  {0x17, 865},
-        {0x18, 437},  {0x19, 437},  {0x1A, 850},  {0x1B, 437},  {0x1C, 863},  {0x1D, 850},
-        {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x24, 860},  {0x25, 850},  {0x26, 866},
-        {0x37, 850},  {0x40, 852},  {0x4D, 936},  {0x4E, 949},  {0x4F, 950},  {0x50, 874},
-        {0x57, 1252}, {0x58, 1252}, {0x59, 1252}, {0x64, 852},  {0x65, 866},  {0x66, 865},
-        {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x6C, 863},  {0x78, 950},  {0x79, 949},
-        {0x7A, 936},  {0x7B, 932},  {0x7C, 874},  {0x86, 737},  {0x87, 852},  {0x88, 857},
-        {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
-    };
-    for (const Driver& d : drivers) {
+    for (const Driver& d : kDrivers) {
         if (d.id == id)
             return QStringLiteral("CP%1").arg(d.codePage);
     }
     return QStringLiteral("CP1252");
+}
+
+quint8 LanguageDriverOf(const QString& encoding) {
+    // Windows ANSI as the GIS programs of today write it; other pages by their first id.
+    if (encoding == QLatin1String("CP1252"))
+        return 0x57;
+    if (!encoding.startsWith(QLatin1String("CP")))
+        return 0;
+    bool ok = false;
+    const int page = encoding.mid(2).toInt(&ok);
+    for (const Driver& d : kDrivers) {
+        if (ok && d.codePage == page)
+            return d.id;
+    }
+    return 0;
 }
 
 QString DbfEncoding(const QString& dbfPath) {

@@ -46,6 +46,9 @@ QString DbfEncoding(const QString& dbfPath);
 // The code page a language driver id of a dBase header names ("CP850" for 0x02); CP1252 for
 // 0 and for ids this program does not know.
 QString EncodingOfLanguageDriver(quint8 id);
+// The language driver id that names code page `encoding` ("CP850" -> 0x02) in a dBase
+// header; 0 for a code page that has none (UTF-8).
+quint8 LanguageDriverOf(const QString& encoding);
 // The GDAL name of the code page a .cpg file names ("1252" -> "CP1252").
 QString NormaliseEncoding(const QString& cpg);
 // `bytes` in code page `encoding` as text.

@@ -41,7 +41,6 @@ constexpr int kMaxFields = 255;
 constexpr int kMaxRecordLength = 65535;
 constexpr char kHeaderEnd = '\x0D';
 constexpr char kFileEnd = '\x1A';
-constexpr quint8 kLanguageDriver1252 = 0x57;
 
 QByteArray readWholeFile(const QString& path) {
     QFile f(path);
@@ -715,8 +714,8 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const 
     putLe32(h + 4, records);
     putLe16(h + 8, headerLength);
     putLe16(h + 10, recordLength);
-    if (page == CodePage::Windows1252)
-        h[29] = char(kLanguageDriver1252);
+    // The header names the code page too, for programs that read no .cpg.
+    h[29] = char(LanguageDriverOf(encoding));
     for (int i = 0; i < n; ++i) {
         char* d = h + kDescriptorSize * (i + 1);
         const QByteArray name = descriptorName(fields[i].name, page, encodingName);
