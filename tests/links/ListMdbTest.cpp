@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "links/ListMdb.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -220,7 +221,7 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
                                     QDir::toNativeSeparators(source), "fonte.DBF"},
                                    {0, "DATA", "DATA", 8, "Non riconosciuto", 0, "no",
                                     QDir::toNativeSeparators(source), "fonte.DBF"}}));
-    EXPECT_EQ(w.dbg_Alias->rowCount(), 4);
+    EXPECT_EQ(w.dbg_Alias->model()->rowCount(), 4);
     EXPECT_TRUE(w.btnNote->isVisibleTo(&w)) << "conflicts remain: their list is offered";
 
     // NOME keeps its clash (it becomes zNOME), ABIT is renamed; a bad alias is refused.
