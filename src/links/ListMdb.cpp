@@ -670,7 +670,7 @@ void ListMdb::AggiornaNote() {
 
 void ListMdb::PosizionaSiNo() {
     const long row = dbg_Alias->Bookmark();
-    if (!dbg_Alias->isVisible() || dbg_Alias->Col() != 0 || row < 0 ||
+    if (!dbg_Alias->isVisibleTo(this) || dbg_Alias->Col() != 0 || row < 0 ||
         row >= long(righe.size())) {
         cmb_SiNo->hide();
         cmb_SiNo->setEnabled(false);

@@ -54,6 +54,7 @@ protected:
         QTest::keyClicks(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the view commits the editor when it comes back
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static constexpr const char* kSource =
