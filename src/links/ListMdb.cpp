@@ -14,14 +14,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QScrollBar>
 #include <algorithm>
 #include <memory>
 
 #include "app/Twips.h"
 #include "platform/data/Database.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -270,22 +269,6 @@ QPointer<ListMdb>& istanza() {
     return window;
 }
 
-// The alias column takes only the characters an alias may hold, at most 10 of them.
-class DelegatoAlias : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            edit->setMaxLength(10);
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[A-Za-z0-9_]{0,10}")), edit));
-        }
-        return w;
-    }
-};
-
 std::vector<RigaStrutture> leggiStrutture() {
     std::vector<RigaStrutture> out;
     auto db = DatabaseAppoggio::Apri();
@@ -359,25 +342,26 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     // Two lines above the grid: the name and where it lies.
     lbl_fileincollegamento->setGeometry(x(180), y(300), x(3075), y(945 - 480 - 30));
 
-    dbg_Alias = new QTableWidget(this);
+    Data_Alias = new grid::DataControl(this);
+    Data_Alias->setObjectName(QStringLiteral("Data_Alias"));
+    Data_Alias->setConnect(QString());
+    Data_Alias->setReadOnly(false);
+    dbg_Alias = new grid::DataGrid(this);
     dbg_Alias->setObjectName(QStringLiteral("dbg_Alias"));
     dbg_Alias->setGeometry(x(90), y(945), x(6915), y(2295));
-    dbg_Alias->setColumnCount(5);
-    dbg_Alias->setHorizontalHeaderLabels({QStringLiteral("Includere"), QStringLiteral("Campo"),
-                                          QStringLiteral("Alias"), QStringLiteral("Formato"),
-                                          QStringLiteral("tipocampo")});
-    dbg_Alias->setColumnWidth(0, x(870));
-    dbg_Alias->setColumnWidth(1, x(2050));
-    dbg_Alias->setColumnWidth(2, x(1900));
-    dbg_Alias->setColumnWidth(3, x(1550));
-    dbg_Alias->setColumnHidden(4, true);
-    dbg_Alias->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     dbg_Alias->verticalHeader()->setDefaultSectionSize(y(255));
     dbg_Alias->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg_Alias->setItemDelegateForColumn(2, new DelegatoAlias(dbg_Alias));
-    dbg_Alias->setEditTriggers(QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed |
-                               QAbstractItemView::AnyKeyPressed);
+    dbg_Alias->setAllowUpdate(true);
+    dbg_Alias->setDataSource(Data_Alias);
+    dbg_Alias->setBeforeColUpdate(
+        [this](long row, int column, const QVariant&, const QVariant& nuovo) {
+            bool accepted = false;
+            guard([&] { accepted = dbg_Alias_BeforeColUpdate(row, column, nuovo); });
+            return accepted;
+        });
+    dbg_Alias->setKeyFilter([this](int column, int keyAscii, const QString& testo) {
+        return dbg_Alias_KeyPress(column, keyAscii, testo);
+    });
 
     cmb_SiNo = new QComboBox(dbg_Alias->viewport());
     cmb_SiNo->addItems({QStringLiteral("Sì"), QStringLiteral("No")});
@@ -427,17 +411,16 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     connect(cmb_SiNo, &QComboBox::activated, this, [this] { guard([this] { cmb_SiNo_Click(); }); });
     connect(Combo_Ext, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(cboJoin, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
-    connect(dbg_Alias, &QTableWidget::currentCellChanged, this, [this] { PosizionaSiNo(); });
-    connect(dbg_Alias, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_ || item->column() != 2)
-            return;
-        guard([this, item] {
-            const int row = item->row();
-            if (!ImpostaAlias(row, item->text())) {
-                filling_ = true;
-                item->setText(righe[size_t(row)].alias);
-                filling_ = false;
-            }
+    connect(dbg_Alias, &grid::DataGrid::RowColChange, this, [this] { PosizionaSiNo(); });
+    // A scroll moves the rows under the list: it is laid over the current cell again.
+    connect(dbg_Alias->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { PosizionaSiNo(); });
+    connect(dbg_Alias, &grid::DataGrid::AfterColUpdate, this, [this](int column) {
+        guard([this, column] {
+            if (column != 2)
+                return;
+            LeggiGriglia();
+            AggiornaNote();
         });
     });
 }
@@ -613,23 +596,71 @@ void ListMdb::RiempiCampi(const QList<data::FieldDef>& fields, bool access, cons
     AggiornaNote();
 }
 
+QString ListMdb::SorgenteAlias() const {
+    // The row number goes last, so that the columns keep their places; it is hidden.
+    return QStringLiteral("select INCLUSO as Includere,NOMECAMPO as Campo,ALIASCAMPO as Alias,") +
+           (tipoFonte_ == kAccess ? QString() : QStringLiteral(" ")) +
+           QStringLiteral("strtipocampo as Formato, tipocampo, rowid from STRUCTJOIN order by rowid");
+}
+
 void ListMdb::RiempiGriglia() {
-    filling_ = true;
-    dbg_Alias->setRowCount(int(righe.size()));
-    for (int i = 0; i < int(righe.size()); ++i) {
-        const RigaCampo& r = righe[size_t(i)];
-        const QStringList values = {r.incluso ? QStringLiteral("Yes") : QStringLiteral("No"),
-                                    r.nome, r.alias, r.etichetta, QString::number(r.tipo)};
-        for (int c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem(values[c]);
-            if (c != 2)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c == 0)
-                item->setTextAlignment(Qt::AlignCenter);
-            dbg_Alias->setItem(i, c, item);
-        }
+    // The grid shows the field table as it stands in the support database.
+    Data_Alias->setDatabaseName(DatabaseAppoggio::Percorso());
+    Data_Alias->setRecordSource(SorgenteAlias());
+    Data_Alias->Refresh();
+    const double larghezze[] = {870, 2050, 1900, 1550};
+    grid::DataGridColumn& includere = dbg_Alias->Columns(0);
+    includere.setNumberFormat(QStringLiteral("Yes/No"));
+    includere.setAlignment(2);
+    includere.setButton(true);
+    for (int c = 0; c < 4; ++c) {
+        grid::DataGridColumn& col = dbg_Alias->Columns(c);
+        col.setLocked(c != 2);
+        col.setWidth(larghezze[c]);
+        col.setAllowSizing(false);
     }
-    filling_ = false;
+    dbg_Alias->Columns(4).setVisible(false);
+    dbg_Alias->Columns(5).setVisible(false);
+    LeggiGriglia();
+}
+
+void ListMdb::LeggiGriglia() {
+    // The rows of the field table keep the grid's choices: the table is written in the order
+    // of the rows, and the grid reads it in that order.
+    const data::Recordset* rs = dbg_Alias->recordsetModel()->recordset();
+    if (!rs)
+        return;
+    const auto& rows = rs->rows();
+    for (size_t i = 0; i < rows.size() && i < righe.size(); ++i) {
+        righe[i].incluso = rows[i].at(0).toLongLong() != 0;
+        righe[i].alias = rows[i].at(2).toString();
+    }
+}
+
+bool ListMdb::dbg_Alias_BeforeColUpdate(long row, int column, const QVariant& nuovo) {
+    if (column != 2 || row < 0 || row >= long(righe.size()))
+        return true;
+    const QString alias = nuovo.toString();
+    const win::HourglassPointer hourglass;
+    const QString refusal = RifiutoAlias(righe, int(row), alias);
+    if (refusal.isEmpty())
+        return true;
+    // The row that holds the alias already is pointed out.
+    for (size_t i = 0; i < righe.size(); ++i)
+        if (long(i) != row && righe[i].alias.compare(alias, Qt::CaseInsensitive) == 0)
+            dbg_Alias->AddSelBookmark(long(i));
+    win::SetDefaultPointer();
+    win::MsgBox(refusal, win::mb::Exclamation);
+    return false;
+}
+
+int ListMdb::dbg_Alias_KeyPress(int column, int keyAscii, const QString& testo) {
+    if (column != 2)
+        return keyAscii;
+    // An alias holds at most 10 characters; a longer text only takes Backspace.
+    if (testo.size() > 10)
+        return 8;
+    return FiltraTasto(keyAscii, QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789_"), true);
 }
 
 void ListMdb::AggiornaNote() {
@@ -638,52 +669,54 @@ void ListMdb::AggiornaNote() {
 }
 
 void ListMdb::PosizionaSiNo() {
-    const int row = dbg_Alias->currentRow();
-    if (dbg_Alias->currentColumn() != 0 || row < 0 || row >= int(righe.size())) {
+    const long row = dbg_Alias->Bookmark();
+    if (!dbg_Alias->isVisibleTo(this) || dbg_Alias->Col() != 0 || row < 0 ||
+        row >= long(righe.size())) {
         cmb_SiNo->hide();
+        cmb_SiNo->setEnabled(false);
         return;
     }
-    const QRect cell = dbg_Alias->visualRect(dbg_Alias->model()->index(row, 0));
+    const QRect cell = dbg_Alias->visualRect(dbg_Alias->model()->index(int(row), 0));
     cmb_SiNo->setGeometry(cell.left(), cell.top(), dbg_Alias->columnWidth(0),
                           std::max(cell.height(), cmb_SiNo->sizeHint().height()));
-    cmb_SiNo->setCurrentIndex(righe[size_t(row)].incluso ? 0 : 1);
+    cmb_SiNo->setCurrentIndex(dbg_Alias->Columns(0).Value().toLongLong() == -1 ? 0 : 1);
     cmb_SiNo->raise();
     cmb_SiNo->show();
     cmb_SiNo->setEnabled(true);
 }
 
 void ListMdb::cmb_SiNo_Click() {
-    const int row = dbg_Alias->currentRow();
+    const long row = dbg_Alias->Bookmark();
     if (row < 0)
         return;
-    ImpostaIncluso(row, cmb_SiNo->currentIndex() == 0);
+    ImpostaIncluso(int(row), cmb_SiNo->currentIndex() == 0);
     cmb_SiNo->hide();
+    dbg_Alias->setBookmark(row);
 }
 
 void ListMdb::ImpostaIncluso(int row, bool incluso) {
     if (row < 0 || row >= int(righe.size()))
         return;
-    righe[size_t(row)].incluso = incluso;
-    filling_ = true;
-    dbg_Alias->item(row, 0)->setText(incluso ? QStringLiteral("Yes") : QStringLiteral("No"));
-    filling_ = false;
+    // Stored through the grid's rows; when the table refuses it the row keeps its choice.
+    try {
+        Data_Alias->UpdateValue(row, 0, incluso ? -1 : 0);
+    } catch (const std::exception&) {
+    }
+    LeggiGriglia();
     AggiornaAvanti();
 }
 
 bool ListMdb::ImpostaAlias(int row, const QString& alias) {
     if (row < 0 || row >= int(righe.size()))
         return false;
-    const QString refusal = RifiutoAlias(righe, row, alias);
-    if (!refusal.isEmpty()) {
-        win::MsgBox(refusal, win::mb::Exclamation);
+    // The same alias again is checked all the same: the caller means to set it.
+    if (righe[size_t(row)].alias == alias)
+        return dbg_Alias_BeforeColUpdate(row, 2, alias);
+    // As if typed into the cell: the check runs before the table is written.
+    dbg_Alias->setBookmark(row);
+    if (!dbg_Alias->EditCell(row, 2, alias))
         return false;
-    }
-    righe[size_t(row)].alias = alias;
-    if (dbg_Alias->item(row, 2) && dbg_Alias->item(row, 2)->text() != alias) {
-        filling_ = true;
-        dbg_Alias->item(row, 2)->setText(alias);
-        filling_ = false;
-    }
+    LeggiGriglia();
     AggiornaNote();
     return true;
 }
@@ -728,6 +761,8 @@ void ListMdb::NascondiPasso2() {
     lbl_selMdb->hide();
     cmb_ListMdb->hide();
     dbg_Alias->hide();
+    // The support database is not held while the grid is away.
+    Data_Alias->Close();
     lbl_fileincollegamento->hide();
     cmb_SiNo->hide();
     btnNote->hide();
@@ -764,6 +799,7 @@ void ListMdb::MostraGrigliaAlias() {
                                     ')');
     lbl_fileincollegamento->move(lbl_selMdb->pos());
     lbl_fileincollegamento->show();
+    RiempiGriglia();
     dbg_Alias->show();
     AggiornaNote();
 }
@@ -822,8 +858,9 @@ void ListMdb::cmd_avanti_Click() {
             cmd_indietro_Click();
         }
     } else if (bytPasso == 2) {
-        if (dbg_Alias->currentColumn() == 2)
-            dbg_Alias->setCurrentCell(dbg_Alias->currentRow(), 1); // commits a pending edit
+        if (dbg_Alias->Col() == 2)
+            dbg_Alias->setCol(1); // commits a pending edit
+        LeggiGriglia();
         // Every alias is checked again: one may have come in some other way.
         for (int i = 0; i < int(righe.size()); ++i) {
             const QString refusal = RifiutoAlias(righe, i, righe[size_t(i)].alias);

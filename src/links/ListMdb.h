@@ -15,7 +15,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace pdv {
 namespace map {
@@ -23,6 +22,11 @@ class MapControl;
 }
 
 struct RigaStrutture;
+
+namespace grid {
+class DataControl;
+class DataGrid;
+} // namespace grid
 
 namespace links {
 
@@ -113,7 +117,9 @@ public:
     QLabel* lbl_selMdb = nullptr;
     QComboBox* cmb_ListMdb = nullptr;
     QLabel* lbl_fileincollegamento = nullptr;
-    QTableWidget* dbg_Alias = nullptr;
+    // The field table's rows, bound to STRUCTJOIN of the support database while step 2 shows.
+    grid::DataControl* Data_Alias = nullptr;
+    grid::DataGrid* dbg_Alias = nullptr;
     QComboBox* cmb_SiNo = nullptr;
     QPushButton* btnNote = nullptr;
     QPushButton* cmd_Annulla = nullptr;
@@ -161,9 +167,13 @@ public:
     // legend entry was.
     static void RipristinaTema(const QString& tema, int indice, const QString& path,
                                bool visibile);
-    // Sets the alias of a row as the grid commits it: false, with its message, when refused.
+    // Sets the alias of a row as the grid commits a typed one: false, with its message, when
+    // refused (the row keeps its alias).
     bool ImpostaAlias(int row, const QString& alias);
+    // Sets the inclusion of a row as the Yes/No list does.
     void ImpostaIncluso(int row, bool incluso);
+    // The record source of the alias grid.
+    QString SorgenteAlias() const;
 
     // Unloads the wizard (the table window is enabled again).
     void Unload();
@@ -184,6 +194,9 @@ private:
     void RiempiCampi(const QList<data::FieldDef>& fields, bool access, const QString& path,
                      const QString& file);
     void RiempiGriglia();
+    bool dbg_Alias_BeforeColUpdate(long row, int column, const QVariant& nuovo);
+    int dbg_Alias_KeyPress(int column, int keyAscii, const QString& testo);
+    void LeggiGriglia();
     void AggiornaAvanti();
     void AggiornaNote();
     void ScriviFrase();
@@ -196,7 +209,6 @@ private:
     QString cartellaFonte_; // dBase or text: the folder
     bool solaLettura_ = false;
     bool unloaded_ = false;
-    bool filling_ = false;
 };
 
 // The wizard, when it is open.

@@ -1,4 +1,7 @@
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "links/ListMdb.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -220,7 +224,7 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
                                     QDir::toNativeSeparators(source), "fonte.DBF"},
                                    {0, "DATA", "DATA", 8, "Non riconosciuto", 0, "no",
                                     QDir::toNativeSeparators(source), "fonte.DBF"}}));
-    EXPECT_EQ(w.dbg_Alias->rowCount(), 4);
+    EXPECT_EQ(w.dbg_Alias->model()->rowCount(), 4);
     EXPECT_TRUE(w.btnNote->isVisibleTo(&w)) << "conflicts remain: their list is offered";
 
     // NOME keeps its clash (it becomes zNOME), ABIT is renamed; a bad alias is refused.
@@ -264,6 +268,90 @@ TEST_F(LinkWizard, ADBaseSourceIsJoinedThroughTheThreeSteps) {
     EXPECT_EQ(window.legend->ActiveEntry(), position);
     EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.dbf")));
     EXPECT_TRUE(QFile::exists(source + "/fonte.DBF"));
+}
+
+TEST_F(LinkWizard, TheAliasGridChecksWhatIsTypedIntoItsCells) {
+    dbaseSource("fonte.dbf", "('01', 'Piemonte', 4363916, NULL)");
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+    ASSERT_EQ(w.bytPasso, 2);
+    grid::DataGrid& g = *w.dbg_Alias;
+    const auto aliases = [&] {
+        QStringList out;
+        for (const auto& r : rows("SELECT ALIASCAMPO FROM STRUCTJOIN ORDER BY rowid"))
+            out << r[0].toString();
+        return out;
+    };
+    // Row 2 (ABIT) edited as the user does: typed keys pass the key filter, pasted text does
+    // not; Enter commits the cell.
+    const auto edit = [&](const QString& text, bool pasted) {
+        const QModelIndex cell = g.model()->index(2, 2);
+        g.setCurrentIndex(cell);
+        g.edit(cell);
+        auto* editor = g.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        if (pasted)
+            editor->insert(text);
+        else
+            for (const QChar ch : text)
+                if (ch.unicode() < 128)
+                    QTest::keyClick(editor, char(ch.unicode()));
+                else
+                    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch),
+                                        Qt::NoModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    struct {
+        const char* text;
+        bool pasted;
+        const char* refusal; // the start of the message
+        int pointedRow;      // the row holding the alias already, -1 for none
+    } refused[] = {
+        {"nome", false, "NOME è gia presente come alias.", 1},
+        {"Cod_Reg", false, "COD_REG è gia presente come alias.", 0},
+        {"ABCDEFGHIJK", false, "La lunghezza del nome del campo non può superare i 10", -1},
+        {"a b", true, "A B contiene caratteri non ammessi.", -1},
+        {"città", true, "CITTÀ contiene caratteri non ammessi.", -1},
+        {"", true, "L'alias del campo ABIT è vuoto.", -1},
+    };
+    for (const auto& c : refused) {
+        g.ClearSelection();
+        const qsizetype before = dialogs.calls().size();
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        edit(QString::fromUtf8(c.text), c.pasted);
+        ASSERT_EQ(dialogs.calls().size(), before + 1) << c.text;
+        EXPECT_TRUE(dialogs.calls().back().text.startsWith(QString::fromUtf8(c.refusal)))
+            << dialogs.calls().back().text.toStdString();
+        EXPECT_EQ(aliases(), QStringList({"COD_REG", "NOME", "ABIT", "DATA"})) << c.text;
+        EXPECT_EQ(w.righe[2].alias, "ABIT");
+        EXPECT_EQ(g.model()->index(2, 2).data().toString(), "ABIT");
+        if (c.pointedRow >= 0) {
+            const auto& sel = g.SelBookmarks();
+            EXPECT_NE(std::find(sel.begin(), sel.end(), long(c.pointedRow)), sel.end()) << c.text;
+        }
+    }
+
+    // Blanks, points and accented letters typed have no effect; the rest is stored.
+    const qsizetype before = dialogs.calls().size();
+    edit(QString::fromUtf8("Ab.i tà_1"), false);
+    EXPECT_EQ(dialogs.calls().size(), before);
+    EXPECT_EQ(aliases(), QStringList({"COD_REG", "NOME", "Abit_1", "DATA"}));
+    EXPECT_EQ(w.righe[2].alias, "Abit_1");
+
+    // The Yes/No list lies over the inclusion cell and stores the choice in the row.
+    g.setCurrentIndex(g.model()->index(0, 0));
+    ASSERT_TRUE(w.cmb_SiNo->isVisibleTo(&w));
+    EXPECT_EQ(w.cmb_SiNo->currentText(), QString::fromUtf8("Sì"));
+    w.cmb_SiNo->setCurrentIndex(1);
+    w.cmb_SiNo_Click();
+    EXPECT_EQ(rows("SELECT INCLUSO FROM STRUCTJOIN ORDER BY rowid")[0][0], 0);
+    EXPECT_EQ(g.model()->index(0, 0).data().toString(), "No");
+    EXPECT_FALSE(w.righe[0].incluso);
+    g.setCurrentIndex(g.model()->index(0, 1));
+    EXPECT_FALSE(w.cmb_SiNo->isVisibleTo(&w));
 }
 
 TEST_F(LinkWizard, ATextSourceTakesTheChosenFieldsAndReplaysAlike) {

@@ -1,7 +1,11 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
@@ -12,12 +16,108 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/Colors.h"
 #include "platform/win/ControlUnits.h"
+#include "platform/win/EventGuard.h"
 
 namespace pdv::grid {
 namespace {
 
 constexpr int kSystemWindow = int(0x80000005u);
 constexpr int kSystemWindowText = int(0x80000008u);
+
+const QString kSolaLettura =
+    QStringLiteral("Impossibile aggiornare. Il database o l'oggetto è di sola lettura.");
+
+// The items of a select list, split at the commas outside brackets and parentheses.
+QStringList voci(const QString& list) {
+    QStringList out;
+    QString cur;
+    int depth = 0;
+    bool bracket = false;
+    QChar quote;
+    for (const QChar c : list) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '[') {
+            bracket = true;
+        } else if (c == ']') {
+            bracket = false;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0 && !bracket) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur.trimmed();
+    return out;
+}
+
+bool isRowId(const QString& column) {
+    return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
+}
+
+QString bracketed(const QString& name) {
+    return '[' + QString(name).remove(']') + ']';
+}
+
+// The editor of a cell: each typed character passes through the grid's key filter.
+class FiltroTasti : public QObject {
+public:
+    FiltroTasti(const DataGrid* grid, int column, QLineEdit* edit)
+        : QObject(edit), grid_(grid), column_(column), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !grid_->keyFilter())
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        int code = 0;
+        if (key->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (!key->text().isEmpty() && key->text()[0].isPrint() &&
+                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            code = key->text()[0].unicode();
+        if (code == 0)
+            return false; // moves, Enter, Escape and shortcuts pass as they are
+        const int taken = grid_->keyFilter()(column_, code, edit_->text());
+        if (taken == code)
+            return false;
+        if (taken == 8)
+            edit_->backspace();
+        else if (taken > 0)
+            edit_->insert(QString(QChar(char16_t(taken))));
+        return true;
+    }
+
+private:
+    const DataGrid* grid_;
+    int column_;
+    QLineEdit* edit_;
+};
+
+class DelegatoGriglia : public QStyledItemDelegate {
+public:
+    explicit DelegatoGriglia(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->installEventFilter(new FiltroTasti(grid_, index.column(), edit));
+        return w;
+    }
+
+private:
+    DataGrid* grid_;
+};
 
 } // namespace
 
@@ -53,13 +153,101 @@ void DataControl::Refresh() {
         database_ = data::Database::open(databaseName_, connect_, readOnly_);
     auto rows = std::make_shared<data::Recordset>(database_->openRecordset(recordSource_));
     recordset_ = std::move(rows);
+    readUpdateTarget();
     emit Refreshed();
 }
 
 void DataControl::Close() {
     recordset_.reset();
     database_.reset();
+    updateTable_.clear();
+    baseColumns_.clear();
+    rowIdField_ = -1;
     emit Refreshed();
+}
+
+void DataControl::readUpdateTarget() {
+    updateTable_.clear();
+    baseColumns_.clear();
+    rowIdField_ = -1;
+    if (readOnly_ || !recordset_)
+        return;
+    // One table, no join, no grouping: each plain column of the select list maps to a column
+    // of that table. Anything else leaves the rows as they are.
+    static const QRegularExpression select(
+        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+(\\[[^\\]]+\\]|\\w+)\\s*"
+                       "(?:(?:where|order\\s+by)\\b.*)?;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = select.match(recordSource_);
+    if (!m.hasMatch() || m.captured(1).trimmed().startsWith(QLatin1String("distinct "),
+                                                            Qt::CaseInsensitive))
+        return;
+    QString table = m.captured(2);
+    if (table.startsWith('['))
+        table = table.mid(1, table.size() - 2);
+    static const QRegularExpression item(
+        QStringLiteral("^(\\[[^\\]]+\\]|\\w+)(?:\\s+(?:as\\s+)?(\\[[^\\]]+\\]|\\w+))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList items = voci(m.captured(1));
+    QStringList columns;
+    for (const QString& it : items) {
+        if (it == QLatin1String("*")) {
+            for (const data::FieldDef& f : database_->tableDef(table))
+                columns << f.name;
+            continue;
+        }
+        const QRegularExpressionMatch im = item.match(it);
+        QString col = im.hasMatch() ? im.captured(1) : QString();
+        if (col.startsWith('['))
+            col = col.mid(1, col.size() - 2);
+        columns << col;
+    }
+    if (columns.size() != recordset_->fieldCount())
+        return;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isRowId(columns[i])) {
+            rowIdField_ = i;
+            columns[i].clear(); // the row number is not written
+        }
+    }
+    if (rowIdField_ < 0)
+        return;
+    updateTable_ = table;
+    baseColumns_ = columns;
+}
+
+QString DataControl::BaseColumn(int field) const {
+    return field >= 0 && field < baseColumns_.size() ? baseColumns_[field] : QString();
+}
+
+bool DataControl::Updatable(int field) const {
+    return !readOnly_ && !updateTable_.isEmpty() && !BaseColumn(field).isEmpty();
+}
+
+void DataControl::UpdateValue(long row, int field, const QVariant& value) {
+    if (!Updatable(field) || !database_ || !recordset_)
+        throw AppError(3027, kSolaLettura);
+    const auto& rows = recordset_->rows();
+    if (row < 0 || size_t(row) >= rows.size())
+        throw AppError(3021, QStringLiteral("Nessun record corrente."));
+    const QVariant rowId = rows[size_t(row)].at(rowIdField_);
+    const QString column = bracketed(BaseColumn(field));
+    const QString table = bracketed(updateTable_);
+    if (database_->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                               QStringLiteral(" = ? WHERE rowid = ?"),
+                           {value, rowId}) != 1)
+        throw AppError(3021, QStringLiteral("Nessun record corrente."));
+    // The rows show the value as the table stored it.
+    data::Recordset stored = database_->openRecordset(
+        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+            QStringLiteral(" WHERE rowid = ?"),
+        {rowId});
+    std::vector<QVariantList> copy = rows;
+    copy[size_t(row)][field] = stored.recordCount() > 0 ? stored.value(0) : value;
+    auto next = std::make_shared<data::Recordset>(recordset_->fields(), std::move(copy));
+    next->setAbsolutePosition(recordset_->absolutePosition());
+    recordset_ = std::move(next);
+    emit RowChanged(row, field);
 }
 
 // --- model ------------------------------------------------------------------------------
@@ -82,6 +270,28 @@ void RecordsetModel::setCaption(int column, const QString& caption) {
         return;
     captions_[column] = caption;
     emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordsetModel::replaceRow(std::shared_ptr<data::Recordset> rs, long row) {
+    rs_ = std::move(rs);
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && editable && editable(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !commit)
+        return false;
+    const bool stored = commit(index.row(), index.column(), value);
+    if (!stored)
+        emit dataChanged(index, index); // the cell shows its old value again
+    return stored;
 }
 
 QString RecordsetModel::caption(int column) const {
@@ -135,8 +345,24 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (size_t(index.row()) >= rows.size() || index.column() >= rs_->fieldCount())
         return {};
     const data::FieldType type = rs_->field(index.column()).type;
-    if (role == Qt::DisplayRole)
-        return TestoValore(rows[size_t(index.row())].at(index.column()), type);
+    const size_t col = size_t(index.column());
+    const QVariant& value = rows[size_t(index.row())].at(index.column());
+    if (role == Qt::DisplayRole) {
+        if (col < yesNo.size() && yesNo[col])
+            return value.isNull() ? QString()
+                                  : value.toLongLong() != 0 ? QStringLiteral("Yes")
+                                                            : QStringLiteral("No");
+        return TestoValore(value, type);
+    }
+    if (role == Qt::EditRole)
+        return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
+    if (role == Qt::TextAlignmentRole && col < alignment.size() && alignment[col] >= 0 &&
+        alignment[col] <= 2) {
+        static const int flags[] = {int(Qt::AlignLeft | Qt::AlignVCenter),
+                                    int(Qt::AlignRight | Qt::AlignVCenter),
+                                    int(Qt::AlignCenter)};
+        return flags[alignment[col]];
+    }
     if (role == Qt::TextAlignmentRole) {
         switch (type) {
         case data::FieldType::Byte:
@@ -192,6 +418,80 @@ void DataGridColumn::setWidth(double twips) {
     grid_->setColumnWidth(index_, std::max(0, int(std::lround(twips / grid_->twipsPerPixel()))));
 }
 
+bool DataGridColumn::Locked() const {
+    return size_t(index_) < grid_->locked_.size() && grid_->locked_[size_t(index_)];
+}
+
+void DataGridColumn::setLocked(bool locked) {
+    if (size_t(index_) < grid_->locked_.size())
+        grid_->locked_[size_t(index_)] = locked;
+}
+
+QString DataGridColumn::NumberFormat() const {
+    const auto& v = grid_->model_->yesNo;
+    return size_t(index_) < v.size() && v[size_t(index_)] ? QStringLiteral("Yes/No") : QString();
+}
+
+void DataGridColumn::setNumberFormat(const QString& format) {
+    auto& v = grid_->model_->yesNo;
+    if (size_t(index_) >= v.size())
+        return;
+    v[size_t(index_)] = format.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0;
+    grid_->viewport()->update();
+}
+
+int DataGridColumn::Alignment() const {
+    const auto& v = grid_->model_->alignment;
+    return size_t(index_) < v.size() ? v[size_t(index_)] : 3;
+}
+
+void DataGridColumn::setAlignment(int alignment) {
+    auto& v = grid_->model_->alignment;
+    if (size_t(index_) >= v.size())
+        return;
+    v[size_t(index_)] = alignment;
+    grid_->viewport()->update();
+}
+
+bool DataGridColumn::AllowSizing() const {
+    return size_t(index_) >= grid_->allowSizing_.size() || grid_->allowSizing_[size_t(index_)];
+}
+
+void DataGridColumn::setAllowSizing(bool allow) {
+    if (size_t(index_) >= grid_->allowSizing_.size())
+        return;
+    grid_->allowSizing_[size_t(index_)] = allow;
+    grid_->applySizing();
+}
+
+bool DataGridColumn::Button() const {
+    return size_t(index_) < grid_->button_.size() && grid_->button_[size_t(index_)];
+}
+
+void DataGridColumn::setButton(bool button) {
+    if (size_t(index_) < grid_->button_.size())
+        grid_->button_[size_t(index_)] = button;
+}
+
+double DataGridColumn::Left() const {
+    return grid_->columnViewportPosition(index_) * grid_->twipsPerPixel();
+}
+
+QVariant DataGridColumn::Value() const {
+    const data::Recordset* rs = grid_->model_->recordset();
+    const long row = grid_->Bookmark();
+    if (!rs || row < 0 || size_t(row) >= rs->rows().size() || index_ >= rs->fieldCount())
+        return {};
+    return rs->rows()[size_t(row)].at(index_);
+}
+
+QString DataGridColumn::Text() const {
+    const long row = grid_->Bookmark();
+    if (row < 0)
+        return {};
+    return grid_->model_->data(grid_->model_->index(int(row), index_)).toString();
+}
+
 // --- grid -------------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
@@ -212,6 +512,19 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit HeadClick(section); });
     connect(this, &QTableView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { emit RowColChange(); });
+    setItemDelegate(new DelegatoGriglia(this));
+    model_->editable = [this](int column) {
+        return allowUpdate_ && source_ && size_t(column) < locked_.size() &&
+               !locked_[size_t(column)] && source_->Updatable(column);
+    };
+    model_->commit = [this](int row, int column, const QVariant& value) {
+        // A typed edit arrives from the view's event loop: a failure is shown there.
+        bool stored = false;
+        win::EseguiEvento([&] { stored = EditCell(row, column, value); });
+        return stored;
+    };
     applyColors();
 }
 
@@ -225,9 +538,62 @@ void DataGrid::setDataSource(DataControl* control) {
     if (source_)
         disconnect(source_, nullptr, this, nullptr);
     source_ = control;
-    if (source_)
+    if (source_) {
         connect(source_, &DataControl::Refreshed, this, &DataGrid::rebind);
+        connect(source_, &DataControl::RowChanged, this, [this](long row, int) {
+            model_->replaceRow(source_->sharedRecordset(), row);
+        });
+    }
     rebind();
+}
+
+void DataGrid::setAllowUpdate(bool allow) {
+    allowUpdate_ = allow;
+    setEditTriggers(allow ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed
+                          : QAbstractItemView::NoEditTriggers);
+}
+
+bool DataGrid::EditCell(long row, int column, const QVariant& value) {
+    if (!allowUpdate_ || !source_ || row < 0 || row >= model_->rowCount() || column < 0 ||
+        column >= model_->columnCount() || Columns(column).Locked() || !source_->Updatable(column))
+        return false;
+    const QVariant old = model_->recordset()->rows()[size_t(row)].at(column);
+    if (old.toString() == value.toString() && old.isNull() == value.isNull())
+        return true; // nothing changed: nothing to check or store
+    if (beforeColUpdate_ && !beforeColUpdate_(row, column, old, value)) {
+        const QModelIndex cell = model_->index(int(row), column);
+        emit model_->dataChanged(cell, cell);
+        return false;
+    }
+    source_->UpdateValue(row, column, value);
+    emit AfterColUpdate(column);
+    return true;
+}
+
+int DataGrid::Col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::setCol(int column) {
+    if (column < 0 || column >= model_->columnCount())
+        return;
+    const QModelIndex current = currentIndex();
+    selectionModel()->setCurrentIndex(model_->index(current.isValid() ? current.row() : 0, column),
+                                      QItemSelectionModel::NoUpdate);
+}
+
+double DataGrid::RowTop(long row) const {
+    return rowViewportPosition(int(row)) * twipsPerPixel();
+}
+
+void DataGrid::applySizing() {
+    // Qt sizes columns through the header as a whole: a column that may not be resized is
+    // fixed, the others stay interactive.
+    for (int i = 0; i < int(allowSizing_.size()); ++i)
+        horizontalHeader()->setSectionResizeMode(
+            i, allowSizing_[size_t(i)] ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 void DataGrid::rebind() {
@@ -250,6 +616,15 @@ void DataGrid::rebind() {
         after << model_->recordset()->field(i).name;
     const bool sameFields = after == before;
     const int defaultWidth = horizontalHeader()->defaultSectionSize();
+    // Column properties stay over a re-query of the same fields.
+    if (!sameFields) {
+        locked_.assign(size_t(n), false);
+        button_.assign(size_t(n), false);
+        allowSizing_.assign(size_t(n), true);
+        model_->yesNo.assign(size_t(n), false);
+        model_->alignment.assign(size_t(n), 3);
+        applySizing();
+    }
     for (int i = 0; i < n; ++i) {
         columns_.push_back(std::make_unique<DataGridColumn>(*this, i));
         setColumnHidden(i, false);

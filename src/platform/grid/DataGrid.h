@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,9 +47,28 @@ public:
     // Drops the rows and closes the database.
     void Close();
 
+    // --- edits through the control ---------------------------------------------------------
+    // A record source of one table ("select a, b as c, rowid from t [where ...]") can be
+    // edited when it carries the row number ("rowid") and the control is not read only: a
+    // field that is a plain column of the table is written back to it by that number.
+    // The table named by the record source; empty when the rows cannot be edited.
+    QString UpdateTable() const { return updateTable_; }
+    // The table column field `field` of the rows comes from; empty for a computed one.
+    QString BaseColumn(int field) const;
+    // The field holding the row number, -1 when the record source carries none.
+    int RowIdField() const { return rowIdField_; }
+    // True when field `field` of the rows can be written.
+    bool Updatable(int field) const;
+    // Writes `value` into field `field` of row `row` (from 0) of the table, the value bound,
+    // and puts the value as stored into the rows. Throws AppError 3027 when the rows cannot
+    // be edited and 3021 for a row that is not there (or no longer in the table).
+    void UpdateValue(long row, int field, const QVariant& value);
+
 signals:
     // After every successful refresh and after Close: bound grids rebuild their columns.
     void Refreshed();
+    // After UpdateValue changed one value: bound grids show it.
+    void RowChanged(long row, int field);
 
 private:
     QString databaseName_;
@@ -57,6 +77,10 @@ private:
     bool readOnly_ = true;
     std::unique_ptr<data::Database> database_;
     std::shared_ptr<data::Recordset> recordset_;
+    void readUpdateTarget();
+    QString updateTable_;
+    QStringList baseColumns_;
+    int rowIdField_ = -1;
 };
 
 // The rows of a recordset as a table model. Values are formatted when the view asks for
@@ -68,6 +92,8 @@ public:
     explicit RecordsetModel(QObject* parent = nullptr);
 
     void setRecordset(std::shared_ptr<data::Recordset> rs);
+    // Swaps in the rows after one value of row `row` changed; the shape stays.
+    void replaceRow(std::shared_ptr<data::Recordset> rs, long row);
     const data::Recordset* recordset() const { return rs_.get(); }
     void setCaption(int column, const QString& caption);
     QString caption(int column) const;
@@ -77,6 +103,16 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The bound grid decides which cells take edits and stores them.
+    std::function<bool(int column)> editable;
+    std::function<bool(int row, int column, const QVariant& value)> commit;
+    // Columns shown as yes/no (-1 "Yes", 0 "No") and their alignment (0 left, 1 right,
+    // 2 centre, -1 by type).
+    std::vector<bool> yesNo;
+    std::vector<int> alignment;
 
     // The text a value shows in the grid.
     static QString TestoValore(const QVariant& value, data::FieldType type);
@@ -101,6 +137,26 @@ public:
     double Width() const;
     void setWidth(double twips);
     int ColIndex() const { return index_; }
+
+    // A locked column takes no typing.
+    bool Locked() const;
+    void setLocked(bool locked);
+    // "Yes/No" shows -1 as "Yes" and anything else as "No"; empty shows the value.
+    QString NumberFormat() const;
+    void setNumberFormat(const QString& format);
+    // 0 left, 1 right, 2 centre, 3 by the value's type.
+    int Alignment() const;
+    void setAlignment(int alignment);
+    bool AllowSizing() const;
+    void setAllowSizing(bool allow);
+    // The column offers a drop-down button; the window lays its own list over the cell.
+    bool Button() const;
+    void setButton(bool button);
+    // The left edge of the column in the grid, in twips.
+    double Left() const;
+    // The value and text of the column in the current row.
+    QVariant Value() const;
+    QString Text() const;
 
 private:
     DataGrid* grid_;
@@ -147,6 +203,31 @@ public:
     bool AllowRowSizing() const { return allowRowSizing_; }
     void setAllowRowSizing(bool allow);
 
+    // --- editing ---------------------------------------------------------------------------
+    // An updatable grid takes typing into its unlocked columns and stores each edited cell
+    // through its data control when the cell is committed. Off by default: a grid shows rows.
+    bool AllowUpdate() const { return allowUpdate_; }
+    void setAllowUpdate(bool allow);
+    // Runs before an edited cell is stored, with the row, column, old and new value; returning
+    // false cancels the edit (the hook tells the user why) and the row keeps its value.
+    using BeforeColUpdateHook =
+        std::function<bool(long row, int column, const QVariant& oldValue, const QVariant& newValue)>;
+    void setBeforeColUpdate(BeforeColUpdateHook hook) { beforeColUpdate_ = std::move(hook); }
+    // Filters each character typed into a cell of column `column` whose text is `text`:
+    // returns the character code to take, 0 to drop the key. Backspace comes as 8.
+    using KeyFilter = std::function<int(int column, int keyAscii, const QString& text)>;
+    void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+    const KeyFilter& keyFilter() const { return keyFilter_; }
+    // Commits `value` into cell (row, column) as a typed edit does: false, the row unchanged,
+    // when the grid is not updatable, the column is locked or not writable, or the check
+    // cancels it. A failure of the database passes on.
+    bool EditCell(long row, int column, const QVariant& value);
+    // The current column, -1 for none.
+    int Col() const;
+    void setCol(int column);
+    // The top of row `row` in the grid, in twips.
+    double RowTop(long row) const;
+
     RecordsetModel* recordsetModel() const { return model_; }
 
     // Presses the mouse on row `row` (from 0) as the user does, Ctrl held when `ctrl`:
@@ -160,6 +241,10 @@ public:
 signals:
     void Click();
     void HeadClick(int ColIndex);
+    // The current cell moved (row or column).
+    void RowColChange();
+    // After an edited cell was stored.
+    void AfterColUpdate(int ColIndex);
     void MouseUp(int Button, int Shift, double X, double Y);
 
 protected:
@@ -182,6 +267,13 @@ private:
     int foreColor_ = int(0x80000008u);
     bool allowRowSizing_ = true;
     bool syncing_ = false;
+    bool allowUpdate_ = false;
+    std::vector<bool> locked_;
+    std::vector<bool> button_;
+    std::vector<bool> allowSizing_;
+    BeforeColUpdateHook beforeColUpdate_;
+    KeyFilter keyFilter_;
+    void applySizing();
 };
 
 } // namespace pdv::grid

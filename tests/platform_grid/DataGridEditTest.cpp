@@ -1,0 +1,181 @@
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/data/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/win/AppError.h"
+#include "support/SqliteFixture.h"
+
+using pdv::grid::DataControl;
+using pdv::grid::DataGrid;
+
+namespace {
+
+// A grid bound to a small table of fields and aliases, editable in its alias column.
+class DataGridEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.path() + "/campi.db";
+        pdvtest::CreateSqliteDatabase(
+            path, {"CREATE TABLE CAMPI (INCLUSO INTEGER, NOME TEXT, ALIAS TEXT)",
+                   "INSERT INTO CAMPI VALUES (-1, 'COD', 'COD'), (0, 'NOME', 'NOME'), "
+                   "(-1, 'ABIT', 'ABIT')"});
+        control.setDatabaseName(path);
+        control.setConnect(QString());
+        control.setReadOnly(false);
+        control.setRecordSource(kSource);
+        grid.setDataSource(&control);
+        control.Refresh();
+        grid.setAllowUpdate(true);
+        grid.Columns(0).setLocked(true);
+        grid.Columns(1).setLocked(true);
+    }
+
+    std::vector<QVariantList> stored() {
+        return pdv::data::Database::open(path)
+            ->openRecordset("SELECT INCLUSO, NOME, ALIAS FROM CAMPI ORDER BY rowid")
+            .rows();
+    }
+    QString shown(int row, int column) {
+        return grid.model()->index(row, column).data().toString();
+    }
+    // Types `keys` into the cell as the user does, then Enter.
+    void type(int row, int column, const QString& keys, bool clear = true) {
+        const QModelIndex cell = grid.model()->index(row, column);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        if (clear)
+            editor->clear();
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits the editor when it comes back
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static constexpr const char* kSource =
+        "select INCLUSO as Includere, NOME as Campo, ALIAS as Alias, rowid from CAMPI";
+    QTemporaryDir dir;
+    QString path;
+    DataControl control;
+    DataGrid grid;
+};
+
+} // namespace
+
+TEST_F(DataGridEdit, AnEditIsWrittenToItsRowOfTheTable) {
+    EXPECT_EQ(control.UpdateTable(), "CAMPI");
+    EXPECT_EQ(control.RowIdField(), 3);
+    EXPECT_EQ(control.BaseColumn(2), "ALIAS");
+
+    // Through the cell: the value is bound, so an apostrophe is stored as typed.
+    ASSERT_TRUE(grid.EditCell(1, 2, "Dell'Anna"));
+    EXPECT_EQ(stored()[1], QVariantList({0, "NOME", "Dell'Anna"}));
+    EXPECT_EQ(shown(1, 2), "Dell'Anna");
+    EXPECT_EQ(stored()[0][2], "COD") << "the other rows stay as they were";
+
+    // Typed: the key filter drops what it refuses and the check sees the whole text.
+    grid.setKeyFilter([](int column, int key, const QString&) {
+        return column == 2 && (QChar(key).isLetterOrNumber() || key == 8) ? key : 0;
+    });
+    QVariant checked;
+    grid.setBeforeColUpdate([&](long, int, const QVariant&, const QVariant& value) {
+        checked = value;
+        return true;
+    });
+    type(2, 2, "Ab.i t");
+    EXPECT_EQ(checked.toString(), "Abit");
+    EXPECT_EQ(stored()[2], QVariantList({-1, "ABIT", "Abit"}));
+    EXPECT_EQ(shown(2, 2), "Abit");
+
+    // A yes/no column shows -1 as "Yes"; the control writes it directly when asked.
+    grid.Columns(0).setNumberFormat("Yes/No");
+    control.UpdateValue(1, 0, -1);
+    EXPECT_EQ(stored()[1][0], -1);
+    EXPECT_EQ(shown(1, 0), "Yes");
+    EXPECT_EQ(shown(0, 0), "Yes");
+}
+
+TEST_F(DataGridEdit, ARefusedEditLeavesTheRowAsItWas) {
+    const auto before = stored();
+    int asked = 0;
+    grid.setBeforeColUpdate([&](long row, int column, const QVariant& old, const QVariant& value) {
+        ++asked;
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, 2);
+        EXPECT_EQ(old.toString(), "COD");
+        EXPECT_EQ(value.toString(), "NOME");
+        return false;
+    });
+    EXPECT_FALSE(grid.EditCell(0, 2, "NOME"));
+    type(0, 2, "NOME");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(shown(0, 2), "COD");
+
+    // A locked column is not written and not even checked.
+    EXPECT_FALSE(grid.EditCell(0, 1, "ALTRO"));
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(DataGridEdit, AGridThatShowsRowsTakesNoEdit) {
+    const auto before = stored();
+    struct {
+        const char* what;
+        bool allowUpdate;
+        bool readOnly;
+        const char* source;
+    } cases[] = {
+        {"not updatable", false, false, kSource},
+        {"read-only control", true, true, kSource},
+        {"no row number", true, false, "select INCLUSO, NOME, ALIAS from CAMPI"},
+        {"computed column", true, false, "select INCLUSO, NOME, upper(ALIAS), rowid from CAMPI"},
+        {"a join", true, false,
+         "select a.INCLUSO, a.NOME, b.ALIAS, a.rowid from CAMPI a, CAMPI b"},
+    };
+    for (const auto& c : cases) {
+        control.setReadOnly(c.readOnly);
+        control.setRecordSource(c.source);
+        control.Refresh();
+        grid.setAllowUpdate(c.allowUpdate);
+        EXPECT_FALSE(grid.EditCell(0, 2, "NUOVO")) << c.what;
+        EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 2)) & Qt::ItemIsEditable)
+            << c.what;
+        if (c.allowUpdate)
+            continue;
+        grid.setCurrentIndex(grid.model()->index(0, 2));
+        grid.edit(grid.model()->index(0, 2));
+        EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr) << c.what;
+    }
+    EXPECT_EQ(stored(), before);
+
+    // The control refuses a write to rows it cannot edit.
+    control.setReadOnly(true);
+    control.setRecordSource(kSource);
+    control.Refresh();
+    try {
+        control.UpdateValue(0, 2, "NUOVO");
+        ADD_FAILURE() << "a read-only control wrote a row";
+    } catch (const pdv::AppError& e) {
+        EXPECT_EQ(e.number(), 3027);
+    }
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(DataGridEdit, ARowGoneFromTheTableIsNotWrittenElsewhere) {
+    pdv::data::Database::open(path)->execute("DELETE FROM CAMPI WHERE NOME = 'NOME'");
+    try {
+        grid.EditCell(1, 2, "NUOVO");
+        ADD_FAILURE() << "an edit of a deleted row was taken";
+    } catch (const pdv::AppError& e) {
+        EXPECT_EQ(e.number(), 3021);
+    }
+    EXPECT_EQ(stored(), std::vector<QVariantList>({{-1, "COD", "COD"}, {-1, "ABIT", "ABIT"}}));
+    EXPECT_EQ(shown(1, 2), "NOME");
+}
