@@ -831,6 +831,12 @@ void ListMdb::cmb_ListMdb_Click() {
                     win::mb::Critical);
         cmd_avanti->setEnabled(false);
         return;
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        win::MsgBox(text.isEmpty() ? QStringLiteral("Formato dati non previsto.") : text,
+                    win::mb::Critical);
+        cmd_avanti->setEnabled(false);
+        return;
     }
     cmd_avanti->setEnabled(true);
     bytPasso = 2;
@@ -1106,11 +1112,30 @@ bool ListMdb::Execute_Join() {
             win::MsgBox(QStringLiteral("Campo di destinazione esistente\r\n") + e.description(),
                         win::mb::OkOnly, QStringLiteral("Pendova"));
             break;
+        case 3382:
+            // The swap has already put the layer table back: the message only says so.
+            win::MsgBox(QStringLiteral("Si è verificato un errore nel collegamento tra le "
+                                       "tabelle. Il programma ripristinerà il Database di "
+                                       "partenza."),
+                        win::mb::OkOnly | win::mb::Critical, QStringLiteral("Pendova"));
+            break;
+        case 3016:
+            win::MsgBox(e.description(), win::mb::OkOnly, QStringLiteral("Pendova"));
+            break;
         default:
             win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito.\r\n") +
                             e.description(),
                         win::mb::Information, QStringLiteral("Pendova"));
         }
+        return false;
+    } catch (const std::exception& e) {
+        modVisData::get().wsPrincipale.databases.clear();
+        modVisData::get().wsEsterno.databases.clear();
+        rimetti();
+        // A failure of the system rather than of the engine is still a failed join.
+        win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito.\r\n") +
+                        QString::fromUtf8(e.what()),
+                    win::mb::Information, QStringLiteral("Pendova"));
         return false;
     } catch (...) {
         modVisData::get().wsPrincipale.databases.clear();
@@ -1150,12 +1175,17 @@ void ListMdb::Command4_Click() {
     if (fatto) {
         const QString tema = Legenda::get().TemaAttivo;
         if (FinestraPrincipale* w = PrincipaleSeEsiste()) {
-            // The layer came back without labels: the commands say so.
+            // The layer came back without labels: the commands say so. The join has
+            // already reset the settings file's label key, which the drop leaves alone.
+            Utility& u = Utility::get();
+            u.bolJoinInCorso = true;
             try {
                 EliminaEtichette(tema);
-            } catch (const std::exception&) {
-                // a layer without labels has none to drop
+            } catch (const std::exception& e) {
+                u.bolJoinInCorso = false;
+                MostraErrore(e);
             }
+            u.bolJoinInCorso = false;
             w->AbilitaPulsante(QStringLiteral("label"), true);
             w->AbilitaPulsante(QStringLiteral("nolabel"), false);
             w->AbilitaComando(QStringLiteral("mnuElimEtichette"), false);

@@ -456,8 +456,13 @@ void CreaJoinMdb(const QString& folder, const QString& table, const QString& sel
                       QStringLiteral("].[joinmdb] FROM [") + table + ']');
         text->close();
     } catch (const AppError& e) {
-        if (DatabaseAppoggio::ErroreBloccato(e.number()) && e.number() == err::DbTableLocked)
+        // A locked database has had its own message; any other failure is the caller's to
+        // report, with its own text.
+        if (DatabaseAppoggio::ErroreBloccato(e.number()) && e.number() == err::DbTableLocked) {
             DatabaseAppoggio::MostraBloccato();
+            return;
+        }
+        throw;
     }
 }
 

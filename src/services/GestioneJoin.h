@@ -115,7 +115,8 @@ QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const 
 // Copies the text table `table` of `folder` ("Copia#txt") into the new dBase table JoinMdb
 // ("joinmdb.dbf") of the same folder, every column under its own name and type, Nulls as
 // Nulls; fills strNumCampi, strNomiCampi and strTipiCampi. The table is written whole or not
-// at all. A locked table is reported; other failures end the copy without a message.
+// at all. A locked table is reported here and ends the copy; any other failure is thrown on
+// to the caller, which reports it with its own text.
 void CreaJoinMdb(const QString& folder, const QString& table);
 // The same with the select list of the columns to copy ("SELECT *" for all).
 void CreaJoinMdb(const QString& folder, const QString& table, const QString& select);

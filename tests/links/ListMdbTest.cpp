@@ -5,12 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+#include <stdexcept>
 
+#include "DbfFixtures.h"
 #include "links/ListMdb.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/data/Database.h"
@@ -181,8 +188,64 @@ protected:
             names << f.name;
         return names;
     }
+    QStringList layerFieldsOf(const QString& dir) {
+        QStringList names;
+        for (const auto& f : data::Database::open(dir, "dBase IV")->tableDef("regioni"))
+            names << f.name;
+        return names;
+    }
+    std::vector<QVariantList> layerRowsOf(const QString& dir, const QString& sql) {
+        return data::Database::open(dir, "dBase IV")->openRecordset(sql).rows();
+    }
     std::vector<QVariantList> layerRows(const QString& sql) {
         return data::Database::open(folder.file("Italia"), "dBase IV")->openRecordset(sql).rows();
+    }
+    // Puts the layer `name` of `dir` on the map at `pos` among other layers, shown or hidden,
+    // and makes it the active layer the wizard works on.
+    void activeLayer(const QString& dir, const QString& name, int pos, bool visible) {
+        while (window.map->Layers().Count() > 0)
+            window.map->Layers().Remove(0);
+        const QStringList others = {"laghi", "fiumi", "province", "bacini", "citta", "astrade"};
+        // Every layer added arrives at position 0.
+        for (int i = 0; i < others.size() - pos; ++i)
+            addLayer(folder.file("Italia/" + others[i]));
+        addLayer(dir + '/' + name);
+        for (int i = others.size() - pos; i < others.size(); ++i)
+            addLayer(folder.file("Italia/" + others[i]));
+        ASSERT_EQ(window.map->Layers(pos).Name().toLower(), name);
+        window.legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
+                                      AppPath());
+        window.legend->setEntryVisible(pos, visible);
+        window.map->Layers(pos).setVisible(visible);
+        ScriviIniTema(name, false);
+        window.legend->setEntryActive(pos, true);
+        Legenda::get().TemaAttivo = name;
+        ini::get().strTabella = name;
+        ini::get().strPathDbf = dir;
+        position = pos;
+        table = dir + '/' + name + ".dbf";
+        pristine = bytes(table);
+    }
+    void addLayer(const QString& file) {
+        auto layer = std::make_shared<map::LayerObj>();
+        layer->setFile(file);
+        window.map->Layers().Add(layer);
+    }
+    // The three steps with the source's first included text field and the layer's field
+    // of caption `link`, then "Fine".
+    // `messages` message boxes are expected after "Fine".
+    void join(QRadioButton* ListMdb::*option, const QString& file, const QString& link,
+              int messages = 0) {
+        ListMdb& w = *open();
+        toGrid(w, w.*option, file);
+        ASSERT_EQ(w.bytPasso, 2);
+        w.cmd_avanti_Click();
+        ASSERT_EQ(w.bytPasso, 3);
+        ASSERT_GE(w.cboJoin->findText(link), 0) << link.toStdString();
+        w.cboJoin->setCurrentIndex(w.cboJoin->findText(link));
+        for (int i = 0; i < messages; ++i)
+            dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.Command4_Click();
     }
     QStringList texts() {
         QStringList out;
@@ -600,6 +663,304 @@ TEST_F(LinkWizard, AnAccessTableIsPickedFromItsDatabaseAndJoined) {
     EXPECT_EQ(rows("SELECT NOMEDB, NOMETABELLA FROM LISTAJOIN"),
               std::vector<QVariantList>({{"indexTestV2003.mdb", "Table2"}}));
     EXPECT_EQ(layerRows("SELECT COUNT(*) FROM regioni"), std::vector<QVariantList>({{20}}));
+}
+
+} // namespace
+
+namespace {
+
+long long shapeFeatures(const QString& shp) {
+    RegisterOGRShape();
+    GDALDataset* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(shp.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (!ds)
+        return -1;
+    const long long n = ds->GetLayer(0)->GetFeatureCount();
+    GDALClose(ds);
+    return n;
+}
+
+int column(const dbftest::Table& t, const QString& name) {
+    for (int i = 0; i < t.fields.size(); ++i)
+        if (t.fields[i].name == name)
+            return i;
+    return -1;
+}
+
+TEST_F(LinkWizard, AHiddenLayerAtFourComesBackThereAndOthersReadTheJoinedTable) {
+    activeLayer(folder.file("Italia"), "regioni", 4, false);
+    const dbftest::Table before = dbftest::ReadDbf(table);
+    ASSERT_GT(before.rows.size(), 0);
+    dbaseSource("fonte.dbf", "('05', 'Veneto', 4857210, NULL), ('01', 'Piemonte', 4363916, NULL)");
+    join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione");
+    ASSERT_TRUE(EsisteJoin("regioni"));
+    ASSERT_EQ(window.map->Layers().Count(), 7);
+    EXPECT_EQ(window.map->Layers(4).Name().toLower(), "regioni");
+    EXPECT_FALSE(window.map->Layers(4).Visible());
+    EXPECT_FALSE(window.legend->EntryVisible(4));
+    EXPECT_EQ(window.legend->ActiveEntry(), 4);
+    EXPECT_EQ(rows("SELECT DISTINCT INDICELAYER FROM CAMPIJOIN"), std::vector<QVariantList>({{4}}));
+
+    // Read as another program reads it: one record per shape, in the shapefile's order, the
+    // layer's own values untouched, the outside values beside the right rows.
+    const dbftest::Table after = dbftest::ReadDbf(table);
+    EXPECT_EQ(after.features, shapeFeatures(folder.file("Italia/regioni.shp")));
+    ASSERT_EQ(after.rows.size(), before.rows.size());
+    const int own = before.fields.size();
+    ASSERT_EQ(after.fields.size(), own + 3);
+    const int code = column(before, "COD_REG"), nome = column(after, "zNOME"),
+              abit = column(after, "ABIT");
+    ASSERT_GE(code, 0);
+    ASSERT_GE(nome, own);
+    ASSERT_GE(abit, own);
+    for (int i = 0; i < after.rows.size(); ++i) {
+        EXPECT_EQ(after.rows[i].mid(0, own), before.rows[i]) << i;
+        const QString c = before.rows[i][code];
+        EXPECT_EQ(after.rows[i][nome], c == "01"   ? "Piemonte"
+                                       : c == "05" ? "Veneto"
+                                                   : QString())
+            << i;
+        EXPECT_EQ(after.rows[i][abit], c == "01"   ? "4363916"
+                                       : c == "05" ? "4857210"
+                                                   : QString())
+            << i;
+    }
+}
+
+TEST_F(LinkWizard, ALayerFolderWithAnUnderscoreIsJoinedThere) {
+    const QString dir = elsewhere.path() + "/strati_tema";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& f : QDir(folder.file("Italia")).entryList({"regioni.*"}))
+        ASSERT_TRUE(QFile::copy(folder.file("Italia/" + f), dir + '/' + f));
+    const QByteArray shipped = bytes(folder.file("Italia/regioni.dbf"));
+    activeLayer(dir, "regioni", 1, true);
+    dbaseSource("fonte.dbf", "('01', 'Piemonte', 4363916, NULL)");
+    join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione");
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(layerFieldsOf(dir).mid(layerFieldsOf(dir).size() - 3),
+              QStringList({"zCOD_REG", "zNOME", "ABIT"}));
+    EXPECT_EQ(bytes(dir + "/regioni.bak"), pristine);
+    EXPECT_EQ(bytes(folder.file("Italia/regioni.dbf")), shipped);
+    EXPECT_EQ(window.map->Layers(1).Name().toLower(), "regioni");
+    EXPECT_TRUE(window.map->Layers(1).Visible());
+    EXPECT_EQ(rows("SELECT PATH FROM CAMPIJOIN WHERE CAMPOAGGIUNTO = 'ABIT'"),
+              std::vector<QVariantList>({{QDir::toNativeSeparators(dir + "/regioni.bak")}}));
+}
+
+TEST_F(LinkWizard, TheMountainCommunitiesJoinIntoTheirBaseTable) {
+    activeLayer(folder.file("Italia"), "commont", 3, true);
+    const QByteArray base = bytes(folder.file("Italia/combase.dbf"));
+    {
+        auto db = data::Database::open(source, "dBase IV");
+        db->execute("CREATE TABLE cm (CM TEXT(5), QUOTA INTEGER)");
+        db->execute("INSERT INTO cm VALUES ('01001', 7)");
+    }
+    join(&ListMdb::rb_Dbase_3, source + "/cm.dbf", "Codice della comunità montana");
+    ASSERT_TRUE(EsisteJoin("commont"));
+    const auto joined = layerRowsOf(folder.file("Italia"),
+                                    "SELECT PROG_MONT, QUOTA FROM combase WHERE QUOTA IS NOT NULL");
+    EXPECT_EQ(joined, std::vector<QVariantList>({{"01001", 7}}));
+    EXPECT_EQ(bytes(folder.file("Italia/combase.bak")), base);
+    EXPECT_EQ(bytes(folder.file("Italia/commont.dbf")), pristine) << "the layer's own table";
+    EXPECT_EQ(rows("SELECT CAMPOAGGIUNTO, PATH FROM CAMPIJOIN"),
+              std::vector<QVariantList>(
+                  {{"CM", QDir::toNativeSeparators(folder.file("Italia/combase.bak"))},
+                   {"QUOTA", QDir::toNativeSeparators(folder.file("Italia/combase.bak"))}}));
+    EXPECT_EQ(window.map->Layers(3).Name().toLower(), "commont");
+    EXPECT_EQ(window.legend->ActiveEntry(), 3);
+}
+
+TEST_F(LinkWizard, AUtf8DBaseSourceKeepsItsAccents) {
+    dbftest::MakeDbf(source + "/utf.dbf", {{"COD_REG", 'C', 2}, {"DESCR", 'C', 20}},
+                     {{"01", QString::fromUtf8("Agliè")}, {"02", "Aosta"}}, "UTF-8");
+    join(&ListMdb::rb_Dbase_3, source + "/utf.dbf", "Codice della regione");
+    ASSERT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(layerRows("SELECT COD_REG, DESCR FROM regioni WHERE DESCR IS NOT NULL"),
+              std::vector<QVariantList>({{"01", QString::fromUtf8("Agliè")}, {"02", "Aosta"}}));
+    const dbftest::Table read = dbftest::ReadDbf(table);
+    const int descr = column(read, "DESCR");
+    ASSERT_GE(descr, 0);
+    EXPECT_TRUE(std::any_of(read.rows.begin(), read.rows.end(), [&](const QStringList& r) {
+        return r[descr] == QString::fromUtf8("Agliè");
+    }));
+}
+
+TEST_F(LinkWizard, ASourceFieldWithABlankJoinsUnderItsAlias) {
+    QFile f(source + "/blank.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COD_REG,NOME COMUNE\r\n01,Agliè\r\n");
+    f.close();
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Text, source + "/blank.txt");
+    ASSERT_EQ(w.bytPasso, 2);
+    ASSERT_EQ(w.righe.size(), 2u);
+    EXPECT_EQ(w.righe[1].nome, "NOME COMUNE");
+    EXPECT_TRUE(w.ImpostaAlias(1, "COMUNE"));
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    w.Command4_Click();
+    ASSERT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(layerFields().last(), "COMUNE");
+    EXPECT_EQ(layerRows("SELECT COD_REG, COMUNE FROM regioni WHERE COMUNE IS NOT NULL"),
+              std::vector<QVariantList>({{"01", QString::fromUtf8("Agliè")}}));
+}
+
+TEST_F(LinkWizard, TheConflictListNamesWhatRemainsAndGoesWhenAllAreResolved) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+    ASSERT_EQ(w.bytPasso, 2);
+    // The list as its button shows it.
+    auto shown = [&] {
+        QStringList items;
+        QString text, caption;
+        QTimer::singleShot(0, [&] {
+            auto* d = w.findChild<JoinConflitti*>();
+            if (!d)
+                return;
+            caption = d->windowTitle();
+            text = d->tbTestoConflitto->toPlainText();
+            for (int i = 0; i < d->lstConflitti->count(); ++i)
+                items << d->lstConflitti->item(i)->text();
+            d->btnContinua->click();
+        });
+        w.btnNote_Click();
+        return std::make_tuple(caption, text, items);
+    };
+    const QString explanation = QString::fromUtf8(
+        "I campi elencati sono in conflitto con i nomi definiti nell'Pendova. Avete la "
+        "possibilità di rinominarli o lasciare che vengano rinominati in automatico.\r\nIn tal "
+        "caso ai nomi in conflitto verrà anteposta la lettera 'z'.");
+    EXPECT_TRUE(w.btnNote->isVisibleTo(&w));
+    auto [caption, text, items] = shown();
+    EXPECT_EQ(caption, "Conflitti su collegamento dati");
+    EXPECT_EQ(QString(text).remove('\r'), QString(explanation).remove('\r'));
+    EXPECT_EQ(items, QStringList({"COD_REG", "NOME"}));
+
+    EXPECT_TRUE(w.ImpostaAlias(1, "NOMEFONTE"));
+    EXPECT_TRUE(w.btnNote->isVisibleTo(&w));
+    std::tie(caption, text, items) = shown();
+    EXPECT_EQ(items, QStringList({"COD_REG"}));
+
+    EXPECT_TRUE(w.ImpostaAlias(0, "CODICE"));
+    EXPECT_FALSE(w.btnNote->isVisibleTo(&w)) << "no conflict is left";
+    std::tie(caption, text, items) = shown();
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_EQ(text, "Tutti i conflitti sono risolti.");
+}
+
+TEST_F(LinkWizard, AnAccessTableThatCannotBeOpenedLeavesTheTableList) {
+    const QString fixture =
+        QStringLiteral(PENDOVA_SHARED_FIXTURES_DIR) + QStringLiteral("/access/indexTestV2003.mdb");
+    if (!QFile::exists(fixture))
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    const QString mdb = source + "/danno.mdb";
+    ASSERT_TRUE(QFile::copy(fixture, mdb));
+    QFile(mdb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray whole = bytes(mdb);
+    ListMdb& w = *open();
+    toGrid(w, w.rb_MsAccess, mdb);
+    ASSERT_EQ(w.bytPasso, 1);
+    const int table2 = w.cmb_ListMdb->findText("Table2");
+    ASSERT_GT(table2, 0);
+    // The file is damaged after its table list was read: only its first pages remain.
+    dbftest::WriteBytes(mdb, whole.left(3 * 4096));
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    const qsizetype before = dialogs.calls().size();
+    w.cmb_ListMdb->setCurrentIndex(table2);
+    w.cmb_ListMdb_Click();
+    ASSERT_EQ(dialogs.calls().size(), before + 1);
+    EXPECT_FALSE(dialogs.calls().back().text.isEmpty());
+    EXPECT_EQ(w.bytPasso, 1);
+    EXPECT_TRUE(w.cmb_ListMdb->isVisibleTo(&w));
+    EXPECT_FALSE(w.dbg_Alias->isVisibleTo(&w));
+    EXPECT_FALSE(w.cmd_avanti->isEnabled());
+    // Mended, the same table can be picked again.
+    dbftest::WriteBytes(mdb, whole);
+    w.cmb_ListMdb_Click();
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_TRUE(w.cmd_avanti->isEnabled());
+}
+
+TEST_F(LinkWizard, EachFailureOfTheJoinShowsItsOwnMessage) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString message;
+    };
+    const Case cases[] = {
+        {"3382", [] { throw AppError(3382, "tabelle"); },
+         QString::fromUtf8("Si è verificato un errore nel collegamento tra le tabelle. Il "
+                           "programma ripristinerà il Database di partenza.")},
+        {"3016", [] { throw AppError(3016, "Descrizione propria dell'errore"); },
+         "Descrizione propria dell'errore"},
+        {"3063", [] { throw AppError(3063, "campo doppio"); },
+         "Campo di destinazione esistente\r\ncampo doppio"},
+        {"not numbered", [] { throw std::runtime_error("memoria esaurita"); },
+         "Collegamento con tabella esterna fallito.\r\nmemoria esaurita"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImpostaSondaJoinProgetto([&c](const char* now) {
+            if (qstrcmp(now, "scambio") == 0)
+                c.fail();
+        });
+        join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione", 1);
+        ImpostaSondaJoinProgetto(nullptr);
+        EXPECT_EQ(texts().filter("Collegamento con tabella esterna fallito.").size(),
+                  c.message.startsWith("Collegamento") ? 1 : 0);
+        EXPECT_EQ(dialogs.calls().back().text, c.message);
+        EXPECT_EQ(bytes(table), pristine);
+        EXPECT_TRUE(rows("SELECT * FROM CAMPIJOIN").empty());
+        EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni");
+        dialogs->reset();
+    }
+}
+
+TEST_F(LinkWizard, ATextSourceThatFailsShowsItsOwnError) {
+    QFile f(source + "/dati.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COD_REG,DESCR\r\n01,a\r\n");
+    f.close();
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Text, source + "/dati.txt");
+    ASSERT_EQ(w.bytPasso, 2);
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    // The file changes under the wizard: the column DESCR it chose is gone.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("COD_REG,ALTRO\r\n01,a\r\n");
+    f.close();
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.Command4_Click();
+    const QString shown = dialogs.calls().back().text;
+    EXPECT_TRUE(shown.contains("DESCR")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QString::fromUtf8("La tabella di lavoro non è stata creata.")))
+        << shown.toStdString();
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_TRUE(rows("SELECT * FROM CAMPIJOIN").empty());
+    EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni");
+}
+
+TEST_F(LinkWizard, FineReportsALabelDropThatFails) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    // The layer is gone from the map by the time the labels are dropped.
+    ImpostaSondaJoinProgetto([](const char* now) {
+        if (qstrcmp(now, "conferma") == 0)
+            Legenda::get().TemaAttivo = "nessuno";
+    });
+    join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione", 1);
+    ImpostaSondaJoinProgetto(nullptr);
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_TRUE(dialogs.calls().back().text.contains("nessuno"))
+        << dialogs.calls().back().text.toStdString();
+    EXPECT_FALSE(Utility::get().bolJoinInCorso);
+    EXPECT_TRUE(window.PulsanteAbilitato("label"));
+    EXPECT_FALSE(window.PulsanteAbilitato("nolabel"));
 }
 
 } // namespace

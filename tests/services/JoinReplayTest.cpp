@@ -252,12 +252,10 @@ TEST_F(JoinReplay, ATextSourceBringsItsIncludedColumnsUnderTheirNames) {
                {"QUOTA", "QUOTA", 7, false, ""}});
     EseguiJoinProgetto(source, "dati.txt", "dati.txt", "ID", "COD", "prova");
     EXPECT_EQ(fieldsOfTable(), QStringList({"ID", "NOME", "COD", "DESCRIZ"}));
-    EXPECT_EQ(layerRows("ID, DESCRIZ"),
-              std::vector<QVariantList>({{30, "Sant'Anna"},
-                                         {2, QVariant()},
-                                         {10, "Roma"},
-                                         {0, QVariant()},
-                                         {1, QVariant()}}));
+    EXPECT_EQ(
+        layerRows("ID, DESCRIZ"),
+        std::vector<QVariantList>(
+            {{30, "Sant'Anna"}, {2, QVariant()}, {10, "Roma"}, {0, QVariant()}, {1, QVariant()}}));
     EXPECT_EQ(Utility::get().strNomiCampi, QStringList({"COD", "DESCR", "QUOTA", ""}));
     EXPECT_EQ(count("CAMPIJOIN"), 2);
     EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.txt"))) << "the copy goes at the end";
@@ -424,6 +422,25 @@ TEST_F(JoinReplay, EachErrorAfterTheSwapShowsItsMessageAndPutsTheTableBack) {
         EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak"))) << number;
         EXPECT_EQ(count("STRUCTJOIN") + count("CAMPIJOIN") + count("LISTAJOIN"), 0) << number;
     }
+}
+
+TEST_F(JoinReplay, ATextSourceThatLostASavedColumnFailsAndChangesNothing) {
+    QFile f(source + "/dati.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COD,ALTRO\r\n30,a\r\n");
+    f.close();
+    structure("dati.txt", "Text;",
+              {{"COD", "COD", 4, true, ""}, {"DESCR", "DESCRIZ", 10, true, ""}});
+    // The engine's own failure reaches the replay's message, not a missing work table.
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    EseguiJoinProgetto(source, "dati.txt", "dati.txt", "ID", "COD", "prova");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text, "Collegamento con tabella esterna fallito.");
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_EQ(count("CAMPIJOIN") + count("LISTAJOIN"), 0);
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/joinmdb.dbf")));
+    EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.txt")));
 }
 
 TEST_F(JoinReplay, AMissingSourceEndsTheReplayQuietly) {

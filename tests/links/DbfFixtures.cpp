@@ -1,0 +1,136 @@
+#include "DbfFixtures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+namespace dbftest {
+namespace {
+
+GDALDriver* shapeDriver() {
+    RegisterOGRShape();
+    return GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+}
+
+void writeLayer(const QString& path, OGRwkbGeometryType geometry, const QList<Field>& fields,
+                const QList<QStringList>& rows, const QString& encoding) {
+    QFile::remove(path);
+    GDALDataset* ds =
+        shapeDriver()->Create(path.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    ASSERT_NE(ds, nullptr);
+    const QByteArray enc =
+        "ENCODING=" + (encoding.isEmpty() ? QByteArray("CP1252") : encoding.toUtf8());
+    char* options[] = {const_cast<char*>(enc.constData()), nullptr};
+    OGRLayer* layer = ds->CreateLayer(QFileInfo(path).completeBaseName().toUtf8().constData(),
+                                      nullptr, geometry, options);
+    ASSERT_NE(layer, nullptr);
+    for (const Field& f : fields) {
+        OGRFieldType type = OFTString;
+        if (f.type == 'N')
+            type = f.decimals > 0 ? OFTReal : (f.width > 9 ? OFTInteger64 : OFTInteger);
+        if (f.type == 'D')
+            type = OFTDate;
+        OGRFieldDefn d(f.name.toUtf8().constData(), type);
+        d.SetWidth(f.type == 'L' ? 1 : f.width);
+        d.SetPrecision(f.decimals);
+        ASSERT_EQ(layer->CreateField(&d), OGRERR_NONE);
+    }
+    int n = 0;
+    for (const QStringList& row : rows) {
+        OGRFeature feature(layer->GetLayerDefn());
+        for (int i = 0; i < row.size(); ++i) {
+            if (!row[i].isEmpty())
+                feature.SetField(i, row[i].toUtf8().constData());
+        }
+        if (geometry == wkbPoint) {
+            OGRPoint p(1000.0 * n, 2000.0 * n);
+            feature.SetGeometry(&p);
+        }
+        ++n;
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    GDALClose(ds);
+    const QString dbf =
+        QFileInfo(path).absolutePath() + '/' + QFileInfo(path).completeBaseName() + ".dbf";
+    QByteArray bytes = FileBytes(dbf);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].type == 'L')
+            bytes[32 + 32 * i + 11] = 'L';
+    }
+    WriteBytes(dbf, bytes);
+    if (encoding.isEmpty())
+        QFile::remove(QFileInfo(path).absolutePath() + '/' + QFileInfo(path).completeBaseName() +
+                      ".cpg");
+}
+
+} // namespace
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void MakeDbf(const QString& path, const QList<Field>& fields, const QList<QStringList>& rows,
+             const QString& encoding) {
+    writeLayer(path, wkbNone, fields, rows, encoding);
+}
+
+void MakePointShapefile(const QString& shpPath, const QList<Field>& fields,
+                        const QList<QStringList>& rows) {
+    writeLayer(shpPath, wkbPoint, fields, rows, QStringLiteral("CP1252"));
+}
+
+Table ReadDbf(const QString& path) {
+    Table t;
+    const QByteArray bytes = FileBytes(path);
+    if (bytes.size() < 32)
+        return t;
+    const int headerLength = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    const int recordLength = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    const quint32 records = quint32(quint8(bytes[4])) | (quint32(quint8(bytes[5])) << 8) |
+                            (quint32(quint8(bytes[6])) << 16) | (quint32(quint8(bytes[7])) << 24);
+    for (int at = 32; at < headerLength && bytes[at] != '\x0D'; at += 32) {
+        Field f;
+        f.type = bytes[at + 11];
+        f.width = quint8(bytes[at + 16]);
+        f.decimals = quint8(bytes[at + 17]);
+        t.fields << f;
+    }
+    for (quint32 r = 0; r < records; ++r)
+        t.deleted << (bytes[headerLength + qsizetype(r) * recordLength] == '*');
+
+    RegisterOGRShape();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    GDALDataset* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    CPLPopErrorHandler();
+    if (!ds)
+        return t;
+    OGRLayer* layer = ds->GetLayer(0);
+    t.features = layer->GetFeatureCount();
+    OGRFeatureDefn* defn = layer->GetLayerDefn();
+    for (int i = 0; i < defn->GetFieldCount() && i < t.fields.size(); ++i)
+        t.fields[i].name = QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef());
+    while (OGRFeature* f = layer->GetNextFeature()) {
+        QStringList row;
+        for (int i = 0; i < defn->GetFieldCount(); ++i)
+            row << (f->IsFieldSetAndNotNull(i) ? QString::fromUtf8(f->GetFieldAsString(i))
+                                               : QString());
+        t.rows << row;
+        OGRFeature::DestroyFeature(f);
+    }
+    GDALClose(ds);
+    return t;
+}
+
+} // namespace dbftest
