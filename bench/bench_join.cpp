@@ -1,8 +1,9 @@
 // Speed of joining an outside table to the municipalities (7,904 records) as the link
 // wizard's "Fine" does it, with a dBase and with a text source of as many rows, and of
 // replaying that link as a project opens: every iteration does the whole work (copy of the
-// source, work table, join, backup, link rows and the swap).
-#include <QCoreApplication>
+// source, work table, join, backup, link rows and the swap; for the wizard also the layer
+// taken off the map before the swap and put back at its place after it).
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include "links/ListMdb.h"
+#include "platform/map/LayerObj.h"
+#include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
 #include "services/DatabaseAppoggio.h"
@@ -73,6 +77,12 @@ struct Folders {
         benchdata::MakeMunicipalTable(pristine, benchdata::CodeOrder::Scattered);
         makeTextSource(outside.path() + "/fonte.txt");
         SetAppPathForTests(program.path());
+        // The layer's shapes: the municipalities as shipped, 7,904 of them as the table has.
+        const QString shipped =
+            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data/Italia/");
+        for (const char* ext : {".shp", ".shx"})
+            if (!QFile::copy(shipped + "comuni" + ext, program.path() + "/Italia/comuni" + ext))
+                std::abort();
         // The dBase source: the text source's rows, as the text driver types them.
         CreaJoinMdb(outside.path(), "fonte#txt");
         if (!QFile::rename(outside.path() + "/joinmdb.dbf", outside.path() + "/fonte.dbf"))
@@ -105,12 +115,20 @@ void prepare(const Folders& f, const char* file = "fonte.txt", const char* tipo 
     }
 }
 
-// The wizard's join of a source after "Fine".
+// The wizard's join of a source after "Fine", with the layer on a map among others.
 void collega(benchmark::State& state, const char* file, const char* tipo) {
     static Folders folders;
+    static pdv::map::MapControl map;
+    const QString folder = folders.program.path() + "/Italia";
+    constexpr int kPosition = 2;
     for (auto _ : state) {
         state.PauseTiming();
         prepare(folders, file, tipo, true);
+        while (map.Layers().Count() < 4) {
+            auto layer = std::make_shared<pdv::map::LayerObj>();
+            layer->setFile(folder + "/comuni.shp");
+            map.Layers().Add(layer);
+        }
         state.ResumeTiming();
         ParametriCollegamento p;
         p.tipoFonte = tipo;
@@ -121,9 +139,12 @@ void collega(benchmark::State& state, const char* file, const char* tipo) {
         p.campoEsterno = "CODICE";
         p.PATHDB = folders.outside.path();
         p.NOMEDB = p.NOMETABELLA = file;
+        p.primaDelloScambio = [&] { map.Layers().Remove(kPosition); };
         const EsitoCollegamento esito = CollegaFonteEsterna(p);
+        pdv::links::RimettiTema(map, "comuni", kPosition, folder, true);
         state.PauseTiming();
-        if (!esito.fatto || !EsisteJoin("comuni")) {
+        if (!esito.fatto || !EsisteJoin("comuni") || map.Layers().Count() != 4 ||
+            !map.Layers(kPosition).Fields().items().contains("DENOM")) {
             state.SkipWithError("the join did not replace the table");
             break;
         }
@@ -165,7 +186,8 @@ BENCHMARK(BM_EseguiJoinProgetto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
