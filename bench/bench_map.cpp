@@ -21,6 +21,7 @@
 
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "platform/map/ShapefileReader.h"
 #include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
 
@@ -172,8 +173,12 @@ std::shared_ptr<LayerObj> open(const QString& path) {
     return l;
 }
 
+// Every open reads the file: the shapes kept from the last read are dropped first.
 void BM_OpenLayer(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        ForgetReadShapes();
+        state.ResumeTiming();
         auto l = open(g_layer);
         benchmark::DoNotOptimize(l.get());
     }
@@ -181,6 +186,9 @@ void BM_OpenLayer(benchmark::State& state) {
 
 void BM_OpenLayerWithAttributes(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        ForgetReadShapes();
+        state.ResumeTiming();
         auto l = open(g_layer);
         benchmark::DoNotOptimize(&l->attributes());
     }
@@ -225,6 +233,7 @@ void BM_Identify(benchmark::State& state) {
 void BM_Memory(benchmark::State& state) {
     long used = 0;
     for (auto _ : state) {
+        ForgetReadShapes();
         malloc_trim(0);
         const long before = rssBytes();
         auto l = open(g_layer);

@@ -11,6 +11,7 @@
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
+#include "platform/map/ShapefileReader.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/DialogHost.h"
 #include "platform/win/Memory.h"
@@ -64,6 +65,7 @@ void BM_CaricaProgettoDefault(benchmark::State& state) {
         state.PauseTiming();
         clear();
         ResetSharedState();
+        map::ForgetReadShapes(); // every shape is read from its file, as at a fresh start
         state.ResumeTiming();
         CaricaProgettoDefault();
     }
@@ -78,6 +80,7 @@ void BM_ApriProgettoDefault(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ResetSharedState();
+        map::ForgetReadShapes();
         host.answerFile(file);
         state.ResumeTiming();
         ApriProgetto();

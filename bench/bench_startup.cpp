@@ -13,6 +13,7 @@
 #include "app/SingleInstance.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
+#include "platform/map/ShapefileReader.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
 #include "platform/win/Pointer.h"
@@ -39,6 +40,7 @@ bool copyTree(const QString& from, const QString& to) {
 // One start: the splash, its timer at once, the main window loaded and shown.
 double startOnce() {
     pdv::ResetSharedState();
+    pdv::map::ForgetReadShapes(); // a fresh start reads every shape from its file
     QElapsedTimer t;
     t.start();
     pdv::Main();

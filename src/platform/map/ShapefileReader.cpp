@@ -146,6 +146,10 @@ public:
         }
         return nullptr;
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
     void keep(const QString& shp, const QByteArray& stamp,
               std::shared_ptr<const LayerGeometry> geometry) {
         std::lock_guard lock(mutex_);
@@ -185,6 +189,10 @@ QByteArray geometryStamp(const QString& shp) {
 std::shared_ptr<const LayerGeometry> readShapes(const QString& shp);
 
 } // namespace
+
+void ForgetReadShapes() {
+    GeometryCache::instance().clear();
+}
 
 std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
     const QString shp = ShapefilePath(path);

@@ -13,6 +13,9 @@ namespace pdv::map {
 // not a readable shapefile (truncated, damaged, or another format).
 std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path);
 
+// Drops the shapes kept from earlier reads: the next read of every file goes to the file.
+void ForgetReadShapes();
+
 // The path of the .shp file that `path` names ("name", "name.shp" in any case).
 QString ShapefilePath(const QString& path);
 
