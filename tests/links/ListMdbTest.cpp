@@ -1,26 +1,25 @@
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTest>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 #include <ogrsf_frmts.h>
 #include <stdexcept>
 
-#include "DbfFixtures.h"
 #include "links/ListMdb.h"
-#include "platform/grid/DataGrid.h"
 #include "platform/data/Database.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -34,6 +33,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 

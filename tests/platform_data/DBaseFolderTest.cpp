@@ -3,10 +3,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "DbfFixtures.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/win/AppError.h"
+#include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 #include "support/WriteFaults.h"
@@ -379,13 +379,12 @@ TEST_F(DBaseFolder, ATableKeptLoadedIsReadAnewOnceItsFileChanges) {
     // Changed through the engine, and then by another program behind its back.
     open()->execute("UPDATE combase SET N_COMUNI = 99 WHERE PROG_MONT = '10002'");
     EXPECT_EQ(column(sql).value(1), (QStringList{"Comunità montana Alta Umbria", "99"}));
-    dbftest::MakeDbf(file("combase.dbf"), {{"PROG_MONT", 'C', 5}, {"NOME", 'C', 40},
-                                           {"N_COMUNI", 'N', 4}},
+    dbftest::MakeDbf(file("combase.dbf"),
+                     {{"PROG_MONT", 'C', 5}, {"NOME", 'C', 40}, {"N_COMUNI", 'N', 4}},
                      {{"02001", "Comunità montana Grand Combin", "7"}});
     EXPECT_EQ(column(sql), (QList<QStringList>{{"Comunità montana Grand Combin", "7"}}));
 
     // Record numbers survive the copy: deleted records leave their gaps.
     open()->execute("DELETE FROM comuni WHERE NOME = 'Aosta'");
-    EXPECT_EQ(column("SELECT rowid FROM comuni WHERE NOME = 'Forlì'"),
-              (QList<QStringList>{{"3"}}));
+    EXPECT_EQ(column("SELECT rowid FROM comuni WHERE NOME = 'Forlì'"), (QList<QStringList>{{"3"}}));
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "DbfFixtures.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppError.h"
+#include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 

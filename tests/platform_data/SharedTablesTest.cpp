@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "DbfFixtures.h"
 #include "platform/data/Database.h"
 #include "platform/data/SharedTables.h"
 #include "platform/win/AppError.h"
+#include "support/DbfFixtures.h"
 
 using pdv::data::Database;
 using pdv::data::SharedTables;

@@ -1,4 +1,4 @@
-#include "DbfFixtures.h"
+#include "support/DbfFixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
