@@ -89,6 +89,20 @@ TEST_F(DataGridEdit, AnEditIsWrittenToItsRowOfTheTable) {
     });
     type(2, 2, "Ab.i t");
     EXPECT_EQ(checked.toString(), "Abit");
+
+    // A character typed over the selected text replaces it: the filter judges what stays.
+    QString judged;
+    grid.setKeyFilter([&](int, int key, const QString& text) {
+        if (judged.isNull())
+            judged = text;
+        return text.size() >= 4 ? 0 : key;
+    });
+    type(2, 2, "Abito", false); // the editor opens with the whole text selected
+    EXPECT_EQ(judged, "");
+    EXPECT_EQ(checked.toString(), "Abit");
+    grid.setKeyFilter([](int column, int key, const QString&) {
+        return column == 2 && (QChar(key).isLetterOrNumber() || key == 8) ? key : 0;
+    });
     EXPECT_EQ(stored()[2], QVariantList({-1, "ABIT", "Abit"}));
     EXPECT_EQ(shown(2, 2), "Abit");
 
@@ -136,8 +150,7 @@ TEST_F(DataGridEdit, AGridThatShowsRowsTakesNoEdit) {
         {"read-only control", true, true, kSource},
         {"no row number", true, false, "select INCLUSO, NOME, ALIAS from CAMPI"},
         {"computed column", true, false, "select INCLUSO, NOME, upper(ALIAS), rowid from CAMPI"},
-        {"a join", true, false,
-         "select a.INCLUSO, a.NOME, b.ALIAS, a.rowid from CAMPI a, CAMPI b"},
+        {"a join", true, false, "select a.INCLUSO, a.NOME, b.ALIAS, a.rowid from CAMPI a, CAMPI b"},
     };
     for (const auto& c : cases) {
         control.setReadOnly(c.readOnly);
@@ -145,8 +158,7 @@ TEST_F(DataGridEdit, AGridThatShowsRowsTakesNoEdit) {
         control.Refresh();
         grid.setAllowUpdate(c.allowUpdate);
         EXPECT_FALSE(grid.EditCell(0, 2, "NUOVO")) << c.what;
-        EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 2)) & Qt::ItemIsEditable)
-            << c.what;
+        EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 2)) & Qt::ItemIsEditable) << c.what;
         if (c.allowUpdate)
             continue;
         grid.setCurrentIndex(grid.model()->index(0, 2));

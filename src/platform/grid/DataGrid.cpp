@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
@@ -88,7 +88,12 @@ protected:
             code = key->text()[0].unicode();
         if (code == 0)
             return false; // moves, Enter, Escape and shortcuts pass as they are
-        const int taken = grid_->keyFilter()(column_, code, edit_->text());
+        // A typed character takes the place of the selected text: the filter judges the
+        // text that stays around it.
+        QString text = edit_->text();
+        if (code != 8 && edit_->hasSelectedText())
+            text.remove(edit_->selectionStart(), edit_->selectedText().size());
+        const int taken = grid_->keyFilter()(column_, code, text);
         if (taken == code)
             return false;
         if (taken == 8)
@@ -179,8 +184,8 @@ void DataControl::readUpdateTarget() {
                        "(?:(?:where|order\\s+by)\\b.*)?;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = select.match(recordSource_);
-    if (!m.hasMatch() || m.captured(1).trimmed().startsWith(QLatin1String("distinct "),
-                                                            Qt::CaseInsensitive))
+    if (!m.hasMatch() ||
+        m.captured(1).trimmed().startsWith(QLatin1String("distinct "), Qt::CaseInsensitive))
         return;
     QString table = m.captured(2);
     if (table.startsWith('['))
@@ -238,10 +243,10 @@ void DataControl::UpdateValue(long row, int field, const QVariant& value) {
                            {value, rowId}) != 1)
         throw AppError(3021, QStringLiteral("Nessun record corrente."));
     // The rows show the value as the table stored it.
-    data::Recordset stored = database_->openRecordset(
-        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
-            QStringLiteral(" WHERE rowid = ?"),
-        {rowId});
+    data::Recordset stored =
+        database_->openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") +
+                                     table + QStringLiteral(" WHERE rowid = ?"),
+                                 {rowId});
     std::vector<QVariantList> copy = rows;
     copy[size_t(row)][field] = stored.recordCount() > 0 ? stored.value(0) : value;
     auto next = std::make_shared<data::Recordset>(recordset_->fields(), std::move(copy));
@@ -349,9 +354,9 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     const QVariant& value = rows[size_t(index.row())].at(index.column());
     if (role == Qt::DisplayRole) {
         if (col < yesNo.size() && yesNo[col])
-            return value.isNull() ? QString()
-                                  : value.toLongLong() != 0 ? QStringLiteral("Yes")
-                                                            : QStringLiteral("No");
+            return value.isNull()            ? QString()
+                   : value.toLongLong() != 0 ? QStringLiteral("Yes")
+                                             : QStringLiteral("No");
         return TestoValore(value, type);
     }
     if (role == Qt::EditRole)
@@ -359,8 +364,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole && col < alignment.size() && alignment[col] >= 0 &&
         alignment[col] <= 2) {
         static const int flags[] = {int(Qt::AlignLeft | Qt::AlignVCenter),
-                                    int(Qt::AlignRight | Qt::AlignVCenter),
-                                    int(Qt::AlignCenter)};
+                                    int(Qt::AlignRight | Qt::AlignVCenter), int(Qt::AlignCenter)};
         return flags[alignment[col]];
     }
     if (role == Qt::TextAlignmentRole) {
@@ -540,9 +544,8 @@ void DataGrid::setDataSource(DataControl* control) {
     source_ = control;
     if (source_) {
         connect(source_, &DataControl::Refreshed, this, &DataGrid::rebind);
-        connect(source_, &DataControl::RowChanged, this, [this](long row, int) {
-            model_->replaceRow(source_->sharedRecordset(), row);
-        });
+        connect(source_, &DataControl::RowChanged, this,
+                [this](long row, int) { model_->replaceRow(source_->sharedRecordset(), row); });
     }
     rebind();
 }

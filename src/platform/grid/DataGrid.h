@@ -210,11 +210,12 @@ public:
     void setAllowUpdate(bool allow);
     // Runs before an edited cell is stored, with the row, column, old and new value; returning
     // false cancels the edit (the hook tells the user why) and the row keeps its value.
-    using BeforeColUpdateHook =
-        std::function<bool(long row, int column, const QVariant& oldValue, const QVariant& newValue)>;
+    using BeforeColUpdateHook = std::function<bool(long row, int column, const QVariant& oldValue,
+                                                   const QVariant& newValue)>;
     void setBeforeColUpdate(BeforeColUpdateHook hook) { beforeColUpdate_ = std::move(hook); }
-    // Filters each character typed into a cell of column `column` whose text is `text`:
-    // returns the character code to take, 0 to drop the key. Backspace comes as 8.
+    // Filters each character typed into a cell of column `column` whose text is `text` (less
+    // the selected text that a typed character replaces): returns the character code to
+    // take, 0 to drop the key. Backspace comes as 8.
     using KeyFilter = std::function<int(int column, int keyAscii, const QString& text)>;
     void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
     const KeyFilter& keyFilter() const { return keyFilter_; }
