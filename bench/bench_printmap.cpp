@@ -25,37 +25,14 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "support/BoundsReporter.h"
+#include "support/ProgramFolder.h"
 
 using namespace pdv;
 
 namespace {
 
 // A main window with a map as large as it is on a full-HD screen and its legend.
-class Window : public QWidget, public FinestraPrincipale {
-public:
-    Window() {
-        map = new map::MapControl(this);
-        legend = new legend::LegendControl(this);
-        map->setGeometry(0, 0, 1200, 860);
-        legend->setGeometry(1200, 0, 300, 860);
-        resize(1500, 860);
-        RegistraPrincipale(this);
-    }
-    ~Window() override { RegistraPrincipale(nullptr); }
-    map::MapControl& MapMain() override { return *map; }
-    legend::LegendControl& MapLegend1() override { return *legend; }
-    bool PulsanteAbilitato(const QString&) const override { return true; }
-    void AbilitaPulsante(const QString&, bool) override {}
-    bool ComandoAbilitato(const QString&) const override { return true; }
-    void AbilitaComando(const QString&, bool) override {}
-    QStringList CodiciRegione() const override { return {"00"}; }
-    void SelezionaRegione(int) override {}
-    void AvviaTimerScala() override {}
-    void ImpostaTitolo(const QString&) override {}
-
-    map::MapControl* map;
-    legend::LegendControl* legend;
-};
+using Window = benchdata::MainWindow;
 
 Window* g_window = nullptr;
 
@@ -124,13 +101,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
-    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data";
-    QTemporaryDir tmp;
-    std::filesystem::copy(QFile::encodeName(data).toStdString(),
-                          QFile::encodeName(tmp.path()).toStdString(),
-                          std::filesystem::copy_options::recursive);
-    SetAppPathForTests(tmp.path());
-    Window window;
+    benchdata::ProgramFolder folder;
+    Window window(1200, 860, 300);
     g_window = &window;
     benchdata::BoundsReporter reporter(
         {{"BM_StampaMappaPdf", 33, "landscape A4 map page of Italy with three legends to PDF"}});

@@ -20,37 +20,14 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
+#include "support/ProgramFolder.h"
 
 using namespace pdv;
 
 namespace {
 
-// A main window with a map and a legend, and commands that only remember their state.
-class Window : public QWidget, public FinestraPrincipale {
-public:
-    Window() {
-        map = new map::MapControl(this);
-        legend = new legend::LegendControl(this);
-        map->setGeometry(0, 0, 1600, 1000);
-        legend->setGeometry(1600, 0, 300, 1000);
-        resize(1900, 1000);
-        RegistraPrincipale(this);
-    }
-    ~Window() override { RegistraPrincipale(nullptr); }
-    map::MapControl& MapMain() override { return *map; }
-    legend::LegendControl& MapLegend1() override { return *legend; }
-    bool PulsanteAbilitato(const QString&) const override { return true; }
-    void AbilitaPulsante(const QString&, bool) override {}
-    bool ComandoAbilitato(const QString&) const override { return true; }
-    void AbilitaComando(const QString&, bool) override {}
-    QStringList CodiciRegione() const override { return {"00"}; }
-    void SelezionaRegione(int) override {}
-    void AvviaTimerScala() override {}
-    void ImpostaTitolo(const QString&) override {}
-
-    map::MapControl* map;
-    legend::LegendControl* legend;
-};
+// A main window with a map and a legend, and commands that are always enabled.
+using Window = benchdata::MainWindow;
 
 Window* g_window = nullptr;
 int g_layers = 0;
@@ -109,13 +86,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
-    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data";
-    QTemporaryDir tmp;
-    std::filesystem::copy(QFile::encodeName(data).toStdString(),
-                          QFile::encodeName(tmp.path()).toStdString(),
-                          std::filesystem::copy_options::recursive);
-    SetAppPathForTests(tmp.path());
-    Window window;
+    benchdata::ProgramFolder folder;
+    Window window(1600, 1000, 300);
     g_window = &window;
     benchdata::BoundsReporter reporter(
         {{"BM_CaricaProgettoDefault", 500, "load default.pdv into an empty map"},

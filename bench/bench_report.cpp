@@ -21,6 +21,7 @@
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
 #include "support/BoundsReporter.h"
+#include "support/ProgramFolder.h"
 
 using namespace pdv;
 
@@ -95,12 +96,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
-    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data";
-    QTemporaryDir tmp;
-    std::filesystem::copy(QFile::encodeName(data).toStdString(),
-                          QFile::encodeName(tmp.path()).toStdString(),
-                          std::filesystem::copy_options::recursive);
-    SetAppPathForTests(tmp.path());
+    benchdata::ProgramFolder folder;
     CreaTempRpt(ResolveAppPath("Italia"), "comuni.dbf",
                 "SELECT AREA, PERIMETER, LABEL, PRO_COM, COD_REG, COD_PRO, SIGLA, NOME_BIL, "
                 "POP2011, ALTITUD, CAPOLUOGO, PROG_MONT FROM comuni");

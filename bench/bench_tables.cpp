@@ -22,6 +22,7 @@
 #include "services/ModPendova.h"
 #include "services/ini.h"
 #include "support/BoundsReporter.h"
+#include "support/ProgramFolder.h"
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
@@ -31,27 +32,9 @@ using namespace pdv;
 namespace {
 
 // The main window as the table window sees it: a map with the layer and its legend.
-class MainWindow : public QWidget, public FinestraPrincipale {
+class MainWindow : public benchdata::MainWindow {
 public:
-    MainWindow() {
-        map = new map::MapControl(this);
-        legend = new legend::LegendControl(this);
-        map->setGeometry(0, 0, 600, 600);
-        legend->setGeometry(600, 0, 200, 600);
-        resize(800, 600);
-        RegistraPrincipale(this);
-    }
-    ~MainWindow() override { RegistraPrincipale(nullptr); }
-    map::MapControl& MapMain() override { return *map; }
-    legend::LegendControl& MapLegend1() override { return *legend; }
-    bool PulsanteAbilitato(const QString&) const override { return true; }
-    void AbilitaPulsante(const QString&, bool) override {}
-    bool ComandoAbilitato(const QString&) const override { return true; }
-    void AbilitaComando(const QString&, bool) override {}
-    QStringList CodiciRegione() const override { return {}; }
-    void SelezionaRegione(int) override {}
-    void AvviaTimerScala() override {}
-    void ImpostaTitolo(const QString&) override {}
+    MainWindow() : benchdata::MainWindow(600, 600, 200, {}) {}
 
     void show(const QString& layerName) {
         while (map->Layers().Count() > 0)
@@ -66,9 +49,6 @@ public:
         Legenda::get().TemaAttivo = layerName;
         ini::get().strTabella = layerName;
     }
-
-    map::MapControl* map;
-    legend::LegendControl* legend;
 };
 
 MainWindow& mainWindow() {

@@ -49,6 +49,22 @@ CodePage CodePageOf(const QString& encoding) {
     return CodePage::Other;
 }
 
+void AppendUtf8(const QString& text, std::string& out) {
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    qsizetype ascii = 0;
+    while (ascii < n && s[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii < n) {
+        const QByteArray bytes = text.toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    out.reserve(out.size() + size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        out.push_back(char(s[i].unicode()));
+}
+
 bool IsAscii(const char* bytes, int length) {
     for (int i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)

@@ -19,6 +19,9 @@ void DecodeToUtf8(CodePage page, const char* bytes, int length, std::string& out
 // becomes '?'.
 void EncodeFromUtf8(CodePage page, const char* text, int length, std::string& out);
 
+// Appends `text` as UTF-8 to `out`; text that is all ASCII is copied without Qt's codec.
+void AppendUtf8(const QString& text, std::string& out);
+
 // True when `bytes` holds only ASCII, which every code page here writes alike.
 bool IsAscii(const char* bytes, int length);
 

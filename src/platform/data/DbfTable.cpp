@@ -96,6 +96,11 @@ std::string_view trimmed(const char* at, int width) {
     return {at, size_t(end - at)};
 }
 
+// A numeric field that holds no number: blank, or stars as other programs write it.
+bool missingNumber(std::string_view text) {
+    return text.empty() || text.front() == '*';
+}
+
 // The leading number of a numeric field's text, as C's strtod reads it (0 when none).
 double numberOf(std::string_view text) {
     const char* first = text.data();
@@ -520,7 +525,7 @@ std::string_view DbfFile::text(const char* record, int field) const {
 
 bool DbfFile::number(const char* record, int field, double& value) const {
     const std::string_view t = text(record, field);
-    if (t.empty() || t.front() == '*')
+    if (missingNumber(t))
         return false;
     const DbfField& f = header_.fields[field];
     value = f.decimals == 0 && f.width <= 9 ? double(integerOf(t)) : numberOf(t);
@@ -592,16 +597,14 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                 const std::string_view text = file.text(record, i);
                 switch (fields[i].type) {
                 case FieldType::Long:
-                case FieldType::Double: {
-                    double value = 0;
-                    if (!file.number(record, i, value))
+                case FieldType::Double:
+                    if (missingNumber(text))
                         sqlite3_bind_null(ins, p);
                     else if (fields[i].type == FieldType::Long)
                         sqlite3_bind_int64(ins, p, integerOf(text));
                     else
-                        sqlite3_bind_double(ins, p, value);
+                        sqlite3_bind_double(ins, p, numberOf(text));
                     break;
-                }
                 case FieldType::Date: {
                     char iso[11];
                     if (isoDate(text, iso))

@@ -5,28 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/CodePage.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 
 namespace pdv::data {
-namespace {
-
-void toUtf8(const QString& text, std::string& out) {
-    const QChar* s = text.constData();
-    const qsizetype n = text.size();
-    out.resize(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i].unicode() >= 0x80) {
-            const QByteArray bytes = text.toUtf8();
-            out.assign(bytes.constData(), size_t(bytes.size()));
-            return;
-        }
-        out[size_t(i)] = char(s[i].unicode());
-    }
-}
-
-} // namespace
 
 void CreateMemoryTable(const SqliteConnection& connection, const QString& table,
                        const QList<FieldDef>& fields, const std::vector<QVariantList>& rows) {
@@ -52,7 +36,8 @@ void CreateMemoryTable(const SqliteConnection& connection, const QString& table,
                 if (v.typeId() == QMetaType::QString) {
                     const QString& text = *static_cast<const QString*>(v.constData());
                     std::string& out = utf8[size_t(i)];
-                    toUtf8(text, out);
+                    out.clear();
+                    AppendUtf8(text, out);
                     sqlite3_bind_text(ins, int(i) + 1, out.data(), int(out.size()), SQLITE_STATIC);
                 } else {
                     insert.bindValue(int(i) + 1, v);

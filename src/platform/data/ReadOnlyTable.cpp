@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <string>
 
+#include "platform/data/CodePage.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
@@ -255,19 +256,7 @@ Registry& registryOf(const SqliteConnection& connection) {
 void appendText(Rows& rows, Cell& cell, const QString& text) {
     cell.type = SQLITE_TEXT;
     cell.offset = qint64(rows.texts.size());
-    const qsizetype n = text.size();
-    const QChar* s = text.constData();
-    qsizetype i = 0;
-    while (i < n && s[i].unicode() < 0x80)
-        ++i;
-    if (i == n) {
-        rows.texts.reserve(rows.texts.size() + size_t(n));
-        for (qsizetype k = 0; k < n; ++k)
-            rows.texts.push_back(char(s[k].unicode()));
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        rows.texts.append(utf8.constData(), size_t(utf8.size()));
-    }
+    AppendUtf8(text, rows.texts);
     cell.length = int(qint64(rows.texts.size()) - cell.offset);
 }
 
