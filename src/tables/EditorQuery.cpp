@@ -1,4 +1,6 @@
 #include "tables/EditorQuery.h"
+#include "platform/data/Database.h"
+#include "platform/win/AppError.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -17,8 +19,8 @@
 
 namespace pdv {
 
-const std::array<const char*, 11> EditorQuery::kOperatori = {
-    "=", "<>", "and", ">", ">=", "or", "<", "<=", "not", "(", ")"};
+const std::array<const char*, 11> EditorQuery::kOperatori = {"=", "<>", "and", ">", ">=", "or",
+                                                             "<", "<=", "not", "(", ")"};
 
 EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
     auto* campi = new QLabel(QStringLiteral("Campi:"), this);
@@ -213,6 +215,31 @@ void EditorQuery::txtQuery_Change() {
 
 void EditorQuery::Annulla() {
     txtQuery->clear();
+}
+
+int TipoCampoQuery(const QString& folder, const QString& table, const QString& code) {
+    try {
+        auto db = data::Database::open(folder, QStringLiteral("DBASE IV"), true);
+        for (const data::FieldDef& f : db->tableDef(table)) {
+            if (f.name.compare(code, Qt::CaseInsensitive) == 0)
+                return int(f.type);
+        }
+        return 0;
+    } catch (const AppError& e) {
+        return e.number() == err::DbFieldCountMismatch ? -1 : 0;
+    }
+}
+
+QStringList ValoriCampoQuery(const QString& folder, const QString& table, const QString& code) {
+    auto db = data::Database::open(folder, QStringLiteral("DBASE IV"), true);
+    data::Recordset rs = db->openRecordset(
+        QStringLiteral("Select distinct [%1] from [%2] ORDER BY [%1] Asc;").arg(code, table));
+    QStringList values;
+    for (const QVariantList& row : rs.rows()) {
+        if (!row.value(0).isNull())
+            values << row.value(0).toString();
+    }
+    return values;
 }
 
 } // namespace pdv

@@ -87,4 +87,12 @@ private:
     bool inAnteprima_ = false;
 };
 
+// The type code of field `code` of `table` in the dBase folder `folder` (FieldType), 0 when
+// the table has no such field or cannot be read, -1 when the field's name is not valid.
+int TipoCampoQuery(const QString& folder, const QString& table, const QString& code);
+
+// The distinct values of field `code` of `table` in the dBase folder `folder`, in order,
+// Nulls left out: the value list of a query builder.
+QStringList ValoriCampoQuery(const QString& folder, const QString& table, const QString& code);
+
 } // namespace pdv

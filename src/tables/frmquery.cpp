@@ -176,29 +176,11 @@ void frmquery::Form_Load() {
 }
 
 int frmquery::tipo(const QString& table, const QString& code) const {
-    try {
-        auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
-        for (const data::FieldDef& f : db->tableDef(table)) {
-            if (f.name.compare(code, Qt::CaseInsensitive) == 0)
-                return int(f.type);
-        }
-        return 0;
-    } catch (const AppError& e) {
-        return e.number() == err::DbFieldCountMismatch ? -1 : 0;
-    }
+    return TipoCampoQuery(cartella_, table, code);
 }
 
 QStringList frmquery::RiempiValori(const QString& layer, const QString& code) const {
-    const QString table = Principale().MapMain().Layers(layer).Name();
-    auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
-    data::Recordset rs = db->openRecordset(
-        QStringLiteral("Select distinct [%1] from [%2] ORDER BY [%1] Asc;").arg(code, table));
-    QStringList values;
-    for (const QVariantList& row : rs.rows()) {
-        if (!row.value(0).isNull())
-            values << row.value(0).toString();
-    }
-    return values;
+    return ValoriCampoQuery(cartella_, Principale().MapMain().Layers(layer).Name(), code);
 }
 
 void frmquery::setEspansa(bool expanded) {

@@ -176,32 +176,12 @@ QString queryDbf::codice(const QString& caption) const {
 }
 
 int queryDbf::tipo(const QString& table, const QString& code) const {
-    try {
-        auto db = data::Database::open(CartellaLayer(Legenda::get().TemaAttivo),
-                                       QStringLiteral("DBASE IV"), true);
-        for (const data::FieldDef& f : db->tableDef(table)) {
-            if (f.name.compare(code, Qt::CaseInsensitive) == 0)
-                return int(f.type);
-        }
-        return 0;
-    } catch (const AppError& e) {
-        return e.number() == err::DbFieldCountMismatch ? -1 : 0;
-    }
+    return TipoCampoQuery(CartellaLayer(Legenda::get().TemaAttivo), table, code);
 }
 
 QStringList queryDbf::RiempiValori(const QString& table, const QString& caption) const {
     const QString source = categoriaMostrata() ? modTabelle::get().strTabellaCategoria : table;
-    const QString code = codice(caption);
-    auto db = data::Database::open(ini::get().strPathDbf, QStringLiteral("DBASE IV"), true);
-    data::Recordset rs = db->openRecordset(QStringLiteral("Select distinct [%1] from [%2] ORDER "
-                                                          "BY [%1] Asc;")
-                                               .arg(code, source));
-    QStringList values;
-    for (const QVariantList& row : rs.rows()) {
-        if (!row.value(0).isNull())
-            values << row.value(0).toString();
-    }
-    return values;
+    return ValoriCampoQuery(ini::get().strPathDbf, source, codice(caption));
 }
 
 void queryDbf::ripristina(const QString& source, long sel, long poss, const QString& where) {
