@@ -136,7 +136,7 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         EXPECT_FALSE(Utility::get().bolProgettoModificato);
         EXPECT_EQ(dialogs.calls().at(0).file.title, "Salva progetto");
     }
-    EXPECT_EQ(window.title, "Pendova") << "a save keeps the caption";
+    EXPECT_EQ(window.title, "Pendova - prova") << "a save names the project it wrote";
     const QStringList lines = win::ReadTextLines(project("prova.pdv"));
     EXPECT_EQ(lines.mid(0, 2), QStringList({"[PDV]", "DBFCOMMONT=c02s^"}));
     EXPECT_EQ(lines.at(2), "EXTENT=" + GestionePrj::get().strExtent);
