@@ -2,6 +2,7 @@
 #include "classification/frmClassificazione.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "platform/win/CreateObject.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/DatabaseAppoggio.h"
@@ -132,14 +134,8 @@ void ApriEditorLegenda(QWidget& owner) {
         return;
     }
     // Owned by the main window, which stays disabled behind it: a click there never buries it.
-    editor->winId();
-    if (QWindow* handle = editor->windowHandle()) {
-        owner.winId();
-        handle->setTransientParent(owner.windowHandle());
-    }
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    // Every way in comes here, an editor already open included.
+    win::ShowOwned(*editor, &owner);
 }
 
 // --- the window ---------------------------------------------------------------------------
@@ -147,8 +143,9 @@ void ApriEditorLegenda(QWidget& owner) {
 frmClassificazione::frmClassificazione() : servizi_(std::make_unique<Servizi>(*this)) {
     setObjectName(QStringLiteral("frmClassificazione"));
     setWindowTitle(QStringLiteral("Editor della Legenda"));
-    setWindowFlag(Qt::Window);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // A dialog-type window: the window manager keeps it above the main window it belongs to.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     RegistraEditorLegenda(servizi_.get());
@@ -644,6 +641,26 @@ void frmClassificazione::resizeEvent(QResizeEvent* event) {
 void frmClassificazione::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Form_Resize();
+}
+
+// "Chiudi" is the default button: Enter closes the editor wherever the focus is, unless it is
+// on another button, which Enter then presses. Escape works as the close box.
+void frmClassificazione::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused && focused->isVisible() ? focused : cmdApply;
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmClassificazione::closeEvent(QCloseEvent* event) {

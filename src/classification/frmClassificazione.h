@@ -160,6 +160,7 @@ private slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -178,8 +179,10 @@ private:
     int righeClassi() const;
     map::LayerObj& layerAttivo() const;
     void azzeraSceltaCampo();
-    void classificaPerClassi(const QString& column);
+    // True when the column was classed.
+    bool classificaPerClassi(const QString& column);
     bool classiFallite(const QString& message);
+    void senzaClassi();
     void riempiClassi(map::LayerObj& layer, const QString& field,
                       const classify::ClassBreaksResult& result, bool quantili);
     bool riempiIndicatori(data::Database& db);

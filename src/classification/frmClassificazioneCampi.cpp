@@ -461,13 +461,14 @@ void frmClassificazione::cboIndicatori_Click() {
             Unique_value(leg.TemaAttivo, column);
             cboCategorie->setEnabled(true);
         } else {
-            classificaPerClassi(column);
+            const bool classi = classificaPerClassi(column);
             flxSimboli->setEnabled(true);
-            for (QWidget* w :
-                 {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cmdClassifica),
-                  static_cast<QWidget*>(cboRamp), static_cast<QWidget*>(cmdRamp),
-                  static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cboCategorie)})
+            for (QWidget* w : {static_cast<QWidget*>(cmdClassifica), static_cast<QWidget*>(cboCategorie)})
                 w->setEnabled(true);
+            // Without classes there is nothing to colour or apply.
+            for (QWidget* w : {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cboRamp),
+                               static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdOk)})
+                w->setEnabled(classi);
         }
     }
     leg.ParametriIncompleti = false;
@@ -559,7 +560,8 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         else if (flag == QLatin1String("0"))
             s.Outline = false;
     };
-    std::vector<long> colours(static_cast<size_t>(count));
+    // Each class a colour of its own, whatever the number of classes.
+    const std::vector<long> colours = ColoriValoriUnici(count);
     map::RendererRef renderer;
     if (valori.numerico) {
         auto r = std::make_shared<map::BreaksRenderer>();
@@ -570,7 +572,7 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         for (int i = 0; i < count; ++i) {
             r->setBreakValue(i, breaks[size_t(i)]);
             contorno(r->ClassSymbol(i), i);
-            colours[size_t(i)] = r->ClassSymbol(i).Color;
+            r->ClassSymbol(i).Color = colours[size_t(i)];
         }
         RendererValori.reset();
         RendererClassi = r;
@@ -585,7 +587,7 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         for (int i = 0; i < count; ++i) {
             r->setValueItem(i, valori.testi.at(i));
             contorno(r->ValueSymbol(i), i);
-            colours[size_t(i)] = r->ValueSymbol(i).Color;
+            r->ValueSymbol(i).Color = colours[size_t(i)];
         }
         RendererClassi.reset();
         RendererValori = r;
