@@ -1,7 +1,9 @@
 // The legend editor: its controls, its opening and the way it is reached.
 #include "classification/frmClassificazione.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QWindow>
 
 #include "app/Twips.h"
+#include "classification/AdattaTesti.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
 #include "classification/frmTipoClassificazione.h"
@@ -292,6 +295,21 @@ void frmClassificazione::buildControls() {
     cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
     place(cmdInfo, 4380, 960, 1080, 375);
 
+    // Captions whole at any font, drop-downs as wide as their items.
+    classify::AllargaDidascalia(*lblTema, lblTemaAttivo);
+    classify::AllargaDidascalia(*lblTipoLegenda, cboTipoLegenda);
+    classify::AllargaDidascalia(*lblCampo, cboCampo);
+    classify::AllargaDidascalia(*chkAltriCampi, cboAltriCampi);
+    classify::AllargaDidascalia(*lblRamp, cboRamp);
+    classify::AllargaDidascalia(*lblSingoloSimbolo, ShapeClick1);
+    classify::AllargaDidascalia(*Label1, cboCategorie);
+    classify::AllargaDidascalia(*Label2, cboIndicatori);
+    classify::AllargaDidascalia(*lblFonte, lblFonteTxt);
+    classify::AllargaDidascalia(*lblAnno, lblAnnoTxt);
+    for (win::ListComboBox* combo :
+         {cboTipoLegenda, cboCampo, cboAltriCampi, cboRamp, cboCategorie, cboIndicatori})
+        classify::TendinaIntera(*combo);
+
     using F = frmClassificazione;
     connect(cboTipoLegenda, &win::ListComboBox::Click, this, [this] { evento(&F::cboTipoLegenda_Click); });
     connect(cboRamp, &win::ListComboBox::Click, this, [this] { evento(&F::cboRamp_Click); });
@@ -300,6 +318,7 @@ void frmClassificazione::buildControls() {
     connect(cboIndicatori, &win::ListComboBox::Click, this, [this] { evento(&F::cboIndicatori_Click); });
     connect(cboCategorie, &win::ListComboBox::Click, this, [this] { evento(&F::cboCategorie_Click); });
     cboCategorie->installEventFilter(this);
+    cboIndicatori->installEventFilter(this);
     connect(chkAltriCampi, &win::ListCheckBox::Click, this, [this] { evento(&F::chkAltriCampi_Click); });
     connect(chkOutline, &win::ListCheckBox::Click, this, [this] { evento(&F::chkOutline_Click); });
     connect(cmdRamp, &QPushButton::clicked, this, [this] { evento(&F::cmdRamp_Click); });
@@ -342,6 +361,15 @@ void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
 bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cboCategorie && event->type() == QEvent::FocusOut)
         evento(&frmClassificazione::cboCategorie_LostFocus);
+    // A list one can type in keeps Enter and Escape to itself; the window's keys come first.
+    if ((watched == cboCategorie || watched == cboIndicatori) &&
+        event->type() == QEvent::KeyPress && !static_cast<QComboBox*>(watched)->view()->isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ours = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          key->key() == Qt::Key_Escape;
+        if (ours && tastoFinestra(*key))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -645,19 +673,27 @@ void frmClassificazione::showEvent(QShowEvent* event) {
 
 // "Chiudi" is the default button: Enter closes the editor wherever the focus is, unless it is
 // on another button, which Enter then presses. Escape works as the close box.
-void frmClassificazione::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+bool frmClassificazione::tastoFinestra(const QKeyEvent& event) {
+    if (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)
+        return false;
+    const int key = event.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QPushButton* button = focused && focused->isVisible() ? focused : cmdApply;
         if (button->isEnabled() && button->isVisible())
             button->click();
-        event->accept();
-        return;
+        return true;
     }
-    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
+    if (key == Qt::Key_Escape) {
         close();
+        return true;
+    }
+    return false;
+}
+
+void frmClassificazione::keyPressEvent(QKeyEvent* event) {
+    if (tastoFinestra(*event)) {
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -10,6 +10,7 @@
 #include "services/EditorLegenda.h"
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -166,6 +167,8 @@ protected:
 
 private:
     void buildControls();
+    // Enter and Escape as the window's own keys; true when the key was one of them.
+    bool tastoFinestra(const QKeyEvent& event);
     // Runs an event handler: at the outermost level its failure is shown; inside another
     // handler it is kept for the code that made the choice.
     void evento(void (frmClassificazione::*handler)());

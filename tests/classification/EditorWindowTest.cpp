@@ -82,6 +82,7 @@ TEST_F(OnEditor, EnterAndEscapeCloseTheEditor) {
         {"Enter on the legend type", Qt::Key_Return, [](Editor& e) { return e.cboTipoLegenda; }},
         {"keypad Enter on the grid", Qt::Key_Enter, [](Editor& e) { return e.flxSimboli; }},
         {"Enter on the field list", Qt::Key_Return, [](Editor& e) { return e.cboCampo; }},
+        {"Escape on the grid", Qt::Key_Escape, [](Editor& e) { return e.flxSimboli; }},
         {"Escape on the legend type", Qt::Key_Escape, [](Editor& e) { return e.cboTipoLegenda; }},
     };
     for (const auto& c : cases) {
@@ -94,6 +95,17 @@ TEST_F(OnEditor, EnterAndEscapeCloseTheEditor) {
         processDeferredDeletes();
         EXPECT_FALSE(pdv::frmClassificazioneLoaded());
         EXPECT_TRUE(main_->isEnabled());
+    }
+
+    // The lists of a mountain-community layer one can type in.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Editor& e = openEditor("commont");
+        chooseType(2);
+        e.cboCategorie->setListIndex(0);
+        e.cboIndicatori->setListIndex(0);
+        QTest::keyClick(key == Qt::Key_Return ? e.cboIndicatori : e.cboCategorie, key);
+        processDeferredDeletes();
+        EXPECT_FALSE(pdv::frmClassificazioneLoaded()) << "key " << int(key);
     }
 
     Editor& e = openEditor("mari");
