@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include "app/frmMain.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
+#include "classification/frmTipoClassificazione.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/map/AttributeTable.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
@@ -24,6 +27,7 @@
 #include "platform/win/ListComboBox.h"
 #include "platform/win/Owner.h"
 #include "services/Legenda.h"
+#include "services/ModPendova.h"
 #include "support/ScriptedDialogs.h"
 
 namespace classtest {
@@ -213,6 +217,56 @@ TEST_F(OnEditor, ARefusedApplicaKeepsTheMissingIndicatorWarning) {
     }
     EXPECT_TRUE(pdv::frmClassificazioneLoaded());
     pdv::Legenda::get().ParametriIncompleti = false;
+}
+
+// Eight regular intervals of a two-decimal indicator of the mountain communities: applied,
+// and again as the settings file restores them after the editor closes, every community is
+// drawn as the row whose range holds its value.
+TEST_F(OnEditor, EveryCommunityIsDrawnAsTheRowThatHoldsItsValue) {
+    Editor& e = openEditor("commont");
+    chooseType(2);
+    e.cboCategorie->setListIndex(e.cboCategorie->findText("Insediamenti"));
+    e.cboIndicatori->setListIndex(e.cboIndicatori->findText("Località abitate per comune"));
+    const QString field = pdv::ModPendova::get().CodiceIndicatore;
+    e.cmdClassifica->click();
+    ASSERT_TRUE(pdv::frmTipoClassificazioneLoaded());
+    class pdv::frmTipoClassificazione& d = pdv::frmTipoClassificazione();
+    d.cboNumClassi->setListIndex(d.cboNumClassi->findText("8"));
+    d.cboClassificazione->setListIndex(1);
+    d.cmdOk->click();
+    processDeferredDeletes();
+    ASSERT_EQ(e.flxSimboli->Rows(), 2 + 2 * 8);
+    QStringList rows;
+    for (int k = 0; k < 8; ++k)
+        rows << e.flxSimboli->TextMatrix(2 * k + 2, 3);
+    EXPECT_TRUE(rows[1].contains(',')) << rows[1].toStdString();
+    apply();
+
+    const auto drawnAsItsRow = [&](const char* when) {
+        SCOPED_TRACE(when);
+        pdv::map::LayerObj& layer = main_->MapMain->Layers(QString("commont"));
+        const auto* r = dynamic_cast<const pdv::map::BreaksRenderer*>(layer.Renderer().get());
+        ASSERT_NE(r, nullptr);
+        const pdv::map::AttributeTable* table = layer.attributesOrNull();
+        ASSERT_NE(table, nullptr);
+        const int column = table->fieldIndex(field);
+        ASSERT_GE(column, 0);
+        int communities = 0;
+        for (double v : table->numbers(column)) {
+            if (std::isnan(v))
+                continue;
+            ++communities;
+            int holder = -1;
+            for (int k = 0; k < rows.size(); ++k)
+                if (pdv::ValoreInferiore(rows[k]) <= v && v <= pdv::ValoreSuperiore(rows[k]))
+                    holder = k;
+            EXPECT_EQ(r->classOf(v), holder) << v << " among " << rows.join('|').toStdString();
+        }
+        EXPECT_GT(communities, 0);
+    };
+    drawnAsItsRow("applied");
+    closeEditor();
+    drawnAsItsRow("restored from the settings file");
 }
 
 // The twenty region codes of the municipalities: twenty colours, in the grid and on the map.
