@@ -1,6 +1,11 @@
 // The legend editor as a window of its own above the main window, its keys, what a failed
 // classification or a refused "Applica" leaves behind, and the colours of unique values.
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScrollBar>
 #include <QColor>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -14,6 +19,7 @@
 #include "EditorFixture.h"
 #include "app/ToolBar.h"
 #include "app/frmMain.h"
+#include "classification/AdattaTesti.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmTipoClassificazione.h"
@@ -25,6 +31,7 @@
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/Owner.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -267,6 +274,69 @@ TEST_F(OnEditor, EveryCommunityIsDrawnAsTheRowThatHoldsItsValue) {
     drawnAsItsRow("applied");
     closeEditor();
     drawnAsItsRow("restored from the settings file");
+}
+
+// Captions keep their whole text at the default size, drop-downs are as wide as their items,
+// a long source shows whole as a tool tip, and the grid needs no horizontal scroll bar.
+TEST_F(OnEditor, TextsAreShownWhole) {
+    Editor& e = openEditor("commont");
+    chooseType(2);
+    e.cboCategorie->setListIndex(e.cboCategorie->findText("Insediamenti"));
+    e.cboIndicatori->setListIndex(0);
+    e.cmdClassifica->click();
+    class pdv::frmTipoClassificazione& d = pdv::frmTipoClassificazione();
+    const struct {
+        const char* name;
+        QWidget* caption;
+        QWidget* next;
+    } captions[] = {
+        {"Tema attivo:", e.lblTema, e.lblTemaAttivo},
+        {"Tipo di legenda:", e.lblTipoLegenda, e.cboTipoLegenda},
+        {"Altri Campi:", e.chkAltriCampi, e.cboAltriCampi},
+        {"Scale di colori", e.lblRamp, e.cboRamp},
+        {"Fonte:", e.lblFonte, e.lblFonteTxt},
+        {"Anno:", e.lblAnno, e.lblAnnoTxt},
+        {"Categoria", e.Label1, e.cboCategorie},
+        {"Indicatore", e.Label2, e.cboIndicatori},
+        {"Numero di classi:", d.lblNumClassi, d.cboNumClassi},
+        {"Tipo:", d.lblClassificazione, d.cboClassificazione},
+    };
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(c.caption->width(), c.caption->sizeHint().width());
+        EXPECT_GE(c.next->x(), c.caption->x() + c.caption->width());
+    }
+    for (QComboBox* combo : {static_cast<QComboBox*>(e.cboCategorie),
+                             static_cast<QComboBox*>(e.cboIndicatori),
+                             static_cast<QComboBox*>(e.cboRamp),
+                             static_cast<QComboBox*>(d.cboClassificazione)}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        const QFontMetrics fm(combo->view()->font());
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_GT(combo->view()->minimumWidth(), fm.horizontalAdvance(combo->itemText(i)))
+                << combo->itemText(i).toStdString();
+        EXPECT_EQ(combo->toolTip(), combo->currentText());
+    }
+    d.cmdCancel->click();
+    processDeferredDeletes();
+
+    const QString source = QString("Istituto nazionale di statistica, ").repeated(4);
+    pdv::classify::TestoInSpazio(*e.lblFonteTxt, source);
+    EXPECT_EQ(e.lblFonteTxt->toolTip(), source);
+    EXPECT_LE(QFontMetrics(e.lblFonteTxt->font()).horizontalAdvance(e.lblFonteTxt->text()),
+              e.lblFonteTxt->contentsRect().width());
+
+    // 32 classes: the vertical scroll bar comes, the horizontal one does not.
+    pdv::ModPendova::get().NumClassi = 32;
+    e.cboIndicatori->setListIndex(1);
+    ASSERT_EQ(e.flxSimboli->Rows(), 2 + 2 * 32);
+    e.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e.flxSimboli->verticalScrollBar()->isVisible());
+    EXPECT_EQ(e.flxSimboli->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(e.flxSimboli->TextMatrix(0, 1), "Simbolo");
+    EXPECT_GE(e.flxSimboli->ColWidth(1) / pdv::win::TwipsPerPixel(e.flxSimboli),
+              QFontMetrics(e.flxSimboli->font()).horizontalAdvance("Simbolo") + 6);
 }
 
 // The twenty region codes of the municipalities: twenty colours, in the grid and on the map.
