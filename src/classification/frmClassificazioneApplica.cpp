@@ -32,6 +32,7 @@
 #include "services/RipristinoLegenda.h"
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
+#include "services/ini.h"
 
 namespace pdv {
 namespace {
@@ -52,6 +53,35 @@ long valoreIniziale(const QString& text) {
 
 QString programFolder() {
     return AppPath();
+}
+
+// After a failed write the settings file still holds the drawing it held: the map and the
+// legend show that again, so that what the user sees is what a reopened project shows. The
+// editor keeps its classes and the state it works with.
+void mostraDisegnoSalvato(const QString& nome) {
+    ModPendova& m = ModPendova::get();
+    ini& in = ini::get();
+    GestionePrj& g = GestionePrj::get();
+    const int numClassi = m.NumClassi;
+    const int tipo = in.intTipoClassificazione;
+    const QString fileIni = in.strFileIni;
+    const map::StringList label = g.colLabel, structJoin = g.colStructJoin;
+    try {
+        ApplicaTemaIniSenzaMessaggi(nome);
+    } catch (const std::exception&) {
+        // the failure already on its way is the one the user hears of
+    }
+    m.NumClassi = numClassi;
+    in.intTipoClassificazione = tipo;
+    in.strFileIni = fileIni;
+    g.colLabel = label;
+    g.colStructJoin = structJoin;
+    FinestraPrincipale& main = Principale();
+    const int entry = main.MapLegend1().ActiveEntry();
+    main.MapLegend1().RebuildEntries(nome, main.MapMain().Layers(nome).Renderer(),
+                                     DatabaseAppoggio::Percorso(), QString(), programFolder());
+    main.MapLegend1().setEntryActive(entry, true);
+    main.MapMain().Refresh();
 }
 
 } // namespace
@@ -157,7 +187,10 @@ void frmClassificazione::cmdOk_Click() {
                 else
                     s.Color = flxSimboli->CellBackColorAt(2 * k + 2, 1);
             }
-            layer.setRenderer(layer.Renderer()); // the classes changed in place: redraw
+            // The editor's own classes go on the layer, even where a failed write had put
+            // the stored drawing back in their place.
+            layer.setRenderer(leg.UsaRendererClassi ? map::RendererRef(RendererClassi)
+                                                    : map::RendererRef(RendererValori));
         }
 
         if (leg.LegendaModificata) {
@@ -170,7 +203,12 @@ void frmClassificazione::cmdOk_Click() {
         QString shp = layer.File();
         if (!shp.contains(QLatin1String(".shp"), Qt::CaseInsensitive))
             shp += QStringLiteral(".shp");
-        ScriviIniLegenda(nome, field, shp);
+        try {
+            ScriviIniLegenda(nome, field, shp);
+        } catch (...) {
+            mostraDisegnoSalvato(nome);
+            throw;
+        }
 
         const int entry = main.MapLegend1().ActiveEntry();
         flxSimboli->setCol(1);

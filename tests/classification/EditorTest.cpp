@@ -28,6 +28,7 @@
 #include "services/Legenda.h"
 #include "services/Utility.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WriteFaults.h"
 
 namespace classtest {
 namespace {
@@ -198,6 +199,36 @@ TEST_F(OnEditor, AFailedApplyLeavesTheOldFileAndTheEditorUsable) {
     EXPECT_EQ(dialogs.calls()[0].icon, MsgBoxIcon::Critical);
     EXPECT_TRUE(e.cmdApply->isEnabled());
     EXPECT_FALSE(pdv::win::IsHourglass());
+}
+
+TEST_F(OnEditor, AfterAnApplyOnAFullDiskTheMapAndLegendShowWhatTheFileHolds) {
+    Editor& e = openEditor("mari");
+    ASSERT_EQ(iniValue("mari", "TIPOCLASSIFICAZIONE"), "0");
+    chooseType(1);
+    chooseField("MARE");
+    const QByteArray before = iniBytes("mari");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        pdvtest::FailingWrites full;
+        apply();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].icon, MsgBoxIcon::Critical);
+    }
+    EXPECT_EQ(iniBytes("mari"), before);
+    // The file holds the single symbol: so do the map and the legend.
+    EXPECT_FALSE(main_->MapMain->Layers(QString("mari")).Renderer());
+    EXPECT_TRUE(main_->MapLegend1->classLabels(entryOf("mari")).isEmpty());
+    EXPECT_EQ(main_->MapLegend1->ActiveEntry(), entryOf("mari"));
+
+    // The editor kept its classes: once the disk has room, they are applied.
+    ASSERT_TRUE(e.cmdApply->isEnabled());
+    apply();
+    EXPECT_EQ(iniValue("mari", "TIPOCLASSIFICAZIONE"), "1");
+    const auto renderer = main_->MapMain->Layers(QString("mari")).Renderer();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(main_->MapLegend1->classLabels(entryOf("mari")).size(), renderer->classCount());
+    EXPECT_GT(renderer->classCount(), 1);
 }
 
 TEST_F(OnEditor, ApplyRefusesAGridThatDisagreesWithTheRenderer) {
