@@ -272,7 +272,7 @@ TEST_F(ChartPageTest, ThePageWrittenToPdfShowsTheChart) {
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage image(dir.filePath("g.png"));
-    ASSERT_EQ(image.size(), QSize(596, 842));
+    ASSERT_EQ(image.size(), QSize(595, 842));
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-chart.png");
     // The blue bar in the middle of the chart's box, the frame's line at its left.

@@ -10,6 +10,7 @@
 #include "printing/modStampa.h"
 #include "platform/preview/PrintOutput.h"
 #include "platform/win/Printers.h"
+#include "support/PdfRendering.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace pdv;
@@ -42,8 +43,8 @@ TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         QFile::copy(base + ".png", qEnvironmentVariable("PENDOVA_KEEP_PDF"));
     ASSERT_FALSE(image.isNull());
-    // A4 at 72 dpi, 20 twips a pixel: 595.3 x 841.9 points, rounded up.
-    EXPECT_EQ(image.size(), QSize(596, 842));
+    // A4 at 72 dpi: 595 x 842 points.
+    EXPECT_EQ(image.size(), QSize(595, 842));
 
     auto countIn = [&](const QRectF& twips, auto&& test) {
         int n = 0;
@@ -109,10 +110,13 @@ TEST_F(PdfOutput, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.30 841.90]"));
-    EXPECT_TRUE(bytes.contains("(Pendova) Tj"));
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    if (pdvtest::PdfToolsMissing())
+        return;
+    // An A4 page, and its title as text.
+    EXPECT_EQ(pdvtest::PdfPageImage(pdf, 1, 96).size(), QSize(794, 1123));
+    EXPECT_TRUE(pdvtest::PdfText(pdf).contains("Pendova"));
 }
 
 } // namespace

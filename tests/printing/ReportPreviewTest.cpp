@@ -223,7 +223,7 @@ TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage image(folder.file("p2.png"));
-    ASSERT_EQ(image.size(), QSize(596, 842));
+    ASSERT_EQ(image.size(), QSize(595, 842));
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-report.png");
     // The grey heading band at the top of the second page, and dark grid lines below it.

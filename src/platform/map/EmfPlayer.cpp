@@ -84,6 +84,27 @@ struct FontObj {
 };
 using Object = std::variant<QPen, QBrush, FontObj>;
 
+// Drops the vertices of a line or ring that lie within one device pixel of the vertex kept
+// before them, measured through the painter's transform to the device.
+class Thinning {
+public:
+    explicit Thinning(const QTransform& toDevice) : t_(toDevice) {}
+    void add(QPolygonF& poly, const QPointF& p, bool last) {
+        const QPointF onDevice = t_.map(p);
+        if (!poly.isEmpty() && !last) {
+            const QPointF d = onDevice - kept_;
+            if (d.x() * d.x() + d.y() * d.y() < 1.0)
+                return;
+        }
+        poly << p;
+        kept_ = onDevice;
+    }
+
+private:
+    QTransform t_;
+    QPointF kept_;
+};
+
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
@@ -138,6 +159,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
     QColor textColor(Qt::black);
     Qt::FillRule fill = Qt::OddEvenFill;
     std::vector<QTransform> saved;
+    Thinning thin(painter.combinedTransform());
 
     for (const RecordInfo& rec : records_) {
         Reader r{data_.constData() + rec.offset, rec.size};
@@ -145,12 +167,14 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         auto fit = [&](std::uint32_t at, std::uint32_t n, std::uint32_t bytes) {
             return std::min(n, at < rec.size ? (rec.size - at) / bytes : 0u);
         };
+        // A vertex closer than one device pixel to the one before it adds nothing to what the
+        // device shows or prints; the last one stays, so rings keep their closing edge.
         auto points16 = [&](std::uint32_t at, std::uint32_t n) {
             n = fit(at, n, 4);
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
-                poly << QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2));
+                thin.add(poly, QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2)), i + 1 == n);
             return poly;
         };
         auto points32 = [&](std::uint32_t at, std::uint32_t n) {
@@ -158,7 +182,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
-                poly << QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4));
+                thin.add(poly, QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4)), i + 1 == n);
             return poly;
         };
         auto polyPoly = [&](bool small, bool closed) {
@@ -176,8 +200,10 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 rings.push_back(poly);
             }
             if (closed) {
-                painter.fillPath(path, brush);
-                painter.strokePath(path, pen);
+                // Fill and outline in one path: the device receives the rings once.
+                painter.setPen(pen);
+                painter.setBrush(brush);
+                painter.drawPath(path);
             } else {
                 painter.setPen(pen);
                 for (const auto& poly : rings)
@@ -260,6 +286,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             if (!saved.empty()) {
                 painter.setTransform(saved.back());
                 saved.pop_back();
+                thin = Thinning(painter.combinedTransform());
             }
             break;
         case EMR_RECTANGLE:
