@@ -24,6 +24,7 @@
 #include "services/DefinizioneReport.h"
 #include "services/Utility.h"
 #include "support/FakePrinters.h"
+#include "support/PdfRendering.h"
 #include "support/ReportTable.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -50,10 +51,10 @@ protected:
     }
 
     // Writes a report of `rows` rows as the table window's print command does, and opens it.
-    void report(int rows) {
+    void report(int rows, const QString& name = QStringLiteral("Comune")) {
         std::vector<QVariantList> data;
         for (int i = 0; i < rows; ++i)
-            data.push_back({QStringLiteral("Comune %1").arg(i), QString::number(i)});
+            data.push_back({QStringLiteral("%1 %2").arg(name).arg(i), QString::number(i)});
         pdvtest::WriteReportTable(DatabaseAppoggio::Percorso(), pdvtest::TextFields({"NOME", "N"}), data);
         Utility& u = Utility::get();
         u.strNumCampi = "2";
@@ -208,6 +209,29 @@ TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) 
         processDeferredDeletes();
         EXPECT_EQ(frmStampaTabellaLoaded(), nullptr);
     }
+}
+
+// The report in PDF, read back, matches the preview's picture page by page, and its Greek
+// and Polish names are embedded text.
+TEST_F(ReportPreviewTest, ReportPagesInPdfMatchThePreview) {
+    if (pdvtest::PdfToolsMissing())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    report(120, QStringLiteral("Ελλάδα Łódź"));
+    const preview::PreviewDocument& doc = window().VSPrinter1->Document();
+    ASSERT_GE(doc.pages.size(), 2u);
+    const QString pdf = folder.file("report.pdf");
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        const pdvtest::PreviewAndPdf both = pdvtest::RenderBothWays(doc, page, pdf, 96);
+        ASSERT_EQ(both.pdf.size(), both.preview.size());
+        const pdvtest::PageDifference d = pdvtest::ComparePages(both.preview, both.pdf, 12);
+        EXPECT_LT(d.worst, 40) << "at " << d.at.x() << "," << d.at.y();
+    }
+    const QString text = pdvtest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ελλάδα Łódź 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ελλάδα Łódź 119")));
+    for (const QString& font : pdvtest::PdfFonts(pdf))
+        EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
 }
 
 TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
