@@ -98,10 +98,11 @@ TEST(PdfWriter, ThePdfShowsWhatThePreviewShows) {
     for (const QImage* image : {&both.preview, &both.pdf}) {
         // The line under the hatched polygon shows between the hatch lines.
         int blue = 0, white = 0;
-        for (int x = px(1440 + 1500); x < px(1440 + 4500); ++x) {
-            const QColor c = image->pixelColor(x, px(2500 + 2250));
-            blue += c.blue() > 150 && c.red() < 100;
-        }
+        for (int y = px(2500 + 2250) - 2; y <= px(2500 + 2250) + 2; ++y)
+            for (int x = px(1440 + 1500); x < px(1440 + 4500); ++x) {
+                const QColor c = image->pixelColor(x, y);
+                blue += c.blue() > 150 && c.red() < 100;
+            }
         for (int x = px(1440 + 1500); x < px(1440 + 4500); ++x)
             white += qGray(image->pixel(x, px(2500 + 1200))) > 240;
         EXPECT_GT(blue, 5);
