@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include "platform/legend/LegendControl.h"
@@ -131,9 +132,10 @@ void BM_AperturaAnteprimaMappa(benchmark::State& state) {
         }
         // The window shown and its page painted, as the event loop would paint them.
         clock.start();
-        page->repaint();
-        page->VSPrinter->viewport()->repaint();
+        QApplication::processEvents();
+        const QPixmap shown = page->grab();
         msPaint += clock.nsecsElapsed() / 1e6;
+        ok = ok && !shown.isNull();
         ok = ok && composed(page->VSPrinter->Document());
     }
     const double n = std::max<double>(1, double(state.iterations()));
