@@ -251,11 +251,11 @@ TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-report.png");
     // The grey heading band at the top of the second page, and dark grid lines below it.
-    const auto heads = std::find_if(doc.pages[1].items.begin(), doc.pages[1].items.end(), [](const auto& item) {
+    const auto heads = std::find_if(doc.pages[1].content().begin(), doc.pages[1].content().end(), [](const auto& item) {
         const auto* b = std::get_if<preview::PageBox>(&item);
         return b && b->filled;
     });
-    ASSERT_NE(heads, doc.pages[1].items.end());
+    ASSERT_NE(heads, doc.pages[1].content().end());
     const auto& band = std::get<preview::PageBox>(*heads);
     int grey = 0, all = 0;
     for (int y = int(band.y1 / 20) + 1; y < int(band.y2 / 20); ++y)

@@ -92,7 +92,7 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.setClipRect(paper, Qt::IntersectClip);
     if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
         const ItemPainter draw{painter, dpi, devicePerTwip};
-        for (const PageItem& item : document.pages[size_t(pageIndex)].items)
+        for (const PageItem& item : document.pages[size_t(pageIndex)].content())
             std::visit(draw, item);
     }
     painter.restore();
