@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <sqlite3.h>
 
 #include "PrintFixture.h"
@@ -109,6 +110,31 @@ TEST_F(ReportPreviewTest, PagingStopsAtTheFirstAndLastPage) {
         }
         Unload_frmStampaTabella();
         processDeferredDeletes();
+    }
+}
+
+// A page number typed into the page box and confirmed with Enter is the page shown; a
+// number past the end shows the last page, and what is no number leaves the page as it was.
+TEST_F(ReportPreviewTest, ATypedPageNumberIsThePageShown) {
+    report(200);
+    class frmStampaTabella& w = window();
+    const int n = w.VSPrinter1->PageCount();
+    ASSERT_GT(n, 2);
+    struct Case {
+        const char* typed;
+        int page;
+    };
+    const Case cases[] = {{"2", 2}, {"due", 2}, {" 3 ", 3}, {"9999", n}, {"", n}, {"0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.Text1->setFocus();
+        w.Text1->selectAll();
+        QTest::keyClicks(w.Text1, QString::fromUtf8(c.typed));
+        if (QString::fromUtf8(c.typed).isEmpty())
+            w.Text1->clear();
+        QTest::keyClick(w.Text1, Qt::Key_Return);
+        EXPECT_EQ(w.VSPrinter1->ShownPage(), c.page);
+        EXPECT_EQ(w.Text1->text(), QString::number(c.page));
     }
 }
 
