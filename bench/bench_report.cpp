@@ -1,17 +1,23 @@
 // Speed of the table report: the report of all 7,904 municipalities with every column of
-// the shipped table, rendered into the print preview. Every iteration reads the definition
-// and TempRpt, lays out all pages and puts them in the preview; "first page" then paints the
-// page the window shows first, "all pages" paints every page as paging through them would.
-// TempRpt and the definition are written once, before: that is the report export's work.
+// the shipped table, rendered into the print preview, from the definition and TempRpt that
+// the report export writes (that is the export's work, done once before).
+// - BM_ReportPrimaPaginaAFreddo: the first page shown the first time in a fresh program: a
+//   new process (started and with its fonts in use, as a running program has them) reads the
+//   definition and the rows, lays the report out and paints page 1 as the preview shows it.
+//   Each iteration is such a process; the time is the one it measures itself.
+// - BM_ReportPrimaPaginaACaldo: the same again in a process that has shown a report before.
+// - BM_ReportTutteLePagine: every page painted, as paging through the whole report would.
 // Works on a copy of data/ in a temporary folder.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QPainter>
+#include <QProcess>
 #include <benchmark/benchmark.h>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/ReportEngine.h"
@@ -27,59 +33,135 @@ using namespace pdv;
 
 namespace {
 
-// Paints a page as the preview shows it at its fitted zoom on a full-HD screen.
-void paintPage(const preview::PreviewDocument& doc, int index) {
-    const QImage image = preview::RenderPage(doc, index, 77);
-    benchmark::DoNotOptimize(image.constBits());
-}
+QString g_self;   // this program, to start fresh copies of it
+QString g_folder; // the program folder with TempRpt written
 
-preview::VSPrinter& render(preview::VSPrinter& vs) {
-    preview::ReportEngine engine;
-    engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
-    engine.RenderReport(ResolveAppPath("dati/TempRpt.vrd"), vs);
-    return vs;
-}
+constexpr int kMinPages = 100; // 7,904 rows take hundreds of pages in either orientation
 
-void BM_ReportPrimaPagina(benchmark::State& state) {
-    preview::VSPrinter vs;
-    preview::ReportEngine engine;
-    engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
-    double msRead = 0, msLayout = 0, msPaint = 0;
+// Where the time of the first page goes, milliseconds.
+struct Phases {
+    double read = 0, layout = 0, paint = 0;
+};
+
+// The first page as the preview shows it at its fitted zoom on a full-HD screen: the
+// report rendered into the preview (what RenderReport does, its steps timed apart) and its
+// page 1 painted. Returns the page count.
+int firstPage(preview::VSPrinter& vs, Phases* phases = nullptr) {
     QElapsedTimer clock;
+    clock.start();
+    preview::ReportEngine engine;
+    engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
+    const preview::ReportDefinition d =
+        preview::ReadReportDefinition(ResolveAppPath("dati/TempRpt.vrd"));
+    preview::ReportData data = engine.ReadData(d);
+    const double read = double(clock.nsecsElapsed()) / 1e6;
+    preview::ReportEngine::Render(d, std::move(data), vs);
+    const double layout = double(clock.nsecsElapsed()) / 1e6;
+    const QImage image = preview::RenderPage(vs.Document(), 0, 77);
+    benchmark::DoNotOptimize(image.constBits());
+    if (phases)
+        *phases = {read, layout - read, double(clock.nsecsElapsed()) / 1e6 - layout};
+    // Page 1 holds the heading band and the first rows.
+    const preview::PreviewPage& p = vs.Document().pages.at(0);
+    if (image.isNull() || p.boxes().empty() || p.texts().size() < 100)
+        return 0;
+    return vs.PageCount();
+}
+
+// A fresh program's part: text drawn in the interface's font, as the main window and the
+// table window have drawn theirs before the report is asked for.
+void asARunningProgram() {
+    QImage window(400, 100, QImage::Format_RGB32);
+    QPainter painter(&window);
+    painter.drawText(10, 50, QStringLiteral("Comuni d'Italia 1.234"));
+}
+
+// The child process: prints the page count, then the milliseconds of its first page: in
+// all, reading, laying out, painting.
+int runFresh(const QString& folder) {
+    SetAppPathForTests(folder);
+    asARunningProgram();
+    QElapsedTimer clock;
+    clock.start();
+    preview::VSPrinter vs;
+    Phases phases;
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const int pages = firstPage(vs, &phases);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    std::printf("%d %.4f %.4f %.4f %.4f %.4f\n", pages, ms, phases.read, phases.layout,
+                phases.paint, cpu);
+    return 0;
+}
+
+void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
+    bool ok = true;
     for (auto _ : state) {
-        // The engine's own steps, timed apart: what RenderReport does in one call.
-        clock.start();
-        const preview::ReportDefinition d =
-            preview::ReadReportDefinition(ResolveAppPath("dati/TempRpt.vrd"));
-        const preview::ReportData data = engine.ReadData(d);
-        msRead += clock.nsecsElapsed() / 1e6;
-        clock.start();
-        preview::ReportEngine::Render(d, data, vs);
-        msLayout += clock.nsecsElapsed() / 1e6;
-        clock.start();
-        paintPage(vs.Document(), 0);
-        msPaint += clock.nsecsElapsed() / 1e6;
+        QProcess child;
+        child.start(g_self, {QStringLiteral("--primo-avvio"), g_folder});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            ok = false;
+            break;
+        }
+        const QStringList answer = QString::fromLatin1(child.readAllStandardOutput())
+                                       .trimmed()
+                                       .split(QLatin1Char(' '));
+        const int pages = answer.value(0).toInt();
+        const double ms = answer.value(1).toDouble();
+        if (pages < kMinPages || !(ms > 0)) {
+            ok = false;
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        state.counters["pages"] = pages;
+        state.counters["read_ms"] = answer.value(2).toDouble();
+        state.counters["layout_ms"] = answer.value(3).toDouble();
+        state.counters["paint_ms"] = answer.value(4).toDouble();
+        state.counters["cpu_ms"] = answer.value(5).toDouble();
     }
-    const double n = std::max<double>(1, double(state.iterations()));
-    state.counters["read_ms"] = msRead / n;
-    state.counters["layout_ms"] = msLayout / n;
-    state.counters["paint_ms"] = msPaint / n;
-    state.counters["pages"] = vs.PageCount();
-    if (vs.PageCount() < 100)
+    if (!ok)
+        state.SkipWithError("the fresh program did not show the report's first page");
+}
+
+void BM_ReportPrimaPaginaACaldo(benchmark::State& state) {
+    preview::VSPrinter vs;
+    firstPage(vs); // the report shown once before in this process
+    int pages = 0;
+    for (auto _ : state)
+        pages = firstPage(vs);
+    state.counters["pages"] = pages;
+    if (pages < kMinPages)
         state.SkipWithError("the report was not rendered");
 }
 
 void BM_ReportTutteLePagine(benchmark::State& state) {
     preview::VSPrinter vs;
+    int painted = 0;
     for (auto _ : state) {
-        render(vs);
-        for (int p = 0; p < vs.PageCount(); ++p)
-            paintPage(vs.Document(), p);
+        preview::ReportEngine engine;
+        engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
+        engine.RenderReport(ResolveAppPath("dati/TempRpt.vrd"), vs);
+        painted = 0;
+        for (int p = 0; p < vs.PageCount(); ++p) {
+            const QImage image = preview::RenderPage(vs.Document(), p, 77);
+            benchmark::DoNotOptimize(image.constBits());
+            painted += vs.Document().pages.at(std::size_t(p)).texts().empty() ? 0 : 1;
+        }
     }
     state.counters["pages"] = vs.PageCount();
+    if (vs.PageCount() < kMinPages || painted != vs.PageCount())
+        state.SkipWithError("a page of the report was not drawn");
 }
 
-BENCHMARK(BM_ReportPrimaPagina)
+BENCHMARK(BM_ReportPrimaPaginaAFreddo)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReportPrimaPaginaACaldo)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -95,14 +177,21 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc == 3 && std::strcmp(argv[1], "--primo-avvio") == 0)
+        return runFresh(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchdata::ProgramFolder folder;
+    g_self = QCoreApplication::applicationFilePath();
+    g_folder = folder.path();
     CreaTempRpt(ResolveAppPath("Italia"), "comuni.dbf",
                 "SELECT AREA, PERIMETER, LABEL, PRO_COM, COD_REG, COD_PRO, SIGLA, NOME_BIL, "
                 "POP2011, ALTITUD, CAPOLUOGO, PROG_MONT FROM comuni");
     ScriviTempRptVrd();
     benchdata::BoundsReporter reporter(
-        {{"BM_ReportPrimaPagina", 100, "report of 7,904 municipalities: first page shown"},
+        {{"BM_ReportPrimaPaginaAFreddo", 30,
+          "report of 7,904 municipalities: first page, first time in a program"},
+         {"BM_ReportPrimaPaginaACaldo", 30,
+          "report of 7,904 municipalities: first page, shown before (warm)"},
          {"BM_ReportTutteLePagine", 1000, "report of 7,904 municipalities: all pages"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,7 +1,9 @@
 // The legends of the map page: each chosen layer's caption and its classes or its single
 // symbol, in one column right of the map on a landscape page and in columns below the map
 // on a portrait page.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
@@ -18,6 +20,9 @@ namespace pdv {
 namespace {
 
 constexpr long kTypeMismatch = 13;
+const QString kLegendaIncompleta = QStringLiteral("Legenda incompleta: voci omesse");
+// The room of a portrait legend column for a caption, twips: the column less a gap.
+constexpr double kColonnaDidascalia = 1900;
 
 // A whole number as the settings files write colours and types; anything else is refused.
 qint64 NumeroIntero(const QString& text) {
@@ -42,6 +47,27 @@ QString Punti(std::initializer_list<double> values) {
     for (double v : values)
         parts.append(NumeroPolilinea(v));
     return parts.join(QLatin1Char(' '));
+}
+
+// The lines of a caption broken at blanks where the left part passes `entra`, each line
+// ending with its blank; a word that does not fit alone keeps its own line whole.
+QStringList RigheDidascalia(const QString& testo, const std::function<bool(const QString&)>& entra) {
+    QStringList righe;
+    QString resto = testo;
+    while (!entra(resto)) {
+        const int p = PuntoDiRottura(resto, QStringLiteral(" "), entra);
+        int taglio = p;
+        if (p <= 0) {
+            // No blank leaves a part that fits: the first word stands alone.
+            taglio = int(resto.indexOf(QLatin1Char(' '))) + 1;
+            if (taglio <= 0 || taglio >= resto.size())
+                break;
+        }
+        righe.append(resto.left(taglio));
+        resto = resto.mid(taglio);
+    }
+    righe.append(resto);
+    return righe;
 }
 
 } // namespace
@@ -141,7 +167,8 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
     const double W = vs.PageWidthTwips();
     const double H = vs.PageHeightTwips();
     const double destra = varDestraMappa.value_or(0);
-    for (long i = 0; i < colTemiStampa.Count(); ++i) {
+    bool tagliata = false; // a layer or a class did not fit
+    for (long i = 0; i < colTemiStampa.Count() && !tagliata; ++i) {
         LegendaTema t;
         try {
             t = PreparaLegenda(colTemiStampa.ItemAt(i), *db);
@@ -156,8 +183,10 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
         intYLegenda += 300;
         vs.setCursorX(destra + 200);
         vs.setCursorY(intYLegenda);
-        if (H - 1650 <= intYLegenda)
+        if (H - 1650 <= intYLegenda) {
+            tagliata = true;
             break;
+        }
         if (vs.MeasureText(t.didascalia) < W - 1600 - destra) {
             vs.PrintText(t.didascalia);
         } else {
@@ -192,8 +221,10 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
         }
         for (int k = 0; k < t.classi.size(); ++k) {
             colSimbolo = DividiCaret(colClassi.ItemAt(k) + QLatin1Char('^'));
-            if (H - 1650 <= intYLegenda)
+            if (H - 1650 <= intYLegenda) {
+                tagliata = true;
                 break;
+            }
             const double y1 = y0 + (k + 1) * 150.0, y2 = y1 + 100;
             vs.setFillColour(int(t.classi[k].colore));
             Campione(t.tipoSimbolo, true, t.classi[k].colore, x1, y1, x2, y2);
@@ -202,6 +233,17 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
             vs.PrintText(t.classi[k].etichetta);
             intYLegenda = ArrotondaPari(y2 + 150);
         }
+    }
+    if (tagliata) {
+        // What was left out is not lost without a word: the column ends with "…" and says
+        // that the legend is incomplete.
+        vs.setTextFontName(QStringLiteral("Small Fonts"));
+        vs.setTextFontSize(6);
+        vs.setCursorX(destra + 200);
+        vs.setCursorY(std::min<double>(intYLegenda - 100, H - 1500));
+        vs.PrintText(QStringLiteral("…"));
+        vs.setCursorX(destra + 200);
+        vs.PrintText(kLegendaIncompleta);
     }
 }
 
@@ -247,16 +289,19 @@ void frmStampaNew::DoLegendPortrait(map::StringList& colTemiStampa) {
         intYLegenda += 200;
         if (c > n)
             break;
-        if (t.didascalia.size() >= 28) {
-            const int p = PuntoDiRottura(t.didascalia, QStringLiteral(" "),
-                                         [](const QString& left) { return left.size() <= 20; });
-            if (p > 0) {
-                vs.PrintText(t.didascalia.left(p));
+        // A caption wider than its column goes on over more lines, broken at blanks by its
+        // measured width, so that it never runs over the next column's swatches.
+        const QStringList righe = RigheDidascalia(t.didascalia, [&](const QString& parte) {
+            return vs.MeasureText(parte) <= kColonnaDidascalia;
+        });
+        if (righe.size() > 1) {
+            vs.PrintText(righe[0]);
+            for (int r = 1; r < righe.size(); ++r) {
+                if (r > 1)
+                    intYLegenda += 150;
                 vs.setCursorX(X);
                 vs.setCursorY(intYLegenda);
-                vs.PrintText(t.didascalia.mid(p));
-            } else {
-                vs.PrintText(t.didascalia); // on one line, cut at the page's edge
+                vs.PrintText(righe[r]);
             }
             intYLegenda += 150;
         } else {

@@ -1,6 +1,7 @@
 #include "printing/frmStampaTabella.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -118,9 +119,9 @@ frmStampaTabella::frmStampaTabella() {
     }
     Text1 = new QLineEdit(fraToolBar);
     Text1->setObjectName(QStringLiteral("Text1"));
-    // The page number is only shown: typing into it moves nowhere.
-    Text1->setReadOnly(true);
     Text1->setAlignment(Qt::AlignCenter);
+    // A page number typed into the box and confirmed (Enter, or leaving the box) is shown.
+    connect(Text1, &QLineEdit::editingFinished, this, [this] { run([this] { MostraPaginaScritta(); }); });
     place(Text1, 1320, 180, 615, 225);
     lblTotale = new QLabel(fraToolBar);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
@@ -212,6 +213,15 @@ void frmStampaTabella::cmdSposta_Click(int index) {
     default:
         return;
     }
+    Text1->setText(QString::number(VSPrinter1->ShownPage()));
+}
+
+void frmStampaTabella::MostraPaginaScritta() {
+    bool ok = false;
+    const int typed = Text1->text().trimmed().toInt(&ok);
+    // Past the last page is the last page; what is no page number leaves the page shown.
+    if (ok)
+        VSPrinter1->setShownPage(std::clamp(typed, 1, std::max(1, VSPrinter1->PageCount())));
     Text1->setText(QString::number(VSPrinter1->ShownPage()));
 }
 

@@ -39,6 +39,8 @@ public:
     void Form_Load();
     void Form_Resize();
     void cmdSposta_Click(int index);
+    // Shows the page whose number was typed into Text1.
+    void MostraPaginaScritta();
     void Toolbar1_ButtonClick(const QString& key);
     QAction* Button(const QString& key) const;
 

@@ -119,6 +119,53 @@ TEST_F(ReportEngineTest, ValuesAreShownAsTheUserReadsThem) {
     EXPECT_EQ(texts.count("-"), 3);
 }
 
+// A portrait report of the municipalities' columns: every number and every heading word is
+// printed whole on one line, a column that only holds 0 stays narrow, and only the names
+// go on over more lines.
+TEST_F(ReportEngineTest, PortraitColumnsAreSizedByTheirWidestValueAndHeading) {
+    const QStringList names = {"AREA", "PERIMETER", "LABEL", "PRO_COM", "COD_REG", "COD_PRO",
+                               "SIGLA", "NOME_BIL", "POP2011", "ALTITUD", "CAPOLUOGO", "ZERI"};
+    QList<data::FieldDef> fields;
+    for (const QString& n : names)
+        fields.append({n,
+                       n == "LABEL" || n == "SIGLA" || n == "NOME_BIL" ? data::FieldType::Text
+                       : n == "AREA" || n == "PERIMETER"                ? data::FieldType::Double
+                                                                         : data::FieldType::Long,
+                       0, 0});
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({1009203.25 + i, 52341.5, QStringLiteral("San Giovanni in Persiceto %1").arg(i),
+                        1009203 + i, 8, 37, "BO", QStringLiteral("San Giovanni in Persiceto"),
+                        28159 + i, 21, 0, 0});
+    const auto& doc = render(fields, rows);
+    const PreviewPage& page = doc.pages.at(0);
+    const QStringList texts = textsOf(page);
+    for (const QString& n : names)
+        EXPECT_TRUE(texts.contains(n)) << n.toStdString();
+    for (const char* whole : {"1009203,25", "52341,5", "1009203", "28159", "BO"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(whole))) << whole;
+    const auto heads = headingCells(page);
+    ASSERT_EQ(heads.size(), std::size_t(names.size()));
+    // On the page's width.
+    EXPECT_LE(heads.back().x2, doc.widthTwips - 720 + 0.5);
+    // Heading cells one line high: no heading word broken.
+    const double headLine = preview::MeasureTwips(page.findText("AREA")->font, "Ag").height();
+    for (const PageBox& h : heads)
+        EXPECT_LT(h.y2 - h.y1, 2 * headLine);
+    // The column of zeros narrower than AREA's.
+    EXPECT_LT(heads[11].x2 - heads[11].x1, heads[0].x2 - heads[0].x1);
+    // Every text in its cell.
+    const auto boxes = page.boxes();
+    for (const PageText& t : page.texts()) {
+        if (t.y < 1440 || t.y > doc.heightTwips - 1440 || t.text == "Pendova")
+            continue;
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
+            return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
+                   t.y + t.height <= b.y2 + 0.5;
+        })) << t.text.toStdString();
+    }
+}
+
 TEST_F(ReportEngineTest, ManyColumnsAreFittedToThePrintableWidthAndWrapped) {
     QStringList names;
     QVariantList row;
@@ -242,18 +289,27 @@ TEST_F(ReportEngineTest, LockedDatabaseIsReported) {
 
 TEST(ReportColumns, WidthsFitThePrintableWidth) {
     struct Case {
+        const char* name;
         std::vector<double> natural;
+        std::vector<double> minimum;
         double available;
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {{1000, 2000}, 9000, {1000, 2000}},                 // room enough: as they are
-        {{1000, 6000, 8000}, 9000, {1000, 4000, 4000}},     // the wide ones share the rest
-        {{500, 500, 500, 9000}, 3000, {500, 500, 500, 1500}},
-        {{4000, 4000, 4000}, 6000, {2000, 2000, 2000}},
+        {"room enough: as they are", {1000, 2000}, {1000, 500}, 9000, {1000, 2000}},
+        {"numbers keep their width, the text shares the rest",
+         {1000, 6000, 8000}, {1000, 6000, 2000}, 9000, {1000, 6000, 2000}},
+        {"the room left goes by what each would take more",
+         {1000, 5000, 9000}, {1000, 1000, 1000}, 9000, {1000, 3000, 5000}},
+        {"a column that only holds 0 stays narrow",
+         {500, 500, 500, 9000}, {500, 500, 500, 1000}, 3000, {500, 500, 500, 1500}},
+        {"not even the minimums fit: the minimums", {4000, 4000}, {3000, 3500}, 6000,
+         {3000, 3500}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(preview::FitColumnWidths(c.natural, c.available), c.expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(preview::FitColumnWidths(c.natural, c.minimum, c.available), c.expected);
+    }
 }
 
 TEST(ReportColumns, WrapBreaksAtBlanksAndInsideLongWords) {

@@ -22,6 +22,7 @@
 #include "printing/frmStampaGraph.h"
 #include "printing/modStampa.h"
 #include "support/FakePrinters.h"
+#include "support/PdfRendering.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace pdv;
@@ -44,6 +45,29 @@ void copyChart(QSizeF size) {
         QPainter p(&generator);
         p.fillRect(QRect(QPoint(), px), Qt::white);
         p.fillRect(QRect(px.width() / 4, px.height() / 4, px.width() / 2, px.height() / 2), Qt::blue);
+    }
+    QImage bitmap(px, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    win::SetClipboardPicture({svg, size, bitmap});
+}
+
+// A chart whose series are drawn 40 % transparent over a black gridline band, as the chart
+// window's picture of an area chart holds them.
+void copyTransparentChart(QSizeF size) {
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    const QSize px(int(size.width() * 96 / 2540), int(size.height() * 96 / 2540));
+    generator.setSize(px);
+    generator.setViewBox(QRect(QPoint(), px));
+    {
+        QPainter p(&generator);
+        p.fillRect(QRect(QPoint(), px), Qt::white);
+        p.fillRect(QRect(px.width() * 2 / 5, 0, px.width() / 5, px.height()), Qt::black);
+        p.fillRect(QRect(px.width() / 5, px.height() / 4, px.width() * 3 / 5, px.height() / 2),
+                   QColor(0, 0, 255, 153));
     }
     QImage bitmap(px, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
@@ -259,6 +283,32 @@ TEST_F(ChartPageTest, AChartAsLargeAsTheWindowAllowsStaysOnThePage) {
     }
 }
 
+// The chart page in PDF, read back, matches the preview's picture: the transparent series
+// lets the band behind it show, and the title in Greek and Polish is embedded text.
+TEST_F(ChartPageTest, ThePageInPdfMatchesThePreview) {
+    if (pdvtest::PdfToolsMissing())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    copyTransparentChart(QSizeF(6000, 4000));
+    class frmStampaGraph& p = ApriStampaGrafico(&chart, "Indice di vecchiaia 2001");
+    modStampaGrafico::get().strTitoloGrafico = QStringLiteral("Ελλάδα Łódź");
+    p.DoGraphics();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("grafico.pdf");
+    const pdvtest::PreviewAndPdf both =
+        pdvtest::RenderBothWays(p.VSPrinter->Document(), 0, pdf, 96);
+    ASSERT_EQ(both.pdf.size(), both.preview.size());
+    const pdvtest::PageDifference d = pdvtest::ComparePages(both.preview, both.pdf, 12);
+    EXPECT_LT(d.worst, 40) << "at " << d.at.x() << "," << d.at.y();
+    // Where the series crosses the band: dark blue, not the series' full colour.
+    const QRectF box = p.Geometria().immagine;
+    const QColor crossing =
+        both.pdf.pixelColor(int(box.center().x() * 96 / 1440), int(box.center().y() * 96 / 1440));
+    EXPECT_LT(crossing.blue(), 180);
+    EXPECT_TRUE(pdvtest::PdfText(pdf).contains(QStringLiteral("Ελλάδα Łódź")));
+    for (const QString& font : pdvtest::PdfFonts(pdf))
+        EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
+}
+
 TEST_F(ChartPageTest, ThePageWrittenToPdfShowsTheChart) {
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty())
@@ -272,7 +322,7 @@ TEST_F(ChartPageTest, ThePageWrittenToPdfShowsTheChart) {
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage image(dir.filePath("g.png"));
-    ASSERT_EQ(image.size(), QSize(596, 842));
+    ASSERT_EQ(image.size(), QSize(595, 842));
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-chart.png");
     // The blue bar in the middle of the chart's box, the frame's line at its left.

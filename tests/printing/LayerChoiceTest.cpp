@@ -57,7 +57,9 @@ TEST_F(LayerChoice, StampaWritesTheMapPictureAndOpensThePage) {
     EXPECT_FALSE(window.isEnabled());
     // Only the chosen layer's legend is printed.
     EXPECT_EQ(page().findText("REGIONI"), nullptr);
-    EXPECT_NE(page().findText("CAPOLUOGHI DI PROVINCIA"), nullptr);
+    // (its caption wider than a portrait legend column, on two lines)
+    EXPECT_NE(page().findText("CAPOLUOGHI DI "), nullptr);
+    EXPECT_NE(page().findText("PROVINCIA"), nullptr);
 }
 
 TEST_F(LayerChoice, NoPrinterSaysSoAndKeepsTheChoiceForNextTime) {

@@ -2,9 +2,13 @@
 
 #include "PrintFixture.h"
 #include "platform/map/MapControl.h"
+#include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
+#include "platform/legend/LegendControl.h"
+#include "platform/win/AppPath.h"
+#include "services/DatabaseAppoggio.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace pdv;
@@ -30,6 +34,29 @@ protected:
         return out;
     }
     static constexpr double kColumn = 12638 + 200; // the landscape legend column
+
+    // The texts of the page that together make up `caption`, one line after another, each
+    // checked to fit a portrait legend column (2000 twips, less a gap before the next).
+    std::vector<preview::PageText> captionLines(const QString& caption) const {
+        const auto texts = page().texts();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            QString joined;
+            std::vector<preview::PageText> lines;
+            for (std::size_t j = i; j < texts.size() && joined.size() < caption.size(); ++j) {
+                joined += texts[j].text;
+                lines.push_back(texts[j]);
+            }
+            if (joined != caption || !caption.startsWith(texts[i].text))
+                continue;
+            for (const auto& l : lines) {
+                EXPECT_LE(l.width, 1900) << l.text.toStdString();
+                EXPECT_EQ(l.x, lines[0].x);
+            }
+            return lines;
+        }
+        ADD_FAILURE() << "caption not found: " << caption.toStdString();
+        return {};
+    }
 };
 
 TEST_F(Legends, LandscapeCaptionAndFiveClasses) {
@@ -146,6 +173,43 @@ TEST_F(Legends, LandscapeStopsAtTheBottomInsideALayer) {
     EXPECT_EQ(page().findText("FIUMI"), nullptr) << "the next layer is not drawn at all";
 }
 
+// A landscape legend cut at the page's bottom ends with "…" and says on the page that it is
+// incomplete; a legend that fits says nothing of the kind.
+TEST_F(Legends, ACutLandscapeLegendSaysItIsIncomplete) {
+    const QString notice = QStringLiteral("Legenda incompleta: voci omesse");
+    struct Case {
+        const char* name;
+        int classes;
+        bool cut;
+    };
+    const Case cases[] = {{"classes left out", 80, true}, {"all in", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni("regioni", classes(c.classes));
+        writeIni("fiumi", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=1^1^0^255^0^"});
+        if (window.map->Layers().Count() == 0)
+            loadLayers({"fiumi", "regioni"});
+        class frmStampaNew& p = landscapePage();
+        const preview::PageText* dots = page().findText(QStringLiteral("…"));
+        const preview::PageText* said = page().findText(notice);
+        EXPECT_EQ(dots != nullptr, c.cut);
+        EXPECT_EQ(said != nullptr, c.cut);
+        if (c.cut && dots && said) {
+            // After the last swatch drawn, inside the page frame, in the legend column.
+            EXPECT_GT(dots->y, swatches().back().y2);
+            EXPECT_GT(said->y, dots->y);
+            EXPECT_LT(said->y + said->height, 11906 - 1440 + 800);
+            EXPECT_EQ(dots->x, kColumn);
+            EXPECT_LT(said->x + said->width, 16838 - 1440 + 800); // inside the frame
+        }
+        if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF")) // to look at the page
+            preview::RenderPage(document(), 0, 96).save(qEnvironmentVariable("PENDOVA_KEEP_PDF") +
+                                                         (c.cut ? "-legenda-cut.png" : "-legenda.png"));
+        p.Unload();
+        pdvtest::processDeferredDeletes();
+    }
+}
+
 TEST_F(Legends, PortraitUsesFiveColumnsAndNoMore) {
     for (const char* layer : {"regioni", "province", "laghi", "mari"})
         writeIni(layer, classes(60));
@@ -164,6 +228,39 @@ TEST_F(Legends, PortraitUsesFiveColumnsAndNoMore) {
     EXPECT_EQ(QPointF(first->x, first->y), QPointF(1000, 9271 + 50));
 }
 
+// Portrait captions shorter than 28 characters but wider than their column
+// ("CAPOLUOGHI DI PROVINCIA") are broken by their measured width and stay clear of the next
+// column's swatches.
+TEST_F(Legends, PortraitCaptionsAreBrokenByTheirWidthInTheColumn) {
+    struct Case {
+        const char* caption;
+        std::size_t lines;
+    };
+    const Case cases[] = {{"CAPOLUOGHI DI PROVINCIA", 2},
+                          {"COMUNITA' MONTANE DELLE REGIONI ITALIANE", 3},
+                          {"LAGHI", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        execSupport(QStringLiteral("UPDATE ALIASTEMI SET ALIAS = '%1' WHERE NOMETEMAORIGINALE = "
+                                   "'regioni'")
+                        .arg(QString::fromLatin1(c.caption).replace("'", "''")));
+        writeIni("regioni", classes(3));
+        if (window.map->Layers().Count() == 0)
+            loadLayers({"regioni"});
+        else // the legend shows the new caption
+            window.legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(),
+                                          QString(), AppPath());
+        class frmStampaNew& p = openPage();
+        const auto lines = captionLines(QString::fromLatin1(c.caption));
+        EXPECT_EQ(lines.size(), c.lines);
+        // The swatches start below the caption's last line.
+        ASSERT_FALSE(swatches().empty());
+        EXPECT_GT(swatches().front().y1, lines.back().y + lines.back().height - 60);
+        p.Unload();
+        pdvtest::processDeferredDeletes();
+    }
+}
+
 TEST_F(Legends, PortraitBreaksLongCaptionsAndLabels) {
     execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONI ITALIANE CON CONFINI' "
                 "WHERE NOMETEMAORIGINALE = 'regioni'");
@@ -178,11 +275,11 @@ TEST_F(Legends, PortraitBreaksLongCaptionsAndLabels) {
     // Without a place to break, a caption or a label is written whole on one line.
     EXPECT_NE(page().findText("PROVINCEITALIANECONICONFINIDIOGGI"), nullptr);
     EXPECT_NE(page().findText("Sopra_i_venticinquemila_abitanti"), nullptr);
-    const preview::PageText* first = page().findText("REGIONI ITALIANE ");
-    ASSERT_NE(first, nullptr);
-    const preview::PageText* second = page().findText("CON CONFINI");
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->y - first->y, 150);
+    // A caption wider than its column goes on over lines that each fit the column, broken
+    // at blanks, 150 twips apart.
+    const auto lines = captionLines("REGIONI ITALIANE CON CONFINI");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].y - lines[0].y, 150);
     const preview::PageText* label1 = page().findText("Da 1.000 a 25.000 ");
     const preview::PageText* label2 = page().findText("abitanti");
     ASSERT_NE(label1, nullptr);

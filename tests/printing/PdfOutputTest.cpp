@@ -6,10 +6,13 @@
 #include "PrintFixture.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
+#include "platform/map/LayerObj.h"
+#include "platform/map/MapControl.h"
 #include "printing/frmStampaNew.h"
 #include "printing/modStampa.h"
 #include "platform/preview/PrintOutput.h"
 #include "platform/win/Printers.h"
+#include "support/PdfRendering.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace pdv;
@@ -42,8 +45,8 @@ TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         QFile::copy(base + ".png", qEnvironmentVariable("PENDOVA_KEEP_PDF"));
     ASSERT_FALSE(image.isNull());
-    // A4 at 72 dpi, 20 twips a pixel: 595.3 x 841.9 points, rounded up.
-    EXPECT_EQ(image.size(), QSize(596, 842));
+    // A4 at 72 dpi: 595 x 842 points.
+    EXPECT_EQ(image.size(), QSize(595, 842));
 
     auto countIn = [&](const QRectF& twips, auto&& test) {
         int n = 0;
@@ -84,6 +87,54 @@ TEST_F(PdfOutput, ThePrintedPageShowsTheMapAndTheLegend) {
     EXPECT_EQ(countIn(QRectF(100, 100, 500, 500), notWhite), 0);
 }
 
+// The map page printed to PDF and read back matches the preview's picture of it: the
+// hatched regions leave the rivers under them visible, the map stops at its box, and the
+// Greek and Polish title is text in its embedded face.
+TEST_F(PdfOutput, AHatchedMapPageInPdfMatchesThePreview) {
+    if (pdvtest::PdfToolsMissing())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    loadLayers({"fiumi", "regioni"});
+    for (int style : {6, 7}) {
+        SCOPED_TRACE(style);
+        map::SymbolObj& regioni = window.map->Layers()("regioni").Symbol();
+        regioni.Style = style;
+        regioni.Color = 255;
+        window.map->Layers()("fiumi").Symbol().Color = 0xFF0000;
+        window.map->Layers()("fiumi").Symbol().Size = 2;
+        window.map->Refresh();
+        class frmStampaNew& p = openPage();
+        modStampa::get().strTitoloMappa = QStringLiteral("Ελλάδα Łódź");
+        p.DoGraphics();
+        const QString pdf = folder.file(QStringLiteral("mappa%1.pdf").arg(style));
+        const pdvtest::PreviewAndPdf both = pdvtest::RenderBothWays(document(), 0, pdf, 96);
+        ASSERT_EQ(both.pdf.size(), both.preview.size());
+        // Squares of a quarter inch: the hatch's phase and the antialiasing of its lines may
+        // differ, the pattern and its colours may not.
+        const pdvtest::PageDifference d = pdvtest::ComparePages(both.preview, both.pdf, 24);
+        EXPECT_LT(d.worst, 40) << "at " << d.at.x() << "," << d.at.y();
+        // Blue river pixels inside the map box: the hatch covers no more of them than on the
+        // screen, give or take its antialiased edges.
+        const QRectF box = page().pictures().at(0).box;
+        const auto riverPixels = [&](const QImage& image) {
+            int n = 0;
+            for (int y = int(box.top() / 15); y < int(box.bottom() / 15); ++y)
+                for (int x = int(box.left() / 15); x < int(box.right() / 15); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += c.blue() > 150 && c.red() < 120 && c.green() < 120;
+                }
+            return n;
+        };
+        const int inPreview = riverPixels(both.preview);
+        EXPECT_GT(inPreview, 200);
+        EXPECT_GT(riverPixels(both.pdf), inPreview / 2);
+        EXPECT_TRUE(pdvtest::PdfText(pdf).contains(QStringLiteral("Ελλάδα Łódź")));
+        for (const QString& font : pdvtest::PdfFonts(pdf))
+            EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
+        p.Unload();
+        pdvtest::processDeferredDeletes();
+    }
+}
+
 // Without a printer of the system, the page goes to a PDF file that the user names; a
 // cancelled choice prints nothing.
 TEST_F(PdfOutput, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
@@ -109,10 +160,13 @@ TEST_F(PdfOutput, WithoutAPrinterThePageGoesToAPdfFileTheUserNames) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.30 841.90]"));
-    EXPECT_TRUE(bytes.contains("(Pendova) Tj"));
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    if (pdvtest::PdfToolsMissing())
+        return;
+    // An A4 page, and its title as text.
+    EXPECT_EQ(pdvtest::PdfPageImage(pdf, 1, 96).size(), QSize(794, 1123));
+    EXPECT_TRUE(pdvtest::PdfText(pdf).contains("Pendova"));
 }
 
 } // namespace

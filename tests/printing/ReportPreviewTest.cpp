@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <sqlite3.h>
 
 #include "PrintFixture.h"
@@ -24,6 +25,7 @@
 #include "services/DefinizioneReport.h"
 #include "services/Utility.h"
 #include "support/FakePrinters.h"
+#include "support/PdfRendering.h"
 #include "support/ReportTable.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -50,10 +52,10 @@ protected:
     }
 
     // Writes a report of `rows` rows as the table window's print command does, and opens it.
-    void report(int rows) {
+    void report(int rows, const QString& name = QStringLiteral("Comune")) {
         std::vector<QVariantList> data;
         for (int i = 0; i < rows; ++i)
-            data.push_back({QStringLiteral("Comune %1").arg(i), QString::number(i)});
+            data.push_back({QStringLiteral("%1 %2").arg(name).arg(i), QString::number(i)});
         pdvtest::WriteReportTable(DatabaseAppoggio::Percorso(), pdvtest::TextFields({"NOME", "N"}), data);
         Utility& u = Utility::get();
         u.strNumCampi = "2";
@@ -108,6 +110,31 @@ TEST_F(ReportPreviewTest, PagingStopsAtTheFirstAndLastPage) {
         }
         Unload_frmStampaTabella();
         processDeferredDeletes();
+    }
+}
+
+// A page number typed into the page box and confirmed with Enter is the page shown; a
+// number past the end shows the last page, and what is no number leaves the page as it was.
+TEST_F(ReportPreviewTest, ATypedPageNumberIsThePageShown) {
+    report(200);
+    class frmStampaTabella& w = window();
+    const int n = w.VSPrinter1->PageCount();
+    ASSERT_GT(n, 2);
+    struct Case {
+        const char* typed;
+        int page;
+    };
+    const Case cases[] = {{"2", 2}, {"due", 2}, {" 3 ", 3}, {"9999", n}, {"", n}, {"0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.Text1->setFocus();
+        w.Text1->selectAll();
+        QTest::keyClicks(w.Text1, QString::fromUtf8(c.typed));
+        if (QString::fromUtf8(c.typed).isEmpty())
+            w.Text1->clear();
+        QTest::keyClick(w.Text1, Qt::Key_Return);
+        EXPECT_EQ(w.VSPrinter1->ShownPage(), c.page);
+        EXPECT_EQ(w.Text1->text(), QString::number(c.page));
     }
 }
 
@@ -210,6 +237,29 @@ TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) 
     }
 }
 
+// The report in PDF, read back, matches the preview's picture page by page, and its Greek
+// and Polish names are embedded text.
+TEST_F(ReportPreviewTest, ReportPagesInPdfMatchThePreview) {
+    if (pdvtest::PdfToolsMissing())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    report(120, QStringLiteral("Ελλάδα Łódź"));
+    const preview::PreviewDocument& doc = window().VSPrinter1->Document();
+    ASSERT_GE(doc.pages.size(), 2u);
+    const QString pdf = folder.file("report.pdf");
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        const pdvtest::PreviewAndPdf both = pdvtest::RenderBothWays(doc, page, pdf, 96);
+        ASSERT_EQ(both.pdf.size(), both.preview.size());
+        const pdvtest::PageDifference d = pdvtest::ComparePages(both.preview, both.pdf, 12);
+        EXPECT_LT(d.worst, 40) << "at " << d.at.x() << "," << d.at.y();
+    }
+    const QString text = pdvtest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ελλάδα Łódź 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ελλάδα Łódź 119")));
+    for (const QString& font : pdvtest::PdfFonts(pdf))
+        EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
+}
+
 TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty())
@@ -223,15 +273,15 @@ TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage image(folder.file("p2.png"));
-    ASSERT_EQ(image.size(), QSize(596, 842));
+    ASSERT_EQ(image.size(), QSize(595, 842));
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-report.png");
     // The grey heading band at the top of the second page, and dark grid lines below it.
-    const auto heads = std::find_if(doc.pages[1].items.begin(), doc.pages[1].items.end(), [](const auto& item) {
+    const auto heads = std::find_if(doc.pages[1].content().begin(), doc.pages[1].content().end(), [](const auto& item) {
         const auto* b = std::get_if<preview::PageBox>(&item);
         return b && b->filled;
     });
-    ASSERT_NE(heads, doc.pages[1].items.end());
+    ASSERT_NE(heads, doc.pages[1].content().end());
     const auto& band = std::get<preview::PageBox>(*heads);
     int grey = 0, all = 0;
     for (int y = int(band.y1 / 20) + 1; y < int(band.y2 / 20); ++y)

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <variant>
 
@@ -84,6 +85,47 @@ struct FontObj {
 };
 using Object = std::variant<QPen, QBrush, FontObj>;
 
+// The picture is drawn in the device's own pixels: every vertex goes to the pixel it falls
+// on, and one that falls on the pixel of the vertex kept before it adds nothing to what the
+// device shows or prints, so it is left out, as is one in the middle of a straight run. A PDF then receives whole numbers, and the
+// screen's preview no more vertices than it has pixels.
+class DevicePoints {
+public:
+    explicit DevicePoints(const QTransform& toDevice) : t_(toDevice) {}
+    void add(QPolygonF& poly, const QPointF& p) {
+        const QPointF d = t_.map(p);
+        const QPointF onPixel(std::round(d.x()), std::round(d.y()));
+        const qsizetype n = poly.size();
+        if (n > 0 && onPixel == poly.at(n - 1))
+            return;
+        // A vertex on the straight run from the one before it to the next adds nothing
+        // either: the run goes on from it.
+        if (n >= 2) {
+            const QPointF a = poly.at(n - 1) - poly.at(n - 2), b = onPixel - poly.at(n - 1);
+            if (a.x() * b.y() == a.y() * b.x() && a.x() * b.x() + a.y() * b.y() > 0) {
+                poly[n - 1] = onPixel;
+                return;
+            }
+        }
+        poly << onPixel;
+    }
+    const QTransform& transform() const { return t_; }
+    // A pen or a brush pattern of the picture's units, in device units.
+    QPen pen(QPen p) const {
+        if (p.style() != Qt::NoPen && p.widthF() > 0)
+            p.setWidthF(p.widthF() * scale());
+        return p;
+    }
+    QBrush brush(QBrush b) const {
+        if (b.style() >= Qt::Dense1Pattern && b.style() <= Qt::DiagCrossPattern)
+            b.setTransform(QTransform(t_.m11(), t_.m12(), t_.m21(), t_.m22(), 0, 0));
+        return b;
+    }
+
+private:
+    double scale() const { return std::sqrt(std::abs(t_.determinant())); }
+    QTransform t_;
+};
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
@@ -130,6 +172,8 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
     painter.scale(target.width() / bw, target.height() / bh);
     painter.translate(-bounds_.left(), -bounds_.top());
     painter.setClipRect(bounds_, Qt::IntersectClip);
+    DevicePoints device(painter.combinedTransform());
+    painter.resetTransform();
 
     std::map<std::uint32_t, Object> objects;
     QPen pen(Qt::black, 0);
@@ -150,7 +194,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
-                poly << QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2));
+                device.add(poly, QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2)));
             return poly;
         };
         auto points32 = [&](std::uint32_t at, std::uint32_t n) {
@@ -158,7 +202,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             QPolygonF poly;
             poly.reserve(int(n));
             for (std::uint32_t i = 0; i < n; ++i)
-                poly << QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4));
+                device.add(poly, QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4)));
             return poly;
         };
         auto polyPoly = [&](bool small, bool closed) {
@@ -176,10 +220,12 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 rings.push_back(poly);
             }
             if (closed) {
-                painter.fillPath(path, brush);
-                painter.strokePath(path, pen);
+                // Fill and outline in one path: the device receives the rings once.
+                painter.setPen(device.pen(pen));
+                painter.setBrush(device.brush(brush));
+                painter.drawPath(path);
             } else {
-                painter.setPen(pen);
+                painter.setPen(device.pen(pen));
                 for (const auto& poly : rings)
                     painter.drawPolyline(poly);
             }
@@ -254,11 +300,11 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             objects.erase(r.u32(8));
             break;
         case EMR_SAVEDC:
-            saved.push_back(painter.transform());
+            saved.push_back(device.transform());
             break;
         case EMR_RESTOREDC:
             if (!saved.empty()) {
-                painter.setTransform(saved.back());
+                device = DevicePoints(saved.back());
                 saved.pop_back();
             }
             break;
@@ -267,30 +313,33 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             const QRect box = r.rect(8);
             const QRectF rf(box.left(), box.top(), box.right() - box.left(),
                             box.bottom() - box.top());
-            painter.setPen(pen);
-            painter.setBrush(brush);
+            painter.setPen(device.pen(pen));
+            painter.setBrush(device.brush(brush));
+            const QTransform& t = device.transform();
             if (rec.type == EMR_RECTANGLE)
-                painter.drawRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1));
+                painter.drawRect(
+                    t.mapRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1)));
             else
-                painter.drawEllipse(rf.adjusted(0, 0, -1, -1));
+                painter.drawEllipse(t.mapRect(rf.adjusted(0, 0, -1, -1)));
             break;
         }
         case EMR_SETPIXELV:
-            painter.fillRect(QRectF(r.i32(8), r.i32(12), 1, 1), fromRef(r.u32(16)));
+            painter.fillRect(device.transform().mapRect(QRectF(r.i32(8), r.i32(12), 1, 1)),
+                             fromRef(r.u32(16)));
             break;
         case EMR_POLYGON16:
         case EMR_POLYGON: {
             const std::uint32_t n = r.u32(24);
             QPolygonF poly = rec.type == EMR_POLYGON16 ? points16(28, n) : points32(28, n);
-            painter.setPen(pen);
-            painter.setBrush(brush);
+            painter.setPen(device.pen(pen));
+            painter.setBrush(device.brush(brush));
             painter.drawPolygon(poly, fill);
             break;
         }
         case EMR_POLYLINE16:
         case EMR_POLYLINE: {
             const std::uint32_t n = r.u32(24);
-            painter.setPen(pen);
+            painter.setPen(device.pen(pen));
             painter.drawPolyline(rec.type == EMR_POLYLINE16 ? points16(28, n) : points32(28, n));
             break;
         }
@@ -309,6 +358,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             for (std::uint32_t i = 0; i < n; ++i)
                 text.append(QChar(r.u16(off + 2 * i)));
             painter.save();
+            painter.setWorldTransform(device.transform());
             painter.setFont(font.font);
             painter.setPen(textColor);
             painter.translate(ref);

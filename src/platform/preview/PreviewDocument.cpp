@@ -33,7 +33,7 @@ QFont baseFont(const TextFont& font) {
 } // namespace
 
 const PageText* PreviewPage::findText(const QString& text) const {
-    for (const PageItem& item : items)
+    for (const PageItem& item : content())
         if (const auto* t = std::get_if<PageText>(&item); t && t->text == text)
             return t;
     return nullptr;

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -60,13 +61,35 @@ struct PagePicture {
 
 using PageItem = std::variant<PageText, PageBox, PageDisc, PagePolyline, PagePicture>;
 
+// Draws a page's items the first time they are asked for: a report of hundreds of pages
+// lays out at once only the pages a person looks at.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual void fill(int page, std::vector<PageItem>& items) const = 0;
+};
+
 struct PreviewPage {
-    std::vector<PageItem> items;
+    // What was drawn on the page; a page with a source has its items once content() is
+    // asked for.
+    mutable std::vector<PageItem> items;
+    mutable std::shared_ptr<const PageSource> source;
+    int sourcePage = 0;
+
+    // Every item of the page, in drawing order.
+    const std::vector<PageItem>& content() const {
+        if (source) {
+            const std::shared_ptr<const PageSource> s = std::move(source);
+            source.reset();
+            s->fill(sourcePage, items);
+        }
+        return items;
+    }
 
     // The items of one kind, in drawing order.
     template <class T> std::vector<T> all() const {
         std::vector<T> out;
-        for (const PageItem& item : items)
+        for (const PageItem& item : content())
             if (const T* t = std::get_if<T>(&item))
                 out.push_back(*t);
         return out;

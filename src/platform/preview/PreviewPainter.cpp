@@ -1,17 +1,15 @@
 #include "platform/preview/PreviewPainter.h"
 
-#include <QDir>
-#include <algorithm>
-#include <cstdio>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 
-#include "platform/preview/PdfDevice.h"
 #include "platform/win/AppError.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Colors.h"
 
 namespace pdv::preview {
@@ -21,6 +19,8 @@ constexpr long kPrinterError = 482;
 constexpr long kPathFileAccess = 75;
 // Outlines are drawn a little under a fifth of a millimetre wide on every device.
 constexpr double kPenTwips = 10;
+// A PDF's device pixel: as fine as a good laser printer's dot.
+constexpr int kPdfDpi = 600;
 
 QColor colour(int value) {
     return win::ColorToQColor(value);
@@ -83,13 +83,16 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Hatches scale with the page like everything else on it, so that the paper shows the
+    // pattern the preview shows, whatever the device's resolution.
+    painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     painter.scale(devicePerTwip, devicePerTwip);
     const QRectF paper(0, 0, document.widthTwips, document.heightTwips);
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper, Qt::IntersectClip);
     if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
         const ItemPainter draw{painter, dpi, devicePerTwip};
-        for (const PageItem& item : document.pages[size_t(pageIndex)].items)
+        for (const PageItem& item : document.pages[size_t(pageIndex)].content())
             std::visit(draw, item);
     }
     painter.restore();
@@ -131,36 +134,42 @@ void PrintDocument(const PreviewDocument& document, QPrinter& printer) {
 }
 
 void WritePdf(const PreviewDocument& document, const QString& path) {
-    const QFileInfo target(path);
-    const QString temp = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
-                                                       QStringLiteral(".tmp"));
-    auto cannot = [&] {
-        QFile::remove(temp);
-        return AppError(kPathFileAccess,
-                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
+    const auto cannot = [&](const QString& why) {
+        return AppError(kPathFileAccess, QStringLiteral("Impossibile scrivere il file %1.%2")
+                                             .arg(path, why.isEmpty() ? QString()
+                                                                      : QLatin1Char(' ') + why));
     };
+    // Qt's PDF engine draws exactly what the painter draws on the screen (patterns, clips,
+    // transparency) and embeds the fonts the text was laid out with. It writes into memory;
+    // the file is then put in place whole, so a failure leaves an old file as it was.
+    QByteArray bytes;
     {
-        PdfDevice device(QSizeF(document.widthTwips, document.heightTwips));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPdfDpi);
+        writer.setCreator(QStringLiteral("Pendova"));
+        writer.setTitle(QStringLiteral("Pendova"));
+        writer.setPageLayout(QPageLayout(pageSizeOf(document),
+                                         document.widthTwips > document.heightTwips
+                                             ? QPageLayout::Landscape
+                                             : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&device))
-            throw cannot();
+        if (!painter.begin(&writer))
+            throw cannot(QString());
+        const double dpi = writer.resolution();
         for (int i = 0; i < int(document.pages.size()); ++i) {
             if (i > 0)
-                device.newPage();
-            PaintPage(painter, document, i, 1.0, 1440);
+                writer.newPage();
+            PaintPage(painter, document, i, dpi / 1440.0, dpi);
         }
-        painter.end();
-        QFile out(temp);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !device.write(out) ||
-            !out.flush())
-            throw cannot();
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            throw cannot();
+        if (!painter.end())
+            throw cannot(QString());
     }
-    // Over the old file in one step: a failure leaves it as it was.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-        throw cannot();
+    QString error;
+    if (bytes.isEmpty() || !win::WriteFileAtomically(path, bytes, &error))
+        throw cannot(error);
 }
 
 } // namespace pdv::preview

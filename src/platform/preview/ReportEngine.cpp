@@ -24,6 +24,7 @@ namespace {
 constexpr double kPadX = 60; // blank between a cell's border and its text
 constexpr double kPadY = 30;
 constexpr double kTitleGap = 240; // below the title, above the first headings
+constexpr double kSmallestType = 5; // points: the smallest a crowded table is set in
 
 bool isTrue(const QString& v) {
     const QString t = v.trimmed();
@@ -103,26 +104,44 @@ QStringList wrap(const QString& text, Measurer& m, double width) {
     return lines;
 }
 
-// One laid-out row: its texts, the lines of the cells that wrap (none when no cell wraps,
-// an empty list for a cell on one line) and the row's height.
+// The lines of `text` wrapped at blanks; a word wider than the column stays whole on its
+// own line (headings: the column is as wide as its widest word).
+QStringList wrapWords(const QString& text, Measurer& m, double width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || m.width(candidate) <= width) {
+            line = candidate;
+            continue;
+        }
+        lines << line;
+        line = word;
+    }
+    lines << line;
+    return lines;
+}
+
+// One laid-out row: the lines of the cells that wrap (none when no cell wraps, an empty
+// list for a cell on one line) and the row's height.
 struct LaidRow {
-    const QStringList* texts = nullptr;
     std::vector<QStringList> wrapped;
     double height = 0;
 };
 
+// A cell goes on over more lines only in a column of text; a number stays whole.
 LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
-               const std::vector<double>& widths, Measurer& m, double maxHeight, bool wrapText) {
+               const std::vector<double>& widths, const std::vector<bool>& wraps, Measurer& m,
+               double maxHeight, bool wrapText, bool wordsWhole) {
     const double lineHeight = m.line();
     LaidRow row;
-    row.texts = &texts;
     int maxLines = 1;
     const int allowed = std::max(1, int((maxHeight - 2 * kPadY) / lineHeight));
     for (qsizetype c = 0; c < texts.size(); ++c) {
         const double inner = widths[std::size_t(c)] - 2 * kPadX;
-        if (natural[std::size_t(c)] <= inner + 0.01 || !wrapText)
+        if (natural[std::size_t(c)] <= inner + 0.01 || !wrapText || !wraps[std::size_t(c)])
             continue;
-        QStringList lines = wrap(texts[c], m, inner);
+        QStringList lines = wordsWhole ? wrapWords(texts[c], m, inner) : wrap(texts[c], m, inner);
         // A record taller than the definition allows keeps its first lines.
         if (lines.size() > allowed)
             lines = lines.mid(0, allowed);
@@ -141,10 +160,31 @@ qsizetype lineCount(const LaidRow& row, std::size_t c) {
         return row.wrapped[c].size();
     return 1;
 }
-const QString& lineOf(const LaidRow& row, std::size_t c, qsizetype k) {
+const QString& lineOf(const LaidRow& row, const QStringList& texts, std::size_t c, qsizetype k) {
     if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
         return row.wrapped[c][k];
-    return (*row.texts)[qsizetype(c)];
+    return texts[qsizetype(c)];
+}
+
+// A cell the report writes for a number (or an empty value): it is never broken.
+bool isNumberText(const QString& text) {
+    bool digit = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            digit = true;
+        else if (u != ',' && u != '.' && u != '-' && u != '+' && u != 'e' && u != 'E')
+            return false;
+    }
+    return digit || text.isEmpty() || text == QLatin1String("-");
+}
+
+// The widest word of a text.
+double widestWord(const QString& text, Measurer& m) {
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, m.width(word));
+    return widest;
 }
 
 } // namespace
@@ -257,9 +297,10 @@ QString ReportCellText(const QVariant& value) {
     }
 }
 
-QString ReportFieldText(QString part, int page, int pages, const ReportDefinition& definition) {
+QString ReportFieldText(QString part, int page, int pages, const ReportDefinition& definition,
+                        const QDateTime& when) {
     const QLocale& locale = UserLocale();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = when.isValid() ? when : QDateTime::currentDateTime();
     part.replace(QLatin1String("<p>"), QString::number(page), Qt::CaseInsensitive);
     part.replace(QLatin1String("<n>"), QString::number(pages), Qt::CaseInsensitive);
     part.replace(QLatin1String("<db>"),
@@ -273,35 +314,32 @@ QString ReportFieldText(QString part, int page, int pages, const ReportDefinitio
     return part.trimmed();
 }
 
-std::vector<double> FitColumnWidths(const std::vector<double>& natural, double available) {
-    std::vector<double> widths = natural;
-    double total = 0;
-    for (double w : natural)
-        total += w;
-    if (natural.empty() || total <= available)
-        return widths;
-    // Narrow columns keep their width; the wide ones share the rest equally.
-    std::vector<bool> wide(natural.size(), true);
-    double rest = available;
-    std::size_t nWide = natural.size();
-    for (bool changed = true; changed && nWide > 0;) {
-        changed = false;
-        const double share = rest / double(nWide);
-        for (std::size_t i = 0; i < natural.size(); ++i) {
-            if (wide[i] && natural[i] <= share) {
-                wide[i] = false;
-                rest -= natural[i];
-                --nWide;
-                changed = true;
-            }
+std::vector<double> FitColumnWidths(const std::vector<double>& natural,
+                                    const std::vector<double>& minimum, double available) {
+    const std::size_t n = natural.size();
+    double total = 0, least = 0, give = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        total += natural[i];
+        least += std::min(minimum[i], natural[i]);
+        give += std::max(0.0, natural[i] - minimum[i]);
+    }
+    if (n == 0 || total <= available)
+        return natural;
+    std::vector<double> widths(n);
+    if (least <= available) {
+        // Every column at least as wide as what must not be broken; the room left goes to
+        // the columns that can go on over more lines, as much as each would take more.
+        const double share = give > 0 ? (available - least) / give : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double low = std::min(minimum[i], natural[i]);
+            widths[i] = low + std::max(0.0, natural[i] - low) * share;
         }
+        return widths;
     }
-    if (nWide > 0) {
-        const double share = std::max(0.0, rest / double(nWide));
-        for (std::size_t i = 0; i < natural.size(); ++i)
-            if (wide[i])
-                widths[i] = share;
-    }
+    // Not even that fits: the columns keep what must not be broken, and the page runs on
+    // past its margin rather than a number being cut.
+    for (std::size_t i = 0; i < n; ++i)
+        widths[i] = std::min(minimum[i], natural[i]);
     return widths;
 }
 
@@ -348,180 +386,224 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
 
 void ReportEngine::RenderReport(const QString& definitionPath, VSPrinter& target) {
     const ReportDefinition definition = ReadReportDefinition(definitionPath);
-    const ReportData rows = ReadData(definition);
-    Render(definition, rows, target);
+    Render(definition, ReadData(definition), target);
 }
 
+namespace {
+
+// The laid-out report: column widths, row heights and page breaks are known for every page
+// (the page count depends on them), the drawings of a page are made when it is first shown.
+class ReportPages : public PageSource {
+public:
+    ReportDefinition d;
+    ReportData data;
+    std::vector<double> widths;
+    LaidRow heading;
+    std::vector<LaidRow> laid;
+    std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
+    double W = 0, H = 0, firstTop = 0, bodyLine = 0;
+    QDateTime when;
+
+    ReportPages(const ReportDefinition& definition, ReportData rows)
+        : d(definition), data(std::move(rows)), body_(definition.font), head_(definition.headerFont) {}
+    Measurer& body() const { return body_; }
+    Measurer& head() const { return head_; }
+    // Sets the table's fonts to `scale` times the definition's.
+    void scaleFonts(double scale) {
+        d.font.size *= scale;
+        d.headerFont.size *= scale;
+        body_ = Measurer(d.font);
+        head_ = Measurer(d.headerFont);
+    }
+
+    void fill(int p, std::vector<PageItem>& items) const override {
+        const std::size_t n = std::size_t(data.headings.size());
+        const auto [first, last] = pages[std::size_t(p)];
+        std::size_t count = 8 + 2 * n;
+        for (std::size_t r = first; r < last; ++r)
+            for (std::size_t c = 0; c < n; ++c)
+                count += 1 + std::size_t(lineCount(laid[r], c));
+        items.reserve(items.size() + count);
+        const auto text = [&](double x, double y, const QString& t, const TextFont& font,
+                              QSizeF size) {
+            items.emplace_back(PageText{x, y, t, font, 0, size.width(), size.height()});
+        };
+        const int pageCount = int(pages.size());
+        const auto threeParts = [&](const QString& band, double y) {
+            if (band.trimmed().isEmpty())
+                return;
+            const QStringList parts = band.split('|');
+            for (int k = 0; k < 3 && k < parts.size(); ++k) {
+                const QString t = ReportFieldText(parts[k], p + 1, pageCount, d, when);
+                if (t.isEmpty())
+                    continue;
+                const QSizeF size = MeasureTwips(d.font, t);
+                const double x = k == 0   ? d.left
+                                 : k == 1 ? (d.left + W - d.right - size.width()) / 2
+                                          : W - d.right - size.width();
+                text(x, y, t, d.font, size);
+            }
+        };
+        const auto drawRow = [&](const LaidRow& row, const QStringList& texts, double y,
+                                 bool isHead) {
+            double x = d.left;
+            Measurer& m = isHead ? head_ : body_;
+            const TextFont& font = isHead ? d.headerFont : d.font;
+            for (std::size_t c = 0; c < n; ++c) {
+                if (isHead)
+                    items.emplace_back(
+                        PageBox{x, y, x + widths[c], y + row.height, 0, d.headerBackColor, true});
+                else if (d.gridLines)
+                    items.emplace_back(PageBox{x, y, x + widths[c], y + row.height, 0, 0xFFFFFF,
+                                               false});
+                const qsizetype lines = lineCount(row, c);
+                for (qsizetype k = 0; k < lines; ++k) {
+                    const QString& line = lineOf(row, texts, c, k);
+                    if (line.isEmpty())
+                        continue;
+                    text(x + kPadX, y + kPadY + double(k) * m.line(), line, font,
+                         QSizeF(m.width(line), m.line()));
+                }
+                x += widths[c];
+            }
+        };
+        threeParts(d.header, std::max(0.0, d.top / 2 - bodyLine / 2));
+        threeParts(d.footer, H - d.bottom / 2 - bodyLine / 2);
+        double y = d.top;
+        if (p == 0 && !d.title.isEmpty()) {
+            text(d.left, y, d.title, d.titleFont, MeasureTwips(d.titleFont, d.title));
+            y = firstTop;
+        }
+        drawRow(heading, data.headings, y, true);
+        y += heading.height;
+        for (std::size_t r = first; r < last; ++r) {
+            drawRow(laid[r], data.rows[r], y, false);
+            y += laid[r].height;
+        }
+    }
+
+private:
+    mutable Measurer body_, head_;
+};
+
+} // namespace
+
 void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSPrinter& target) {
+    Render(d, ReportData(data), target);
+}
+
+void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinter& target) {
+    auto report = std::make_shared<ReportPages>(d, std::move(data));
+    ReportPages& rp = *report;
     target.setPageOrientation(d.orientation);
     target.setLeftMarginTwips(d.left);
     target.setRightMarginTwips(d.right);
     target.setTopMarginTwips(d.top);
     target.setBottomMarginTwips(d.bottom);
-    const double W = target.PageWidthTwips();
-    const double H = target.PageHeightTwips();
-    const double available = std::max(600.0, W - d.left - d.right);
-    Measurer body(d.font), head(d.headerFont);
-    const double bodyLine = body.line();
+    rp.W = target.PageWidthTwips();
+    rp.H = target.PageHeightTwips();
+    rp.when = QDateTime::currentDateTime();
+    const double available = std::max(600.0, rp.W - d.left - d.right);
     const double titleLine = MeasureTwips(d.titleFont, QStringLiteral("Ag")).height();
-    const std::size_t n = std::size_t(data.headings.size());
-
-    // Natural widths: the widest text of each column, headings included.
-    std::vector<double> natural(n, 0);
-    std::vector<double> headNatural(n, 0);
-    for (std::size_t c = 0; c < n; ++c) {
-        headNatural[c] = head.width(data.headings[qsizetype(c)]);
-        natural[c] = headNatural[c];
-    }
-    std::vector<std::vector<float>> cellWidth(data.rows.size());
-    for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        const QStringList& row = data.rows[r];
-        cellWidth[r].resize(n);
-        for (std::size_t c = 0; c < n && c < std::size_t(row.size()); ++c) {
-            const double w = body.width(row[qsizetype(c)]);
-            cellWidth[r][c] = float(w);
-            natural[c] = std::max(natural[c], w);
-        }
-    }
-    std::vector<double> padded(n);
-    for (std::size_t c = 0; c < n; ++c)
-        padded[c] = natural[c] + 2 * kPadX;
-    const std::vector<double> widths = FitColumnWidths(padded, available);
-
-    const LaidRow heading = layRow(data.headings, headNatural, widths, head, d.maxHeight, true);
-    std::vector<LaidRow> laid;
-    laid.reserve(data.rows.size());
-    std::vector<double> own(n);
+    const std::size_t n = std::size_t(rp.data.headings.size());
     // Rows with fewer cells than headings get blank ones.
-    std::vector<QStringList> blanks;
-    blanks.reserve(data.rows.size()); // never moved: rows point into it
-    for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        const QStringList* row = &data.rows[r];
-        if (std::size_t(row->size()) < n) {
-            QStringList full = *row;
-            while (std::size_t(full.size()) < n)
-                full << QString();
-            blanks.push_back(std::move(full));
-            row = &blanks.back();
+    for (QStringList& row : rp.data.rows)
+        while (std::size_t(row.size()) < n)
+            row << QString();
+
+    // Each column as wide as its widest text, heading included, where there is room; at
+    // least as wide as its widest number and its heading's widest word, which are never
+    // broken; only columns of text go on over more lines. When not even that fits the
+    // page's width, the table is set in a smaller type that fits, down to kSmallestType.
+    std::vector<double> natural, least, headNatural, padded, minimum;
+    std::vector<bool> wraps, headWraps(n, true);
+    std::vector<std::vector<float>> cellWidth(rp.data.rows.size());
+    // Glyph widths do not scale quite linearly: a second or third try settles it.
+    constexpr int kTries = 4;
+    for (int pass = 0; pass < kTries; ++pass) {
+        Measurer& body = rp.body();
+        Measurer& head = rp.head();
+        natural.assign(n, 0);
+        least.assign(n, 0);
+        headNatural.assign(n, 0);
+        wraps.assign(n, false);
+        for (std::size_t c = 0; c < n; ++c) {
+            headNatural[c] = head.width(rp.data.headings[qsizetype(c)]);
+            natural[c] = headNatural[c];
+            least[c] = widestWord(rp.data.headings[qsizetype(c)], head);
         }
+        std::vector<double> widestNumber(n, 0);
+        for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
+            const QStringList& row = rp.data.rows[r];
+            cellWidth[r].resize(n);
+            for (std::size_t c = 0; c < n; ++c) {
+                const QString& t = row[qsizetype(c)];
+                const double w = body.width(t);
+                cellWidth[r][c] = float(w);
+                natural[c] = std::max(natural[c], w);
+                if (!wraps[c] && !isNumberText(t))
+                    wraps[c] = true;
+                if (!wraps[c])
+                    widestNumber[c] = std::max(widestNumber[c], w);
+            }
+        }
+        padded.assign(n, 0);
+        minimum.assign(n, 0);
+        double sumMinimum = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            padded[c] = natural[c] + 2 * kPadX;
+            // Numbers and heading words whole; text columns may break a word if they must.
+            minimum[c] = (wraps[c] ? least[c] : std::max(least[c], widestNumber[c])) + 2 * kPadX;
+            sumMinimum += minimum[c];
+        }
+        const double pads = double(n) * 2 * kPadX;
+        if (pass + 1 == kTries || sumMinimum <= available || sumMinimum <= pads)
+            break;
+        const double smallest =
+            kSmallestType / std::max(rp.d.font.size, rp.d.headerFont.size);
+        const double scale = std::max(smallest, (available - pads) / (sumMinimum - pads) * 0.998);
+        if (scale >= 1)
+            break;
+        rp.scaleFonts(scale);
+    }
+    Measurer& body = rp.body();
+    Measurer& head = rp.head();
+    rp.bodyLine = body.line();
+    rp.widths = FitColumnWidths(padded, minimum, available);
+
+    rp.heading = layRow(rp.data.headings, headNatural, rp.widths, headWraps, head, d.maxHeight,
+                        true, true);
+    rp.laid.reserve(rp.data.rows.size());
+    std::vector<double> own(n);
+    for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
         for (std::size_t c = 0; c < n; ++c)
             own[c] = cellWidth[r][c];
-        laid.push_back(layRow(*row, own, widths, body, d.maxHeight, d.wordWrap));
+        rp.laid.push_back(layRow(rp.data.rows[r], own, rp.widths, wraps, body, d.maxHeight,
+                                 d.wordWrap, false));
     }
 
     // Pages: the title on the first, the headings on each, a record never split.
-    const double bottomLimit = H - d.bottom;
-    const double firstTop = d.top + (d.title.isEmpty() ? 0 : titleLine + kTitleGap);
-    std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
+    const double bottomLimit = rp.H - d.bottom;
+    rp.firstTop = d.top + (d.title.isEmpty() ? 0 : titleLine + kTitleGap);
     {
         std::size_t first = 0;
-        double y = firstTop + heading.height;
-        for (std::size_t r = 0; r < laid.size(); ++r) {
-            if (r > first && y + laid[r].height > bottomLimit) {
-                pages.emplace_back(first, r);
+        double y = rp.firstTop + rp.heading.height;
+        for (std::size_t r = 0; r < rp.laid.size(); ++r) {
+            if (r > first && y + rp.laid[r].height > bottomLimit) {
+                rp.pages.emplace_back(first, r);
                 first = r;
-                y = d.top + heading.height;
+                y = d.top + rp.heading.height;
             }
-            y += laid[r].height;
+            y += rp.laid[r].height;
         }
-        pages.emplace_back(first, laid.size());
+        rp.pages.emplace_back(first, rp.laid.size());
     }
-    const int pageCount = int(pages.size());
-
-    auto printAt = [&](double x, double y, const QString& text) {
-        target.setCursorX(x);
-        target.setCursorY(y);
-        target.PrintText(text);
-    };
-    auto setFont = [&](const TextFont& f) {
-        target.setTextFontName(f.name);
-        target.setTextFontSize(f.size);
-        target.setTextFontBold(f.bold);
-        target.setTextFontItalic(f.italic);
-        target.setTextFontUnderline(f.underline);
-        target.setTextColour(0);
-    };
-    auto threeParts = [&](const QString& band, double y, int page) {
-        if (band.trimmed().isEmpty())
-            return;
-        const QStringList parts = band.split('|');
-        for (int k = 0; k < 3 && k < parts.size(); ++k) {
-            const QString text = ReportFieldText(parts[k], page, pageCount, d);
-            if (text.isEmpty())
-                continue;
-            const double w = target.MeasureText(text);
-            const double x = k == 0   ? d.left
-                             : k == 1 ? (d.left + W - d.right - w) / 2
-                                      : W - d.right - w;
-            printAt(x, y, text);
-        }
-    };
-    auto drawRow = [&](const LaidRow& row, double y, bool isHead) {
-        double x = d.left;
-        for (std::size_t c = 0; c < n; ++c) {
-            if (isHead) {
-                target.setBoxFillStyle(0);
-                target.setFillColour(d.headerBackColor);
-                target.setLineColour(0);
-                target.DrawBox(x, y, x + widths[c], y + row.height);
-            } else if (d.gridLines) {
-                target.setBoxFillStyle(1);
-                target.setLineColour(0);
-                target.DrawBox(x, y, x + widths[c], y + row.height);
-            }
-            Measurer& m = isHead ? head : body;
-            const qsizetype count = lineCount(row, c);
-            for (qsizetype k = 0; k < count; ++k) {
-                const QString& line = lineOf(row, c, k);
-                if (line.isEmpty())
-                    continue;
-                target.setCursorX(x + kPadX);
-                target.setCursorY(y + kPadY + double(k) * m.line());
-                target.PrintMeasuredText(line, QSizeF(m.width(line), m.line()));
-            }
-            x += widths[c];
-        }
-    };
 
     target.DocumentCommand(VSPrinter::dcBegin);
     if (target.FailureCode() != 0)
         throw AppError(err::DbGeneric, target.FailureText());
-    try {
-        for (int p = 0; p < pageCount; ++p) {
-            if (p > 0)
-                target.NewPage();
-            {
-                // A box and a text a cell, wrapped cells a text a line, headers and title.
-                std::size_t items = 8 + 2 * n;
-                for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second;
-                     ++r)
-                    for (std::size_t c = 0; c < n; ++c)
-                        items += 1 + std::size_t(lineCount(laid[r], c));
-                target.ReserveItems(items);
-            }
-            setFont(d.font);
-            threeParts(d.header, std::max(0.0, d.top / 2 - bodyLine / 2), p + 1);
-            threeParts(d.footer, H - d.bottom / 2 - bodyLine / 2, p + 1);
-            double y = d.top;
-            if (p == 0 && !d.title.isEmpty()) {
-                setFont(d.titleFont);
-                printAt(d.left, y, d.title);
-                y = firstTop;
-            }
-            setFont(d.headerFont);
-            drawRow(heading, y, true);
-            y += heading.height;
-            setFont(d.font);
-            for (std::size_t r = pages[std::size_t(p)].first; r < pages[std::size_t(p)].second;
-                 ++r) {
-                drawRow(laid[r], y, false);
-                y += laid[r].height;
-            }
-        }
-    } catch (...) {
-        target.DocumentCommand(VSPrinter::dcAbort);
-        throw;
-    }
+    const int pageCount = int(rp.pages.size());
+    target.AddDeferredPages(std::move(report), pageCount);
     target.setBoxFillStyle(1);
     target.DocumentCommand(VSPrinter::dcEnd);
     if (target.FailureCode() != 0)

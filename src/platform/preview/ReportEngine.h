@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -49,7 +50,9 @@ QString ReportCellText(const QVariant& value);
 
 // Fills a header or footer part: <p> page, <n> pages, <db> database, <rs> record source,
 // <tt> time, <ddd> date.
-QString ReportFieldText(QString part, int page, int pages, const ReportDefinition& definition);
+// `when` is the time the report was made (now when invalid).
+QString ReportFieldText(QString part, int page, int pages, const ReportDefinition& definition,
+                        const QDateTime& when = QDateTime());
 
 // The report engine: renders a definition and the rows of its record source into the print
 // preview, page after page. The four switches have no effect on the rendering.
@@ -66,17 +69,21 @@ public:
     void RenderReport(const QString& definitionPath, VSPrinter& target);
 
     // Renders rows already read (the table's rows in stored order).
+    // Pages are laid out at once (the count is known), and drawn when first shown.
     static void Render(const ReportDefinition& definition, const ReportData& data,
                        VSPrinter& target);
+    static void Render(const ReportDefinition& definition, ReportData&& data, VSPrinter& target);
 
     // Reads the rows of the definition's record source in stored order.
     ReportData ReadData(const ReportDefinition& definition) const;
 };
 
-// Column widths for texts of natural widths `natural` within `available` twips: all of them
-// as they are when they fit; otherwise the narrow columns keep their width and the wide ones
-// share what is left equally.
-std::vector<double> FitColumnWidths(const std::vector<double>& natural, double available);
+// Column widths within `available` twips for columns as wide as `natural` (their widest
+// text) that must be at least `minimum` wide (what may not be broken): all as they are when
+// they fit; otherwise each gets its minimum and the room left goes to the columns in
+// proportion to how much wider they would be; when not even the minimums fit, the minimums.
+std::vector<double> FitColumnWidths(const std::vector<double>& natural,
+                                    const std::vector<double>& minimum, double available);
 
 // The lines of `text` wrapped at blanks to `width` twips in `font`; a word wider than the
 // column is broken between characters.

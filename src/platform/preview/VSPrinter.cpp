@@ -117,6 +117,18 @@ void VSPrinter::ReserveItems(std::size_t items) {
     page().items.reserve(page().items.size() + items);
 }
 
+void VSPrinter::AddDeferredPages(std::shared_ptr<const PageSource> source, int count) {
+    if (!open_)
+        throw noDocument();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            open_->pages.emplace_back();
+        PreviewPage& p = open_->pages.back();
+        p.source = source;
+        p.sourcePage = i;
+    }
+}
+
 PreviewPage& VSPrinter::page() {
     if (!open_)
         throw noDocument();

@@ -41,6 +41,9 @@ public:
     void NewPage();
     // Makes room for `items` drawings on the page being drawn (a report knows how many).
     void ReserveItems(std::size_t items);
+    // Gives the open document `count` pages whose drawings `source` makes when they are
+    // first shown, printed or read; the page being drawn becomes the first of them.
+    void AddDeferredPages(std::shared_ptr<const PageSource> source, int count);
 
     // The document shown (the one ended last with PreviewOutput) and the one printed last.
     const PreviewDocument& Document() const { return shown_; }

@@ -23,25 +23,46 @@ int paperCodeOf(QPageSize::PageSizeId id) {
     }
 }
 
+// What the system says of its printers. Asking CUPS takes a good part of opening a print
+// preview, and the answer does not change while the program runs: it is asked once.
+struct SystemAnswer {
+    QStringList names;      // the printers, the default first
+    QString defaultName;    // empty when the system names none
+    int defaultPaper = 0;   // the default printer's paper code
+};
+
+const SystemAnswer& systemAnswer() {
+    static const SystemAnswer answer = [] {
+        SystemAnswer a;
+        a.names = QPrinterInfo::availablePrinterNames();
+        a.defaultName = QPrinterInfo::defaultPrinterName();
+        if (!a.defaultName.isEmpty() && a.names.removeAll(a.defaultName) > 0)
+            a.names.prepend(a.defaultName);
+        const QString first = !a.defaultName.isEmpty() ? a.defaultName
+                              : a.names.isEmpty()      ? QString()
+                                                       : a.names.front();
+        if (!first.isEmpty())
+            a.defaultPaper = paperCodeOf(QPrinterInfo::printerInfo(first).defaultPageSize().id());
+        return a;
+    }();
+    return answer;
+}
+
 // The system's printers through Qt, with the session's choice of the set-up dialog on top.
 class SystemPrinters : public PrinterQueries {
 public:
     QStringList PrinterNames() const override {
-        QStringList names = QPrinterInfo::availablePrinterNames();
-        const QString def = QPrinterInfo::defaultPrinterName();
-        if (!def.isEmpty() && names.removeAll(def) > 0)
-            names.prepend(def);
+        QStringList names = systemAnswer().names;
         names.append(QString::fromUtf8(kPdfPrinter));
         return names;
     }
     QString DefaultPrinterName() const override {
         if (chosen_)
             return chosen_->printer;
-        const QString def = QPrinterInfo::defaultPrinterName();
-        if (!def.isEmpty())
-            return def;
-        const QStringList names = QPrinterInfo::availablePrinterNames();
-        return names.isEmpty() ? QString::fromUtf8(kPdfPrinter) : names.front();
+        const SystemAnswer& a = systemAnswer();
+        if (!a.defaultName.isEmpty())
+            return a.defaultName;
+        return a.names.isEmpty() ? QString::fromUtf8(kPdfPrinter) : a.names.front();
     }
     int DefaultPaperCode() const override {
         if (chosen_)
@@ -49,6 +70,9 @@ public:
         const QString name = DefaultPrinterName();
         if (name == QLatin1String(kPdfPrinter))
             return 9;
+        const SystemAnswer& a = systemAnswer();
+        if (!a.names.isEmpty() && name == a.names.front())
+            return a.defaultPaper;
         return paperCodeOf(QPrinterInfo::printerInfo(name).defaultPageSize().id());
     }
     int DefaultOrientation() const override { return chosen_ ? chosen_->orientation : 1; }
