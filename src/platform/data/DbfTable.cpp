@@ -2,6 +2,7 @@
 
 #include "platform/data/DbfHeader.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -940,9 +941,14 @@ void DbfFileWriter::commit() {
     QByteArray kept;
     if (hadCpg) {
         for (int attempt = 0; attempt < 100 && kept.isEmpty(); ++attempt) {
+            // Named as the program's temporary files are, so that one left by a killed
+            // write is swept away by the next write into the folder.
+            const QFileInfo cpgInfo(cpgPath);
             const QByteArray name = QFile::encodeName(
-                cpgPath + QStringLiteral(".%1").arg(QRandomGenerator::global()->bounded(0x1000000),
-                                                    6, 16, QLatin1Char('0')));
+                cpgInfo.absolutePath() + QStringLiteral("/.") + cpgInfo.fileName() +
+                QStringLiteral(".pendova-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
             if (::link(QFile::encodeName(cpgPath).constData(), name.constData()) == 0)
                 kept = name;
             else if (errno != EEXIST)
