@@ -215,6 +215,13 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     if (merged)
         return result;
 
+    // The record numbers under names that no field of the tables takes.
+    const QString bRecord = data::RecordNumberName(baseFields);
+    const QString oRecord = data::RecordNumberName(outsideFields);
+    const QString jRecord = data::RecordNumberName(result.fields);
+    if (bRecord.isEmpty() || oRecord.isEmpty() || jRecord.isEmpty())
+        throw data::errors::notSupported(
+            QStringLiteral("collegare tabelle con i campi ROWID, OID e _ROWID_ insieme."));
     SqliteConnection c(QString(), SqliteConnection::Mode::Memory);
     data::LoadDbf(c, baseFile, QStringLiteral("b"));
     data::LoadDbf(c, outsideFile, QStringLiteral("o"));
@@ -223,8 +230,8 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     QHash<QString, qint64> outside;
     QSet<QString> repeated;
     {
-        SqliteStatement rows = c.prepare(QStringLiteral("SELECT rowid, %1 FROM o ORDER BY rowid")
-                                             .arg(data::quoteIdentifier(outsideKey)));
+        SqliteStatement rows = c.prepare(QStringLiteral("SELECT %2, %1 FROM o ORDER BY %2")
+                                             .arg(data::quoteIdentifier(outsideKey), oRecord));
         while (rows.step()) {
             const QString key = keyOf(rows.handle(), 1, mode);
             if (key.isEmpty())
@@ -239,8 +246,8 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     // Walk the base records in their order and pair each with its outside record.
     c.exec(QStringLiteral("CREATE TEMP TABLE pairs (b INTEGER PRIMARY KEY, o INTEGER)"));
     {
-        SqliteStatement rows = c.prepare(QStringLiteral("SELECT rowid, %1 FROM b ORDER BY rowid")
-                                             .arg(data::quoteIdentifier(baseKey)));
+        SqliteStatement rows = c.prepare(QStringLiteral("SELECT %2, %1 FROM b ORDER BY %2")
+                                             .arg(data::quoteIdentifier(baseKey), bRecord));
         SqliteStatement pair = c.prepare(QStringLiteral("INSERT INTO pairs VALUES (?, ?)"));
         while (rows.step()) {
             const QString key = keyOf(rows.handle(), 1, mode);
@@ -264,11 +271,11 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     QStringList columns;
     for (const FieldDef& f : result.fields)
         columns << data::quoteIdentifier(f.name);
-    c.exec(QStringLiteral("INSERT INTO j (rowid,%1) SELECT b.rowid,%2,%3 FROM b "
-                          "LEFT JOIN pairs p ON p.b = b.rowid LEFT JOIN o ON o.rowid = p.o "
-                          "ORDER BY b.rowid")
+    c.exec(QStringLiteral("INSERT INTO j (%4,%1) SELECT b.%5,%2,%3 FROM b "
+                          "LEFT JOIN pairs p ON p.b = b.%5 LEFT JOIN o ON o.%6 = p.o "
+                          "ORDER BY b.%5")
                .arg(columns.join(','), columnList(QStringLiteral("b"), baseFields),
-                    columnList(QStringLiteral("o"), outsideFields)));
+                    columnList(QStringLiteral("o"), outsideFields), jRecord, bRecord, oRecord));
 
     data::DbfWriteOptions options;
     options.encoding = baseFile.encoding();

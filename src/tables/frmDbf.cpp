@@ -14,6 +14,8 @@
 #include "app/Twips.h"
 #include "links/ListMdb.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/data/DbfTable.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -263,6 +265,30 @@ void frmDbf::ImpostaColonne(const QString& categoria) {
 
 // --- load ----------------------------------------------------------------------------------
 
+void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
+    const QString path =
+        data::CompanionFile(cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"),
+                            QStringLiteral("dbf"));
+    QList<data::DbfNullValues> nulli;
+    try {
+        nulli = data::DbfValuesReadAsNull(path);
+    } catch (const std::exception&) {
+        return; // a table that cannot be read has said so already
+    }
+    if (nulli.isEmpty())
+        return;
+    QStringList campi;
+    for (const data::DbfNullValues& n : nulli)
+        campi << QStringLiteral("%1 (%2 %3)")
+                     .arg(n.field)
+                     .arg(n.count)
+                     .arg(n.count == 1 ? QStringLiteral("valore") : QStringLiteral("valori"));
+    win::MsgBox(QStringLiteral("Alcuni valori della tabella non sono validi per il tipo del loro "
+                               "campo e sono letti come vuoti (Null): ") +
+                    campi.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                win::mb::Information, QStringLiteral("Pendova"));
+}
+
 void frmDbf::Form_Load() {
     modTabelle& t = modTabelle::get();
     ini& in = ini::get();
@@ -289,6 +315,7 @@ void frmDbf::Form_Load() {
 
         dataDbf->setRecordSource(selectTutto(in.strTabella));
         dataDbf->Refresh();
+        AvvisaValoriNulli(strCartellaTema, in.strTabella);
 
         grdDbf->Columns(0).setWidth(4000);
         selezionati->setText(QStringLiteral("0"));

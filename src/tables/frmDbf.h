@@ -131,6 +131,10 @@ private:
     bool loading_ = false;
 };
 
+// Tells the user, in one message, the fields of table `tabella` of folder `cartella` whose
+// values are read as Null because they are no value of the field's type, with their counts.
+void AvvisaValoriNulli(const QString& cartella, const QString& tabella);
+
 // The table window, created and loaded on first reference.
 class frmDbf& frmDbf();
 bool frmDbfLoaded();

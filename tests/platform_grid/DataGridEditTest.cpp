@@ -191,3 +191,32 @@ TEST_F(DataGridEdit, ARowGoneFromTheTableIsNotWrittenElsewhere) {
     EXPECT_EQ(stored(), std::vector<QVariantList>({{-1, "COD", "COD"}, {-1, "ABIT", "ABIT"}}));
     EXPECT_EQ(shown(1, 2), "NOME");
 }
+
+namespace {
+
+TEST(DataGridRowNumber, AFieldNamedRowidIsAFieldAndTheRowNumberHasAnotherName) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/t.db";
+    pdvtest::CreateSqliteDatabase(
+        path, {"CREATE TABLE T (CODICE TEXT, ROWID INTEGER)",
+               "INSERT INTO T (CODICE, ROWID) VALUES ('a', 500), ('b', 700), ('c', 100)"});
+    DataControl control;
+    control.setDatabaseName(path);
+    control.setConnect(QString());
+    control.setReadOnly(false);
+    // Every column, the user's ROWID among them: nothing here is the row number.
+    control.setRecordSource("SELECT * FROM T");
+    control.Refresh();
+    EXPECT_EQ(control.RowIdField(), -1);
+    // The row number under a name the table leaves free: the edit reaches that row only.
+    control.setRecordSource("SELECT CODICE, ROWID, _rowid_ FROM T");
+    control.Refresh();
+    EXPECT_EQ(control.RowIdField(), 2);
+    control.UpdateValue(1, 0, "x");
+    EXPECT_EQ(pdv::data::Database::open(path)
+                  ->openRecordset("SELECT CODICE, ROWID FROM T ORDER BY _rowid_")
+                  .rows(),
+              (std::vector<QVariantList>{{"a", 500}, {"x", 700}, {"c", 100}}));
+}
+
+} // namespace

@@ -113,3 +113,21 @@ TEST_F(AttributesTest, RecordsMarkedDeletedLeaveTheOthersOnTheirShapes) {
     EXPECT_EQ(layer->Identify({250, 50}, 0).Count(), 0);
     EXPECT_EQ(layer->Find("VAL = 15")->shapeIndex(), 1);
 }
+
+TEST_F(AttributesTest, AFieldNamedRowidNeitherMovesNorHidesTheRecords) {
+    const QString pts = WriteShapefile(
+        folder.path(), "punti", "point", {{"CODICE", 'C'}, {"ROWID", 'N'}},
+        {{"POINT (10 10)", {"a", 500}}, {"POINT (20 10)", {"b", 700}}, {"POINT (30 10)", {"c", 100}}});
+    auto layer = NewLayer(pts);
+    const AttributeTable& table = layer->attributes();
+    const int codice = table.fieldIndex("CODICE");
+    const int rowid = table.fieldIndex("ROWID");
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(table.text(r, codice), QStringList({"a", "b", "c"})[r]);
+        EXPECT_EQ(table.value(r, rowid).toInt(), QList<int>({500, 700, 100})[r]);
+    }
+    auto found = layer->Find("ROWID = 700");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->shapeIndex(), 1);
+    EXPECT_FALSE(layer->FindNext());
+}

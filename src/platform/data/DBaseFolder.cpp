@@ -97,6 +97,10 @@ void DBaseFolder::loadedShared(const QString& table) {
     records_.insert(key(table), ReadDbfHeaderOf(pathOf(table)).records);
 }
 
+QString DBaseFolder::encoding(const QString& table) const {
+    return DbfEncoding(pathOf(table));
+}
+
 QList<FieldDef> DBaseFolder::fieldDefs(const QString& table) const {
     return DbfFieldDefs(ReadDbfHeaderOf(pathOf(table)));
 }

@@ -23,6 +23,7 @@ public:
     QList<FieldDef> fieldDefs(const QString& table) const override;
     SharedTableKey shareKey(const QString& table) const override;
     void loadedShared(const QString& table) override;
+    QString encoding(const QString& table) const override;
     void checkNewRecords(const QString& table) const override;
     QList<FieldDef> store(const SqliteConnection& connection, const QString& memoryTable,
                           const QString& table, const QList<FieldDef>& fields) override;

@@ -12,6 +12,8 @@
 namespace pdv::data {
 namespace {
 
+// A dBase descriptor holds a name of up to 11 bytes; other programs cut longer names to 10.
+constexpr int kDbaseNameBytes = 11;
 constexpr int kDbaseNameLength = 10;
 
 bool isDbaseName(const QString& name) {
@@ -85,9 +87,14 @@ QList<FieldDef> SelectIntoFields(const SqliteStatement& select, const KnownField
         FieldDef f = known(select, i);
         f.name = select.columnName(i);
         if (dbaseNames) {
-            if (!isDbaseName(f.name))
+            // A column of a table keeps its name, whatever it holds (blanks, dashes, quotes):
+            // statements quote every name. An expression without a name of that form is
+            // named as the engine names expressions.
+            const bool column = !select.originColumn(i).isEmpty();
+            if (f.name.isEmpty() || f.name.contains(QChar(0)) || (!column && !isDbaseName(f.name)))
                 f.name = QStringLiteral("Expr%1").arg(1000 + i);
-            f.name.truncate(kDbaseNameLength);
+            if (f.name.size() > kDbaseNameBytes)
+                f.name.truncate(kDbaseNameLength);
         }
         const QString key = f.name.toCaseFolded();
         if (seen.contains(key))

@@ -59,21 +59,42 @@ QString NormaliseEncoding(const QString& cpg) {
     return c;
 }
 
+namespace {
+
+// Where block `block` of a .dbt starts, or false when that is past the file's end (the
+// product is taken in 64 bits without sign and checked for overflow first).
+bool memoStart(const QByteArray& dbt, quint64 block, quint64& at) {
+    if (dbt.size() < 512 || block == 0)
+        return false;
+    quint64 blockSize = le16(dbt, 20);
+    if (blockSize == 0)
+        blockSize = 512;
+    const quint64 size = quint64(dbt.size());
+    if (block > size / blockSize)
+        return false;
+    at = block * blockSize;
+    return at < size;
+}
+
+} // namespace
+
+bool MemoInFile(const QByteArray& dbt, quint64 block) {
+    quint64 at = 0;
+    return memoStart(dbt, block, at);
+}
+
 // Reads one memo of a .dbt file: dBase IV blocks carry their length, dBase III text
 // ends at the 0x1A mark.
 QByteArray ReadMemo(const QByteArray& dbt, qint64 block) {
-    if (dbt.size() < 512 || block <= 0)
+    quint64 start = 0;
+    if (block <= 0 || !memoStart(dbt, quint64(block), start))
         return {};
-    int blockSize = le16(dbt, 20);
-    if (blockSize <= 0)
-        blockSize = 512;
-    const qint64 at = block * blockSize;
-    if (at >= dbt.size())
-        return {};
-    if (at + 8 <= dbt.size() && quint8(dbt[at]) == 0xFF && quint8(dbt[at + 1]) == 0xFF &&
+    const qint64 at = qint64(start);
+    const qint64 left = dbt.size() - at;
+    if (left >= 8 && quint8(dbt[at]) == 0xFF && quint8(dbt[at + 1]) == 0xFF &&
         dbt[at + 2] == 0x08 && dbt[at + 3] == 0x00) {
         const qint64 length = qint64(le32(dbt, at + 4)) - 8;
-        return dbt.mid(at + 8, qMax<qint64>(0, qMin(length, dbt.size() - at - 8)));
+        return dbt.mid(at + 8, qBound<qint64>(0, length, left - 8));
     }
     qint64 end = dbt.indexOf('\x1A', at);
     if (end < 0)

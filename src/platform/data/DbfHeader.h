@@ -54,8 +54,11 @@ QString NormaliseEncoding(const QString& cpg);
 // `bytes` in code page `encoding` as text.
 QString DecodeText(const QByteArray& bytes, const QString& encoding);
 
-// The memo at block `block` of a .dbt file (dBase III or IV); empty for none.
+// The memo at block `block` of a .dbt file (dBase III or IV); empty for none and for a
+// block outside the file.
 QByteArray ReadMemo(const QByteArray& dbt, qint64 block);
+// True when block `block` of the .dbt file `dbt` starts inside it.
+bool MemoInFile(const QByteArray& dbt, quint64 block);
 
 // The file beside `path` with the same base name and extension `extension` in any case;
 // when there is none, the path it would have (lower-case extension).

@@ -2,19 +2,23 @@
 
 #include "platform/data/DbfHeader.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cpl_conv.h>
 #include <cpl_string.h>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +40,8 @@ constexpr int kDefaultLongWidth = 9;
 constexpr int kDefaultDoubleWidth = 19;
 constexpr int kDefaultDoubleDecimals = 8;
 constexpr int kDescriptorSize = 32;
-constexpr int kMaxNameLength = 10;
+constexpr int kMaxNameBytes = 11;  // a descriptor's name without its NUL
+constexpr int kMaxNameLength = 10; // where other programs cut a longer name
 constexpr int kMaxFields = 255;
 constexpr int kMaxRecordLength = 65535;
 constexpr char kHeaderEnd = '\x0D';
@@ -101,50 +106,107 @@ bool missingNumber(std::string_view text) {
     return text.empty() || text.front() == '*';
 }
 
-// The leading number of a numeric field's text, as C's strtod reads it (0 when none).
-double numberOf(std::string_view text) {
+// The number at the start of a numeric field's text, as C's strtod reads it; false when
+// the text starts with no finite number.
+bool leadingNumber(std::string_view text, double& value) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first < last && *first == '+')
         ++first;
-    double value = 0;
-    std::from_chars(first, last, value);
-    return value;
-}
-
-qint64 integerOf(std::string_view text) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first < last && *first == '+')
-        ++first;
-    qint64 value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range)
-        return text.front() == '-' ? std::numeric_limits<qint64>::min()
-                                   : std::numeric_limits<qint64>::max();
-    return value;
-}
-
-// A date field as ISO text, or false for a blank, zero or unreadable date. Besides
-// YYYYMMDD, some programs write MM/DD/YYYY.
-bool isoDate(std::string_view text, char (&out)[11]) {
-    int y = 0, m = 0, d = 0;
-    if (text.size() >= 10 && text[2] == '/' && text[5] == '/') {
-        std::from_chars(text.data(), text.data() + 2, m);
-        std::from_chars(text.data() + 3, text.data() + 5, d);
-        std::from_chars(text.data() + 6, text.data() + 10, y);
-    } else {
-        int whole = 0;
-        std::from_chars(text.data(), text.data() + text.size(), whole);
-        y = whole / 10000;
-        m = (whole / 100) % 100;
-        d = whole % 100;
-    }
-    if (y <= 0 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
+    // "inf" and "nan" are words, not numbers of a dBase field.
+    const char* digits = first < last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
         return false;
-    std::snprintf(out, sizeof out, "%04d-%02d-%02d", y, m, d);
-    return true;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end != first && std::isfinite(value);
 }
+
+bool leadingInteger(std::string_view text, qint64& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first == '+')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end != first;
+}
+
+} // namespace
+
+DbfValue ParseDbfNumber(std::string_view text, double& value) {
+    if (missingNumber(text))
+        return DbfValue::Blank;
+    return leadingNumber(text, value) ? DbfValue::Read : DbfValue::Unreadable;
+}
+
+DbfValue ParseDbfInteger(std::string_view text, qint64& value) {
+    if (missingNumber(text))
+        return DbfValue::Blank;
+    return leadingInteger(text, value) ? DbfValue::Read : DbfValue::Unreadable;
+}
+
+DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]) {
+    if (text.find_first_not_of('0') == std::string_view::npos)
+        return DbfValue::Blank;
+    int y = 0, m = 0, d = 0;
+    auto digits = [&](size_t from, size_t count, int& out) {
+        const char* first = text.data() + from;
+        const char* last = first + count;
+        for (const char* c = first; c < last; ++c) {
+            if (*c < '0' || *c > '9')
+                return false;
+        }
+        std::from_chars(first, last, out);
+        return true;
+    };
+    // YYYYMMDD; some programs write MM/DD/YYYY.
+    const bool shaped =
+        (text.size() == 8 && digits(0, 4, y) && digits(4, 2, m) && digits(6, 2, d)) ||
+        (text.size() == 10 && text[2] == '/' && text[5] == '/' && digits(0, 2, m) &&
+         digits(3, 2, d) && digits(6, 4, y));
+    if (!shaped || y < 1 || !QDate::isValid(y, m, d))
+        return DbfValue::Unreadable;
+    auto put = [&](int at, int count, int value) {
+        for (int k = at + count - 1; k >= at; --k, value /= 10)
+            iso[k] = char('0' + value % 10);
+    };
+    put(0, 4, y);
+    iso[4] = '-';
+    put(5, 2, m);
+    iso[7] = '-';
+    put(8, 2, d);
+    iso[10] = '\0';
+    return DbfValue::Read;
+}
+
+DbfValue ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo) {
+    if (text.empty())
+        return DbfValue::Blank;
+    quint64 block = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return DbfValue::Unreadable;
+    if (block == 0)
+        return DbfValue::Blank;
+    if (!MemoInFile(dbt, block))
+        return DbfValue::Unreadable;
+    memo = ReadMemo(dbt, qint64(block));
+    return DbfValue::Read;
+}
+
+DbfValue ParseDbfLogical(std::string_view text, bool& value) {
+    // "?" is how dBase marks a yes/no value never set.
+    if (text.empty() || text.front() == '?')
+        return DbfValue::Blank;
+    if (isTrueText(text.front()))
+        value = true;
+    else if (isFalseText(text.front()))
+        value = false;
+    else
+        return DbfValue::Unreadable;
+    return DbfValue::Read;
+}
+
+namespace {
 
 } // namespace
 
@@ -217,12 +279,19 @@ void widthFromValues(FieldDef& f, int longest, double lo, double hi) {
 // Settles the width of every field that leaves it to the engine, from the values of the
 // table, asked in one pass over it.
 QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
-                               QList<FieldDef> fields, bool utf8) {
+                               QList<FieldDef> fields, bool utf8, bool widen = false) {
     QStringList measures;
     QList<int> measured; // the field of each measure (a range has two: min and max)
+    QList<int> least;    // per field: the width a widened text field keeps at least
     for (int i = 0; i < fields.size(); ++i) {
         const QString col = quoteIdentifier(fields[i].name);
-        switch (fixedWidth(fields[i])) {
+        Measure measure = fixedWidth(fields[i]);
+        least << 0;
+        if (widen && measure == Measure::None && fields[i].type == FieldType::Text) {
+            least[i] = fields[i].size;
+            measure = Measure::Length;
+        }
+        switch (measure) {
         case Measure::Length:
             measures << QStringLiteral("max(length(%1))")
                             .arg(utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(col) : col);
@@ -244,7 +313,7 @@ QList<FieldDef> concreteFields(const SqliteConnection& c, const QString& table,
     for (int m = 0; m < measured.size(); ++m) {
         FieldDef& f = fields[measured[m]];
         if (f.type == FieldType::Text || f.type == FieldType::Memo) {
-            widthFromValues(f, sqlite3_column_int(s.handle(), m), 0, 0);
+            widthFromValues(f, qMax(least[measured[m]], sqlite3_column_int(s.handle(), m)), 0, 0);
             continue;
         }
         const double lo = sqlite3_column_double(s.handle(), m);
@@ -281,7 +350,8 @@ RecordLayout layoutOf(QList<FieldDef>& fields) {
     RecordLayout layout;
     QSet<QString> names;
     for (FieldDef& f : fields) {
-        f.name.truncate(kMaxNameLength);
+        if (f.name.size() > kMaxNameBytes)
+            f.name.truncate(kMaxNameLength);
         if (names.contains(f.name.toCaseFolded()))
             throw errors::fieldDefinedTwice(f.name);
         names.insert(f.name.toCaseFolded());
@@ -294,26 +364,43 @@ RecordLayout layoutOf(QList<FieldDef>& fields) {
     return layout;
 }
 
-// `text` (UTF-8) in the file's code page, in `out`.
-void encodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+// `text` (UTF-8) in the file's code page, in `out`; false when a character of it is not in
+// the code page (and became '?').
+bool encodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
                 std::string& out) {
     out.clear();
-    if (page != CodePage::Other) {
-        EncodeFromUtf8(page, text, bytes, out);
-        return;
-    }
+    if (page != CodePage::Other)
+        return EncodeFromUtf8(page, text, bytes, out);
     const std::string value(text, size_t(bytes));
     char* recoded = CPLRecode(value.c_str(), CPL_ENC_UTF8, encoding.constData());
     out = recoded;
     CPLFree(recoded);
+    char* back = CPLRecode(out.c_str(), encoding.constData(), CPL_ENC_UTF8);
+    const bool whole = value == back;
+    CPLFree(back);
+    return whole;
 }
 
-// The name in a field descriptor: at most ten bytes, cut at a character boundary.
+// True when the code page holds every character of UTF-8 `text`.
+bool encodable(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+               std::string& scratch) {
+    if (page == CodePage::Utf8 || IsAscii(text, bytes))
+        return true;
+    if (page != CodePage::Other)
+        return CanEncode(page, text, bytes);
+    return encodeText(page, encoding, text, bytes, scratch);
+}
+
+// Raised by a write that meets a text its code page cannot hold: the file is then written
+// in UTF-8 instead, so that no character is lost.
+struct NeedsUtf8 {};
+
+// The name in a field descriptor: at most eleven bytes, cut at a character boundary.
 QByteArray descriptorName(const QString& name, CodePage page, const QByteArray& encoding) {
     const QByteArray utf8 = name.toUtf8();
     std::string encoded;
     encodeText(page, encoding, utf8.constData(), int(utf8.size()), encoded);
-    qsizetype length = qMin<qsizetype>(qsizetype(encoded.size()), kMaxNameLength);
+    qsizetype length = qMin<qsizetype>(qsizetype(encoded.size()), kMaxNameBytes);
     if (page == CodePage::Utf8) {
         while (length > 0 && length < qsizetype(encoded.size()) &&
                (static_cast<unsigned char>(encoded[size_t(length)]) & 0xC0) == 0x80)
@@ -427,7 +514,8 @@ void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
             std::memcpy(at, text, size_t(bytes));
             return;
         }
-        encodeText(page, encoding, text, bytes, scratch);
+        if (!encodeText(page, encoding, text, bytes, scratch))
+            throw NeedsUtf8{};
         if (int(scratch.size()) > f.size)
             throw errors::fieldTooSmall(table, f.name);
         std::memcpy(at, scratch.data(), scratch.size());
@@ -525,11 +613,15 @@ std::string_view DbfFile::text(const char* record, int field) const {
 
 bool DbfFile::number(const char* record, int field, double& value) const {
     const std::string_view t = text(record, field);
-    if (missingNumber(t))
-        return false;
     const DbfField& f = header_.fields[field];
-    value = f.decimals == 0 && f.width <= 9 ? double(integerOf(t)) : numberOf(t);
-    return true;
+    if (f.decimals == 0 && f.width <= 9) {
+        qint64 whole = 0;
+        if (ParseDbfInteger(t, whole) != DbfValue::Read)
+            return false;
+        value = double(whole);
+        return true;
+    }
+    return ParseDbfNumber(t, value) == DbfValue::Read;
 }
 
 QString DbfFile::string(const char* record, int field) const {
@@ -566,15 +658,25 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
     }
 
     const QString quoted = quoteIdentifier(table);
-    QStringList columns, marks{QStringLiteral("?")};
+    QStringList columns, marks;
     for (const FieldDef& f : fields) {
         columns << quoteIdentifier(f.name) + ' ' + declTypeFor(f);
         marks << QStringLiteral("?");
     }
     connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(',')));
-    SqliteStatement insert =
-        connection.prepare(QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (%3)")
-                               .arg(quoted, columnList(fields), marks.join(',')));
+    // The record number goes under a name that no field of the table takes: a field named
+    // ROWID is a field like any other. When the fields take every such name, the rows are
+    // numbered in the order they come.
+    const QString recordNumber = RecordNumberName(fields);
+    const int first = recordNumber.isEmpty() ? 1 : 2; // the parameter of the first field
+    if (!recordNumber.isEmpty())
+        marks.prepend(QStringLiteral("?"));
+    SqliteStatement insert = connection.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoted,
+                 recordNumber.isEmpty() ? columnList(fields)
+                                        : recordNumber + ',' + columnList(fields),
+                 marks.join(',')));
     sqlite3_stmt* ins = insert.handle();
     // One transaction for the whole table when the caller has none open.
     sqlite3* db = sqlite3_db_handle(ins);
@@ -591,41 +693,47 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
             const char* record = file.record(r);
             if (DbfFile::deleted(record))
                 continue;
-            sqlite3_bind_int64(ins, 1, qint64(r) + 1);
+            if (first == 2)
+                sqlite3_bind_int64(ins, 1, qint64(r) + 1);
             for (int i = 0; i < n; ++i) {
-                const int p = i + 2;
+                const int p = i + first;
                 const std::string_view text = file.text(record, i);
                 switch (fields[i].type) {
-                case FieldType::Long:
-                case FieldType::Double:
-                    if (missingNumber(text))
-                        sqlite3_bind_null(ins, p);
-                    else if (fields[i].type == FieldType::Long)
-                        sqlite3_bind_int64(ins, p, integerOf(text));
+                case FieldType::Long: {
+                    qint64 whole = 0;
+                    if (ParseDbfInteger(text, whole) == DbfValue::Read)
+                        sqlite3_bind_int64(ins, p, whole);
                     else
-                        sqlite3_bind_double(ins, p, numberOf(text));
+                        sqlite3_bind_null(ins, p);
                     break;
+                }
+                case FieldType::Double: {
+                    double real = 0;
+                    if (ParseDbfNumber(text, real) == DbfValue::Read)
+                        sqlite3_bind_double(ins, p, real);
+                    else
+                        sqlite3_bind_null(ins, p);
+                    break;
+                }
                 case FieldType::Date: {
                     char iso[11];
-                    if (isoDate(text, iso))
+                    if (ParseDbfDate(text, iso) == DbfValue::Read)
                         sqlite3_bind_text(ins, p, iso, 10, SQLITE_TRANSIENT);
                     else
                         sqlite3_bind_null(ins, p);
                     break;
                 }
-                case FieldType::Boolean:
-                    if (!text.empty() && isTrueText(text.front()))
-                        sqlite3_bind_int(ins, p, -1);
-                    else if (!text.empty() && isFalseText(text.front()))
-                        sqlite3_bind_int(ins, p, 0);
+                case FieldType::Boolean: {
+                    bool yes = false;
+                    if (ParseDbfLogical(text, yes) == DbfValue::Read)
+                        sqlite3_bind_int(ins, p, yes ? -1 : 0);
                     else
                         sqlite3_bind_null(ins, p);
                     break;
+                }
                 case FieldType::Memo: {
-                    qint64 block = 0;
-                    std::from_chars(text.data(), text.data() + text.size(), block);
-                    const QByteArray memo = ReadMemo(dbt, block);
-                    if (memo.isEmpty()) {
+                    QByteArray memo;
+                    if (ParseDbfMemo(text, dbt, memo) != DbfValue::Read || memo.isEmpty()) {
                         sqlite3_bind_null(ins, p);
                     } else {
                         memos[size_t(i)] = DecodeText(memo, encoding).toUtf8();
@@ -638,7 +746,8 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                     const int length = int(text.size());
                     if (length == 0) {
                         sqlite3_bind_null(ins, p);
-                    } else if (page == CodePage::Utf8 || IsAscii(text.data(), length)) {
+                    } else if (IsAscii(text.data(), length) ||
+                               (page == CodePage::Utf8 && IsValidUtf8(text.data(), length))) {
                         sqlite3_bind_text(ins, p, text.data(), length, SQLITE_STATIC);
                     } else {
                         std::string& out = converted[size_t(i)];
@@ -667,6 +776,64 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
     if (ownTransaction)
         connection.exec(QStringLiteral("RELEASE pdv_load_dbf"));
     return fields;
+}
+
+QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
+    const DbfFile file(path);
+    const QList<DbfField>& fields = file.header().fields;
+    QByteArray dbt;
+    for (const DbfField& f : fields) {
+        if (f.type == 'M') {
+            dbt = readWholeFile(CompanionFile(path, QStringLiteral("dbt")));
+            break;
+        }
+    }
+    const QList<FieldDef> defs = DbfFieldDefs(file.header());
+    QList<DbfNullValues> counts;
+    for (const DbfField& f : fields)
+        counts << DbfNullValues{f.name, 0};
+    for (quint32 r = 0; r < file.records(); ++r) {
+        const char* record = file.record(r);
+        if (DbfFile::deleted(record))
+            continue;
+        for (int i = 0; i < fields.size(); ++i) {
+            const std::string_view text = file.text(record, i);
+            DbfValue kind = DbfValue::Read;
+            switch (defs[i].type) {
+            case FieldType::Long: {
+                qint64 whole = 0;
+                kind = ParseDbfInteger(text, whole);
+                break;
+            }
+            case FieldType::Double: {
+                double real = 0;
+                kind = ParseDbfNumber(text, real);
+                break;
+            }
+            case FieldType::Date: {
+                char iso[11];
+                kind = ParseDbfDate(text, iso);
+                break;
+            }
+            case FieldType::Boolean: {
+                bool yes = false;
+                kind = ParseDbfLogical(text, yes);
+                break;
+            }
+            case FieldType::Memo: {
+                QByteArray memo;
+                kind = ParseDbfMemo(text, dbt, memo);
+                break;
+            }
+            default:
+                break;
+            }
+            if (kind == DbfValue::Unreadable)
+                ++counts[i].count;
+        }
+    }
+    counts.removeIf([](const DbfNullValues& c) { return c.count == 0; });
+    return counts;
 }
 
 void CheckDbfWritable(const QString& path) {
@@ -756,25 +923,72 @@ void DbfFileWriter::write(const char* records, qint64 bytes) {
 void DbfFileWriter::commit() {
     const char end = kFileEnd;
     write(&end, 1);
-    if (!out_->commit())
-        throw errors::writeFailed(path_, out_->errorString());
 
     const QString cpgPath = CompanionFile(path_, QStringLiteral("cpg"));
     QFile old(cpgPath);
+    const bool hadCpg = old.exists();
     const bool same = old.open(QIODevice::ReadOnly) &&
                       NormaliseEncoding(QString::fromLatin1(old.readAll())) == encoding_;
     old.close();
-    if (!same)
+    if (same) {
+        if (!out_->commit())
+            throw errors::writeFailed(path_, out_->errorString());
+        return;
+    }
+    // The .dbf and its .cpg change together or not at all: the .cpg goes first, and when
+    // the .dbf then fails the old .cpg (kept under a second name that is only a link to
+    // the same file) comes back, or the new one goes when there was none.
+    QByteArray kept;
+    if (hadCpg) {
+        for (int attempt = 0; attempt < 100 && kept.isEmpty(); ++attempt) {
+            // Named as the program's temporary files are, so that one left by a killed
+            // write is swept away by the next write into the folder.
+            const QFileInfo cpgInfo(cpgPath);
+            const QByteArray name = QFile::encodeName(
+                cpgInfo.absolutePath() + QStringLiteral("/.") + cpgInfo.fileName() +
+                QStringLiteral(".pendova-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
+            if (::link(QFile::encodeName(cpgPath).constData(), name.constData()) == 0)
+                kept = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (kept.isEmpty())
+            throw errors::writeFailed(cpgPath, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    auto dropKept = [&] {
+        if (!kept.isEmpty())
+            ::unlink(kept.constData());
+    };
+    try {
         replaceFile(cpgPath, encoding_.toUtf8(), workFile_);
+    } catch (...) {
+        dropKept();
+        throw;
+    }
+    if (!out_->commit()) {
+        const QString why = out_->errorString();
+        if (hadCpg)
+            ::rename(kept.constData(), QFile::encodeName(cpgPath).constData());
+        else
+            QFile::remove(cpgPath);
+        throw errors::writeFailed(path_, why);
+    }
+    dropKept();
 }
 
-QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
+namespace {
+
+// WriteDbf in the code page of `options`; with `widen`, a text field too narrow for the
+// UTF-8 bytes of its values is widened to them.
+QList<FieldDef> writeDbf(const SqliteConnection& connection, const QString& table,
                          const QList<FieldDef>& requested, const QString& path,
-                         const DbfWriteOptions& options) {
-    CheckDbfWritable(path);
+                         const DbfWriteOptions& options, bool widen) {
     const CodePage page = CodePageOf(options.encoding);
     const QByteArray encoding = options.encoding.toUtf8();
-    QList<FieldDef> fields = concreteFields(connection, table, requested, page == CodePage::Utf8);
+    QList<FieldDef> fields =
+        concreteFields(connection, table, requested, page == CodePage::Utf8, widen);
     const RecordLayout layout = layoutOf(fields);
     const QList<DbfField>& described = layout.described;
     const QList<int>& offsets = layout.offsets;
@@ -784,8 +998,22 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     const QString tableName = QFileInfo(path).completeBaseName();
     const int n = int(fields.size());
 
+    // The record numbers under whatever name the table's columns leave them.
+    QStringList columns;
+    {
+        const SqliteStatement all = connection.prepare(QStringLiteral("SELECT * FROM ") + table);
+        for (int i = 0; i < all.columnCount(); ++i)
+            columns << all.columnName(i);
+    }
+    const QString recordNumber = RecordNumberName(columns);
+    if (recordNumber.isEmpty() && options.keepRecordPositions)
+        throw errors::notSupported(QStringLiteral(
+            "riscrivere la tabella di uno shapefile con i campi ROWID, OID e _ROWID_ insieme."));
     SqliteStatement rows = connection.prepare(
-        QStringLiteral("SELECT rowid,%1 FROM %2 ORDER BY rowid").arg(columnList(requested), table));
+        recordNumber.isEmpty()
+            ? QStringLiteral("SELECT NULL,%1 FROM %2").arg(columnList(requested), table)
+            : QStringLiteral("SELECT %3,%1 FROM %2 ORDER BY %3")
+                  .arg(columnList(requested), table, recordNumber));
     QByteArray deleted = DbfEmptyRecord(described);
     deleted[0] = '*';
     QByteArray bytes;
@@ -822,6 +1050,23 @@ QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& tabl
     return fields;
 }
 
+} // namespace
+
+QList<FieldDef> WriteDbf(const SqliteConnection& connection, const QString& table,
+                         const QList<FieldDef>& requested, const QString& path,
+                         const DbfWriteOptions& options) {
+    CheckDbfWritable(path);
+    try {
+        return writeDbf(connection, table, requested, path, options, false);
+    } catch (const NeedsUtf8&) {
+        // A text that the code page cannot hold: the table is written in UTF-8, which holds
+        // every text, and its .cpg says so.
+        DbfWriteOptions utf8 = options;
+        utf8.encoding = QStringLiteral("UTF-8");
+        return writeDbf(connection, table, requested, path, utf8, true);
+    }
+}
+
 namespace {
 
 // A text that reads whole as a number takes the number, as a numeric column stores it.
@@ -838,7 +1083,8 @@ bool asNumber(const char* text, int bytes, KeptValue& v) {
         return true;
     }
     double real = 0;
-    if (auto [end, ec] = std::from_chars(first, last, real); ec == std::errc() && end == last) {
+    if (auto [end, ec] = std::from_chars(first, last, real);
+        ec == std::errc() && end == last && std::isfinite(real)) {
         v.storage = SQLITE_FLOAT;
         v.real = real;
         return true;
@@ -858,9 +1104,12 @@ int codePoints(const char* utf8, int bytes) {
 QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
                               const DbfWriteOptions& options, long* rowCount) {
     CheckDbfWritable(path);
-    const CodePage page = CodePageOf(options.encoding);
-    const QByteArray encoding = options.encoding.toUtf8();
+    QString encodingName = options.encoding;
+    CodePage page = CodePageOf(encodingName);
+    QByteArray encoding = encodingName.toUtf8();
     const int n = int(fields.size());
+    bool lossless = true; // the code page holds every text so far
+    std::string scratch;
 
     // The rows are kept first, compactly: the widths come from the values.
     KeptValues values;
@@ -880,6 +1129,8 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
                 const int bytes = sqlite3_column_bytes(h, i);
                 if (textField || !asNumber(text, bytes, v)) {
+                    if (textField && lossless)
+                        lossless = encodable(page, encoding, text, bytes, scratch);
                     v.storage = SQLITE_TEXT;
                     v.offset = qsizetype(texts.size());
                     v.length = bytes;
@@ -893,12 +1144,24 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
     if (rows > qint64(std::numeric_limits<quint32>::max()))
         throw errors::writeFailed(path, QStringLiteral("troppi record"));
 
+    // A text that the code page cannot hold: the file is written in UTF-8, which holds every
+    // text, and its .cpg says so; a text field is widened to the bytes of its values.
+    const bool widen = !lossless;
+    if (widen) {
+        encodingName = QStringLiteral("UTF-8");
+        page = CodePage::Utf8;
+        encoding = encodingName.toUtf8();
+    }
     for (int i = 0; i < n; ++i) {
         FieldDef& f = fields[i];
-        const Measure measure = fixedWidth(f);
+        Measure measure = fixedWidth(f);
+        int longest = 0;
+        if (widen && measure == Measure::None && f.type == FieldType::Text) {
+            longest = f.size;
+            measure = Measure::Length;
+        }
         if (measure == Measure::None)
             continue;
-        int longest = 0;
         double lo = 0, hi = 0;
         bool any = false;
         for (qint64 r = 0; r < rows; ++r) {
@@ -921,11 +1184,10 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
     const int recordLength = layout.recordLength;
 
     const QString tableName = QFileInfo(path).completeBaseName();
-    DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), options.encoding, path),
-                         options.encoding, options.workFile);
+    DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), encodingName, path),
+                         encodingName, options.workFile);
     const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
     QByteArray chunk(qsizetype(qMin(rows, perChunk)) * recordLength, Qt::Uninitialized);
-    std::string scratch;
     for (qint64 first = 0; first < rows; first += perChunk) {
         const qint64 last = qMin(rows, first + perChunk);
         char* record = chunk.data();

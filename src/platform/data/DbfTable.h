@@ -56,6 +56,33 @@ private:
     QList<int> offsets_;
 };
 
+// How the bytes of a field (without the blanks around them, as DbfFile::text gives them)
+// read as a value of the field's type. Every reader of dBase records decides through these,
+// so that a value reads alike wherever it is read: what cannot be a value of the type is
+// Null, and counted as such (DbfValuesReadAsNull).
+enum class DbfValue { Read, Blank, Unreadable };
+// N or F with decimals or wider than 9: the leading number, as strtod reads it; blank or
+// stars are Blank; no finite number ("inf", "1e400", "abc") is Unreadable.
+DbfValue ParseDbfNumber(std::string_view text, double& value);
+// N or F without decimals, at most 9 wide: the leading whole number.
+DbfValue ParseDbfInteger(std::string_view text, qint64& value);
+// D: YYYYMMDD (or MM/DD/YYYY) of a real day, as ISO text; blank or zeros are Blank.
+DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]);
+// L: T/Y/S or F/N in either case; blank or "?" are Blank.
+DbfValue ParseDbfLogical(std::string_view text, bool& value);
+// M: the memo that the block number points to in the .dbt `dbt`; a block outside it is
+// Unreadable, never read.
+DbfValue ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo);
+
+// The values of one field that read as Null because they are no value of its type.
+struct DbfNullValues {
+    QString field;
+    long count = 0;
+};
+// The fields of the dBase file at `path` that hold such values, in field order, with their
+// counts (deleted records left out). Raises what opening the table raises.
+QList<DbfNullValues> DbfValuesReadAsNull(const QString& path);
+
 // Reads the dBase file at `path` through OGR into a new table `table` of `connection`,
 // one row per record with rowid = record number + 1 (deleted records leave gaps).
 // Returns the table's fields; `records` receives the header's record count.

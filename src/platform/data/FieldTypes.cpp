@@ -165,6 +165,21 @@ QString quoteIdentifier(const QString& name) {
     return '"' + q + '"';
 }
 
+QString RecordNumberName(const QStringList& columns) {
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        if (!columns.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+QString RecordNumberName(const QList<FieldDef>& fields) {
+    QStringList columns;
+    for (const FieldDef& f : fields)
+        columns << f.name;
+    return RecordNumberName(columns);
+}
+
 bool isNumericType(FieldType type) {
     switch (type) {
     case FieldType::Byte:

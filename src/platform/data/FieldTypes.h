@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/data/Recordset.h"
@@ -23,6 +24,12 @@ QString declTypeFor(const FieldDef& field);
 QString quoteIdentifier(const QString& name);
 
 bool isNumericType(FieldType type);
+
+// The name by which SQL reaches the record number (SQLite's row number) of a table with
+// `fields`: "rowid", or "_rowid_" or "oid" when fields of the table take the names before
+// (a declared column hides the row number under its name); empty when they take all three.
+QString RecordNumberName(const QList<FieldDef>& fields);
+QString RecordNumberName(const QStringList& columns);
 
 // The type a result column takes from its values when nothing declares it: integers give
 // Long, any real gives Double, any text gives Text, blobs give LongBinary, only nulls Text.

@@ -279,9 +279,21 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         };
         const QList<FieldDef> outputFields = SelectIntoFields(select, known, true);
         const QString direct = path.isEmpty() ? source().newTablePath(target) : path;
+        // The new file takes the code page of the table it comes from (UTF-8 when that
+        // cannot hold every value).
+        DbfWriteOptions options;
+        options.workFile = workFiles;
+        for (int i = 0; i < select.columnCount(); ++i) {
+            const QString origin = select.originTable(i);
+            if (origin.isEmpty() || !loaded_.contains(key(origin)))
+                continue;
+            const QString page = source().encoding(loaded_.value(key(origin)).table);
+            if (!page.isEmpty()) {
+                options.encoding = page;
+                break;
+            }
+        }
         if (!direct.isEmpty() && AllTypesKnown(outputFields)) {
-            DbfWriteOptions options;
-            options.workFile = workFiles;
             SelectIntoDbf(select, outputFields, direct, options, &rows);
             if (path.isEmpty())
                 source().refresh();
@@ -295,8 +307,6 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
             entry.stamp = source().stamp(target);
             loaded_.insert(key(target), entry);
         } else {
-            DbfWriteOptions options;
-            options.workFile = workFiles;
             WriteDbf(connection(), sqlTable, fields, path, options);
             connection().exec(QStringLiteral("DROP TABLE ") + sqlTable);
         }

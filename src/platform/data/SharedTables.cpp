@@ -50,17 +50,17 @@ std::optional<QString> columnsSqlOf(sqlite3* db, const QString& table) {
 
 // The record number first, so that record i stays record i.
 QString columnList(const QList<FieldDef>& fields) {
-    QStringList columns{QStringLiteral("rowid")};
+    QStringList columns{RecordNumberName(fields)};
     for (const FieldDef& f : fields)
         columns << quoteIdentifier(f.name);
     return columns.join(',');
 }
 
 // True when the rows of `table` of the main database are numbered 1 to n without gaps.
-bool isContiguous(sqlite3* db, const QString& table) {
+bool isContiguous(sqlite3* db, const QString& table, const QList<FieldDef>& fields) {
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = (QStringLiteral("SELECT count(*) = coalesce(max(rowid), 0) FROM main.") +
-                            quoteIdentifier(table))
+    const QByteArray sql = QStringLiteral("SELECT count(*) = coalesce(max(%1), 0) FROM main.%2")
+                               .arg(RecordNumberName(fields), quoteIdentifier(table))
                                .toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return false;
@@ -156,7 +156,8 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     const QString& file = key.file;
     const qint64 bytes = key.bytes;
     drop(file);
-    if (!holder_ || !key.valid() || bytes > kBudgetBytes / 2)
+    // A table whose fields hide the record number under every name is read afresh each time.
+    if (!holder_ || !key.valid() || bytes > kBudgetBytes / 2 || RecordNumberName(fields).isEmpty())
         return;
     // Keeping costs a copy: only a file loaded a second time as it was is likely to be
     // loaded again.
@@ -196,7 +197,7 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     detach(db);
     if (!kept)
         return;
-    entry.contiguous = isContiguous(db, table);
+    entry.contiguous = isContiguous(db, table, fields);
     total_ += bytes;
     entries_.insert(file, entry);
 }

@@ -48,6 +48,13 @@ public:
     // Told that `table` was created from shared rows instead of by load().
     virtual void loadedShared(const QString& table) { (void)table; }
 
+    // The code page of the table's file, for a new dBase file written from it; empty when
+    // the table has no dBase code page.
+    virtual QString encoding(const QString& table) const {
+        (void)table;
+        return {};
+    }
+
     // Changes. A read-only source refuses them with 3027.
     virtual void checkNewRecords(const QString& table) const { (void)table; }
     // Writes `memoryTable` of `connection` back as `table`; returns the fields as stored.

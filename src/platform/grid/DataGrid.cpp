@@ -209,9 +209,19 @@ void DataControl::readUpdateTarget() {
     }
     if (columns.size() != recordset_->fieldCount())
         return;
+    // A field of the table named ROWID, OID or _ROWID_ is a field like any other, and hides
+    // the row number under its name.
+    QStringList fields;
+    try {
+        for (const data::FieldDef& f : database_->tableDef(table))
+            fields << f.name;
+    } catch (const std::exception&) {
+        return; // not a table: the rows stay as they are
+    }
     for (int i = 0; i < columns.size(); ++i) {
-        if (isRowId(columns[i])) {
+        if (isRowId(columns[i]) && !fields.contains(columns[i], Qt::CaseInsensitive)) {
             rowIdField_ = i;
+            rowIdName_ = columns[i];
             columns[i].clear(); // the row number is not written
         }
     }
@@ -239,13 +249,15 @@ void DataControl::UpdateValue(long row, int field, const QVariant& value) {
     const QString column = bracketed(BaseColumn(field));
     const QString table = bracketed(updateTable_);
     if (database_->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
-                               QStringLiteral(" = ? WHERE rowid = ?"),
+                               QStringLiteral(" = ? WHERE ") + rowIdName_ +
+                               QStringLiteral(" = ?"),
                            {value, rowId}) != 1)
         throw AppError(3021, QStringLiteral("Nessun record corrente."));
     // The rows show the value as the table stored it.
     data::Recordset stored =
         database_->openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") +
-                                     table + QStringLiteral(" WHERE rowid = ?"),
+                                     table + QStringLiteral(" WHERE ") + rowIdName_ +
+                                     QStringLiteral(" = ?"),
                                  {rowId});
     std::vector<QVariantList> copy = rows;
     copy[size_t(row)][field] = stored.recordCount() > 0 ? stored.value(0) : value;

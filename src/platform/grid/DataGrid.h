@@ -81,6 +81,7 @@ private:
     QString updateTable_;
     QStringList baseColumns_;
     int rowIdField_ = -1;
+    QString rowIdName_; // as the record source names the row number
 };
 
 // The rows of a recordset as a table model. Values are formatted when the view asks for

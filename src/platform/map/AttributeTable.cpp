@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::map {
@@ -14,9 +15,10 @@ std::shared_ptr<AttributeTable> AttributeTable::load(const QString& folder, cons
     auto db = data::Database::open(folder, QStringLiteral("dBase IV"));
     // A record marked deleted is left out by the engine; its rowid (record + 1) keeps every
     // later record on its own shape, and the deleted one reads as Null.
+    const QString record = data::RecordNumberName(db->tableDef(table));
     data::Recordset rs =
-        db->openRecordset(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid")
-                              .arg(QString(table).replace('"', "\"\"")));
+        db->openRecordset(QStringLiteral("SELECT %2, * FROM \"%1\" ORDER BY %2")
+                              .arg(QString(table).replace('"', "\"\""), record));
     QStringList names;
     for (int i = 1; i < rs.fields().size(); ++i)
         names.append(rs.fields().at(i).name);

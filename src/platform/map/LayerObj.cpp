@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/map/MapError.h"
 #include "platform/map/ShapefileReader.h"
@@ -140,10 +141,12 @@ std::optional<FoundShape> LayerObj::Find(const QString& expression) {
     if (expression.trimmed().isEmpty())
         return std::nullopt;
     auto db = data::Database::open(folder(), QStringLiteral("dBase IV"));
-    // Records keep the order of the .dbf: rowid - 1 is the record, and so the shape.
+    // Records keep the order of the .dbf: the row number - 1 is the record, and so the
+    // shape (under a name that no field of the table takes).
+    const QString record = data::RecordNumberName(db->tableDef(name_));
     data::Recordset rs =
-        db->openRecordset(QStringLiteral("SELECT rowid FROM \"%1\" WHERE (%2) ORDER BY rowid")
-                              .arg(QString(name_).replace('"', "\"\""), expression));
+        db->openRecordset(QStringLiteral("SELECT %3 FROM \"%1\" WHERE (%2) ORDER BY %3")
+                              .arg(QString(name_).replace('"', "\"\""), expression, record));
     for (const QVariantList& row : rs.rows()) {
         const int shape = row.value(0).toInt() - 1;
         if (shape >= 0 && shape < geometry_->shapeCount())

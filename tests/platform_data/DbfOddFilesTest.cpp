@@ -1,0 +1,346 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/data/CodePage.h"
+#include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/data/DbfTable.h"
+#include "platform/win/AtomicFile.h"
+#include "support/DbfFixtures.h"
+#include "support/ErrorOf.h"
+#include "support/TempProgramFolder.h"
+
+// dBase files as other programs and damaged copies leave them.
+using dbftest::FileBytes;
+using pdv::data::Database;
+using pdv::data::FieldType;
+
+namespace {
+
+// A dBase file built byte by byte: `version` in the first byte, names of up to 11 bytes.
+QByteArray rawDbf(const QList<dbftest::Field>& fields, const QList<QByteArray>& records,
+                  char version = 0x03) {
+    int recordLength = 1;
+    for (const dbftest::Field& f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = version;
+    bytes[4] = char(records.size());
+    bytes[8] = char(headerLength & 0xFF);
+    bytes[9] = char(headerLength >> 8);
+    bytes[10] = char(recordLength);
+    for (int i = 0; i < fields.size(); ++i) {
+        char* d = bytes.data() + 32 * (i + 1);
+        const QByteArray name = fields[i].name.toLatin1();
+        std::memcpy(d, name.constData(), size_t(qMin<qsizetype>(11, name.size())));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    bytes[headerLength - 1] = 0x0D;
+    for (const QByteArray& r : records) {
+        EXPECT_EQ(r.size(), recordLength);
+        bytes += r;
+    }
+    return bytes + '\x1A';
+}
+
+std::string decodedUtf8(const QByteArray& bytes) {
+    std::string out;
+    pdv::data::DecodeToUtf8(pdv::data::CodePage::Utf8, bytes.constData(), int(bytes.size()), out);
+    return out;
+}
+
+TEST(DbfMemo, ABlockNumberPastTheMemoFileReadsAsNullAndIsCounted) {
+    pdvtest::TempProgramFolder folder;
+    // A dBase IV table with a memo field; the .dbt says its blocks are 0xFFFF bytes.
+    dbftest::WriteBytes(
+        folder.file("note.dbf"),
+        rawDbf({{"NOME", 'C', 4}, {"TESTO", 'M', 15}},
+               {QByteArray(" uno ") + "              1", QByteArray(" due ") + "211109453807617",
+                QByteArray(" tre ") + "     4294967297"},
+               char(0x8B)));
+    QByteArray dbt(0x1FFFE, '\0');
+    dbt[20] = char(0xFF);
+    dbt[21] = char(0xFF);
+    const QByteArray text = "Un testo";
+    dbt.replace(0xFFFF, 8, QByteArray("\xFF\xFF\x08\x00", 4) + QByteArray("\x10\x00\x00\x00", 4));
+    dbt.replace(0xFFFF + 8, text.size(), text);
+    dbftest::WriteBytes(folder.file("note.dbt"), dbt);
+
+    EXPECT_TRUE(pdv::data::ReadMemo(dbt, 211109453807617).isEmpty());
+    EXPECT_FALSE(pdv::data::MemoInFile(dbt, 211109453807617));
+    auto db = Database::open(folder.path(), "dBase IV");
+    auto rs = db->openRecordset("SELECT NOME, TESTO FROM note");
+    const std::vector<QVariantList> expected = {
+        {"uno", "Un testo"}, {"due", QVariant()}, {"tre", QVariant()}};
+    EXPECT_EQ(rs.rows(), expected);
+    const QList<pdv::data::DbfNullValues> nulls =
+        pdv::data::DbfValuesReadAsNull(folder.file("note.dbf"));
+    ASSERT_EQ(nulls.size(), 1);
+    EXPECT_EQ(nulls[0].field, "TESTO");
+    EXPECT_EQ(nulls[0].count, 2);
+}
+
+TEST(DbfCodePages, AnInvalidUtf8ByteBecomesOneReplacementAndTheNextIsReadAfresh) {
+    struct Case {
+        QByteArray bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Forl\xEC-Cesena", "Forl\xEF\xBF\xBD-Cesena"},
+        {"Stra\xDF" "e M\xFCller", "Stra\xEF\xBF\xBD" "e M\xEF\xBF\xBDller"},
+        {"Citt\xC3", "Citt\xEF\xBF\xBD"},                 // cut at the field's end
+        {"\xE2\x82" "A", "\xEF\xBF\xBD\xEF\xBF\xBD" "A"}, // cut before an ASCII letter
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},         // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
+        {"Citt\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x97\xBA", "Citt\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x97\xBA"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodedUtf8(c.bytes), c.text) << c.bytes.toHex().constData();
+        std::string out;
+        pdv::data::EncodeFromUtf8(pdv::data::CodePage::Windows1252, c.bytes.constData(),
+                                  int(c.bytes.size()), out);
+        for (char ch : out)
+            EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20) << c.bytes.toHex().constData();
+    }
+
+    // A CP1252 table whose .cpg wrongly says UTF-8.
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("t.dbf"),
+                        rawDbf({{"NOME", 'C', 14}}, {QByteArray(" Forl\xEC-Cesena  "),
+                                                     QByteArray(" Stra\xDF" "e M\xFCller ")}));
+    dbftest::WriteBytes(folder.file("t.cpg"), "UTF-8");
+    auto db = Database::open(folder.path(), "dBase IV");
+    auto rs = db->openRecordset("SELECT NOME FROM t");
+    EXPECT_EQ(rs.text(0), QString::fromUtf8("Forl\uFFFD-Cesena"));
+    rs.moveNext();
+    EXPECT_EQ(rs.text(0), QString::fromUtf8("Stra\uFFFDe M\uFFFDller"));
+    EXPECT_EQ(db->openRecordset("SELECT NOME FROM t WHERE NOME LIKE '%Cesena'").recordCount(), 1);
+}
+
+TEST(DbfValues, WhatIsNoValueOfItsFieldReadsAsNullAndNoLongerBlocksWrites) {
+    pdvtest::TempProgramFolder folder;
+    const QList<dbftest::Field> fields = {
+        {"C", 'C', 2}, {"D", 'D', 8}, {"R", 'N', 12, 3}, {"N", 'N', 5}, {"L", 'L', 1}};
+    dbftest::WriteBytes(
+        folder.file("strani.dbf"),
+        rawDbf(fields, {QByteArray(" a ") + "20230230" + "         inf" + "  abc" + "X",
+                        QByteArray(" b ") + "20230115" + "       1e400" + "   -7" + "T",
+                        QByteArray(" c ") + "  /  /  " + "      12.500" + "   - " + "?",
+                        QByteArray(" d ") + "20240229" + "         nan" + "*****" + " "}));
+    // A 6-wide date field ("230115") as a program writes a two-digit year.
+    dbftest::WriteBytes(folder.file("corte.dbf"),
+                        rawDbf({{"C", 'C', 2}, {"D", 'D', 6}}, {QByteArray(" a ") + "230115"}));
+
+    auto db = Database::open(folder.path(), "dBase IV");
+    const std::vector<QVariantList> expected = {
+        {"a", QVariant(), QVariant(), QVariant(), QVariant()},
+        {"b", QDate(2023, 1, 15), QVariant(), -7, -1},
+        {"c", QVariant(), 12.5, QVariant(), QVariant()},
+        {"d", QDate(2024, 2, 29), QVariant(), QVariant(), QVariant()}};
+    EXPECT_EQ(db->openRecordset("SELECT C, D, R, N, L FROM strani").rows(), expected);
+    EXPECT_EQ(db->openRecordset("SELECT D FROM corte").rows(),
+              std::vector<QVariantList>{{QVariant()}});
+
+    // Every write goes through; what was read as Null is written as Null.
+    EXPECT_EQ(db->execute("UPDATE strani SET C = 'z' WHERE C = 'a'"), 1);
+    const dbftest::Table back = dbftest::ReadDbf(folder.file("strani.dbf"));
+    EXPECT_EQ(back.rows[0], (QStringList{"z", "", "", "", ""}));
+    EXPECT_EQ(back.rows[1], (QStringList{"b", "2023/01/15", "", "-7", "T"}));
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT * INTO [%1] FROM strani")
+                              .arg(folder.file("copia.dbf"))),
+              4);
+
+    const QList<pdv::data::DbfNullValues> nulls =
+        pdv::data::DbfValuesReadAsNull(folder.file("corte.dbf"));
+    ASSERT_EQ(nulls.size(), 1);
+    EXPECT_EQ(nulls[0].field, "D");
+    EXPECT_EQ(nulls[0].count, 1);
+}
+
+TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(
+        folder.file("t.dbf"),
+        rawDbf({{"C", 'C', 2}, {"D", 'D', 8}, {"R", 'N', 12, 3}, {"N", 'N', 5}, {"L", 'L', 1}},
+               {QByteArray(" a ") + "20230230" + "         inf" + "    1" + "X",
+                QByteArray("*b ") + "20230230" + "         inf" + "  abc" + "X",
+                QByteArray(" c ") + "20230231" + "       1e400" + "     " + "T",
+                QByteArray(" d ") + "00000000" + "            " + "*****" + "?"}));
+    const QList<pdv::data::DbfNullValues> nulls =
+        pdv::data::DbfValuesReadAsNull(folder.file("t.dbf"));
+    ASSERT_EQ(nulls.size(), 3);
+    const QList<std::pair<QString, long>> expected = {{"D", 2}, {"R", 2}, {"L", 1}};
+    for (int i = 0; i < nulls.size(); ++i) {
+        EXPECT_EQ(nulls[i].field, expected[i].first);
+        EXPECT_EQ(nulls[i].count, expected[i].second);
+    }
+}
+
+TEST(DbfRecordNumbers, AFieldNamedLikeTheRowNumberKeepsItsValues) {
+    for (const char* name : {"ROWID", "OID", "_ROWID_", "rowid"}) {
+        SCOPED_TRACE(name);
+        pdvtest::TempProgramFolder folder;
+        dbftest::MakeDbf(folder.file("t.dbf"), {{"CODICE", 'C', 3}, {name, 'N', 5}},
+                         {{"a", "500"}, {"b", "700"}, {"c", "100"}});
+        QByteArray bytes = FileBytes(folder.file("t.dbf"));
+        auto db = Database::open(folder.path(), "dBase IV");
+        const QString field = QString::fromLatin1(name);
+        auto rs = db->openRecordset(QStringLiteral("SELECT %1 FROM t").arg(field));
+        EXPECT_EQ(rs.rows(), (std::vector<QVariantList>{{500}, {700}, {100}}));
+        EXPECT_EQ(db->openRecordset(QStringLiteral("SELECT CODICE FROM t WHERE %1 = 700").arg(field))
+                      .rows(),
+                  std::vector<QVariantList>{{"b"}});
+
+        // A write keeps the values and the order of the records.
+        EXPECT_EQ(db->execute("UPDATE t SET CODICE = 'x' WHERE CODICE = 'a'"), 1);
+        EXPECT_EQ(dbftest::ReadDbf(folder.file("t.dbf")).rows,
+                  (QList<QStringList>{{"x", "500"}, {"b", "700"}, {"c", "100"}}));
+        EXPECT_EQ(db->execute(QStringLiteral("SELECT * INTO [%1] FROM t")
+                                  .arg(folder.file("copia.dbf"))),
+                  3);
+        EXPECT_EQ(dbftest::ReadDbf(folder.file("copia.dbf")).rows,
+                  (QList<QStringList>{{"x", "500"}, {"b", "700"}, {"c", "100"}}));
+        // Through a table built from the rows (the types left to the values).
+        EXPECT_EQ(db->execute(QStringLiteral("SELECT CODICE, %1 + 0 AS %1 INTO [%2] FROM t")
+                                  .arg(field, folder.file("calcolo.dbf"))),
+                  3);
+        EXPECT_EQ(dbftest::ReadDbf(folder.file("calcolo.dbf")).rows,
+                  (QList<QStringList>{{"x", "500"}, {"b", "700"}, {"c", "100"}}));
+    }
+
+    // All three together: the values stay, the records keep their order.
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"ROWID", 'N', 5}, {"OID", 'N', 5}, {"_ROWID_", 'N', 5}},
+                     {{"9", "8", "7"}, {"1", "2", "3"}});
+    auto db = Database::open(folder.path(), "dBase IV");
+    EXPECT_EQ(db->openRecordset("SELECT * FROM t").rows(),
+              (std::vector<QVariantList>{{9, 8, 7}, {1, 2, 3}}));
+    EXPECT_EQ(db->execute("UPDATE t SET OID = 0 WHERE ROWID = 1"), 1);
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("t.dbf")).rows,
+              (QList<QStringList>{{"9", "8", "7"}, {"1", "0", "3"}}));
+}
+
+TEST(DbfRecordNumbers, ATextTableWithARowidColumnIsCopiedWithItsValues) {
+    pdvtest::TempProgramFolder folder;
+    QFile csv(folder.file("t.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CODICE;ROWID\r\na;500\r\nb;700\r\nc;100\r\n");
+    csv.close();
+    auto text = Database::open(folder.path(), "Text;");
+    EXPECT_EQ(text->openRecordset("SELECT CODICE FROM [t.csv] WHERE ROWID = 700").rows(),
+              std::vector<QVariantList>{{"b"}});
+    EXPECT_EQ(text->execute(QStringLiteral("SELECT CODICE, ROWID INTO [%1] FROM [t.csv]")
+                                .arg(folder.file("copia.dbf"))),
+              3);
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("copia.dbf")).rows,
+              (QList<QStringList>{{"a", "500"}, {"b", "700"}, {"c", "100"}}));
+}
+
+TEST(DbfCodePages, AnExportKeepsEveryCharacter) {
+    const QString mixed = QString::fromUtf8("Łódź Ελλάδα Россия 日本");
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("mondo.dbf"), {{"NOME", 'C', 60}, {"N", 'N', 3}},
+                     {{mixed, "1"}, {"Città", "2"}}, "UTF-8");
+    dbftest::MakeDbf(folder.file("latino.dbf"), {{"NOME", 'C', 10}}, {{"Città"}}, "CP850");
+    QDir().mkpath(folder.file("fuori"));
+    auto db = Database::open(folder.path(), "dBase IV");
+
+    // From a UTF-8 table: UTF-8, whatever the values.
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT NOME INTO [%1] FROM mondo")
+                              .arg(folder.file("fuori/a.dbf"))),
+              2);
+    EXPECT_EQ(FileBytes(folder.file("fuori/a.cpg")).trimmed(), "UTF-8");
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("fuori/a.dbf")).rows,
+              (QList<QStringList>{{mixed}, {"Città"}}));
+    // The source's code page when it holds every value.
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT NOME INTO [%1] FROM latino")
+                              .arg(folder.file("fuori/b.dbf"))),
+              1);
+    EXPECT_EQ(FileBytes(folder.file("fuori/b.cpg")).trimmed(), "CP850");
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("fuori/b.dbf")).rows, (QList<QStringList>{{"Città"}}));
+    // Values put together by the query, into a table whose type is left to them.
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT NOME || '' AS NOME INTO [%1] FROM mondo")
+                              .arg(folder.file("fuori/c.dbf"))),
+              2);
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("fuori/c.dbf")).rows,
+              (QList<QStringList>{{mixed}, {"Città"}}));
+
+    // A CP1252 table given a text it cannot hold becomes a UTF-8 table.
+    dbftest::MakeDbf(folder.file("ovest.dbf"), {{"NOME", 'C', 10}}, {{"Città"}});
+    EXPECT_EQ(db->execute("UPDATE ovest SET NOME = 'Łódź'"), 1);
+    EXPECT_EQ(FileBytes(folder.file("ovest.cpg")).trimmed(), "UTF-8");
+    EXPECT_EQ(dbftest::ReadDbf(folder.file("ovest.dbf")).rows,
+              (QList<QStringList>{{QString::fromUtf8("Łódź")}}));
+}
+
+TEST(DbfCodePages, TheDbfAndItsCpgChangeTogetherOrNotAtAll) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"Città"}});
+    const QByteArray dbf = FileBytes(folder.file("t.dbf"));
+    const QByteArray cpg = FileBytes(folder.file("t.cpg"));
+    auto db = Database::open(folder.path(), "dBase IV");
+    // The disk has room for one of the two files (the new .dbf is 77 bytes, the .cpg 5):
+    // the second write meets a full disk.
+    pdv::win::SimulateWriteFault({pdv::win::WriteFault::Stage::Write, 79});
+    EXPECT_NE(pdvtest::errorOf([&] { db->execute("UPDATE t SET NOME = 'Łódź'"); }), 0);
+    pdv::win::SimulateWriteFault({});
+    EXPECT_EQ(FileBytes(folder.file("t.dbf")), dbf);
+    EXPECT_EQ(FileBytes(folder.file("t.cpg")), cpg);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"t.cpg", "t.dbf"}));
+
+    // A new file (74 bytes): neither stays.
+    pdv::win::SimulateWriteFault({pdv::win::WriteFault::Stage::Write, 76});
+    EXPECT_NE(pdvtest::errorOf([&] {
+                  db->execute(QStringLiteral("SELECT 'Łódź' AS NOME INTO [%1] FROM t")
+                                  .arg(folder.file("nuovo.dbf")));
+              }),
+              0);
+    pdv::win::SimulateWriteFault({});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"t.cpg", "t.dbf"}));
+}
+
+TEST(DbfNames, EveryNameADbaseFieldHoldsIsKept) {
+    pdvtest::TempProgramFolder folder;
+    const QStringList names = {"A B", "X-Y", "1ST", "[Z]", "O'K", "Q\"Q", "UNDICICARAT"};
+    QList<dbftest::Field> fields;
+    QByteArray record(" ");
+    QStringList values;
+    for (int i = 0; i < names.size(); ++i) {
+        fields << dbftest::Field{names[i], 'C', 3};
+        record += QByteArray::number(i).leftJustified(3, ' ');
+        values << QString::number(i);
+    }
+    dbftest::WriteBytes(folder.file("nomi.dbf"), rawDbf(fields, {record}));
+    QDir().mkpath(folder.file("fuori"));
+
+    auto db = Database::open(folder.path(), "dBase IV");
+    QStringList read;
+    for (const pdv::data::FieldDef& f : db->tableDef("nomi"))
+        read << f.name;
+    EXPECT_EQ(read, names);
+    auto check = [&](const QString& path) {
+        const dbftest::Table t = dbftest::ReadDbf(path);
+        QStringList written;
+        for (const dbftest::Field& f : t.fields)
+            written << f.name;
+        EXPECT_EQ(written, names) << path.toStdString();
+        EXPECT_EQ(t.rows, QList<QStringList>{values}) << path.toStdString();
+    };
+    EXPECT_EQ(db->execute("UPDATE nomi SET [A B] = [A B]"), 1);
+    check(folder.file("nomi.dbf"));
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT * INTO [%1] FROM nomi")
+                              .arg(folder.file("fuori/copia.dbf"))),
+              1);
+    check(folder.file("fuori/copia.dbf"));
+}
+
+} // namespace
