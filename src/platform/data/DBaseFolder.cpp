@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppPath.h"
@@ -99,6 +100,10 @@ void DBaseFolder::loadedShared(const QString& table) {
 
 QList<FieldDef> DBaseFolder::fieldDefs(const QString& table) const {
     return DbfFieldDefs(ReadDbfHeaderOf(pathOf(table)));
+}
+
+std::optional<Recordset> DBaseFolder::readWhole(const QString& table) const {
+    return ReadDbfRecordset(pathOf(table));
 }
 
 bool DBaseFolder::hasShapefile(const QString& table) const {

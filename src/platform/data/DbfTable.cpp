@@ -509,7 +509,7 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
 
 DbfFile::DbfFile(const QString& path)
     : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
-      header_(ReadDbfHeader(bytes_, path, encoding_)) {
+      header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
     int offset = 1;
     for (const DbfField& f : header_.fields) {
         offsets_ << offset;
@@ -539,6 +539,86 @@ QString DbfFile::string(const char* record, int field) const {
     return DecodeText(QByteArray(t.data(), qsizetype(t.size())), encoding_);
 }
 
+void DbfFile::readMemos() const {
+    if (memosRead_)
+        return;
+    for (const FieldDef& f : fields_) {
+        if (f.type != FieldType::Memo)
+            continue;
+        const QString memoPath = CompanionFile(path_, QStringLiteral("dbt"));
+        if (!QFileInfo::exists(memoPath))
+            throw errors::memoFileMissing(memoPath);
+        memos_ = readWholeFile(memoPath);
+        break;
+    }
+    memosRead_ = true;
+}
+
+DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
+    DbfValue v;
+    const std::string_view text = this->text(record, field);
+    switch (fields_[field].type) {
+    case FieldType::Long:
+    case FieldType::Double:
+        if (missingNumber(text))
+            break;
+        if (fields_[field].type == FieldType::Long) {
+            v.kind = DbfValue::Kind::Integer;
+            v.integer = integerOf(text);
+        } else {
+            v.real = numberOf(text);
+            // What holds no number at all ("nan") is no value.
+            if (!std::isnan(v.real))
+                v.kind = DbfValue::Kind::Real;
+        }
+        break;
+    case FieldType::Date: {
+        char iso[11];
+        if (isoDate(text, iso)) {
+            scratch.assign(iso, 10);
+            v.kind = DbfValue::Kind::Date;
+            v.text = scratch;
+        }
+        break;
+    }
+    case FieldType::Boolean:
+        if (!text.empty() && (isTrueText(text.front()) || isFalseText(text.front()))) {
+            v.kind = DbfValue::Kind::Integer;
+            v.integer = isTrueText(text.front()) ? -1 : 0;
+        }
+        break;
+    case FieldType::Memo: {
+        qint64 block = 0;
+        std::from_chars(text.data(), text.data() + text.size(), block);
+        const QByteArray memo = ReadMemo(memos_, block);
+        if (!memo.isEmpty()) {
+            scratch = DecodeText(memo, encoding_).toStdString();
+            v.kind = DbfValue::Kind::Text;
+            v.text = scratch;
+        }
+        break;
+    }
+    default: {
+        const int length = int(text.size());
+        if (length == 0)
+            break;
+        v.kind = DbfValue::Kind::Text;
+        const CodePage page = CodePageOf(encoding_);
+        if (page == CodePage::Utf8 || IsAscii(text.data(), length)) {
+            v.text = text;
+            break;
+        }
+        scratch.clear();
+        if (page == CodePage::Other)
+            scratch = DecodeText(QByteArray(text.data(), length), encoding_).toStdString();
+        else
+            DecodeToUtf8(page, text.data(), length, scratch);
+        v.text = scratch;
+    }
+    }
+    return v;
+}
+
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
                         const QString& table, quint32* records) {
     const DbfFile file(path);
@@ -549,21 +629,9 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
 
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                         const QString& table) {
-    const QString& path = file.path();
     const DbfHeader& header = file.header();
-    const QString& encoding = file.encoding();
-    QList<FieldDef> fields = DbfFieldDefs(header);
-
-    QByteArray dbt;
-    for (const FieldDef& f : fields) {
-        if (f.type != FieldType::Memo)
-            continue;
-        const QString memoPath = CompanionFile(path, QStringLiteral("dbt"));
-        if (!QFileInfo::exists(memoPath))
-            throw errors::memoFileMissing(memoPath);
-        dbt = readWholeFile(memoPath);
-        break;
-    }
+    const QList<FieldDef>& fields = file.fields();
+    file.readMemos();
 
     const QString quoted = quoteIdentifier(table);
     QStringList columns, marks{QStringLiteral("?")};
@@ -582,10 +650,8 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
     if (ownTransaction)
         connection.exec(QStringLiteral("SAVEPOINT pdv_load_dbf"));
 
-    const CodePage page = CodePageOf(encoding);
     const int n = int(fields.size());
     auto converted = std::vector<std::string>(size_t(n));
-    auto memos = std::vector<QByteArray>(size_t(n));
     try {
         for (quint32 r = 0; r < header.records; ++r) {
             const char* record = file.record(r);
@@ -594,63 +660,21 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
             sqlite3_bind_int64(ins, 1, qint64(r) + 1);
             for (int i = 0; i < n; ++i) {
                 const int p = i + 2;
-                const std::string_view text = file.text(record, i);
-                switch (fields[i].type) {
-                case FieldType::Long:
-                case FieldType::Double:
-                    if (missingNumber(text))
-                        sqlite3_bind_null(ins, p);
-                    else if (fields[i].type == FieldType::Long)
-                        sqlite3_bind_int64(ins, p, integerOf(text));
-                    else
-                        sqlite3_bind_double(ins, p, numberOf(text));
+                const DbfValue v = file.value(record, i, converted[size_t(i)]);
+                switch (v.kind) {
+                case DbfValue::Kind::Null:
+                    sqlite3_bind_null(ins, p);
                     break;
-                case FieldType::Date: {
-                    char iso[11];
-                    if (isoDate(text, iso))
-                        sqlite3_bind_text(ins, p, iso, 10, SQLITE_TRANSIENT);
-                    else
-                        sqlite3_bind_null(ins, p);
+                case DbfValue::Kind::Integer:
+                    sqlite3_bind_int64(ins, p, v.integer);
                     break;
-                }
-                case FieldType::Boolean:
-                    if (!text.empty() && isTrueText(text.front()))
-                        sqlite3_bind_int(ins, p, -1);
-                    else if (!text.empty() && isFalseText(text.front()))
-                        sqlite3_bind_int(ins, p, 0);
-                    else
-                        sqlite3_bind_null(ins, p);
+                case DbfValue::Kind::Real:
+                    sqlite3_bind_double(ins, p, v.real);
                     break;
-                case FieldType::Memo: {
-                    qint64 block = 0;
-                    std::from_chars(text.data(), text.data() + text.size(), block);
-                    const QByteArray memo = ReadMemo(dbt, block);
-                    if (memo.isEmpty()) {
-                        sqlite3_bind_null(ins, p);
-                    } else {
-                        memos[size_t(i)] = DecodeText(memo, encoding).toUtf8();
-                        sqlite3_bind_text(ins, p, memos[size_t(i)].constData(),
-                                          int(memos[size_t(i)].size()), SQLITE_STATIC);
-                    }
+                case DbfValue::Kind::Text:
+                case DbfValue::Kind::Date:
+                    sqlite3_bind_text(ins, p, v.text.data(), int(v.text.size()), SQLITE_STATIC);
                     break;
-                }
-                default: {
-                    const int length = int(text.size());
-                    if (length == 0) {
-                        sqlite3_bind_null(ins, p);
-                    } else if (page == CodePage::Utf8 || IsAscii(text.data(), length)) {
-                        sqlite3_bind_text(ins, p, text.data(), length, SQLITE_STATIC);
-                    } else {
-                        std::string& out = converted[size_t(i)];
-                        out.clear();
-                        if (page == CodePage::Other)
-                            out =
-                                DecodeText(QByteArray(text.data(), length), encoding).toStdString();
-                        else
-                            DecodeToUtf8(page, text.data(), length, out);
-                        sqlite3_bind_text(ins, p, out.data(), int(out.size()), SQLITE_STATIC);
-                    }
-                }
                 }
             }
             insert.step();

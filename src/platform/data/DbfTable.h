@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/data/DbfHeader.h"
@@ -21,6 +22,15 @@ class AtomicFile;
 class QFile;
 namespace pdv::data {
 
+// One value of a record as every reader of a dBase table takes it.
+struct DbfValue {
+    enum class Kind { Null, Integer, Real, Text, Date };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;    // Integer: a whole number; a yes/no field reads -1 or 0
+    double real = 0;       // Real
+    std::string_view text; // Text: UTF-8; Date: "YYYY-MM-DD"
+};
+
 // A dBase file read whole, for work done on its records as they stand.
 class DbfFile {
 public:
@@ -33,6 +43,8 @@ public:
     const QString& path() const { return path_; }
     const QString& encoding() const { return encoding_; }
     const DbfHeader& header() const { return header_; }
+    // The fields as the engine types them (DbfFieldDefs).
+    const QList<FieldDef>& fields() const { return fields_; }
     quint32 records() const { return header_.records; }
     const char* record(quint32 r) const {
         return bytes_.constData() + header_.headerLength + qint64(r) * header_.recordLength;
@@ -47,6 +59,15 @@ public:
     // A text field as text; empty when blank.
     QString string(const char* record, int field) const;
 
+    // Field `field` of `record` as a value of the field's type (DbfFieldDefs): a number, a
+    // text without the blanks around it, a date; Null for a blank or for what cannot be a
+    // value of the type. A text that needs converting is put in `scratch`, which the value
+    // then points into. A memo field needs readMemos() first.
+    DbfValue value(const char* record, int field, std::string& scratch) const;
+    // Reads the memo file a table with memo fields needs (3051 when it is missing), once;
+    // nothing for a table without them.
+    void readMemos() const;
+
 private:
     QString path_;
     QString encoding_;
@@ -54,6 +75,9 @@ private:
     QByteArray bytes_;
     DbfHeader header_;
     QList<int> offsets_;
+    QList<FieldDef> fields_;
+    mutable QByteArray memos_;
+    mutable bool memosRead_ = false;
 };
 
 // Reads the dBase file at `path` through OGR into a new table `table` of `connection`,
