@@ -151,6 +151,13 @@ TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
     const auto after = db->openRecordset("SELECT * FROM [t.dbf];");
     ASSERT_EQ(after.recordCount(), 1);
     EXPECT_EQ(after.rows()[0][0], "due");
+    for (const char* count : {"select count(*) from [t]", "select count(*) from t where 1"}) {
+        const auto counted = db->openRecordset(count);
+        EXPECT_EQ(counted.fields(), QList<pdv::data::FieldDef>({{"count(*)",
+                                                                 pdv::data::FieldType::Long}}))
+            << count;
+        EXPECT_EQ(counted.rows(), std::vector<QVariantList>({{1}})) << count;
+    }
 
     // Another program rewrites the table.
     dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"tre"}, {"quattro"}, {"x"}});
@@ -174,8 +181,8 @@ TEST(WholeTable, AMemoFieldNeedsItsMemoFile) {
                         rawTable({{"NOME", 'C', 4}, {"TESTO", 'M', 10}},
                                  {QByteArray(" uno ") + "         1"}));
     auto db = Database::open(folder.path(), "dBase IV");
-    EXPECT_EQ(errorOf([&] { db->openRecordset("select * from note"); }),
-              pdv::err::DbIndexNotFound);
+    for (const char* sql : {"select * from note", "SELECT COUNT(*) FROM note"})
+        EXPECT_EQ(errorOf([&] { db->openRecordset(sql); }), pdv::err::DbIndexNotFound) << sql;
     EXPECT_EQ(errorOf([&] { pdv::map::AttributeTable::load(folder.path(), "note"); }),
               pdv::err::DbIndexNotFound);
     QByteArray dbt(512, '\0');

@@ -106,6 +106,15 @@ std::optional<Recordset> DBaseFolder::readWhole(const QString& table) const {
     return ReadDbfRecordset(pathOf(table));
 }
 
+std::optional<long> DBaseFolder::countWhole(const QString& table) const {
+    const DbfFile file(pathOf(table));
+    file.readMemos(); // a table whose memo file is missing cannot be read, nor counted
+    long count = 0;
+    for (quint32 r = 0; r < file.records(); ++r)
+        count += !DbfFile::deleted(file.record(r));
+    return count;
+}
+
 bool DBaseFolder::hasShapefile(const QString& table) const {
     return QFileInfo::exists(CompanionFile(pathOf(table), QStringLiteral("shp")));
 }

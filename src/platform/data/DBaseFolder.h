@@ -22,6 +22,7 @@ public:
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
     QList<FieldDef> fieldDefs(const QString& table) const override;
     std::optional<Recordset> readWhole(const QString& table) const override;
+    std::optional<long> countWhole(const QString& table) const override;
     SharedTableKey shareKey(const QString& table) const override;
     void loadedShared(const QString& table) override;
     void checkNewRecords(const QString& table) const override;

@@ -490,11 +490,13 @@ void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
     }
 }
 
-// The file's bytes mapped where the system allows it, which spares a copy of the whole
-// table; read otherwise.
+// The file's bytes. A table of some megabytes is read: one copy costs far less than the
+// page faults and cold memory of first touching a mapping, field by field. A table too large
+// to copy lightly is mapped where the system allows it.
 QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
+    constexpr qint64 kReadWhole = 256ll << 20;
     auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::ReadOnly) && file->size() > 0) {
+    if (file->open(QIODevice::ReadOnly) && file->size() > kReadWhole) {
         if (uchar* at = file->map(0, file->size())) {
             const QByteArray bytes =
                 QByteArray::fromRawData(reinterpret_cast<const char*>(at), file->size());
@@ -510,6 +512,7 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
 DbfFile::DbfFile(const QString& path)
     : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
       header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
+    page_ = int(CodePageOf(encoding_));
     int offset = 1;
     for (const DbfField& f : header_.fields) {
         offsets_ << offset;
@@ -603,7 +606,7 @@ DbfValue DbfFile::value(const char* record, int field, std::string& scratch) con
         if (length == 0)
             break;
         v.kind = DbfValue::Kind::Text;
-        const CodePage page = CodePageOf(encoding_);
+        const CodePage page = CodePage(page_);
         if (page == CodePage::Utf8 || IsAscii(text.data(), length)) {
             v.text = text;
             break;

@@ -71,6 +71,7 @@ public:
 private:
     QString path_;
     QString encoding_;
+    int page_ = 0; // CodePage of encoding_
     std::unique_ptr<QFile> mapped_;
     QByteArray bytes_;
     DbfHeader header_;

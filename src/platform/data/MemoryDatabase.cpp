@@ -20,21 +20,32 @@ QString key(const QString& table) {
 
 const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
 
-// The table a statement that reads one whole table ("select * from [t]") names; empty for any
-// other statement.
-QString wholeTableOf(const QString& sql) {
+// A statement that reads one whole table as it stands ("select * from [t]") or counts its
+// records ("select count(*) from [t]"): the table it names, empty for any other statement,
+// and for a count the column's name.
+struct WholeTable {
+    QString table;
+    QString count;
+};
+
+WholeTable wholeTableOf(const QString& sql) {
     static const QRegularExpression whole(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(?:\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")+)\"|"
-                       "([A-Za-z_][A-Za-z0-9_]*))\\s*;?\\s*$"),
+        QStringLiteral("^\\s*select\\s+(\\*|count\\s*\\(\\s*\\*\\s*\\))\\s+from\\s+"
+                       "(?:\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")+)\"|([A-Za-z_][A-Za-z0-9_]*))\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = whole.match(sql);
     if (!m.hasMatch())
         return {};
-    if (m.hasCaptured(1))
-        return m.captured(1);
+    WholeTable w;
+    if (m.captured(1) != QLatin1String("*"))
+        w.count = m.captured(1);
     if (m.hasCaptured(2))
-        return m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return m.captured(3);
+        w.table = m.captured(2);
+    else if (m.hasCaptured(3))
+        w.table = m.captured(3).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else
+        w.table = m.captured(4);
+    return w;
 }
 
 // Field definitions after an ALTER TABLE: fields that kept their name keep their
@@ -172,7 +183,8 @@ QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<Fie
 }
 
 std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
-    const QString name = wholeTableOf(sql);
+    const WholeTable whole = wholeTableOf(sql);
+    const QString& name = whole.table;
     if (name.isEmpty())
         return std::nullopt;
     TableSource& src = source();
@@ -187,7 +199,12 @@ std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
     sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     if (temp.step())
         return std::nullopt;
-    return src.readWhole(table);
+    if (whole.count.isEmpty())
+        return src.readWhole(table);
+    const std::optional<long> count = src.countWhole(table);
+    if (!count)
+        return std::nullopt;
+    return Recordset({FieldDef{whole.count, FieldType::Long, 0, 0}}, {{QVariant(int(*count))}});
 }
 
 Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {

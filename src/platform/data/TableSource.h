@@ -45,6 +45,12 @@ public:
         (void)table;
         return std::nullopt;
     }
+    // The records of the table, as "SELECT count(*) FROM table" counts them, without loading
+    // it; nothing when the source counts its tables only by loading them.
+    virtual std::optional<long> countWhole(const QString& table) const {
+        (void)table;
+        return std::nullopt;
+    }
 
     // Sharing loaded rows among the databases of the process (SharedTables): what a load of
     // `table` reads. An invalid key: the table is not shared.
