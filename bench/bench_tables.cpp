@@ -299,7 +299,8 @@ BENCHMARK(BM_CambiaCategoria)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
