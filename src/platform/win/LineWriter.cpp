@@ -23,13 +23,15 @@ QString existingSpelling(const QString& path) {
 
 } // namespace
 
-LineWriter::LineWriter(const QString& path) : path_(existingSpelling(path)), file_(path_) {
+LineWriter::LineWriter(const QString& path, const QString& shownName)
+    : path_(existingSpelling(path)), shownName_(shownName.isEmpty() ? path : shownName),
+      file_(path_) {
     if (!QFileInfo(path_).absoluteDir().exists())
         throw AppError(err::PathNotFound, QStringLiteral("Percorso non trovato: %1").arg(path));
     if (QFileInfo(path_).isDir() || !file_.open())
         throw AppError(err::PermissionDenied,
                        QStringLiteral("Impossibile scrivere il file %1: %2")
-                           .arg(path, QFileInfo(path_).isDir() ? QStringLiteral("è una cartella")
+                           .arg(shownName_, QFileInfo(path_).isDir() ? QStringLiteral("è una cartella")
                                                                : file_.errorString()));
 }
 
@@ -56,7 +58,7 @@ void LineWriter::commit() {
     committed_ = true;
     if (!file_.commit())
         throw AppError(err::DeviceIo, QStringLiteral("Errore durante la scrittura del file %1: %2")
-                                          .arg(path_, file_.errorString()));
+                                          .arg(shownName_, file_.errorString()));
 }
 
 void WriteTextLines(const QString& path, const QStringList& lines) {
@@ -78,7 +80,8 @@ void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
     const QString newPath = NewFilePath(target);
     {
-        LineWriter writer(newPath);
+        // The user knows the file being rewritten, not its companion.
+        LineWriter writer(newPath, target);
         writeNew(writer);
         writer.commit();
     }
