@@ -1,11 +1,11 @@
 // Speed of classing the municipalities by their 2011 population (POP2011 of the 7,904 rows of
 // the shipped comuni.dbf) in 5 and 32 classes, by quantiles and by regular intervals: the
-// column read through the data engine and the class bounds computed, every iteration. The
+// column read from the file and the class bounds computed, every iteration. The
 // legend editor's grid, renderer, ramp and redraw come on top of this figure.
 //   FromFile: the table's file is touched before each iteration, so the engine reads and
 //             decodes it afresh, as on the first classification of a layer;
-//   KeptTable: the file is unchanged, so the engine copies the rows it keeps, as on every
-//             further classification of the same layer;
+//   Warm: the file is unchanged since it was last read, as on every further classification
+//         of the same layer from its file;
 //   Compute: the arithmetic alone, on values read once.
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +52,8 @@ template <typename Method> void classify(benchmark::State& state, bool fresh) {
         }
         const ClassValues values = ReadFieldValues(g_folder, kTable, kField);
         const ClassBreaksResult r = Method::calculateBreaks(values, classes);
-        if (!r.ok()) {
+        if (!r.ok() || int(r.classes.size()) != classes ||
+            values.numbers.size() + size_t(values.nulls) != 7904) {
             state.SkipWithError(r.message.toUtf8().constData());
             break;
         }
@@ -80,10 +81,10 @@ void BM_QuantileFromFile(benchmark::State& s) {
 void BM_IntervalsFromFile(benchmark::State& s) {
     classify<RegularIntervalBreaks>(s, true);
 }
-void BM_QuantileKeptTable(benchmark::State& s) {
+void BM_QuantileWarm(benchmark::State& s) {
     classify<QuantileBreaks>(s, false);
 }
-void BM_IntervalsKeptTable(benchmark::State& s) {
+void BM_IntervalsWarm(benchmark::State& s) {
     classify<RegularIntervalBreaks>(s, false);
 }
 void BM_QuantileCompute(benchmark::State& s) {
@@ -108,14 +109,14 @@ BENCHMARK(BM_IntervalsFromFile)
     ->Iterations(10)
     ->Repetitions(kReps)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_QuantileKeptTable)
+BENCHMARK(BM_QuantileWarm)
     ->Arg(5)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->Repetitions(kReps)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IntervalsKeptTable)
+BENCHMARK(BM_IntervalsWarm)
     ->Arg(5)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond)
@@ -170,14 +171,14 @@ int main(int argc, char** argv) {
     g_folder = tmp.path();
     std::printf("Table: %s, field POP2011\n", source.toUtf8().constData());
     benchdata::BoundsReporter reporter({
-        {"BM_QuantileFromFile/5/", 25, "quantiles, 5 classes, file read"},
-        {"BM_QuantileFromFile/32/", 25, "quantiles, 32 classes, file read"},
-        {"BM_IntervalsFromFile/5/", 25, "intervals, 5 classes, file read"},
-        {"BM_IntervalsFromFile/32/", 25, "intervals, 32 classes, file read"},
-        {"BM_QuantileKeptTable/5/", 25, "quantiles, 5 classes, table kept"},
-        {"BM_QuantileKeptTable/32/", 25, "quantiles, 32 classes, table kept"},
-        {"BM_IntervalsKeptTable/5/", 25, "intervals, 5 classes, table kept"},
-        {"BM_IntervalsKeptTable/32/", 25, "intervals, 32 classes, table kept"},
+        {"BM_QuantileFromFile/5/", 15, "quantiles, 5 classes, file read"},
+        {"BM_QuantileFromFile/32/", 15, "quantiles, 32 classes, file read"},
+        {"BM_IntervalsFromFile/5/", 15, "intervals, 5 classes, file read"},
+        {"BM_IntervalsFromFile/32/", 15, "intervals, 32 classes, file read"},
+        {"BM_QuantileWarm/5/", 15, "quantiles, 5 classes, warm"},
+        {"BM_QuantileWarm/32/", 15, "quantiles, 32 classes, warm"},
+        {"BM_IntervalsWarm/5/", 15, "intervals, 5 classes, warm"},
+        {"BM_IntervalsWarm/32/", 15, "intervals, 32 classes, warm"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

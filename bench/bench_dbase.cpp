@@ -1,5 +1,7 @@
-// Loading a municipalities-sized dBase table into the engine and writing it back: what the
-// user waits for when a layer table is opened, queried or rewritten by a join.
+// Reading a municipalities-sized dBase table and writing it back: what the user waits for when
+// a layer table is opened, queried or rewritten by a join. Every figure but the one named
+// "Kept" reads a file rewritten since it was last read (its time stamp moved), as after a
+// join or an edit.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +11,9 @@
 #include <sys/stat.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/DbfColumns.h"
 #include "platform/win/Memory.h"
+#include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 
 namespace {
@@ -36,6 +40,40 @@ void touchTable() {
         std::abort();
 }
 
+// Straight into columns, as the map and the legend editor read a layer's table.
+void BM_ReadIntoColumns(benchmark::State& state) {
+    const QString path = folder().path() + "/comuni.dbf";
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchTable();
+        state.ResumeTiming();
+        const pdv::data::DbfColumns table = pdv::data::ReadDbfColumns(path);
+        if (table.columns.size() != 12 || table.columns[8].numbers.size() != 7904 ||
+            table.columns[8].numbers[7903] != 100 + (7903 * 37) % 100000) {
+            state.SkipWithError("the population column was not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadIntoColumns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Straight into the rows of the whole table, as the table window shows it.
+void BM_ReadWholeTable(benchmark::State& state) {
+    const QString path = folder().path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchTable();
+        state.ResumeTiming();
+        auto db = pdv::data::Database::open(path, "dBase IV");
+        const pdv::data::Recordset rs = db->openRecordset("select *  from [comuni]");
+        if (rs.recordCount() != 7904 || rs.rows()[7903][2].toString() != "Comune numero 7903 di Forlì") {
+            state.SkipWithError("the table was not read whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_LoadIntoSqlite(benchmark::State& state) {
     const QString path = folder().path();
     for (auto _ : state) {
@@ -43,9 +81,11 @@ void BM_LoadIntoSqlite(benchmark::State& state) {
         touchTable();
         state.ResumeTiming();
         auto db = pdv::data::Database::open(path, "dBase IV");
-        benchmark::DoNotOptimize(db->openRecordset("SELECT count(*) FROM comuni").recordCount());
+        if (db->openRecordset("SELECT count(*) FROM comuni WHERE 1").value(0).toInt() != 7904) {
+            state.SkipWithError("the table was not loaded");
+            break;
+        }
     }
-    state.counters["target_ms"] = 50;
 }
 BENCHMARK(BM_LoadIntoSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -54,19 +94,23 @@ void BM_LoadKeptTable(benchmark::State& state) {
     const QString path = folder().path();
     for (auto _ : state) {
         auto db = pdv::data::Database::open(path, "dBase IV");
-        benchmark::DoNotOptimize(db->openRecordset("SELECT count(*) FROM comuni").recordCount());
+        if (db->openRecordset("SELECT count(*) FROM comuni WHERE 1").value(0).toInt() != 7904) {
+            state.SkipWithError("the table was not loaded");
+            break;
+        }
     }
-    state.counters["target_ms"] = 50;
 }
 BENCHMARK(BM_LoadKeptTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WriteBack(benchmark::State& state) {
     auto db = pdv::data::Database::open(folder().path(), "dBase IV");
-    db->openRecordset("SELECT count(*) FROM comuni");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            db->execute("UPDATE comuni SET ALTITUD = ALTITUD WHERE rowid = 1"));
-    state.counters["target_ms"] = 100;
+    db->openRecordset("SELECT count(*) FROM comuni WHERE 1");
+    for (auto _ : state) {
+        if (db->execute("UPDATE comuni SET ALTITUD = ALTITUD WHERE rowid = 1") != 1) {
+            state.SkipWithError("the record was not written");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_WriteBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -76,7 +120,14 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchdata::BoundsReporter reporter({
+        {"BM_ReadIntoColumns", 10, "7,904 records into columns"},
+        {"BM_ReadWholeTable", 10, "7,904 records into the rows of the whole table"},
+        {"BM_LoadIntoSqlite", 50, "7,904 records into the engine's tables"},
+        {"BM_LoadKeptTable", 50, "the same, rows kept by the engine (warm)"},
+        {"BM_WriteBack", 100, "7,904 records written back after an update"},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,8 +3,11 @@
 // (20 values) with the grid and the renderer filled and the map redrawn; the same on the
 // municipalities' names (7,904 values), which the editor refuses; quantiles and regular
 // intervals of the 2011 population in 5 and 32 classes, from the handler's start to the grid
-// filled, the renderer attached, the ramp applied and the map redrawn. Runs on a copy of the
-// program folder the build makes (build/pendova), with the program's own main window.
+// filled, the renderer attached, the ramp applied and the map redrawn, the municipalities
+// shown. The plain figures are the first time after the program starts: the layer's table not
+// yet read, its file rewritten since it was last read. The "Warm" figures are the same work
+// with the table already read. Runs on a copy of the program folder the build makes
+// (build/pendova), with the program's own main window.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -13,12 +16,16 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "classification/frmClassificazione.h"
+#include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
@@ -75,31 +82,92 @@ void chooseField(Editor& e, const QString& caption) {
     e.cboCampo->setListIndex(e.cboCampo->findText(caption));
 }
 
-void BM_AperturaEditoreClassificato(benchmark::State& state) {
+pdv::map::LayerObj& comuni() {
+    return g_main->MapMain->Layers(QStringLiteral("comuni"));
+}
+
+// The state after the program starts: the municipalities' table not read, and its file
+// rewritten since anything of it was kept.
+void forgetTable() {
+    static long tick = 0;
+    comuni().forgetAttributes();
+    const QByteArray path = QFile::encodeName(pdv::AppPath() + "/Italia/comuni.dbf");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++tick, 0}};
+    if (utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
+        std::abort();
+    pdv::data::SharedTables::instance().clear();
+}
+
+// The municipalities shown, as the user ticks them in the legend, so the redraw draws them.
+bool showMunicipalities() {
+    const int entry = entryOf(QStringLiteral("comuni"));
+    g_main->MapLegend1->setEntryVisible(entry, true);
+    g_main->MapLegend1_VisibilityChanged(entry, true);
+    if (!comuni().Visible())
+        comuni().setVisible(true);
+    return comuni().Visible();
+}
+
+void apertura(benchmark::State& state, bool cold) {
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            forgetTable();
+            state.ResumeTiming();
+        }
         Editor& e = openEditor();
         benchmark::DoNotOptimize(e.flxSimboli->Rows());
         state.PauseTiming();
-        if (e.flxSimboli->Rows() != 42)
+        if (e.flxSimboli->Rows() != 42) {
             state.SkipWithError("the stored legend did not come back");
+            break;
+        }
         closeEditor(e);
         state.ResumeTiming();
     }
 }
+void BM_AperturaEditoreClassificato(benchmark::State& state) {
+    apertura(state, true);
+}
+void BM_AperturaEditoreClassificatoWarm(benchmark::State& state) {
+    apertura(state, false);
+}
 
-void BM_ValoriUniciCodiceRegione(benchmark::State& state) {
+// Twenty classes in the grid (two rows each past the header), and a renderer of the region
+// code on the municipalities.
+bool regionsClassed(Editor& e) {
+    return e.flxSimboli->Rows() == 42 && comuni().Visible() && comuni().attributesOrNull();
+}
+
+void valoriUnici(benchmark::State& state, bool cold) {
+    if (!showMunicipalities()) {
+        state.SkipWithError("the municipalities are not shown");
+        return;
+    }
     Editor& e = openEditor();
     e.cboTipoLegenda->setListIndex(1);
     for (auto _ : state) {
         state.PauseTiming();
         e.cboCampo->setListIndex(0);
+        if (cold)
+            forgetTable();
         state.ResumeTiming();
         chooseField(e, QStringLiteral("CODICE DELLA REGIONE"));
         g_main->MapMain->Refresh();
+        state.PauseTiming();
+        if (!regionsClassed(e)) {
+            state.SkipWithError("the classes are not in the grid");
+            break;
+        }
+        state.ResumeTiming();
     }
-    if (e.flxSimboli->Rows() != 42)
-        state.SkipWithError("the classes are not in the grid");
     closeEditor(e);
+}
+void BM_ValoriUniciCodiceRegione(benchmark::State& state) {
+    valoriUnici(state, true);
+}
+void BM_ValoriUniciCodiceRegioneWarm(benchmark::State& state) {
+    valoriUnici(state, false);
 }
 
 void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
@@ -122,54 +190,74 @@ void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
 // "Colori graduati" on POP2011 (the municipalities shown) through the class-method handlers, the
 // ramp "Rosso monocromatico" applied, the map redrawn; the grid is emptied to its header first, as
 // the class-method dialog does, outside the timing.
-template <bool quantiles> void graduati(benchmark::State& state) {
-    // The municipalities shown, as the user ticks them in the legend, so the redraw draws them.
-    const int entry = entryOf(QStringLiteral("comuni"));
-    g_main->MapLegend1->setEntryVisible(entry, true);
-    g_main->MapLegend1_VisibilityChanged(entry, true);
-    Editor& e = openEditor();
-    if (!g_main->MapMain->Layers(QStringLiteral("comuni")).Visible())
+template <bool quantiles> void graduati(benchmark::State& state, bool cold) {
+    if (!showMunicipalities()) {
         state.SkipWithError("the municipalities are not shown");
+        return;
+    }
+    Editor& e = openEditor();
     e.cboTipoLegenda->setListIndex(2);
     const long classes = long(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         e.flxSimboli->setRows(2);
+        if (cold)
+            forgetTable();
         state.ResumeTiming();
         const bool ok =
             quantiles ? e.Quantile(QStringLiteral("comuni"), QStringLiteral("POP2011"), classes)
                       : e.IntervalliRegolari(QStringLiteral("comuni"), QStringLiteral("POP2011"),
                                              classes);
         g_main->MapMain->Refresh();
-        if (!ok) {
-            state.SkipWithError("the population could not be classed");
+        state.PauseTiming();
+        if (!ok || e.flxSimboli->Rows() != 2 + 2 * int(classes)) {
+            state.SkipWithError("the classes are not in the grid");
             break;
         }
+        state.ResumeTiming();
     }
-    if (e.flxSimboli->Rows() != 2 + 2 * int(classes))
-        state.SkipWithError("the classes are not in the grid");
     closeEditor(e);
 }
 
 void BM_QuantilePopolazione(benchmark::State& state) {
-    graduati<true>(state);
+    graduati<true>(state, true);
+}
+void BM_QuantilePopolazioneWarm(benchmark::State& state) {
+    graduati<true>(state, false);
 }
 void BM_IntervalliRegolariPopolazione(benchmark::State& state) {
-    graduati<false>(state);
+    graduati<false>(state, true);
+}
+void BM_IntervalliRegolariPopolazioneWarm(benchmark::State& state) {
+    graduati<false>(state, false);
 }
 
 // For reference: the map redraw alone, which the classification includes.
 void BM_RidisegnoMappa(benchmark::State& state) {
+    if (!showMunicipalities())
+        state.SkipWithError("the municipalities are not shown");
     for (auto _ : state)
         g_main->MapMain->Refresh();
 }
 
 BENCHMARK(BM_RidisegnoMappa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AperturaEditoreClassificato)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AperturaEditoreClassificatoWarm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ValoriUniciCodiceRegione)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ValoriUniciCodiceRegioneWarm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ValoriUniciNomeRifiutati)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_QuantilePopolazione)->Arg(5)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_QuantilePopolazioneWarm)
+    ->Arg(5)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_IntervalliRegolariPopolazione)
+    ->Arg(5)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_IntervalliRegolariPopolazioneWarm)
     ->Arg(5)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond)
@@ -207,14 +295,18 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_ValoriUniciCodiceRegione", 10,
-         "\"Valori unici\" on the region code, 20 classes, map redrawn"},
-        {"BM_QuantilePopolazione/5", 25, "Quantiles of POP2011, 5 classes, ramp, map redrawn"},
-        {"BM_QuantilePopolazione/32", 25, "Quantiles of POP2011, 32 classes, ramp, map redrawn"},
-        {"BM_IntervalliRegolariPopolazione/5", 25,
-         "Regular intervals of POP2011, 5 classes, ramp, map redrawn"},
-        {"BM_IntervalliRegolariPopolazione/32", 25,
-         "Regular intervals of POP2011, 32 classes, ramp, map redrawn"},
+        {"BM_AperturaEditoreClassificato/", 30, "legend editor opened, table not read"},
+        {"BM_AperturaEditoreClassificatoWarm", 30, "legend editor opened, warm"},
+        {"BM_ValoriUniciCodiceRegione/", 15, "\"Valori unici\", 20 classes, table not read"},
+        {"BM_ValoriUniciCodiceRegioneWarm", 10, "\"Valori unici\", 20 classes, warm"},
+        {"BM_QuantilePopolazione/5/", 15, "Quantiles, 5 classes, table not read"},
+        {"BM_QuantilePopolazione/32/", 15, "Quantiles, 32 classes, table not read"},
+        {"BM_QuantilePopolazioneWarm/5/", 15, "Quantiles, 5 classes, warm"},
+        {"BM_QuantilePopolazioneWarm/32/", 15, "Quantiles, 32 classes, warm"},
+        {"BM_IntervalliRegolariPopolazione/5/", 15, "Regular intervals, 5, table not read"},
+        {"BM_IntervalliRegolariPopolazione/32/", 15, "Regular intervals, 32, table not read"},
+        {"BM_IntervalliRegolariPopolazioneWarm/5/", 15, "Regular intervals, 5 classes, warm"},
+        {"BM_IntervalliRegolariPopolazioneWarm/32/", 15, "Regular intervals, 32 classes, warm"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

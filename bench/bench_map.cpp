@@ -190,7 +190,11 @@ void BM_OpenLayerWithAttributes(benchmark::State& state) {
         ForgetReadShapes();
         state.ResumeTiming();
         auto l = open(g_layer);
-        benchmark::DoNotOptimize(&l->attributes());
+        // Every record of the table, read from its file (a layer's table is not kept).
+        if (l->attributes().recordCount() != l->geometry()->shapeCount()) {
+            state.SkipWithError("the attribute table is not the layer's");
+            break;
+        }
     }
 }
 

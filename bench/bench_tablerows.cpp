@@ -5,9 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/chart/ChartControl.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
@@ -70,19 +75,52 @@ void BM_StatisticheFiltro(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticheFiltro)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The whole table to a new dBase file, the folder opened and the file written each time.
-void BM_EsportaDbf(benchmark::State& state) {
+// Gives the table a new modification time, its bytes unchanged: to the program it is a table
+// rewritten since it was last read, and nothing kept of it serves any more.
+void rewriteStamp() {
+    static long tick = 0;
+    const QByteArray path = QFile::encodeName(folder().path() + "/comuni.dbf");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++tick, 0}};
+    if (utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
+        std::abort();
+    data::SharedTables::instance().clear();
+}
+
+// Every record and field of the source is in the exported file.
+bool exportedWhole(const QString& path) {
+    const data::DbfHeader h = data::ReadDbfHeaderOf(path);
+    return h.records == 7904 && h.fields.size() == 12;
+}
+
+// The whole table to a new dBase file, the folder opened and the file written each time; the
+// plain figure reads a table rewritten since it was last read, the "Warm" one a table the
+// engine read before.
+void esporta(benchmark::State& state, bool cold) {
     QTemporaryDir out;
     const QString path = out.path() + "/esportati.dbf";
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);
+        if (cold)
+            rewriteStamp();
         state.ResumeTiming();
         EsportaTabellaDbf(folder().path(), "comuni", QString(), path);
+        state.PauseTiming();
+        if (!exportedWhole(path)) {
+            state.SkipWithError("the export is not the whole table");
+            break;
+        }
+        state.ResumeTiming();
     }
-    state.counters["bytes"] = double(QFile(path).size());
+}
+void BM_EsportaDbf(benchmark::State& state) {
+    esporta(state, true);
+}
+void BM_EsportaDbfWarm(benchmark::State& state) {
+    esporta(state, false);
 }
 BENCHMARK(BM_EsportaDbf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EsportaDbfWarm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // As the table window exports: through its database, whose shown table is read in already.
 void BM_FinestraEsportaDbf(benchmark::State& state) {
@@ -144,7 +182,8 @@ int main(int argc, char** argv) {
     benchdata::BoundsReporter reporter(
         {{"BM_StatisticheTutte", 5, "statistics of POP2011 to the grid, 7,904 rows"},
          {"BM_StatisticheFiltro", 5, "statistics of POP2011 to the grid, filtered"},
-         {"BM_EsportaDbf", 30, "export of 7,904 rows, the folder opened afresh"},
+         {"BM_EsportaDbf/", 30, "export of 7,904 rows, table rewritten since read"},
+         {"BM_EsportaDbfWarm", 30, "export of 7,904 rows, table read before (warm)"},
          {"BM_FinestraEsportaDbf", 30, "export of 7,904 rows from the table window"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,16 +1,24 @@
 // What the user waits for in the table window on the 7,904 municipalities: the window opened
 // until its first screen of rows is drawn, a sort by population, a filter that keeps about
 // half the rows, and on the mountain communities the switch to another indicator category.
-// Every iteration does the whole work: the window is opened anew, the table read again.
+// Every iteration does the whole work from the state the user meets it in. The plain figures
+// are the first time: the table's file was rewritten since it was last read (as after a
+// join or an edit), so it is decoded again and no rows kept by the engine serve it. The
+// "Warm" figures are the same work again on a file the program read before.
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/SharedTables.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
@@ -53,9 +61,8 @@ public:
 
 MainWindow& mainWindow() {
     static MainWindow* window = [] {
-        // The program folder the build lays out beside the program; the window only reads it.
-        SetAppPathForTests(
-            QDir(QCoreApplication::applicationDirPath() + "/../pendova").absolutePath());
+        // A copy of the program folder: the benchmarks change its tables' time stamps.
+        static benchdata::ProgramFolder folder;
         ModPendova& m = ModPendova::get();
         m.strCodiceCategoria = "00";
         auto db = data::Database::open(DatabaseAppoggio::Percorso(), QString(), true);
@@ -74,12 +81,29 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+// Gives the layer's table a new modification time, its bytes unchanged: to the program it is
+// a table rewritten since it was last read, and nothing kept of it serves any more.
+void rewriteStamp(const QString& layer) {
+    static long tick = 0;
+    const QByteArray path = QFile::encodeName(AppPath() + "/Italia/" + layer + ".dbf");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++tick, 0}};
+    if (utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
+        std::abort();
+    data::SharedTables::instance().clear();
+}
+
 // Opens the table window and draws its first screen of rows.
 class frmDbf& openAndDraw() {
     class frmDbf& w = frmDbf();
     w.show();
     w.grdDbf->viewport()->repaint();
     return w;
+}
+
+void closeWindows() {
+    Unload_queryDbf();
+    Unload_frmDbf();
+    settle();
 }
 
 int columnOf(class frmDbf& w, const QString& field) {
@@ -89,61 +113,172 @@ int columnOf(class frmDbf& w, const QString& field) {
     return -1;
 }
 
-void BM_ApriTabellaComuni(benchmark::State& state) {
+// The window shows every municipality, its first row drawn with the first municipality.
+bool showsTheMunicipalities(class frmDbf& w) {
+    const data::Recordset* rs = w.dataDbf->Recordset();
+    return rs && rs->recordCount() == 7904 && w.grdDbf->ColumnCount() == rs->fieldCount() &&
+           !w.grdDbf->model()->index(0, columnOf(w, "LABEL")).data().toString().isEmpty();
+}
+
+void apriTabella(benchmark::State& state, bool cold) {
     mainWindow().show("comuni");
+    closeWindows();
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            rewriteStamp("comuni");
+            state.ResumeTiming();
+        }
         class frmDbf& w = openAndDraw();
         state.PauseTiming();
-        if (w.dataDbf->Recordset() == nullptr || w.dataDbf->Recordset()->recordCount() != 7904) {
+        if (!showsTheMunicipalities(w)) {
             state.SkipWithError("the table window did not show the municipalities");
             break;
         }
-        Unload_frmDbf();
-        settle();
+        closeWindows();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ApriTabellaComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_ApriTabellaComuni(benchmark::State& state) {
+    apriTabella(state, true);
+}
+void BM_ApriTabellaComuniWarm(benchmark::State& state) {
+    apriTabella(state, false);
+}
+BENCHMARK(BM_ApriTabellaComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ApriTabellaComuniWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The population column of the shown rows in the order asked, and the grid's first row is
+// the first of them.
+bool sortedByPopulation(class frmDbf& w, bool ascending) {
+    const data::Recordset* rs = w.dataDbf->Recordset();
+    const int field = rs ? rs->fieldIndex("POP2011") : -1;
+    if (field < 0 || rs->recordCount() != 7904)
+        return false;
+    for (size_t r = 1; r < rs->rows().size(); ++r) {
+        const double before = rs->rows()[r - 1][field].toDouble();
+        const double now = rs->rows()[r][field].toDouble();
+        if (ascending ? now < before : now > before)
+            return false;
+    }
+    const QString first = w.grdDbf->model()->index(0, columnOf(w, "POP2011")).data().toString();
+    return first == rs->rows()[0][field].toString();
+}
+
+void sortByPopulation(class frmDbf& w, bool ascending) {
+    w.grdDbf_HeadClick(columnOf(w, "POP2011"));
+    w.ToolbarDbf->click(ascending ? "sortAsc" : "sortDec");
+    w.grdDbf->viewport()->repaint();
+}
+
+// The first sort after the window opened on the table read from its file.
 void BM_OrdinaPerPopolazione(benchmark::State& state) {
     mainWindow().show("comuni");
-    class frmDbf& w = openAndDraw();
-    const int column = columnOf(w, "POP2011");
-    bool ascending = true;
+    closeWindows();
+    bool ascending = false;
     for (auto _ : state) {
-        w.grdDbf_HeadClick(column);
-        w.ToolbarDbf->click(ascending ? "sortAsc" : "sortDec");
-        w.grdDbf->viewport()->repaint();
+        state.PauseTiming();
+        rewriteStamp("comuni");
+        class frmDbf& w = openAndDraw();
         ascending = !ascending;
+        state.ResumeTiming();
+        sortByPopulation(w, ascending);
+        state.PauseTiming();
+        if (!sortedByPopulation(w, ascending)) {
+            state.SkipWithError("the municipalities were not sorted by population");
+            break;
+        }
+        closeWindows();
+        state.ResumeTiming();
     }
-    Unload_frmDbf();
-    settle();
 }
 BENCHMARK(BM_OrdinaPerPopolazione)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Sorting again in the open window, one way then the other.
+void BM_OrdinaPerPopolazioneWarm(benchmark::State& state) {
+    mainWindow().show("comuni");
+    closeWindows();
+    class frmDbf& w = openAndDraw();
+    bool ascending = false;
+    for (auto _ : state) {
+        ascending = !ascending;
+        sortByPopulation(w, ascending);
+        state.PauseTiming();
+        if (!sortedByPopulation(w, ascending)) {
+            state.SkipWithError("the municipalities were not sorted by population");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    closeWindows();
+}
+BENCHMARK(BM_OrdinaPerPopolazioneWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The filter window's "Esegui" on a condition that keeps about half the rows.
+bool filterKeptHalf(class frmDbf& w) {
+    const data::Recordset* rs = w.dataDbf->Recordset();
+    const int field = rs ? rs->fieldIndex("POP2011") : -1;
+    if (field < 0 || rs->recordCount() < 3000 || rs->recordCount() > 5000)
+        return false;
+    for (const QVariantList& row : rs->rows())
+        if (row[field].toDouble() <= 2530)
+            return false;
+    return w.grdDbf->model()->rowCount() == rs->recordCount();
+}
+
+class queryDbf& typeFilter() {
+    class queryDbf& q = queryDbf();
+    q.txt_query->setText("POP2011 > 2530");
+    return q;
+}
+
+// The first filter on the window opened on the table read from its file: the window and the
+// filter window are opened anew each time.
 void BM_FiltraMetaDeiComuni(benchmark::State& state) {
     mainWindow().show("comuni");
-    class frmDbf& w = openAndDraw();
+    closeWindows();
     for (auto _ : state) {
         state.PauseTiming();
-        class queryDbf& q = queryDbf();
-        q.txt_query->setText("POP2011 > 2530");
+        rewriteStamp("comuni");
+        class frmDbf& w = openAndDraw();
+        class queryDbf& q = typeFilter();
         state.ResumeTiming();
         q.cmd_esegui_Click();
         w.grdDbf->viewport()->repaint();
         state.PauseTiming();
-        const long rows = w.dataDbf->Recordset()->recordCount();
-        if (rows < 3000 || rows > 5000) {
+        if (!filterKeptHalf(w)) {
+            state.SkipWithError("the filter did not keep about half the rows");
+            break;
+        }
+        closeWindows();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FiltraMetaDeiComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Filtering again in the same window.
+void BM_FiltraMetaDeiComuniWarm(benchmark::State& state) {
+    mainWindow().show("comuni");
+    closeWindows();
+    class frmDbf& w = openAndDraw();
+    for (auto _ : state) {
+        state.PauseTiming();
+        class queryDbf& q = typeFilter();
+        state.ResumeTiming();
+        q.cmd_esegui_Click();
+        w.grdDbf->viewport()->repaint();
+        state.PauseTiming();
+        if (!filterKeptHalf(w)) {
             state.SkipWithError("the filter did not keep about half the rows");
             break;
         }
         settle();
         state.ResumeTiming();
     }
-    Unload_frmDbf();
-    settle();
+    closeWindows();
 }
-BENCHMARK(BM_FiltraMetaDeiComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FiltraMetaDeiComuniWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CambiaCategoria(benchmark::State& state) {
     mainWindow().show("commont");
@@ -164,14 +299,18 @@ BENCHMARK(BM_CambiaCategoria)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_ApriTabellaComuni", 15, "table window on 7,904 municipalities, first screen"},
-        {"BM_OrdinaPerPopolazione", 15, "sort of the municipalities by population"},
-        {"BM_FiltraMetaDeiComuni", 15, "filter keeping about half the municipalities"},
+        {"BM_ApriTabellaComuni/", 15, "table window, 7,904 rows, file decoded"},
+        {"BM_ApriTabellaComuniWarm", 15, "table window, 7,904 rows, warm"},
+        {"BM_OrdinaPerPopolazione/", 15, "first sort by population after opening"},
+        {"BM_OrdinaPerPopolazioneWarm", 15, "sort by population again, warm"},
+        {"BM_FiltraMetaDeiComuni/", 15, "first filter keeping half the rows"},
+        {"BM_FiltraMetaDeiComuniWarm", 15, "filter again in the same window, warm"},
         {"BM_CambiaCategoria", 15, "switch of a mountain-community category"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/data/DBaseFolder.h"
+#include "platform/data/DataErrors.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfColumns.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -222,17 +225,25 @@ ClassValues ReadClassValues(const data::Recordset& rows, int column) {
 
 ClassValues ReadFieldValues(const QString& folder, const QString& table, const QString& field) {
     try {
-        // Brackets, not double quotes: a double-quoted name that is no column would be read
-        // as a text constant, and a missing column would pass for a column of words.
-        if (field.contains(']') || table.contains(']'))
-            throw AppError(err::DbSyntaxError, QStringLiteral("Nome non valido: \"%1\".")
-                                                   .arg(field.contains(']') ? field : table));
-        auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
-        const data::Recordset rs =
-            db->openRecordset(QStringLiteral("SELECT [") + field + QStringLiteral("] FROM [") +
-                              table + QStringLiteral("]"));
-        db->close();
-        return ReadClassValues(rs, 0);
+        const data::DBaseFolder tables(folder, true);
+        const QString name = tables.resolve(table);
+        if (name.isEmpty())
+            throw data::errors::tableNotFound(table);
+        const data::DbfColumns columns = data::ReadDbfColumns(tables.pathOf(name));
+        int index = -1;
+        for (int i = 0; i < columns.fields.size() && index < 0; ++i)
+            if (columns.fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+                index = i;
+        if (index < 0)
+            throw data::errors::fieldNotFound(field);
+        // The records a query of the table reads: those not deleted.
+        const data::TableColumn& column = columns.columns[size_t(index)];
+        QVariantList values;
+        values.reserve(qsizetype(columns.records));
+        for (size_t r = 0; r < columns.deleted.size(); ++r)
+            if (!columns.deleted[r])
+                values.push_back(column.value(r));
+        return ReadClassValues(values);
     } catch (const AppError& e) {
         ClassValues out;
         out.status = ClassStatus::ReadFailed;

@@ -551,10 +551,12 @@ void frmDbf::ordina(bool crescente, const QString& categoria) {
                   QStringLiteral(" Order by [") + campo + QStringLiteral("] ") + verso;
     // Rows of equal value follow their label; a table without a label column is ordered by
     // the chosen column alone instead of failing.
-    if (dataDbf->Recordset() && dataDbf->Recordset()->fieldIndex(QStringLiteral("label")) >= 0)
+    QStringList chiavi{campo};
+    if (dataDbf->Recordset() && dataDbf->Recordset()->fieldIndex(QStringLiteral("label")) >= 0) {
         sql += QStringLiteral(", label ") + verso;
-    dataDbf->setRecordSource(sql);
-    dataDbf->Refresh();
+        chiavi << QStringLiteral("label");
+    }
+    dataDbf->Sort(sql, chiavi, crescente);
 
     grdDbf->Columns(0).setWidth(4000);
     grdDbf->horizontalScrollBar()->setValue(scroll);

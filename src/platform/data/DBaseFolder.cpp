@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppPath.h"
@@ -103,6 +104,19 @@ QString DBaseFolder::encoding(const QString& table) const {
 
 QList<FieldDef> DBaseFolder::fieldDefs(const QString& table) const {
     return DbfFieldDefs(ReadDbfHeaderOf(pathOf(table)));
+}
+
+std::optional<Recordset> DBaseFolder::readWhole(const QString& table) const {
+    return ReadDbfRecordset(pathOf(table));
+}
+
+std::optional<long> DBaseFolder::countWhole(const QString& table) const {
+    const DbfFile file(pathOf(table));
+    file.readMemos(); // a table whose memo file is missing cannot be read, nor counted
+    long count = 0;
+    for (quint32 r = 0; r < file.records(); ++r)
+        count += !DbfFile::deleted(file.record(r));
+    return count;
 }
 
 bool DBaseFolder::hasShapefile(const QString& table) const {

@@ -21,6 +21,8 @@ public:
     QByteArray stamp(const QString& table) const override;
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
     QList<FieldDef> fieldDefs(const QString& table) const override;
+    std::optional<Recordset> readWhole(const QString& table) const override;
+    std::optional<long> countWhole(const QString& table) const override;
     SharedTableKey shareKey(const QString& table) const override;
     void loadedShared(const QString& table) override;
     QString encoding(const QString& table) const override;

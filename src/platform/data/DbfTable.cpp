@@ -132,21 +132,21 @@ bool leadingInteger(std::string_view text, qint64& value) {
 
 } // namespace
 
-DbfValue ParseDbfNumber(std::string_view text, double& value) {
+DbfParse ParseDbfNumber(std::string_view text, double& value) {
     if (missingNumber(text))
-        return DbfValue::Blank;
-    return leadingNumber(text, value) ? DbfValue::Read : DbfValue::Unreadable;
+        return DbfParse::Blank;
+    return leadingNumber(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
-DbfValue ParseDbfInteger(std::string_view text, qint64& value) {
+DbfParse ParseDbfInteger(std::string_view text, qint64& value) {
     if (missingNumber(text))
-        return DbfValue::Blank;
-    return leadingInteger(text, value) ? DbfValue::Read : DbfValue::Unreadable;
+        return DbfParse::Blank;
+    return leadingInteger(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
-DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]) {
+DbfParse ParseDbfDate(std::string_view text, char (&iso)[11]) {
     if (text.find_first_not_of('0') == std::string_view::npos)
-        return DbfValue::Blank;
+        return DbfParse::Blank;
     int y = 0, m = 0, d = 0;
     auto digits = [&](size_t from, size_t count, int& out) {
         const char* first = text.data() + from;
@@ -164,7 +164,7 @@ DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]) {
         (text.size() == 10 && text[2] == '/' && text[5] == '/' && digits(0, 2, m) &&
          digits(3, 2, d) && digits(6, 4, y));
     if (!shaped || y < 1 || !QDate::isValid(y, m, d))
-        return DbfValue::Unreadable;
+        return DbfParse::Unreadable;
     auto put = [&](int at, int count, int value) {
         for (int k = at + count - 1; k >= at; --k, value /= 10)
             iso[k] = char('0' + value % 10);
@@ -175,35 +175,35 @@ DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]) {
     iso[7] = '-';
     put(8, 2, d);
     iso[10] = '\0';
-    return DbfValue::Read;
+    return DbfParse::Read;
 }
 
-DbfValue ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo) {
+DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo) {
     if (text.empty())
-        return DbfValue::Blank;
+        return DbfParse::Blank;
     quint64 block = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
     if (ec != std::errc() || end != text.data() + text.size())
-        return DbfValue::Unreadable;
+        return DbfParse::Unreadable;
     if (block == 0)
-        return DbfValue::Blank;
+        return DbfParse::Blank;
     if (!MemoInFile(dbt, block))
-        return DbfValue::Unreadable;
+        return DbfParse::Unreadable;
     memo = ReadMemo(dbt, qint64(block));
-    return DbfValue::Read;
+    return DbfParse::Read;
 }
 
-DbfValue ParseDbfLogical(std::string_view text, bool& value) {
+DbfParse ParseDbfLogical(std::string_view text, bool& value) {
     // "?" is how dBase marks a yes/no value never set.
     if (text.empty() || text.front() == '?')
-        return DbfValue::Blank;
+        return DbfParse::Blank;
     if (isTrueText(text.front()))
         value = true;
     else if (isFalseText(text.front()))
         value = false;
     else
-        return DbfValue::Unreadable;
-    return DbfValue::Read;
+        return DbfParse::Unreadable;
+    return DbfParse::Read;
 }
 
 namespace {
@@ -578,11 +578,13 @@ void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
     }
 }
 
-// The file's bytes mapped where the system allows it, which spares a copy of the whole
-// table; read otherwise.
+// The file's bytes. A table of some megabytes is read: one copy costs far less than the
+// page faults and cold memory of first touching a mapping, field by field. A table too large
+// to copy lightly is mapped where the system allows it.
 QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
+    constexpr qint64 kReadWhole = 256ll << 20;
     auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::ReadOnly) && file->size() > 0) {
+    if (file->open(QIODevice::ReadOnly) && file->size() > kReadWhole) {
         if (uchar* at = file->map(0, file->size())) {
             const QByteArray bytes =
                 QByteArray::fromRawData(reinterpret_cast<const char*>(at), file->size());
@@ -597,7 +599,8 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
 
 DbfFile::DbfFile(const QString& path)
     : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
-      header_(ReadDbfHeader(bytes_, path, encoding_)) {
+      header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
+    page_ = int(CodePageOf(encoding_));
     int offset = 1;
     for (const DbfField& f : header_.fields) {
         offsets_ << offset;
@@ -616,12 +619,12 @@ bool DbfFile::number(const char* record, int field, double& value) const {
     const DbfField& f = header_.fields[field];
     if (f.decimals == 0 && f.width <= 9) {
         qint64 whole = 0;
-        if (ParseDbfInteger(t, whole) != DbfValue::Read)
+        if (ParseDbfInteger(t, whole) != DbfParse::Read)
             return false;
         value = double(whole);
         return true;
     }
-    return ParseDbfNumber(t, value) == DbfValue::Read;
+    return ParseDbfNumber(t, value) == DbfParse::Read;
 }
 
 QString DbfFile::string(const char* record, int field) const {
@@ -629,6 +632,83 @@ QString DbfFile::string(const char* record, int field) const {
     if (IsAscii(t.data(), int(t.size())))
         return QString::fromLatin1(t.data(), qsizetype(t.size()));
     return DecodeText(QByteArray(t.data(), qsizetype(t.size())), encoding_);
+}
+
+void DbfFile::readMemos() const {
+    if (memosRead_)
+        return;
+    for (const FieldDef& f : fields_) {
+        if (f.type != FieldType::Memo)
+            continue;
+        const QString memoPath = CompanionFile(path_, QStringLiteral("dbt"));
+        if (!QFileInfo::exists(memoPath))
+            throw errors::memoFileMissing(memoPath);
+        memos_ = readWholeFile(memoPath);
+        break;
+    }
+    memosRead_ = true;
+}
+
+DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
+    // The rules of each type are the parse functions': what cannot be a value of the type
+    // reads as Null here as it does for every other reader.
+    DbfValue v;
+    const std::string_view text = this->text(record, field);
+    switch (fields_[field].type) {
+    case FieldType::Long:
+        if (ParseDbfInteger(text, v.integer) == DbfParse::Read)
+            v.kind = DbfValue::Kind::Integer;
+        break;
+    case FieldType::Double:
+        if (ParseDbfNumber(text, v.real) == DbfParse::Read)
+            v.kind = DbfValue::Kind::Real;
+        break;
+    case FieldType::Date: {
+        char iso[11];
+        if (ParseDbfDate(text, iso) == DbfParse::Read) {
+            scratch.assign(iso, 10);
+            v.kind = DbfValue::Kind::Date;
+            v.text = scratch;
+        }
+        break;
+    }
+    case FieldType::Boolean: {
+        bool yes = false;
+        if (ParseDbfLogical(text, yes) == DbfParse::Read) {
+            v.kind = DbfValue::Kind::Integer;
+            v.integer = yes ? -1 : 0;
+        }
+        break;
+    }
+    case FieldType::Memo: {
+        QByteArray memo;
+        if (ParseDbfMemo(text, memos_, memo) == DbfParse::Read && !memo.isEmpty()) {
+            scratch = DecodeText(memo, encoding_).toStdString();
+            v.kind = DbfValue::Kind::Text;
+            v.text = scratch;
+        }
+        break;
+    }
+    default: {
+        const int length = int(text.size());
+        if (length == 0)
+            break;
+        v.kind = DbfValue::Kind::Text;
+        const CodePage page = CodePage(page_);
+        if (IsAscii(text.data(), length) ||
+            (page == CodePage::Utf8 && IsValidUtf8(text.data(), length))) {
+            v.text = text;
+            break;
+        }
+        scratch.clear();
+        if (page == CodePage::Other)
+            scratch = DecodeText(QByteArray(text.data(), length), encoding_).toStdString();
+        else
+            DecodeToUtf8(page, text.data(), length, scratch);
+        v.text = scratch;
+    }
+    }
+    return v;
 }
 
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
@@ -641,21 +721,9 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const QString& path,
 
 QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                         const QString& table) {
-    const QString& path = file.path();
     const DbfHeader& header = file.header();
-    const QString& encoding = file.encoding();
-    QList<FieldDef> fields = DbfFieldDefs(header);
-
-    QByteArray dbt;
-    for (const FieldDef& f : fields) {
-        if (f.type != FieldType::Memo)
-            continue;
-        const QString memoPath = CompanionFile(path, QStringLiteral("dbt"));
-        if (!QFileInfo::exists(memoPath))
-            throw errors::memoFileMissing(memoPath);
-        dbt = readWholeFile(memoPath);
-        break;
-    }
+    const QList<FieldDef>& fields = file.fields();
+    file.readMemos();
 
     const QString quoted = quoteIdentifier(table);
     QStringList columns, marks;
@@ -684,10 +752,8 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
     if (ownTransaction)
         connection.exec(QStringLiteral("SAVEPOINT pdv_load_dbf"));
 
-    const CodePage page = CodePageOf(encoding);
     const int n = int(fields.size());
     auto converted = std::vector<std::string>(size_t(n));
-    auto memos = std::vector<QByteArray>(size_t(n));
     try {
         for (quint32 r = 0; r < header.records; ++r) {
             const char* record = file.record(r);
@@ -697,69 +763,21 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
                 sqlite3_bind_int64(ins, 1, qint64(r) + 1);
             for (int i = 0; i < n; ++i) {
                 const int p = i + first;
-                const std::string_view text = file.text(record, i);
-                switch (fields[i].type) {
-                case FieldType::Long: {
-                    qint64 whole = 0;
-                    if (ParseDbfInteger(text, whole) == DbfValue::Read)
-                        sqlite3_bind_int64(ins, p, whole);
-                    else
-                        sqlite3_bind_null(ins, p);
+                const DbfValue v = file.value(record, i, converted[size_t(i)]);
+                switch (v.kind) {
+                case DbfValue::Kind::Null:
+                    sqlite3_bind_null(ins, p);
                     break;
-                }
-                case FieldType::Double: {
-                    double real = 0;
-                    if (ParseDbfNumber(text, real) == DbfValue::Read)
-                        sqlite3_bind_double(ins, p, real);
-                    else
-                        sqlite3_bind_null(ins, p);
+                case DbfValue::Kind::Integer:
+                    sqlite3_bind_int64(ins, p, v.integer);
                     break;
-                }
-                case FieldType::Date: {
-                    char iso[11];
-                    if (ParseDbfDate(text, iso) == DbfValue::Read)
-                        sqlite3_bind_text(ins, p, iso, 10, SQLITE_TRANSIENT);
-                    else
-                        sqlite3_bind_null(ins, p);
+                case DbfValue::Kind::Real:
+                    sqlite3_bind_double(ins, p, v.real);
                     break;
-                }
-                case FieldType::Boolean: {
-                    bool yes = false;
-                    if (ParseDbfLogical(text, yes) == DbfValue::Read)
-                        sqlite3_bind_int(ins, p, yes ? -1 : 0);
-                    else
-                        sqlite3_bind_null(ins, p);
+                case DbfValue::Kind::Text:
+                case DbfValue::Kind::Date:
+                    sqlite3_bind_text(ins, p, v.text.data(), int(v.text.size()), SQLITE_STATIC);
                     break;
-                }
-                case FieldType::Memo: {
-                    QByteArray memo;
-                    if (ParseDbfMemo(text, dbt, memo) != DbfValue::Read || memo.isEmpty()) {
-                        sqlite3_bind_null(ins, p);
-                    } else {
-                        memos[size_t(i)] = DecodeText(memo, encoding).toUtf8();
-                        sqlite3_bind_text(ins, p, memos[size_t(i)].constData(),
-                                          int(memos[size_t(i)].size()), SQLITE_STATIC);
-                    }
-                    break;
-                }
-                default: {
-                    const int length = int(text.size());
-                    if (length == 0) {
-                        sqlite3_bind_null(ins, p);
-                    } else if (IsAscii(text.data(), length) ||
-                               (page == CodePage::Utf8 && IsValidUtf8(text.data(), length))) {
-                        sqlite3_bind_text(ins, p, text.data(), length, SQLITE_STATIC);
-                    } else {
-                        std::string& out = converted[size_t(i)];
-                        out.clear();
-                        if (page == CodePage::Other)
-                            out =
-                                DecodeText(QByteArray(text.data(), length), encoding).toStdString();
-                        else
-                            DecodeToUtf8(page, text.data(), length, out);
-                        sqlite3_bind_text(ins, p, out.data(), int(out.size()), SQLITE_STATIC);
-                    }
-                }
                 }
             }
             insert.step();
@@ -798,7 +816,7 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
             continue;
         for (int i = 0; i < fields.size(); ++i) {
             const std::string_view text = file.text(record, i);
-            DbfValue kind = DbfValue::Read;
+            DbfValue kind = DbfParse::Read;
             switch (defs[i].type) {
             case FieldType::Long: {
                 qint64 whole = 0;
@@ -828,7 +846,7 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
             default:
                 break;
             }
-            if (kind == DbfValue::Unreadable)
+            if (kind == DbfParse::Unreadable)
                 ++counts[i].count;
         }
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/data/DbfHeader.h"
@@ -21,6 +22,15 @@ class AtomicFile;
 class QFile;
 namespace pdv::data {
 
+// One value of a record as every reader of a dBase table takes it.
+struct DbfValue {
+    enum class Kind { Null, Integer, Real, Text, Date };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;    // Integer: a whole number; a yes/no field reads -1 or 0
+    double real = 0;       // Real
+    std::string_view text; // Text: UTF-8; Date: "YYYY-MM-DD"
+};
+
 // A dBase file read whole, for work done on its records as they stand.
 class DbfFile {
 public:
@@ -33,6 +43,8 @@ public:
     const QString& path() const { return path_; }
     const QString& encoding() const { return encoding_; }
     const DbfHeader& header() const { return header_; }
+    // The fields as the engine types them (DbfFieldDefs).
+    const QList<FieldDef>& fields() const { return fields_; }
     quint32 records() const { return header_.records; }
     const char* record(quint32 r) const {
         return bytes_.constData() + header_.headerLength + qint64(r) * header_.recordLength;
@@ -47,32 +59,45 @@ public:
     // A text field as text; empty when blank.
     QString string(const char* record, int field) const;
 
+    // Field `field` of `record` as a value of the field's type (DbfFieldDefs): a number, a
+    // text without the blanks around it, a date; Null for a blank or for what cannot be a
+    // value of the type. A text that needs converting is put in `scratch`, which the value
+    // then points into. A memo field needs readMemos() first.
+    DbfValue value(const char* record, int field, std::string& scratch) const;
+    // Reads the memo file a table with memo fields needs (3051 when it is missing), once;
+    // nothing for a table without them.
+    void readMemos() const;
+
 private:
     QString path_;
     QString encoding_;
+    int page_ = 0; // CodePage of encoding_
     std::unique_ptr<QFile> mapped_;
     QByteArray bytes_;
     DbfHeader header_;
     QList<int> offsets_;
+    QList<FieldDef> fields_;
+    mutable QByteArray memos_;
+    mutable bool memosRead_ = false;
 };
 
 // How the bytes of a field (without the blanks around them, as DbfFile::text gives them)
 // read as a value of the field's type. Every reader of dBase records decides through these,
 // so that a value reads alike wherever it is read: what cannot be a value of the type is
 // Null, and counted as such (DbfValuesReadAsNull).
-enum class DbfValue { Read, Blank, Unreadable };
+enum class DbfParse { Read, Blank, Unreadable };
 // N or F with decimals or wider than 9: the leading number, as strtod reads it; blank or
 // stars are Blank; no finite number ("inf", "1e400", "abc") is Unreadable.
-DbfValue ParseDbfNumber(std::string_view text, double& value);
+DbfParse ParseDbfNumber(std::string_view text, double& value);
 // N or F without decimals, at most 9 wide: the leading whole number.
-DbfValue ParseDbfInteger(std::string_view text, qint64& value);
+DbfParse ParseDbfInteger(std::string_view text, qint64& value);
 // D: YYYYMMDD (or MM/DD/YYYY) of a real day, as ISO text; blank or zeros are Blank.
-DbfValue ParseDbfDate(std::string_view text, char (&iso)[11]);
+DbfParse ParseDbfDate(std::string_view text, char (&iso)[11]);
 // L: T/Y/S or F/N in either case; blank or "?" are Blank.
-DbfValue ParseDbfLogical(std::string_view text, bool& value);
+DbfParse ParseDbfLogical(std::string_view text, bool& value);
 // M: the memo that the block number points to in the .dbt `dbt`; a block outside it is
 // Unreadable, never read.
-DbfValue ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo);
+DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo);
 
 // The values of one field that read as Null because they are no value of its type.
 struct DbfNullValues {

@@ -254,6 +254,10 @@ QVariant columnValue(sqlite3_stmt* stmt, int column, FieldType type) {
     }
 }
 
+QVariant dateFromStorage(const QString& text) {
+    return dateValue(text);
+}
+
 QString dateToStorage(const QDate& date) {
     return date.toString(Qt::ISODate);
 }

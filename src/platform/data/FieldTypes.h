@@ -40,6 +40,10 @@ FieldType typeFromStorage(const QList<int>& sqliteTypes);
 // dates -> QDate or QDateTime, text -> QString.
 QVariant columnValue(sqlite3_stmt* stmt, int column, FieldType type);
 
+// A date stored as text ("2020-03-17", "2020-03-17 10:30:00") as the program sees it: QDate
+// or QDateTime; a text that is no date stays text.
+QVariant dateFromStorage(const QString& text);
+
 // How a date or time value is stored in SQLite text.
 QString dateToStorage(const QDate& date);
 QString dateTimeToStorage(const QDateTime& dateTime);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include "platform/data/DataErrors.h"
@@ -18,6 +19,34 @@ QString key(const QString& table) {
 }
 
 const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
+
+// A statement that reads one whole table as it stands ("select * from [t]") or counts its
+// records ("select count(*) from [t]"): the table it names, empty for any other statement,
+// and for a count the column's name.
+struct WholeTable {
+    QString table;
+    QString count;
+};
+
+WholeTable wholeTableOf(const QString& sql) {
+    static const QRegularExpression whole(
+        QStringLiteral("^\\s*select\\s+(\\*|count\\s*\\(\\s*\\*\\s*\\))\\s+from\\s+"
+                       "(?:\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")+)\"|([A-Za-z_][A-Za-z0-9_]*))\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = whole.match(sql);
+    if (!m.hasMatch())
+        return {};
+    WholeTable w;
+    if (m.captured(1) != QLatin1String("*"))
+        w.count = m.captured(1);
+    if (m.hasCaptured(2))
+        w.table = m.captured(2);
+    else if (m.hasCaptured(3))
+        w.table = m.captured(3).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else
+        w.table = m.captured(4);
+    return w;
+}
 
 // Field definitions after an ALTER TABLE: fields that kept their name keep their
 // definition; a renamed field keeps the definition of the field it replaces.
@@ -153,7 +182,36 @@ QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<Fie
     return source().store(connection(), quoteIdentifier(table), table, fields);
 }
 
+std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
+    const WholeTable whole = wholeTableOf(sql);
+    const QString& name = whole.table;
+    if (name.isEmpty())
+        return std::nullopt;
+    TableSource& src = source();
+    src.refresh();
+    const QString table = src.resolve(name);
+    if (table.isEmpty())
+        return std::nullopt;
+    // A table of the session by that name hides the file.
+    SqliteStatement temp = connection().prepare(QStringLiteral(
+        "SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (temp.step())
+        return std::nullopt;
+    if (whole.count.isEmpty())
+        return src.readWhole(table);
+    const std::optional<long> count = src.countWhole(table);
+    if (!count)
+        return std::nullopt;
+    return Recordset({FieldDef{whole.count, FieldType::Long, 0, 0}}, {{QVariant(int(*count))}});
+}
+
 Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {
+    // A whole table is read straight from its file: the window that shows it needs no
+    // database between.
+    if (std::optional<Recordset> whole = readWholeTable(sql))
+        return std::move(*whole);
     const SqlStatement st =
         AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
     if (st.verb == SqlVerb::SelectInto)

@@ -37,6 +37,7 @@ private:
     const SqliteConnection& connection() const;
     TableSource& source() const;
     void prepareTables(const SqlStatement& statement);
+    std::optional<Recordset> readWholeTable(const QString& sql);
     void forget(const QString& table);
     FieldDef knownField(const SqliteStatement& stmt, int column) const;
     long runChange(const SqlStatement& statement, const QString& table, const Binder& bind);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
@@ -38,6 +39,18 @@ public:
     virtual QList<FieldDef> load(const SqliteConnection& connection, const QString& table) = 0;
     // The table's fields, without loading its rows.
     virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
+    // The whole table as "SELECT * FROM table" returns it, read straight from its file
+    // without loading it; nothing when the source reads its tables only by loading them.
+    virtual std::optional<Recordset> readWhole(const QString& table) const {
+        (void)table;
+        return std::nullopt;
+    }
+    // The records of the table, as "SELECT count(*) FROM table" counts them, without loading
+    // it; nothing when the source counts its tables only by loading them.
+    virtual std::optional<long> countWhole(const QString& table) const {
+        (void)table;
+        return std::nullopt;
+    }
 
     // Sharing loaded rows among the databases of the process (SharedTables): what a load of
     // `table` reads. An invalid key: the table is not shared.

@@ -11,7 +11,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
+#include "platform/grid/RowOrder.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Colors.h"
@@ -158,12 +160,68 @@ void DataControl::Refresh() {
         database_ = data::Database::open(databaseName_, connect_, readOnly_);
     auto rows = std::make_shared<data::Recordset>(database_->openRecordset(recordSource_));
     recordset_ = std::move(rows);
+    queried_.resize(std::size_t(recordset_->recordCount()));
+    std::iota(queried_.begin(), queried_.end(), std::size_t(0));
+    readUpdateTarget();
+    emit Refreshed();
+}
+
+namespace {
+
+// The statement without its ORDER BY, blanks and brackets, for telling whether two
+// statements read the same rows.
+QString unordered(const QString& sql) {
+    static const QRegularExpression orderBy(QStringLiteral("\\s+order\\s+by\\s.*$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    QString s = sql;
+    s.remove(orderBy);
+    s.remove('[').remove(']');
+    s = s.simplified();
+    while (s.endsWith(';'))
+        s.chop(1);
+    return s.trimmed();
+}
+
+} // namespace
+
+void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascending) {
+    QList<SortKey> order;
+    if (recordset_ && database_ &&
+        unordered(sql).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0) {
+        for (const QString& k : keys) {
+            const int field = recordset_->fieldIndex(k);
+            if (field < 0) {
+                order.clear();
+                break;
+            }
+            order.push_back({field, ascending});
+        }
+    }
+    if (order.isEmpty()) {
+        recordSource_ = sql;
+        Refresh();
+        return;
+    }
+    const std::vector<std::size_t> sorted = SortedRows(*recordset_, order, queried_);
+    std::vector<QVariantList> rows;
+    rows.reserve(sorted.size());
+    std::vector<std::size_t> queried;
+    queried.reserve(sorted.size());
+    for (std::size_t r : sorted) {
+        rows.push_back(recordset_->rows()[r]);
+        queried.push_back(queried_[r]);
+    }
+    recordset_ = std::make_shared<data::Recordset>(recordset_->fields(), std::move(rows));
+    queried_ = std::move(queried);
+    recordSource_ = sql;
     readUpdateTarget();
     emit Refreshed();
 }
 
 void DataControl::Close() {
     recordset_.reset();
+    queried_.clear();
     database_.reset();
     updateTable_.clear();
     baseColumns_.clear();

@@ -38,6 +38,11 @@ public:
     // Runs the record source. On failure the error passes on and the rows of the last
     // successful refresh stay bound.
     void Refresh();
+    // Makes `sql` the record source and shows its rows. `sql` is the record source with an
+    // ORDER BY over the fields `keys` (the first field's direction for all): the rows already
+    // read are put in that order here, as the query would order them, instead of being read
+    // again. Another statement is run as Refresh() runs it.
+    void Sort(const QString& sql, const QStringList& keys, bool ascending);
     // The rows of the last refresh, with their cursor; nullptr before any.
     data::Recordset* Recordset() { return recordset_.get(); }
     std::shared_ptr<data::Recordset> sharedRecordset() const { return recordset_; }
@@ -77,6 +82,8 @@ private:
     bool readOnly_ = true;
     std::unique_ptr<data::Database> database_;
     std::shared_ptr<data::Recordset> recordset_;
+    // The position of each row of the recordset in the rows the query gave.
+    std::vector<std::size_t> queried_;
     void readUpdateTarget();
     QString updateTable_;
     QStringList baseColumns_;

@@ -5,38 +5,22 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/data/Database.h"
-#include "platform/data/FieldTypes.h"
+#include "platform/data/DBaseFolder.h"
+#include "platform/data/DataErrors.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::map {
 
 std::shared_ptr<AttributeTable> AttributeTable::load(const QString& folder, const QString& table) {
-    auto db = data::Database::open(folder, QStringLiteral("dBase IV"));
-    // A record marked deleted is left out by the engine; its rowid (record + 1) keeps every
-    // later record on its own shape, and the deleted one reads as Null.
-    const QString record = data::RecordNumberName(db->tableDef(table));
-    data::Recordset rs =
-        db->openRecordset(QStringLiteral("SELECT %2, * FROM \"%1\" ORDER BY %2")
-                              .arg(QString(table).replace('"', "\"\""), record));
-    QStringList names;
-    for (int i = 1; i < rs.fields().size(); ++i)
-        names.append(rs.fields().at(i).name);
-    std::vector<QVariantList> rows;
-    rows.reserve(rs.rows().size());
-    for (const QVariantList& row : rs.rows()) {
-        const qint64 record = row.value(0).toLongLong() - 1;
-        if (record < qint64(rows.size()))
-            continue;
-        rows.resize(size_t(record));
-        rows.push_back(row.mid(1));
-    }
-    db->close();
-    return std::make_shared<AttributeTable>(std::move(names), std::move(rows));
+    const data::DBaseFolder tables(folder, true);
+    const QString name = tables.resolve(table);
+    if (name.isEmpty())
+        throw data::errors::tableNotFound(table);
+    return std::make_shared<AttributeTable>(data::ReadDbfColumns(tables.pathOf(name)));
 }
 
 namespace {
-constexpr std::uint32_t kNullText = 0x80000000u;
+constexpr std::uint32_t kNullText = data::TableColumn::kNullText;
 }
 
 AttributeTable::Column AttributeTable::makeColumn(const std::vector<QVariantList>& rows,
@@ -88,6 +72,24 @@ AttributeTable::AttributeTable(QStringList fields, std::vector<QVariantList> row
     columns_.reserve(size_t(fields_.size()));
     for (int f = 0; f < fields_.size(); ++f)
         columns_.push_back(makeColumn(rows, f));
+}
+
+AttributeTable::AttributeTable(data::DbfColumns table) : columns_(std::move(table.columns)) {
+    for (const data::FieldDef& f : table.fields)
+        fields_ << f.name;
+    // Trailing deleted records are no records of the table.
+    std::size_t records = table.deleted.size();
+    while (records > 0 && table.deleted[records - 1])
+        --records;
+    records_ = int(records);
+    for (Column& c : columns_) {
+        if (c.kind == Column::Kind::Text)
+            c.ends.resize(records);
+        else if (c.kind == Column::Kind::Other)
+            c.other.resize(records);
+        else
+            c.numbers.resize(records);
+    }
 }
 
 int AttributeTable::fieldIndex(const QString& name) const {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/data/DbfColumns.h"
+
 namespace pdv::map {
 
 // A layer's attribute records as the data-access engine reads them from the layer's .dbf,
@@ -15,10 +17,12 @@ namespace pdv::map {
 // its table was replaced shows the new values.
 class AttributeTable {
 public:
-    // Reads "SELECT * FROM <table>" of the dBase folder. Throws the engine's AppError.
+    // Reads table `table` of the dBase folder straight into columns: the values a query of
+    // the table through the engine gives, a deleted record Null. Throws the engine's AppError.
     static std::shared_ptr<AttributeTable> load(const QString& folder, const QString& table);
 
     AttributeTable(QStringList fields, std::vector<QVariantList> rows);
+    explicit AttributeTable(data::DbfColumns table);
 
     int recordCount() const { return records_; }
     const QStringList& fields() const { return fields_; }
@@ -36,15 +40,7 @@ public:
     const std::vector<double>& numbers(int field) const;
 
 private:
-    // Values are kept by column in compact form: numbers as doubles (NaN for Null), texts
-    // in one buffer with offsets, anything else as variants.
-    struct Column {
-        enum class Kind { Integer, Real, Text, Other } kind = Kind::Other;
-        std::vector<double> numbers;
-        QString text;
-        std::vector<std::uint32_t> ends; // end of each record's text; a Null text has bit 31
-        std::vector<QVariant> other;
-    };
+    using Column = data::TableColumn;
     static Column makeColumn(const std::vector<QVariantList>& rows, int field);
 
     QStringList fields_;

@@ -111,6 +111,11 @@ const AttributeTable& LayerObj::attributes() {
     return *attributes_;
 }
 
+void LayerObj::forgetAttributes() {
+    attributes_.reset();
+    attributesFailed_ = false;
+}
+
 const AttributeTable* LayerObj::attributesOrNull() {
     if (attributes_)
         return attributes_.get();

@@ -93,6 +93,8 @@ public:
     const AttributeTable& attributes();
     // The same, or null when it cannot be read (the drawing then goes on without values).
     const AttributeTable* attributesOrNull();
+    // Drops the attribute table read so far: the next use reads the file again.
+    void forgetAttributes();
     const std::vector<MapPointObj>& labelPoints();
     size_t fingerprint() const;
 

@@ -1,0 +1,195 @@
+// The readers of a layer's table that need no query (the map's attribute table, the table
+// window's whole table) read the file straight into columns or rows; they must give exactly
+// what a query of the table through the engine gives.
+#include <QDate>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "platform/data/Database.h"
+#include "platform/data/DbfColumns.h"
+#include "platform/map/AttributeTable.h"
+#include "platform/win/AppError.h"
+#include "support/DbfFixtures.h"
+#include "support/ErrorOf.h"
+#include "support/TempProgramFolder.h"
+
+using pdv::data::Database;
+using pdvtest::errorOf;
+
+namespace {
+
+struct RawField {
+    const char* name;
+    char type;
+    int width;
+    int decimals = 0;
+};
+
+// A dBase III file byte by byte: each record is its deletion flag and its fields' bytes.
+QByteArray rawTable(const QList<RawField>& fields, const QList<QByteArray>& records,
+                    char languageDriver = 0) {
+    int recordLength = 1;
+    for (const RawField& f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = 0x03;
+    bytes[4] = char(records.size());
+    bytes[8] = char(headerLength & 0xFF);
+    bytes[9] = char(headerLength >> 8);
+    bytes[10] = char(recordLength);
+    bytes[29] = languageDriver;
+    for (int i = 0; i < fields.size(); ++i) {
+        char* d = bytes.data() + 32 * (i + 1);
+        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    bytes[headerLength - 1] = 0x0D;
+    for (const QByteArray& r : records) {
+        EXPECT_EQ(r.size(), recordLength);
+        bytes += r;
+    }
+    return bytes + '\x1A';
+}
+
+const QList<RawField> kFields = {{"NOME", 'C', 8},    {"N", 'N', 5},  {"R", 'N', 7, 2},
+                                 {"BIG", 'N', 12},    {"D", 'D', 8},  {"L", 'L', 1},
+                                 {"CODICE", 'C', 5}};
+
+// Every form of value the readers meet, a deleted record between others and one at the end.
+QList<QByteArray> records(const QByteArray& accented) {
+    return {QByteArray("   ab    ") + "   12" + "   3.5 " + "  4000000000" + "20200317" + "T" +
+                " 0012",
+            QByteArray(" ") + accented + "*****" + "       " + "            " + "00000000" +
+                "?" + "     ",
+            QByteArray("*gone    ") + "    1" + "      1" + "           1" + "20000101" + "F" +
+                "A    ",
+            QByteArray(" ") + QByteArray("a\0zzzzzz", 8) + "+7   " + "  -1.25" + "   -12345678" +
+                "        " + "n" + "A    ",
+            QByteArray(" ") + "Z       " + "12.9 " + "  1e2  " + "         nan" + "19991399" +
+                "s" + "A    ",
+            QByteArray(" ") + "x       " + "   -3" + "    .50" + "        12.5" + "20230230" +
+                "y" + "b    ",
+            QByteArray("*last    ") + "    9" + "      9" + "           9" + "20000101" + "F" +
+                "C    "};
+}
+
+struct Case {
+    const char* name;
+    QByteArray accented; // 8 bytes of the table's code page
+    const char* cpg;     // the .cpg beside the table, or none
+    char languageDriver;
+    QString expected; // the accented text as the user reads it
+};
+
+class EveryReaderTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
+    const Case& c = GetParam();
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("forme.dbf"),
+                        rawTable(kFields, records(c.accented), c.languageDriver));
+    if (c.cpg)
+        dbftest::WriteBytes(folder.file("forme.cpg"), c.cpg);
+
+    auto db = Database::open(folder.path(), "dBase IV");
+    // Through the engine's tables: "WHERE 1" keeps the statement off the straight read.
+    const auto queried = db->openRecordset("SELECT rowid, * FROM forme WHERE 1");
+    ASSERT_EQ(queried.recordCount(), 5);
+    EXPECT_EQ(queried.rows()[1][1].toString(), c.expected);
+
+    // The table window's whole table.
+    const auto whole = db->openRecordset("select *  from [FORME]");
+    EXPECT_EQ(whole.fields(), queried.fields().mid(1));
+    ASSERT_EQ(whole.recordCount(), queried.recordCount());
+    for (size_t r = 0; r < whole.rows().size(); ++r) {
+        EXPECT_EQ(whole.rows()[r], queried.rows()[r].mid(1)) << "row " << r;
+        for (int f = 0; f < whole.fieldCount(); ++f)
+            EXPECT_EQ(whole.rows()[r][f].typeId(), queried.rows()[r][f + 1].typeId())
+                << "row " << r << " field " << f;
+    }
+
+    // The map's attribute table: record i is shape i, a deleted record Null.
+    const auto table = pdv::map::AttributeTable::load(folder.path(), "Forme");
+    ASSERT_EQ(table->fields().size(), whole.fieldCount());
+    EXPECT_EQ(table->recordCount(), 6); // the deleted record at the end is no record
+    size_t row = 0;
+    for (int record = 0; record < table->recordCount(); ++record) {
+        const bool present =
+            row < queried.rows().size() && queried.rows()[row][0].toInt() == record + 1;
+        for (int f = 0; f < whole.fieldCount(); ++f) {
+            const QVariant expected = present ? queried.rows()[row][f + 1] : QVariant();
+            EXPECT_EQ(table->value(record, f), expected) << "record " << record << " field " << f;
+            EXPECT_EQ(table->text(record, f),
+                      pdv::map::AttributeTable::formatValue(expected))
+                << "record " << record << " field " << f;
+        }
+        row += present;
+    }
+    EXPECT_TRUE(std::isnan(table->numbers(1)[1]));
+    EXPECT_EQ(table->numbers(1)[3], 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, EveryReaderTest,
+    ::testing::Values(Case{"cp1252", "Citt\xE0 \x80 ", "1252", 0, QString::fromUtf8("Città €")},
+                      Case{"utf8", "Cit\xC3\xA0 \xC3\xA8", "UTF-8", 0,
+                           QString::fromUtf8("Cità è")},
+                      Case{"cp850", "Citt\x85 \x8A ", nullptr, 0x02,
+                           QString::fromUtf8("Città è")}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"uno"}, {"due"}});
+    auto db = Database::open(folder.path(), "dBase IV");
+    EXPECT_EQ(db->openRecordset("select * from t").recordCount(), 2);
+    EXPECT_EQ(db->execute("DELETE FROM t WHERE NOME = 'uno'"), 1);
+    const auto after = db->openRecordset("SELECT * FROM [t.dbf];");
+    ASSERT_EQ(after.recordCount(), 1);
+    EXPECT_EQ(after.rows()[0][0], "due");
+    for (const char* count : {"select count(*) from [t]", "select count(*) from t where 1"}) {
+        const auto counted = db->openRecordset(count);
+        EXPECT_EQ(counted.fields(), QList<pdv::data::FieldDef>({{"count(*)",
+                                                                 pdv::data::FieldType::Long}}))
+            << count;
+        EXPECT_EQ(counted.rows(), std::vector<QVariantList>({{1}})) << count;
+    }
+
+    // Another program rewrites the table.
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"tre"}, {"quattro"}, {"x"}});
+    EXPECT_EQ(db->openRecordset("SELECT * FROM \"T\"").recordCount(), 3);
+
+    db->execute("CREATE TEMP TABLE t (ALTRO TEXT)");
+    db->execute("INSERT INTO temp.t VALUES ('solo')");
+    const auto temp = db->openRecordset("select * from t");
+    ASSERT_EQ(temp.recordCount(), 1);
+    EXPECT_EQ(temp.field(0).name, "ALTRO");
+
+    EXPECT_EQ(errorOf([&] { db->openRecordset("select * from manca"); }),
+              errorOf([&] { db->openRecordset("select * from manca where 1"); }));
+    EXPECT_EQ(errorOf([&] { pdv::map::AttributeTable::load(folder.path(), "manca"); }),
+              pdv::err::DbTableNotFound);
+}
+
+TEST(WholeTable, AMemoFieldNeedsItsMemoFile) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("note.dbf"),
+                        rawTable({{"NOME", 'C', 4}, {"TESTO", 'M', 10}},
+                                 {QByteArray(" uno ") + "         1"}));
+    auto db = Database::open(folder.path(), "dBase IV");
+    for (const char* sql : {"select * from note", "SELECT COUNT(*) FROM note"})
+        EXPECT_EQ(errorOf([&] { db->openRecordset(sql); }), pdv::err::DbIndexNotFound) << sql;
+    EXPECT_EQ(errorOf([&] { pdv::map::AttributeTable::load(folder.path(), "note"); }),
+              pdv::err::DbIndexNotFound);
+    QByteArray dbt(512, '\0');
+    dbt[0] = 2;
+    dbftest::WriteBytes(folder.file("note.dbt"), dbt + "Testo lungo\x1A\x1A");
+    EXPECT_EQ(db->openRecordset("select * from note").rows()[0][1], "Testo lungo");
+    EXPECT_EQ(pdv::map::AttributeTable::load(folder.path(), "note")->text(0, 1), "Testo lungo");
+}
+
+} // namespace
