@@ -6,7 +6,7 @@
 //   pendova-mdb tables FILE        the user tables with their fields
 //   pendova-mdb rows FILE INDEX    the fields and rows of the INDEX-th user table (from 0)
 //
-// Output on stdout: "PDVMDB 1\n", then items "<tag><length>:<bytes>", and "z0:" last.
+// The answer on stdout: "PDVMDB 1\n", then items "<tag><length>:<bytes>", and "z0:" last.
 //   t  a table's name          f  a field: "<kind>,<size>,<name>"
 //   x  a table that cannot be read: "table" or "columns"
 //   e  a file that cannot be read: "open", "catalog" or "index"
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 // After the standard headers: it opens an extern "C" block around glib's, which use C++.
 #include <mdbtools.h>
@@ -36,9 +37,13 @@ constexpr int kSystemFlags = int(0x80000002);
 constexpr int kHiddenFlag = 0x8;
 constexpr uint32_t kMemoLengthMask = 0x3FFFFFFF;
 
+// The answer; libmdb prints dumps of what it cannot make sense of on stdout, which is sent
+// to stderr instead.
+FILE* answer = nullptr;
+
 void item(char tag, std::string_view bytes) {
-    std::printf("%c%zu:", tag, bytes.size());
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fprintf(answer, "%c%zu:", tag, bytes.size());
+    std::fwrite(bytes.data(), 1, bytes.size(), answer);
 }
 
 void integer(long long v) {
@@ -244,9 +249,13 @@ int main(int argc, char** argv) {
         if (r.ec != std::errc() || r.ptr != text.data() + text.size())
             return usage();
     }
+    const int answerFd = dup(STDOUT_FILENO);
+    answer = answerFd < 0 ? nullptr : fdopen(answerFd, "w");
+    if (!answer || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 1;
     static char out[1 << 16];
-    std::setvbuf(stdout, out, _IOFBF, sizeof out);
-    std::fputs("PDVMDB 1\n", stdout);
+    std::setvbuf(answer, out, _IOFBF, sizeof out);
+    std::fputs("PDVMDB 1\n", answer);
 
     MdbHandle* mdb = mdb_open(argv[2], MDB_NOFLAGS);
     if (!mdb) {
@@ -277,5 +286,5 @@ int main(int argc, char** argv) {
         mdb_close(mdb);
     }
     item('z', {});
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return std::fflush(answer) == 0 && !std::ferror(answer) ? 0 : 1;
 }
