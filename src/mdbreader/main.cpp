@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 // After the standard headers: it opens an extern "C" block around glib's, which use C++.
@@ -36,6 +37,8 @@ constexpr size_t kOleChunk = 2 * MDB_PGSIZE; // one page of a long value, with r
 constexpr int kSystemFlags = int(0x80000002);
 constexpr int kHiddenFlag = 0x8;
 constexpr uint32_t kMemoLengthMask = 0x3FFFFFFF;
+
+size_t fileSize = 0;
 
 // The answer; libmdb prints dumps of what it cannot make sense of on stdout, which is sent
 // to stderr instead.
@@ -196,9 +199,11 @@ void value(MdbHandle* mdb, MdbColumn* col, const char* bound) {
         return;
     }
     case MDB_MEMO: {
-        // The whole text must fit the conversion buffer, whose size is the bind size.
+        // The whole text must fit the conversion buffer, whose size is the bind size. No text
+        // is longer than the file: a longer length is damage, not a reason to ask for
+        // gigabytes.
         const uint32_t bytes = uint32_t(mdb_get_int32(buf, start)) & kMemoLengthMask;
-        mdb_set_bind_size(mdb, std::max(kBindSize, size_t(bytes) * 3 + 16));
+        mdb_set_bind_size(mdb, std::max(kBindSize, std::min<size_t>(bytes, fileSize) * 3 + 16));
         ownedText(mdb_col_to_string(mdb, buf, start, MDB_MEMO, len));
         mdb_set_bind_size(mdb, kBindSize);
         return;
@@ -257,6 +262,8 @@ int main(int argc, char** argv) {
     std::setvbuf(answer, out, _IOFBF, sizeof out);
     std::fputs("PDVMDB 1\n", answer);
 
+    struct stat st {};
+    fileSize = stat(argv[2], &st) == 0 ? size_t(st.st_size) : 0;
     MdbHandle* mdb = mdb_open(argv[2], MDB_NOFLAGS);
     if (!mdb) {
         item('e', "open");

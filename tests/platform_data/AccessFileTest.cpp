@@ -123,6 +123,26 @@ TEST_F(AccessFile, AFileWhosePropertiesLibmdbCannotReadIsReadWhole) {
               std::vector<QVariantList>({{"foo0"}, {"foo1"}, {"foo2"}}));
 }
 
+// Column A of Table1 made a memo field: its first bytes, read as a memo's length, claim
+// about half a gigabyte, whose conversion buffer exceeds the reader's memory limit. No text
+// is longer than its file: the values read as libmdb reads them, Null.
+TEST_F(AccessFile, AMemoLongerThanItsFileIsReadWithoutExhaustingMemory) {
+    pdvtest::TempProgramFolder folder;
+    QFile good(accessFixture("testV1997.mdb"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    ASSERT_EQ(bytes[59451], char(0x0A)); // the type of column A: text
+    bytes[59451] = char(0x0C);
+    QFile copy(folder.file("memo.mdb"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    auto db = Database::open(folder.file("memo.mdb"), "Microsoft Access");
+    EXPECT_EQ(db->tableDef("Table1")[0], (FieldDef{"A", FieldType::Memo}));
+    EXPECT_EQ(db->openRecordset("SELECT A, B FROM Table1").rows(),
+              std::vector<QVariantList>({{QVariant(), "b"}, {QVariant(), "hijklmnop"}}));
+}
+
 TEST(AccessFileErrors, MissingUnreadableAndUnknown) {
     pdvtest::TempProgramFolder folder;
     EXPECT_EQ(errorOf([&] { Database::open(folder.file("manca.mdb")); }), pdv::err::DbFileNotFound);
