@@ -17,8 +17,11 @@ struct Damage {
 // Found by changing bytes of the shared files at random and reading every copy with libmdb.
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> all = {
-        // A long value page of the catalogue whose row points back at itself.
+        // One byte of a data page changed: libmdb never ends reading the table list.
         {AccessDamage::Endless, "testV1997.mdb", {{101428, 163}}},
+        // The catalogue table's pointer to its usage map changed: libmdb reads outside its
+        // memory as it walks the catalogue.
+        {AccessDamage::Crash, "testV1997.mdb", {{4131, 95}}},
     };
     return all;
 }

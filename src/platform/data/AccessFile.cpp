@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <sys/resource.h>
 #include <vector>
 
@@ -129,10 +131,38 @@ bool doubleBits(QByteArrayView hex, double& v) {
     return ok;
 }
 
+// What the reader listed of a file, kept for the whole process while the file stays as it
+// was: the program opens an Access file afresh for each step of a link, and each opening
+// would otherwise start the reader again.
+struct Listing {
+    QByteArray stamp;
+    QStringList tables;
+    QList<QList<FieldDef>> fields;
+    QStringList damaged;
+};
+
+constexpr qsizetype kMaxListings = 32;
+
+std::mutex& listingsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QHash<QString, Listing>& listings() {
+    static QHash<QString, Listing> all;
+    return all;
+}
+
 } // namespace
 
 void SetAccessReaderForTests(const QString& program) {
     readerOverride() = program;
+    // What another reader read says nothing of what this one reads.
+    {
+        std::lock_guard lock(listingsMutex());
+        listings().clear();
+    }
+    SharedTables::instance().clear();
 }
 
 void SetAccessTimeLimitForTests(int seconds) {
@@ -146,8 +176,9 @@ namespace {
 QByteArray runReader(const QString& path, const QStringList& arguments) {
     const qint64 fileSize = QFileInfo(path).size();
     const int seconds = timeLimit(fileSize);
-    // What the file can hold, written out, with room for the encoding of every value.
-    const qint64 maxOutput = qMax<qint64>(qint64(64) << 20, fileSize * 16);
+    // What the file can hold, written out: a yes/no or Null value stored in one bit takes a
+    // few bytes in the answer.
+    const qint64 maxOutput = (qint64(1) << 20) + fileSize * 64;
 
     QProcess reader;
     reader.setProgram(readerProgram());
@@ -295,6 +326,17 @@ void AccessFile::open() {
     if (!info.isFile())
         throw errors::unrecognisedFormat(path_, QStringLiteral("il file non è un database Access"));
     const QByteArray stamp = FileStamp(path_);
+    {
+        std::lock_guard lock(listingsMutex());
+        const auto it = listings().constFind(path_);
+        if (it != listings().cend() && !stamp.isEmpty() && it->stamp == stamp) {
+            tables_ = it->tables;
+            fields_ = it->fields;
+            damaged_ = it->damaged;
+            stamp_ = stamp;
+            return;
+        }
+    }
 
     const QByteArray out = runReader(path_, {QStringLiteral("tables"), path_});
     Items items(out);
@@ -333,6 +375,12 @@ void AccessFile::open() {
     fields_ = fields;
     damaged_ = damaged;
     stamp_ = stamp;
+    if (stamp.isEmpty() || FileStamp(path_) != stamp)
+        return; // changed while it was read: the next opening reads it again
+    std::lock_guard lock(listingsMutex());
+    if (listings().size() >= kMaxListings)
+        listings().clear();
+    listings().insert(path_, Listing{stamp, tables, fields, damaged});
 }
 
 void AccessFile::refresh() {
@@ -364,6 +412,20 @@ QList<FieldDef> AccessFile::fieldDefs(const QString& table) const {
     if (!damaged_[i].isEmpty())
         throw errors::unrecognisedFormat(path_, damaged_[i]);
     return fields_[i];
+}
+
+SharedTableKey AccessFile::shareKey(const QString& table) const {
+    // The rows of a table read once are copied, while the file is unchanged, instead of
+    // starting the reader for them again.
+    SharedTableKey share;
+    const qsizetype i = indexOf(table);
+    if (i < 0 || stamp_.isEmpty())
+        return share;
+    share.file = path_ + QLatin1Char('\n') + tables_[i];
+    share.inputs = {path_};
+    share.stamp = FileStamp(path_);
+    share.bytes = QFileInfo(path_).size();
+    return share;
 }
 
 QList<FieldDef> AccessFile::load(const SqliteConnection& connection, const QString& table) {

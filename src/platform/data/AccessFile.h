@@ -29,6 +29,7 @@ public:
     QByteArray stamp(const QString& table) const override;
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
     QList<FieldDef> fieldDefs(const QString& table) const override;
+    SharedTableKey shareKey(const QString& table) const override;
 
 private:
     void open();
