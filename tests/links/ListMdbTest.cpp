@@ -884,7 +884,7 @@ TEST_F(LinkWizard, AnAccessTableThatCannotBeOpenedLeavesTheTableList) {
     EXPECT_TRUE(w.cmd_avanti->isEnabled());
 }
 
-// A damaged Access file froze, aborted or crashed the program at step two; now the wizard
+// A damaged Access file froze or crashed the program at step two; now the wizard
 // says why it cannot read it, stays at step one, and reads a good file next.
 TEST_F(LinkWizard, ADamagedAccessFileIsRefusedWithItsReason) {
     const QString good = pdvtest::SharedAccessFile("indexTestV2003.mdb");

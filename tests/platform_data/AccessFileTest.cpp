@@ -339,8 +339,8 @@ TEST(AccessFileReader, IsFoundBesideTheProgram) {
     pdv::data::SetAccessReaderForTests(kBuiltReader);
 }
 
-// Damaged copies of a good file on which libmdb, read in the program's process, never ended,
-// aborted or crashed the program: now the reader ends, the error says why, and the program
+// Damaged copies of a good file on which libmdb, read in the program's process, never ended
+// or crashed the program: now the reader ends, the error says why, and the program
 // reads a good file afterwards as before.
 class DamagedAccessFile : public ::testing::TestWithParam<pdvtest::DamagedAccessCase> {};
 

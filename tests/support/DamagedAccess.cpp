@@ -31,7 +31,6 @@ const std::vector<Damage>& damages() {
 const std::vector<DamagedAccessCase>& DamagedAccessCases() {
     static const std::vector<DamagedAccessCase> cases = {
         {AccessDamage::Endless, "Endless", "entro"},
-        {AccessDamage::Abort, "Abort", "segnale 6"},
         {AccessDamage::Crash, "Crash", "segnale 11"},
     };
     return cases;

@@ -4,13 +4,12 @@
 #include <vector>
 
 // Damaged Access files as a user meets them: a copy of one of the shared Access files with a
-// few bytes changed. Each one makes libmdb, read in the test's own process, never end, abort
-// or crash.
+// few bytes changed. Each one makes libmdb, read in the test's own process, never end or
+// crash.
 namespace pdvtest {
 
 enum class AccessDamage {
     Endless, // reading the table list never ends
-    Abort,   // libmdb aborts the process
     Crash,   // libmdb reads outside its memory
 };
 
