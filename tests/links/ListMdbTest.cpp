@@ -33,6 +33,7 @@
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/DamagedAccess.h"
 #include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -881,6 +882,35 @@ TEST_F(LinkWizard, AnAccessTableThatCannotBeOpenedLeavesTheTableList) {
     w.cmb_ListMdb_Click();
     EXPECT_EQ(w.bytPasso, 2);
     EXPECT_TRUE(w.cmd_avanti->isEnabled());
+}
+
+// A damaged Access file froze or crashed the program at step two; now the wizard
+// says why it cannot read it, stays at step one, and reads a good file next.
+TEST_F(LinkWizard, ADamagedAccessFileIsRefusedWithItsReason) {
+    const QString good = pdvtest::SharedAccessFile("indexTestV2003.mdb");
+    if (good.isEmpty())
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    pdvtest::ShortAccessTimeLimit limit;
+    for (const pdvtest::DamagedAccessCase& c : pdvtest::DamagedAccessCases()) {
+        const QString mdb = source + "/danno.mdb";
+        ASSERT_TRUE(pdvtest::WriteDamagedAccessFile(c.damage, mdb)) << c.name;
+        ListMdb& w = *open();
+        w.rb_MsAccess->setChecked(true);
+        dialogs->answerFile(mdb);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        ASSERT_FALSE(dialogs.calls().empty()) << c.name;
+        const QString text = dialogs.calls().back().text;
+        EXPECT_TRUE(text.startsWith("Formato dati non previsto.\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("danno.mdb")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_EQ(w.bytPasso, 1) << c.name;
+        w.Unload();
+        dialogs->reset();
+    }
+    ListMdb& w = *open();
+    toGrid(w, w.rb_MsAccess, good);
+    EXPECT_GT(w.cmb_ListMdb->findText("Table2"), 0);
 }
 
 TEST_F(LinkWizard, EachFailureOfTheJoinShowsItsOwnMessage) {

@@ -1,10 +1,13 @@
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "platform/data/AccessFile.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "support/DamagedAccess.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
@@ -101,6 +104,45 @@ TEST_F(AccessFile, CopiesATableIntoADBaseFileOfAnotherFolder) {
                                          {"abcdefg", 333333333, QDate(1974, 9, 21), -1}}));
 }
 
+// A property block of the catalogue with a wrong signature: libmdb prints a dump of it on
+// standard output, where nothing but the reader's answer may go, and reads the file on.
+TEST_F(AccessFile, AFileWhosePropertiesLibmdbCannotReadIsReadWhole) {
+    pdvtest::TempProgramFolder folder;
+    QFile good(accessFixture("indexTestV2003.mdb"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    ASSERT_EQ(bytes.mid(59506, 4), QByteArray("MR2\0", 4));
+    bytes[59507] = char(0xAE);
+    QFile copy(folder.file("proprieta.mdb"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    auto db = Database::open(folder.file("proprieta.mdb"), "Microsoft Access");
+    EXPECT_EQ(db->tableNames(), QStringList({"Table1", "Table2", "Table3"}));
+    EXPECT_EQ(db->openRecordset("SELECT data FROM Table2 ORDER BY id").rows(),
+              std::vector<QVariantList>({{"foo0"}, {"foo1"}, {"foo2"}}));
+}
+
+// Column A of Table1 made a memo field: its first bytes, read as a memo's length, claim
+// about half a gigabyte, whose conversion buffer exceeds the reader's memory limit. No text
+// is longer than its file: the values read as libmdb reads them, Null.
+TEST_F(AccessFile, AMemoLongerThanItsFileIsReadWithoutExhaustingMemory) {
+    pdvtest::TempProgramFolder folder;
+    QFile good(accessFixture("testV1997.mdb"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    ASSERT_EQ(bytes[59451], char(0x0A)); // the type of column A: text
+    bytes[59451] = char(0x0C);
+    QFile copy(folder.file("memo.mdb"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    auto db = Database::open(folder.file("memo.mdb"), "Microsoft Access");
+    EXPECT_EQ(db->tableDef("Table1")[0], (FieldDef{"A", FieldType::Memo}));
+    EXPECT_EQ(db->openRecordset("SELECT A, B FROM Table1").rows(),
+              std::vector<QVariantList>({{QVariant(), "b"}, {QVariant(), "hijklmnop"}}));
+}
+
 TEST(AccessFileErrors, MissingUnreadableAndUnknown) {
     pdvtest::TempProgramFolder folder;
     EXPECT_EQ(errorOf([&] { Database::open(folder.file("manca.mdb")); }), pdv::err::DbFileNotFound);
@@ -122,5 +164,203 @@ TEST(AccessFileErrors, MissingUnreadableAndUnknown) {
                   pdv::err::DbTableNotFound);
     }
 }
+
+} // namespace
+
+namespace {
+
+// The reader the tests run unless one says otherwise.
+const QString kBuiltReader = QStringLiteral(PENDOVA_PROGRAM_DIR "/pendova-mdb");
+
+// Runs `script` in place of the reader program while it lives.
+class StandInReader {
+public:
+    StandInReader(const QString& folder, const QByteArray& script) {
+        program_ = folder + "/lettore.sh";
+        QFile f(program_);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        pdv::data::SetAccessReaderForTests(program_);
+    }
+    ~StandInReader() { pdv::data::SetAccessReaderForTests(kBuiltReader); }
+
+private:
+    QString program_;
+};
+
+AppError openError(const QString& path) {
+    try {
+        auto db = Database::open(path, "Microsoft Access");
+        for (const QString& table : db->tableNames())
+            db->openRecordset("SELECT * FROM [" + table + "]");
+    } catch (const AppError& e) {
+        return e;
+    }
+    return AppError(0, QString());
+}
+
+// However the reader ends, the program goes on and the error names the file and says why.
+TEST(AccessFileReader, EveryAbnormalEndOfTheReaderIsAnErrorOnTheFile) {
+    struct Case {
+        const char* script;
+        long number;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"exit 3", pdv::err::DbUnrecognisedFormat, "finita con il codice 3"},
+        {"kill -SEGV $$", pdv::err::DbUnrecognisedFormat, "(segnale 11)"},
+        {"kill -ABRT $$", pdv::err::DbUnrecognisedFormat, "(segnale 6)"},
+        {"exec sleep 60", pdv::err::DbUnrecognisedFormat, "entro 3 secondi"},
+        {"exec cat /dev/zero", pdv::err::DbUnrecognisedFormat, "più dati"},
+        {"printf 'una risposta qualsiasi'", pdv::err::DbUnrecognisedFormat, "non valida"},
+        // Cut short: no closing item.
+        {"printf 'PDVMDB 1\\nt6:Table1f9:text,50,A'", pdv::err::DbUnrecognisedFormat,
+         "non valida"},
+        // A length beyond the end of the answer.
+        {"printf 'PDVMDB 1\\nt60:Table1z0:'", pdv::err::DbUnrecognisedFormat, "non valida"},
+        {"printf 'PDVMDB 1\\nf9:text,50,Az0:'", pdv::err::DbUnrecognisedFormat, "non valida"},
+        {"printf 'PDVMDB 1\\nt1:Tf11:unknown,0,Az0:'", pdv::err::DbUnrecognisedFormat,
+         "non valida"},
+        {"printf 'PDVMDB 1\\ne4:openz0:'", pdv::err::DbUnrecognisedFormat,
+         "non è un database Access"},
+        {"printf 'PDVMDB 1\\ne7:catalogz0:'", pdv::err::DbUnrecognisedFormat,
+         "l'elenco delle tabelle"},
+        // The reader runs with a memory limit of 1 GiB (1048576 KiB): exit code 1.
+        {"exit $(( $(ulimit -v) / 1048576 ))", pdv::err::DbUnrecognisedFormat,
+         "finita con il codice 1"},
+    };
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("dati.mdb");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    pdvtest::ShortAccessTimeLimit limit;
+    for (const Case& c : cases) {
+        StandInReader reader(folder.path(), c.script);
+        const AppError e = openError(path);
+        EXPECT_EQ(e.number(), c.number) << c.script;
+        EXPECT_TRUE(e.description().contains("dati.mdb")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says)))
+            << c.script << ": " << e.description().toStdString();
+    }
+}
+
+TEST(AccessFileReader, RowsOfTheWrongTableOrShapeAreRefused) {
+    struct Case {
+        const char* rows; // the answer to "rows"
+        const char* says;
+    };
+    const char* const tables = "PDVMDB 1\\nt1:Tf9:long,0,IDz0:";
+    const Case cases[] = {
+        {"PDVMDB 1\\nt1:Uf9:long,0,IDz0:", "non è più nel file"},
+        {"PDVMDB 1\\ne5:indexz0:", "non è più nel file"},
+        {"PDVMDB 1\\nt1:Tf9:long,0,IDr0:i3:abcz0:", "non valida"},
+        {"PDVMDB 1\\nt1:Tf9:long,0,IDr0:d3:123z0:", "non valida"},
+        {"PDVMDB 1\\nt1:Tf9:long,0,IDr0:z0:", "non valida"},
+        {"PDVMDB 1\\nt1:Tf9:long,0,IDr0:i1:1i1:2z0:", "non valida"},
+        {"PDVMDB 1\\nt1:Tx7:columnsz0:", "impossibile leggere i campi della tabella 'T'"},
+    };
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("dati.mdb");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    for (const Case& c : cases) {
+        StandInReader reader(folder.path(),
+                             QByteArray("if [ \"$1\" = tables ]; then printf '") + tables +
+                                 "'; else printf '" + c.rows + "'; fi");
+        auto db = Database::open(path, "Microsoft Access");
+        EXPECT_EQ(db->tableDef("t"), QList<FieldDef>({{"ID", FieldType::Long}}));
+        try {
+            db->openRecordset("SELECT * FROM T");
+            ADD_FAILURE() << c.rows;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), pdv::err::DbUnrecognisedFormat) << c.rows;
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says)))
+                << c.rows << ": " << e.description().toStdString();
+        }
+    }
+}
+
+TEST(AccessFileReader, ValuesCrossFromTheReaderUnchanged) {
+    // Text with a colon, digits, a line break and an accent in it; bytes with a NUL, a
+    // colon and a line break; a double whose decimal form is long; a date with a time; Null.
+    const QByteArray rows =
+        "PDVMDB 1\\nt1:T"
+        "f9:text,20,Sf10:binary,4,Bf10:double,0,Df8:date,0,Gf11:boolean,0,Y"
+        "r0:s9:3:a\\nb\\303\\250:z"
+        "b4:\\000\\377:\\n"
+        "d16:3fb999999999999a"
+        "a16:40e5f90800000000"
+        "i2:-1"
+        "r0:n0:n0:n0:n0:i1:0z0:";
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("dati.mdb");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    StandInReader reader(folder.path(),
+                         "if [ \"$1\" = tables ]; then printf 'PDVMDB 1\\nt1:Tz0:'; else printf '" +
+                             rows + "'; fi");
+    auto db = Database::open(path, "Microsoft Access");
+    Recordset rs = db->openRecordset("SELECT * FROM T");
+    EXPECT_EQ(rs.fields(),
+              QList<FieldDef>({{"S", FieldType::Text, 20},
+                               {"B", FieldType::Binary, 4},
+                               {"D", FieldType::Double},
+                               {"G", FieldType::Date},
+                               {"Y", FieldType::Boolean}}));
+    EXPECT_EQ(rs.rows(),
+              std::vector<QVariantList>(
+                  {{QString::fromUtf8("3:a\nb\xC3\xA8:z"),
+                    QByteArray("\x00\xFF:\n", 4), 0.1,
+                    QDateTime(QDate(2023, 3, 15), QTime(6, 0)), -1},
+                   {QVariant(), QVariant(), QVariant(), QVariant(), 0}}));
+}
+
+// The reader is the one beside the program: a program folder without it cannot read Access
+// files, and says which program is missing.
+TEST(AccessFileReader, IsFoundBesideTheProgram) {
+    if (!QFileInfo::exists(accessFixture("testV1997.mdb")))
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    pdvtest::TempProgramFolder folder;
+    pdv::data::SetAccessReaderForTests(QString());
+    const AppError missing = openError(accessFixture("testV1997.mdb"));
+    EXPECT_EQ(missing.number(), pdv::err::DbCannotOpenFile);
+    EXPECT_TRUE(missing.description().contains("pendova-mdb")) << missing.description().toStdString();
+    ASSERT_TRUE(QFile::copy(kBuiltReader, folder.file("pendova-mdb")));
+    EXPECT_EQ(Database::open(accessFixture("testV1997.mdb"), "Microsoft Access")->tableNames(),
+              QStringList({"Table1", "Table2", "Table3", "Table4"}));
+    pdv::data::SetAccessReaderForTests(kBuiltReader);
+}
+
+// Damaged copies of a good file on which libmdb, read in the program's process, never ended
+// or crashed the program: now the reader ends, the error says why, and the program
+// reads a good file afterwards as before.
+class DamagedAccessFile : public ::testing::TestWithParam<pdvtest::DamagedAccessCase> {};
+
+TEST_P(DamagedAccessFile, EndsTheReaderNotTheProgram) {
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("rotto.mdb");
+    if (!pdvtest::WriteDamagedAccessFile(GetParam().damage, path))
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    pdvtest::ShortAccessTimeLimit limit;
+    const AppError e = openError(path);
+    EXPECT_EQ(e.number(), pdv::err::DbUnrecognisedFormat);
+    EXPECT_TRUE(e.description().contains("rotto.mdb")) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QString::fromUtf8(GetParam().reason)))
+        << e.description().toStdString();
+    auto good = Database::open(accessFixture("indexTestV2003.mdb"), "Microsoft Access");
+    EXPECT_EQ(good->openRecordset("SELECT data FROM Table2 ORDER BY id").rows(),
+              std::vector<QVariantList>({{"foo0"}, {"foo1"}, {"foo2"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, DamagedAccessFile, ::testing::ValuesIn(pdvtest::DamagedAccessCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "services/GestionePrj.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "support/DamagedAccess.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -441,6 +442,25 @@ TEST_F(JoinReplay, ATextSourceThatLostASavedColumnFailsAndChangesNothing) {
     EXPECT_EQ(count("CAMPIJOIN") + count("LISTAJOIN"), 0);
     EXPECT_FALSE(QFile::exists(folder.file("Italia/joinmdb.dbf")));
     EXPECT_FALSE(QFile::exists(folder.file("Italia/Copia.txt")));
+}
+
+// A project whose saved link names a damaged Access file aborted the program as it opened;
+// now the replay of that link ends as for any other failure of the source: quietly, with the
+// layer table as it was, and the project goes on loading.
+TEST_F(JoinReplay, ADamagedAccessSourceEndsTheReplayQuietly) {
+    if (pdvtest::SharedAccessFile("indexTestV2003.mdb").isEmpty())
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    pdvtest::ShortAccessTimeLimit limit;
+    for (const pdvtest::DamagedAccessCase& c : pdvtest::DamagedAccessCases()) {
+        ASSERT_TRUE(pdvtest::WriteDamagedAccessFile(c.damage, source + "/danno.mdb")) << c.name;
+        structure("", "Microsoft Access", {{"id", "id", 4, true, "zid"}});
+        pdvtest::ScriptedDialogs dialogs;
+        EseguiJoinProgetto(source, "danno.mdb", "Table2", "ID", "id", "prova");
+        EXPECT_TRUE(dialogs.calls().empty()) << c.name;
+        EXPECT_EQ(bytes(table), pristine) << c.name;
+        EXPECT_EQ(count("CAMPIJOIN") + count("LISTAJOIN"), 0) << c.name;
+        EXPECT_FALSE(QFile::exists(folder.file("Italia/prova.bak"))) << c.name;
+    }
 }
 
 TEST_F(JoinReplay, AMissingSourceEndsTheReplayQuietly) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/data/AccessFile.h"
 #include "platform/win/AppPath.h"
 #include "support/CoreApplication.h"
 #include "support/ScriptedDialogs.h"
@@ -9,6 +10,9 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The program folders of tests are copies of data trees; the reader of Access files is
+    // the one the build put beside the program.
+    pdv::data::SetAccessReaderForTests(QStringLiteral(PENDOVA_PROGRAM_DIR "/pendova-mdb"));
     // A test that must see a process without windows (as benchmarks and tools run) starts
     // this program again with the variable set (see pdvtest::RunWithoutGui).
     if (qEnvironmentVariableIsSet(pdvtest::kCoreApplicationVariable)) {

@@ -1,15 +1,18 @@
 #include "platform/data/AccessFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
-#include <charconv>
+#include <QHash>
+#include <QProcess>
 #include <cmath>
 #include <cstring>
-#include <mdbtools.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <vector>
 
 #include "platform/data/MemoryTable.h"
@@ -18,72 +21,38 @@
 namespace pdv::data {
 namespace {
 
-constexpr size_t kBindSize = MDB_BIND_SIZE;
-constexpr size_t kOleChunk = 2 * MDB_PGSIZE; // one page of a long value, with room to spare
-// Object flags of the catalog: system objects, and objects hidden from the user.
-constexpr int kSystemFlags = int(0x80000002);
-constexpr int kHiddenFlag = 0x8;
-constexpr quint32 kMemoLengthMask = 0x3FFFFFFF;
+const QString kReaderName = QStringLiteral("pendova-mdb");
+// Room for libmdb and the longest memo it may be asked to convert; a damaged file that makes
+// it allocate without end stops here instead of taking the machine's memory.
+constexpr rlim_t kMemoryLimit = rlim_t(1) << 30;
+constexpr int kBaseSeconds = 10;
+constexpr qint64 kBytesPerExtraSecond = qint64(1) << 20;
+constexpr int kMaxSeconds = 600;
 
-bool isUserTable(const MdbCatalogEntry* e) {
-    const QString name = QString::fromUtf8(e->object_name);
-    return e->object_type == MDB_TABLE && (e->flags & kSystemFlags) == 0 &&
-           (e->flags & kHiddenFlag) == 0 &&
-           !name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) && !name.startsWith('~');
+QString& readerOverride() {
+    static QString program;
+    return program;
 }
 
-FieldDef fieldOf(const MdbHandle* mdb, const MdbColumn* col) {
-    FieldDef f;
-    f.name = QString::fromUtf8(col->name);
-    switch (col->col_type) {
-    case MDB_BOOL:
-        f.type = FieldType::Boolean;
-        break;
-    case MDB_BYTE:
-        f.type = FieldType::Byte;
-        break;
-    case MDB_INT:
-        f.type = FieldType::Integer;
-        break;
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-        f.type = FieldType::Long;
-        break;
-    case MDB_MONEY:
-        f.type = FieldType::Currency;
-        break;
-    case MDB_FLOAT:
-        f.type = FieldType::Single;
-        break;
-    case MDB_DOUBLE:
-    case MDB_NUMERIC:
-        f.type = FieldType::Double;
-        break;
-    case MDB_DATETIME:
-        f.type = FieldType::Date;
-        break;
-    case MDB_BINARY:
-        f.type = FieldType::Binary;
-        f.size = col->col_size;
-        break;
-    case MDB_OLE:
-        f.type = FieldType::LongBinary;
-        break;
-    case MDB_MEMO:
-        f.type = FieldType::Memo;
-        break;
-    case MDB_REPID:
-        f.type = FieldType::Text;
-        f.size = 38; // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
-        break;
-    case MDB_TEXT:
-    default:
-        f.type = FieldType::Text;
-        // Jet 4 and later count the bytes of two-byte characters.
-        f.size = mdb->f->jet_version == MDB_VER_JET3 ? col->col_size : col->col_size / 2;
-        break;
-    }
-    return f;
+int& timeLimitOverride() {
+    static int seconds = 0;
+    return seconds;
+}
+
+QString readerProgram() {
+    if (!readerOverride().isEmpty())
+        return readerOverride();
+    const QString beside = AppPath() + '/' + kReaderName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QCoreApplication::applicationDirPath() + '/' + kReaderName;
+}
+
+// Reading a big file takes longer; a file that has not been read well after that never will.
+int timeLimit(qint64 fileSize) {
+    if (timeLimitOverride() > 0)
+        return timeLimitOverride();
+    return int(qMin<qint64>(kMaxSeconds, kBaseSeconds + fileSize / kBytesPerExtraSecond));
 }
 
 // A date of the engine: days since 30 December 1899, the fraction (of either sign of the
@@ -103,110 +72,238 @@ QVariant dateValue(double v) {
     return QVariant(QDateTime(date, QTime(0, 0).addSecs(int(seconds))));
 }
 
-// A single as the shortest decimal that reads back as the same single: 444.555, not
-// 444.55499267578125.
-double singleValue(float f) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return QByteArray(buf, int(r.ptr - buf)).toDouble();
+bool fieldType(QByteArrayView kind, FieldType& type) {
+    static const std::pair<const char*, FieldType> kinds[] = {
+        {"boolean", FieldType::Boolean}, {"byte", FieldType::Byte},
+        {"integer", FieldType::Integer}, {"long", FieldType::Long},
+        {"currency", FieldType::Currency}, {"single", FieldType::Single},
+        {"double", FieldType::Double},   {"date", FieldType::Date},
+        {"binary", FieldType::Binary},   {"text", FieldType::Text},
+        {"longbinary", FieldType::LongBinary}, {"memo", FieldType::Memo}};
+    for (const auto& [name, t] : kinds) {
+        if (kind == QByteArrayView(name)) {
+            type = t;
+            return true;
+        }
+    }
+    return false;
 }
 
-QString ownedText(char* text) {
-    const QString s = QString::fromUtf8(text);
-    g_free(text);
-    return s;
+// The reader's answer, item by item: "<tag><length>:<bytes>".
+class Items {
+public:
+    explicit Items(const QByteArray& out) : out_(out) {}
+
+    bool header() {
+        static const QByteArray kHeader = QByteArrayLiteral("PDVMDB 1\n");
+        if (!out_.startsWith(kHeader))
+            return false;
+        at_ = kHeader.size();
+        return true;
+    }
+    // False at a malformed item or past the end.
+    bool next(char& tag, QByteArrayView& bytes) {
+        if (at_ >= out_.size())
+            return false;
+        tag = out_[at_];
+        qsizetype i = at_ + 1;
+        qsizetype length = 0;
+        const qsizetype digitsFrom = i;
+        while (i < out_.size() && out_[i] >= '0' && out_[i] <= '9' && i - digitsFrom < 12)
+            length = length * 10 + (out_[i++] - '0');
+        if (i == digitsFrom || i >= out_.size() || out_[i] != ':' || length > out_.size() - i - 1)
+            return false;
+        bytes = QByteArrayView(out_.constData() + i + 1, length);
+        at_ = i + 1 + length;
+        return true;
+    }
+    bool atEnd() const { return at_ == out_.size(); }
+
+private:
+    const QByteArray& out_;
+    qsizetype at_ = 0;
+};
+
+bool doubleBits(QByteArrayView hex, double& v) {
+    bool ok = false;
+    const quint64 u = hex.size() == 16 ? QByteArray(hex.data(), hex.size()).toULongLong(&ok, 16) : 0;
+    std::memcpy(&v, &u, sizeof v);
+    return ok;
+}
+
+// What the reader listed of a file, kept for the whole process while the file stays as it
+// was: the program opens an Access file afresh for each step of a link, and each opening
+// would otherwise start the reader again.
+struct Listing {
+    QByteArray stamp;
+    QStringList tables;
+    QList<QList<FieldDef>> fields;
+    QStringList damaged;
+};
+
+constexpr qsizetype kMaxListings = 32;
+
+std::mutex& listingsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QHash<QString, Listing>& listings() {
+    static QHash<QString, Listing> all;
+    return all;
 }
 
 } // namespace
 
-struct AccessFile::Handle {
-    MdbHandle* mdb = nullptr;
-    ~Handle() {
-        if (mdb)
-            mdb_close(mdb);
+void SetAccessReaderForTests(const QString& program) {
+    readerOverride() = program;
+    // What another reader read says nothing of what this one reads.
+    {
+        std::lock_guard lock(listingsMutex());
+        listings().clear();
     }
+    SharedTables::instance().clear();
+}
 
-    MdbCatalogEntry* entry(const QString& table) const {
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (isUserTable(e) &&
-                QString::fromUtf8(e->object_name).compare(table, Qt::CaseInsensitive) == 0)
-                return e;
-        }
-        return nullptr;
-    }
+void SetAccessTimeLimitForTests(int seconds) {
+    timeLimitOverride() = seconds;
+}
 
-    // The table's definition with its columns read; freed by the caller.
-    MdbTableDef* table(const QString& path, const QString& name) const {
-        MdbCatalogEntry* e = entry(name);
-        if (!e)
-            throw errors::tableNotFound(name);
-        MdbTableDef* t = mdb_read_table(e);
-        if (!t)
+namespace {
+
+// Runs the reader on `path` and returns what it wrote; any end but a normal one is an error
+// on the file.
+QByteArray runReader(const QString& path, const QStringList& arguments) {
+    const qint64 fileSize = QFileInfo(path).size();
+    const int seconds = timeLimit(fileSize);
+    // What the file can hold, written out: a yes/no or Null value stored in one bit takes a
+    // few bytes in the answer.
+    const qint64 maxOutput = (qint64(1) << 20) + fileSize * 64;
+
+    QProcess reader;
+    reader.setProgram(readerProgram());
+    reader.setArguments(arguments);
+    reader.setStandardInputFile(QProcess::nullDevice());
+    // libmdb talks of what it does not understand there; none of it is for the user.
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.setChildProcessModifier([seconds] {
+        const rlimit memory{kMemoryLimit, kMemoryLimit};
+        setrlimit(RLIMIT_AS, &memory);
+        // A reader left behind by a program that died still ends.
+        const rlimit cpu{rlim_t(seconds) + 2, rlim_t(seconds) + 4};
+        setrlimit(RLIMIT_CPU, &cpu);
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(30000))
+        throw errors::cannotOpen(path, QStringLiteral("il lettore dei file Access '%1' non si "
+                                                      "avvia (%2)")
+                                           .arg(QDir::toNativeSeparators(reader.program()),
+                                                reader.errorString()));
+    const auto stop = [&reader] {
+        reader.kill();
+        reader.waitForFinished(5000);
+    };
+    QByteArray out;
+    for (;;) {
+        const qint64 left = qint64(seconds) * 1000 - clock.elapsed();
+        if (reader.state() == QProcess::NotRunning)
+            break;
+        if (left <= 0) {
+            stop();
             throw errors::unrecognisedFormat(
-                path, QStringLiteral("impossibile leggere la tabella '%1'").arg(name));
-        if (!mdb_read_columns(t)) {
-            mdb_free_tabledef(t);
+                path, QStringLiteral("la lettura non è finita entro %1 secondi: il file è forse "
+                                     "danneggiato")
+                          .arg(seconds));
+        }
+        reader.waitForReadyRead(int(qMin<qint64>(left, 1000)));
+        out += reader.readAllStandardOutput();
+        if (out.size() > maxOutput) {
+            stop();
             throw errors::unrecognisedFormat(
-                path, QStringLiteral("impossibile leggere i campi della tabella '%1'").arg(name));
+                path, QStringLiteral("la lettura dà più dati di quanti il file ne possa "
+                                     "contenere: il file è forse danneggiato"));
         }
-        return t;
     }
+    out += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit)
+        throw errors::unrecognisedFormat(
+            path, QStringLiteral("la lettura si è interrotta (segnale %1): il file è forse "
+                                 "danneggiato")
+                      .arg(reader.exitCode()));
+    if (reader.exitCode() != 0)
+        throw errors::unrecognisedFormat(
+            path, QStringLiteral("la lettura è finita con il codice %1").arg(reader.exitCode()));
+    return out;
+}
 
-    QVariant value(MdbColumn* col, const char* bound) const {
-        if (col->col_type == MDB_BOOL)
-            return QVariant(std::strcmp(bound, "1") == 0 ? -1 : 0);
-        const int len = col->cur_value_len;
-        if (len <= 0)
-            return {};
-        const int start = col->cur_value_start;
-        unsigned char* buf = mdb->pg_buf;
-        switch (col->col_type) {
-        case MDB_BYTE:
-            return QVariant(int(mdb_get_byte(buf, start)));
-        case MDB_INT:
-            return QVariant(int(qint16(mdb_get_int16(buf, start))));
-        case MDB_LONGINT:
-        case MDB_COMPLEX:
-            return QVariant(int(qint32(mdb_get_int32(buf, start))));
-        case MDB_MONEY:
-            return QVariant(double(qFromLittleEndian<qint64>(buf + start)) / 10000.0);
-        case MDB_FLOAT:
-            return QVariant(singleValue(mdb_get_single(buf, start)));
-        case MDB_DOUBLE:
-            return QVariant(mdb_get_double(buf, start));
-        case MDB_DATETIME:
-            return dateValue(mdb_get_double(buf, start));
-        case MDB_NUMERIC:
-            return QVariant(
-                ownedText(mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec))
-                    .toDouble());
-        case MDB_BINARY:
-            return QVariant(QByteArray(reinterpret_cast<const char*>(buf) + start, len));
-        case MDB_REPID:
-            return QVariant(ownedText(mdb_uuid_to_string(buf, start)));
-        case MDB_OLE: {
-            size_t size = 0;
-            void* data = mdb_ole_read_full(mdb, col, &size);
-            QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
-            free(data);
-            return bytes.isEmpty() ? QVariant() : QVariant(bytes);
-        }
-        case MDB_MEMO: {
-            // The whole text must fit the conversion buffer, whose size is the bind size.
-            const quint32 bytes = quint32(mdb_get_int32(buf, start)) & kMemoLengthMask;
-            mdb_set_bind_size(mdb, qMax(kBindSize, size_t(bytes) * 3 + 16));
-            const QString text = ownedText(mdb_col_to_string(mdb, buf, start, MDB_MEMO, len));
-            mdb_set_bind_size(mdb, kBindSize);
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        }
-        default: {
-            const QString text = ownedText(mdb_col_to_string(mdb, buf, start, MDB_TEXT, len));
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        }
-        }
+AppError badAnswer(const QString& path) {
+    return errors::unrecognisedFormat(
+        path, QStringLiteral("il lettore dei file Access ha dato una risposta non valida"));
+}
+
+AppError fileError(const QString& path, QByteArrayView what, const QString& table) {
+    if (what == "open")
+        return errors::unrecognisedFormat(path, QStringLiteral("il file non è un database Access"));
+    if (what == "catalog")
+        return errors::unrecognisedFormat(
+            path, QStringLiteral("impossibile leggere l'elenco delle tabelle"));
+    if (what == "index")
+        return errors::unrecognisedFormat(
+            path, QStringLiteral("la tabella '%1' non è più nel file").arg(table));
+    return badAnswer(path);
+}
+
+QString tableError(QByteArrayView what, const QString& table) {
+    if (what == "columns")
+        return QStringLiteral("impossibile leggere i campi della tabella '%1'").arg(table);
+    return QStringLiteral("impossibile leggere la tabella '%1'").arg(table);
+}
+
+bool fieldOf(QByteArrayView bytes, FieldDef& f) {
+    const qsizetype comma1 = bytes.indexOf(',');
+    const qsizetype comma2 = comma1 < 0 ? -1 : bytes.sliced(comma1 + 1).indexOf(',');
+    if (comma2 < 0)
+        return false;
+    bool ok = false;
+    f.size = QByteArray(bytes.sliced(comma1 + 1, comma2).toByteArray()).toInt(&ok);
+    f.name = QString::fromUtf8(bytes.sliced(comma1 + 1 + comma2 + 1));
+    return ok && fieldType(bytes.first(comma1), f.type);
+}
+
+bool valueOf(char tag, QByteArrayView bytes, QVariant& v) {
+    switch (tag) {
+    case 'n':
+        v = QVariant();
+        return bytes.isEmpty();
+    case 'i': {
+        bool ok = false;
+        v = QVariant(bytes.toByteArray().toInt(&ok));
+        return ok;
     }
-};
+    case 'd':
+    case 'a': {
+        double d = 0;
+        if (!doubleBits(bytes, d))
+            return false;
+        v = tag == 'a' ? dateValue(d) : QVariant(d);
+        return true;
+    }
+    case 's':
+        v = QVariant(QString::fromUtf8(bytes));
+        return true;
+    case 'b':
+        v = QVariant(bytes.toByteArray());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 AccessFile::AccessFile(const QString& path) {
     QString p = QDir::fromNativeSeparators(path);
@@ -226,27 +323,64 @@ void AccessFile::open() {
     if (info.isFile() && !probe.open(QIODevice::ReadOnly))
         throw errors::cannotOpen(path_, probe.errorString());
     probe.close();
-
-    auto handle = std::make_unique<Handle>();
-    const QByteArray native = QFile::encodeName(path_);
-    handle->mdb = info.isFile() ? mdb_open(native.constData(), MDB_NOFLAGS) : nullptr;
-    if (!handle->mdb)
+    if (!info.isFile())
         throw errors::unrecognisedFormat(path_, QStringLiteral("il file non è un database Access"));
-    mdb_set_bind_size(handle->mdb, kBindSize);
-    mdb_set_boolean_fmt_numbers(handle->mdb);
-    if (!mdb_read_catalog(handle->mdb, MDB_TABLE))
-        throw errors::unrecognisedFormat(
-            path_, QStringLiteral("impossibile leggere l'elenco delle tabelle"));
-
-    QStringList tables;
-    for (unsigned i = 0; i < handle->mdb->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(handle->mdb->catalog, i));
-        if (isUserTable(e))
-            tables << QString::fromUtf8(e->object_name);
+    const QByteArray stamp = FileStamp(path_);
+    {
+        std::lock_guard lock(listingsMutex());
+        const auto it = listings().constFind(path_);
+        if (it != listings().cend() && !stamp.isEmpty() && it->stamp == stamp) {
+            tables_ = it->tables;
+            fields_ = it->fields;
+            damaged_ = it->damaged;
+            stamp_ = stamp;
+            return;
+        }
     }
-    mdb_ = std::move(handle);
+
+    const QByteArray out = runReader(path_, {QStringLiteral("tables"), path_});
+    Items items(out);
+    if (!items.header())
+        throw badAnswer(path_);
+    QStringList tables;
+    QList<QList<FieldDef>> fields;
+    QStringList damaged;
+    char tag = 0;
+    QByteArrayView bytes;
+    for (;;) {
+        if (!items.next(tag, bytes))
+            throw badAnswer(path_);
+        if (tag == 'z')
+            break;
+        if (tag == 'e')
+            throw fileError(path_, bytes, QString());
+        if (tag == 't') {
+            tables << QString::fromUtf8(bytes);
+            fields.append(QList<FieldDef>());
+            damaged.append(QString());
+        } else if (tag == 'f' && !tables.isEmpty() && damaged.last().isEmpty()) {
+            FieldDef f;
+            if (!fieldOf(bytes, f))
+                throw badAnswer(path_);
+            fields.last() << f;
+        } else if (tag == 'x' && !tables.isEmpty()) {
+            damaged.last() = tableError(bytes, tables.last());
+        } else {
+            throw badAnswer(path_);
+        }
+    }
+    if (!items.atEnd())
+        throw badAnswer(path_);
     tables_ = tables;
-    stamp_ = FileStamp(path_);
+    fields_ = fields;
+    damaged_ = damaged;
+    stamp_ = stamp;
+    if (stamp.isEmpty() || FileStamp(path_) != stamp)
+        return; // changed while it was read: the next opening reads it again
+    std::lock_guard lock(listingsMutex());
+    if (listings().size() >= kMaxListings)
+        listings().clear();
+    listings().insert(path_, Listing{stamp, tables, fields, damaged});
 }
 
 void AccessFile::refresh() {
@@ -255,11 +389,16 @@ void AccessFile::refresh() {
 }
 
 QString AccessFile::resolve(const QString& name) const {
-    for (const QString& t : tables_) {
-        if (t.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
+    const qsizetype i = indexOf(name);
+    return i < 0 ? QString() : tables_[i];
+}
+
+qsizetype AccessFile::indexOf(const QString& table) const {
+    for (qsizetype i = 0; i < tables_.size(); ++i) {
+        if (tables_[i].compare(table, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    return {};
+    return -1;
 }
 
 QByteArray AccessFile::stamp(const QString&) const {
@@ -267,47 +406,81 @@ QByteArray AccessFile::stamp(const QString&) const {
 }
 
 QList<FieldDef> AccessFile::fieldDefs(const QString& table) const {
-    MdbTableDef* t = mdb_->table(path_, table);
-    QList<FieldDef> fields;
-    for (unsigned i = 0; i < t->num_cols; ++i)
-        fields << fieldOf(mdb_->mdb, static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i)));
-    mdb_free_tabledef(t);
-    return fields;
+    const qsizetype i = indexOf(table);
+    if (i < 0)
+        throw errors::tableNotFound(table);
+    if (!damaged_[i].isEmpty())
+        throw errors::unrecognisedFormat(path_, damaged_[i]);
+    return fields_[i];
+}
+
+SharedTableKey AccessFile::shareKey(const QString& table) const {
+    // The rows of a table read once are copied, while the file is unchanged, instead of
+    // starting the reader for them again.
+    SharedTableKey share;
+    const qsizetype i = indexOf(table);
+    if (i < 0 || stamp_.isEmpty())
+        return share;
+    share.file = path_ + QLatin1Char('\n') + tables_[i];
+    share.inputs = {path_};
+    share.stamp = FileStamp(path_);
+    share.bytes = QFileInfo(path_).size();
+    return share;
 }
 
 QList<FieldDef> AccessFile::load(const SqliteConnection& connection, const QString& table) {
-    MdbTableDef* t = mdb_->table(path_, table);
-    struct Free {
-        MdbTableDef* t;
-        ~Free() { mdb_free_tabledef(t); }
-    } freeTable{t};
+    const qsizetype index = indexOf(table);
+    if (index < 0)
+        throw errors::tableNotFound(table);
+    if (!damaged_[index].isEmpty())
+        throw errors::unrecognisedFormat(path_, damaged_[index]);
+    const QString name = tables_[index];
 
-    const unsigned n = t->num_cols;
+    const QByteArray out =
+        runReader(path_, {QStringLiteral("rows"), path_, QString::number(index)});
+    Items items(out);
+    if (!items.header())
+        throw badAnswer(path_);
+    char tag = 0;
+    QByteArrayView bytes;
+    if (!items.next(tag, bytes))
+        throw badAnswer(path_);
+    if (tag == 'e')
+        throw fileError(path_, bytes, name);
+    // The file was replaced since it was listed, and its tables with it.
+    if (tag != 't' || QString::fromUtf8(bytes) != name)
+        throw fileError(path_, "index", name);
+
     QList<FieldDef> fields;
-    std::vector<MdbColumn*> columns(n);
-    // Yes/no values come only through a bound buffer; long binary values need one for the
-    // pages they are read from. Other values are read from the page itself.
-    std::vector<std::vector<char>> bound(n);
-    std::vector<int> lengths(n, 0);
-    for (unsigned i = 0; i < n; ++i) {
-        columns[i] = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-        fields << fieldOf(mdb_->mdb, columns[i]);
-        if (columns[i]->col_type == MDB_BOOL || columns[i]->col_type == MDB_OLE) {
-            bound[i].assign(columns[i]->col_type == MDB_OLE ? kOleChunk : 16, '\0');
-            mdb_bind_column(t, int(i) + 1, bound[i].data(), &lengths[i]);
-        }
-    }
-
     std::vector<QVariantList> rows;
-    rows.reserve(t->num_rows);
-    mdb_rewind_table(t);
-    while (mdb_fetch_row(t)) {
+    for (;;) {
+        if (!items.next(tag, bytes))
+            throw badAnswer(path_);
+        if (tag == 'z')
+            break;
+        if (tag == 'x')
+            throw errors::unrecognisedFormat(path_, tableError(bytes, name));
+        if (tag == 'f' && rows.empty()) {
+            FieldDef f;
+            if (!fieldOf(bytes, f))
+                throw badAnswer(path_);
+            fields << f;
+            continue;
+        }
+        if (tag != 'r' || !bytes.isEmpty())
+            throw badAnswer(path_);
         QVariantList row;
-        row.reserve(n);
-        for (unsigned i = 0; i < n; ++i)
-            row << mdb_->value(columns[i], bound[i].empty() ? "" : bound[i].data());
+        row.reserve(fields.size());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QVariant v;
+            if (!items.next(tag, bytes) || !valueOf(tag, bytes, v))
+                throw badAnswer(path_);
+            row << std::move(v);
+        }
         rows.push_back(std::move(row));
     }
+    if (!items.atEnd())
+        throw badAnswer(path_);
     CreateMemoryTable(connection, table, fields, rows);
     return fields;
 }
