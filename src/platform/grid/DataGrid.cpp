@@ -565,18 +565,41 @@ double DataGridColumn::ContentWidth() const {
                          type == data::FieldType::Double || type == data::FieldType::Currency;
     std::vector<long> candidates;
     if (numbers) {
-        const long step = std::max(1L, n / 2000);
+        // The extremes hold the most digits before the separator; a spread of rows stands
+        // for the decimals. A number cut short all the same reads whole in its tool tip.
+        const long step = std::max(1L, n / 32);
         long lowest = -1;
         long highest = -1;
+        double lo = 0;
+        double hi = 0;
         for (long r = 0; r < n; ++r) {
             const QVariant& v = rows[size_t(r)].at(index_);
-            if (v.isNull())
-                continue;
-            const double d = v.toDouble();
-            if (lowest < 0 || d < rows[size_t(lowest)].at(index_).toDouble())
+            // Read in place: a table of thousands of rows is scanned at every opening.
+            double d = 0;
+            switch (v.typeId()) {
+            case QMetaType::Double:
+                d = *static_cast<const double*>(v.constData());
+                break;
+            case QMetaType::LongLong:
+                d = double(*static_cast<const qlonglong*>(v.constData()));
+                break;
+            case QMetaType::Int:
+                d = *static_cast<const int*>(v.constData());
+                break;
+            case QMetaType::UnknownType:
+                continue; // Null
+            default:
+                d = v.toDouble();
+                break;
+            }
+            if (lowest < 0 || d < lo) {
                 lowest = r;
-            if (highest < 0 || d > rows[size_t(highest)].at(index_).toDouble())
+                lo = d;
+            }
+            if (highest < 0 || d > hi) {
                 highest = r;
+                hi = d;
+            }
             if (r % step == 0)
                 candidates.push_back(r);
         }
@@ -588,9 +611,13 @@ double DataGridColumn::ContentWidth() const {
         std::vector<std::pair<qsizetype, long>> longest; // (characters, row)
         for (long r = 0; r < n; ++r) {
             const QVariant& v = rows[size_t(r)].at(index_);
-            if (v.isNull())
-                continue;
-            const qsizetype len = v.toString().size();
+            qsizetype len = 0;
+            if (v.typeId() == QMetaType::QString)
+                len = static_cast<const QString*>(v.constData())->size();
+            else if (v.isValid())
+                len = v.toString().size();
+            else
+                continue; // Null
             if (longest.size() < kLongest || len > longest.back().first) {
                 longest.emplace_back(len, r);
                 std::sort(longest.begin(), longest.end(), std::greater<>());
