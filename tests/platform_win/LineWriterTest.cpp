@@ -35,7 +35,7 @@ protected:
     }
     QStringList filesInSupporto() const {
         return QDir(folder.file("Supporto"))
-            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+            .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     pdvtest::TempProgramFolder folder;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win/AppError.h"
+#include "platform/win/SystemError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Cp1252.h"
 
@@ -88,7 +89,7 @@ void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&
         // rename(2) replaces the target in one step: there is never a moment without it.
         if (std::rename(QFile::encodeName(newPath).constData(),
                         QFile::encodeName(target).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            const QString reason = SystemErrorText(errno);
             throw AppError(err::PermissionDenied, QStringLiteral("Impossibile sostituire il file "
                                                                  "%1: %2")
                                                       .arg(path, reason));
