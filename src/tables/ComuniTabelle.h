@@ -42,6 +42,11 @@ QString CartellaLayer(const QString& tema);
 // the feature blinks five times.
 void MostraElementoTrovato(const map::FoundShape& shape, double fattore, bool testPunto);
 
+// Moves `window` where it does not cover the feature `shape` as the map now shows it: beside
+// the feature, on the side with the most room on the window's screen. A window that does not
+// cover the feature stays where it is.
+void ScostaDaElemento(QWidget& window, const map::FoundShape& shape);
+
 // Serves pending events so that the map repaints.
 void LasciaRidisegnare();
 

@@ -1,46 +1,69 @@
 #include "tables/CondizioneQuery.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <vector>
 
+#include "platform/win/AppPath.h"
 #include "services/Utility.h"
 
 namespace pdv {
 
 QString VirgoleDecimali(const QString& condition) {
     QString out = condition;
-    bool inQuotes = false;
-    bool inBrackets = false;
-    bool inDoubleQuotes = false;
     const qsizetype n = out.size();
+    // For every open parenthesis: true when its commas part items (the arguments of a
+    // function, the items of an IN list), false for a parenthesis that groups.
+    std::vector<bool> elenchi;
+    QChar quote; // the quote or bracket being read, null outside any
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = out.at(i);
-        if (inQuotes) {
-            if (c == '\'')
-                inQuotes = false; // a doubled apostrophe closes and opens again
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar(); // a doubled quote closes and opens again
             continue;
         }
-        if (inDoubleQuotes) {
-            if (c == '"')
-                inDoubleQuotes = false;
-            continue;
-        }
-        if (inBrackets) {
-            if (c == ']')
-                inBrackets = false;
-            continue;
-        }
-        if (c == '\'') {
-            inQuotes = true;
-        } else if (c == '"') {
-            inDoubleQuotes = true;
+        if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
         } else if (c == '[') {
-            inBrackets = true;
-        } else if (c == ',' && i > 0 && i + 1 < n && out.at(i - 1).isDigit() &&
-                   out.at(i + 1).isDigit()) {
+            quote = QChar(']');
+        } else if (c == '(') {
+            // A function's name or IN just before the parenthesis: its commas part items.
+            // After an operator, a word of the language (and, or, not, ...), another
+            // parenthesis or nothing, it groups.
+            qsizetype k = i;
+            while (k > 0 && out.at(k - 1).isSpace())
+                --k;
+            bool elenco = false;
+            if (k > 0) {
+                const QChar p = out.at(k - 1);
+                if (p == ']' || p == '"' || p == '`') {
+                    elenco = true; // a quoted name called as a function
+                } else if (p.isLetterOrNumber() || p == '_') {
+                    qsizetype s = k - 1;
+                    while (s > 0 && (out.at(s - 1).isLetterOrNumber() || out.at(s - 1) == '_'))
+                        --s;
+                    const QString word = out.mid(s, k - s).toLower();
+                    static const QStringList grouping = {
+                        QStringLiteral("and"),  QStringLiteral("or"),     QStringLiteral("not"),
+                        QStringLiteral("like"), QStringLiteral("between"), QStringLiteral("is"),
+                        QStringLiteral("when"), QStringLiteral("then"),   QStringLiteral("else"),
+                        QStringLiteral("case"), QStringLiteral("where"),  QStringLiteral("glob"),
+                        QStringLiteral("exists"), QStringLiteral("select")};
+                    // A number before a parenthesis is no name.
+                    elenco = !word.front().isDigit() && !grouping.contains(word);
+                }
+            }
+            elenchi.push_back(elenco);
+        } else if (c == ')') {
+            if (!elenchi.empty())
+                elenchi.pop_back();
+        } else if (c == ',' && (elenchi.empty() || !elenchi.back()) && i > 0 && i + 1 < n &&
+                   out.at(i - 1).isDigit() && out.at(i + 1).isDigit()) {
             // The digits before the comma must be a number of their own, not the end of a
             // name such as POP2011.
             qsizetype start = i - 1;
-            while (start > 0 && (out.at(start - 1).isDigit()))
+            while (start > 0 && out.at(start - 1).isDigit())
                 --start;
             const bool partOfName =
                 start > 0 && (out.at(start - 1).isLetter() || out.at(start - 1) == '_' ||
@@ -66,6 +89,20 @@ bool NumeroNudo(const QString& text) {
     point.replace(',', '.');
     QLocale::c().toDouble(point, &ok);
     return ok;
+}
+
+QString TestoCondizioneTroppoLunga() {
+    return QStringLiteral("La condizione è troppo lunga: sono ammessi al massimo %1 caratteri.")
+        .arg(UserLocale().toString(kLunghezzaMassimaCondizione));
+}
+
+QString TestoCondizioneRifiutata(const QString& engineText, const QString& syntaxMessage) {
+    // A chain of many "or" nests one operator in another; the engine stops at 1000 levels.
+    if (engineText.contains(QLatin1String("Expression tree is too large")))
+        return QStringLiteral("La condizione contiene troppe condizioni concatenate (al massimo "
+                              "1000): per cercare molti valori di un campo usare "
+                              "CAMPO IN (valore1, valore2, ...).");
+    return syntaxMessage;
 }
 
 QString LetteraleTesto(const QString& value) {

@@ -6,15 +6,24 @@ namespace pdv {
 
 // What the query builders do to a condition typed by the user before it runs.
 
-// The condition with decimal commas made into full stops: only a comma that stands between
-// two digits of a number literal outside apostrophes and square brackets, with no blank
-// around it, so that "POP2011 > 12,5" runs as 12.5 while a text value such as
-// 'Parco nazionale d''Abruzzo, Lazio e Molise' is left whole. A list of numbers keeps its
-// commas when a blank follows them: "IN (1, 2)".
+// The condition with decimal commas made into full stops. A comma is a decimal comma only
+// inside a number literal that stands alone as an operand: "POP2011 > 12,5" runs as 12.5,
+// while the commas between the arguments of a function ("substr(LABEL,1,2)"), between the
+// items of an IN list ("IN (2297,5232)"), inside quotes or brackets and after the digits of
+// a name ("POP2011,5") stay commas.
 QString VirgoleDecimali(const QString& condition);
 
 // True for a text that holds no blank and reads as a number: a bare number is no condition.
 bool NumeroNudo(const QString& text);
+
+// The longest condition the builders take, in characters; the engine reads statements far
+// longer than this.
+inline constexpr int kLunghezzaMassimaCondizione = 1000000;
+// What the builders say when a condition is longer than that.
+QString TestoCondizioneTroppoLunga();
+// What the builders say when the engine refuses a condition: the builder's own syntax
+// message, or, for a condition that nests more operators than the engine evaluates, that.
+QString TestoCondizioneRifiutata(const QString& engineText, const QString& syntaxMessage);
 
 // A text literal for SQL: the value whole, between apostrophes, inner apostrophes doubled.
 QString LetteraleTesto(const QString& value);

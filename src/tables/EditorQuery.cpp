@@ -16,6 +16,7 @@
 #include "platform/win/Pointer.h"
 #include "services/Utility.h"
 #include "tables/ComuniTabelle.h"
+#include "tables/CondizioneQuery.h"
 
 namespace pdv {
 
@@ -41,6 +42,9 @@ EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
     lblCodice->setFont(bold);
     txtQuery = new QLineEdit(this);
     txtQuery->setObjectName(QStringLiteral("txtQuery"));
+    // One character more than a condition may hold: a longer text is cut there, and the
+    // run can tell the user so instead of running what is left of it.
+    txtQuery->setMaxLength(kLunghezzaMassimaCondizione + 1);
     cmdReset = new QPushButton(this);
     cmdReset->setEnabled(false);
 

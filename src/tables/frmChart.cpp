@@ -162,6 +162,11 @@ void frmChart::Form_Resize() {
     Frame1->move(w - x(6000), h - y(1090));
     txt_ctrl->move(MSChart1->x() + MSChart1->width() - txt_ctrl->width() - x(50),
                    cmd_chiudi->y() - txt_ctrl->height() - y(200));
+    // The hint stands under the chart, not over its last category labels: the plot ends
+    // above it.
+    if (tre)
+        MSChart1->resize(MSChart1->width(),
+                         std::max(0, txt_ctrl->y() - app::TwipsToPixelsY(30, this) - MSChart1->y()));
 }
 
 void frmChart::resizeEvent(QResizeEvent* event) {

@@ -162,6 +162,11 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     tmrDbf->start();
 
     connect(grdDbf, &grid::DataGrid::Click, this, [this] { guard([this] { grdDbf_Click(); }); });
+    // Rows picked with the keyboard count as those picked with the mouse.
+    connect(grdDbf, &grid::DataGrid::SelChange, this, [this] {
+        if (!loading_)
+            guard([this] { AggiornaConteggio(); });
+    });
     connect(grdDbf, &grid::DataGrid::HeadClick, this,
             [this](int c) { guard([this, c] { grdDbf_HeadClick(c); }); });
     connect(grdDbf, &grid::DataGrid::MouseUp, this, [this](int b, int s, double x, double y) {
@@ -236,12 +241,35 @@ QString frmDbf::FamigliaTabella(const QString& tema) {
 }
 
 QString frmDbf::TestoStatoRicarica() const {
-    const QString base = lblCountSel->text() + QStringLiteral(" record di ") + possibili->text() +
-                         QStringLiteral(" selezionati.");
+    const QString base = QString::number(grdDbf->SelCount()) + QStringLiteral(" record di ") +
+                         possibili->text() + QStringLiteral(" selezionati.");
     if (possibili->text() == QString::number(modTabelle::get().intTotRecord))
         return base;
     return base + QStringLiteral("      (") + QString::number(modTabelle::get().intTotRecord) +
            QStringLiteral(" elementi nella tabella originaria)");
+}
+
+void frmDbf::AggiornaConteggio() {
+    lblCountSel->setText(QString::number(grdDbf->SelCount()));
+    setPanel(1, TestoStatoRicarica());
+}
+
+void frmDbf::AdattaColonne(int prima, int ultima) {
+    const double perPixel = 1440.0 / std::max(1, grdDbf->logicalDpiX());
+    // The grid spans the window, less its margins, the row headers and a scroll bar; before
+    // its first layout it has no size of its own.
+    const int visibile = std::max(grdDbf->viewport()->width(),
+                                  width() - app::TwipsToPixelsX(240, this) - 40);
+    const double massimo = std::max(0, visibile - 4) * perPixel;
+    for (int i = std::max(0, prima); i <= ultima && i < grdDbf->ColumnCount(); ++i) {
+        grid::DataGridColumn& column = grdDbf->Columns(i);
+        if (!column.Visible())
+            continue;
+        const double attuale = column.Width();
+        const double voluta = std::min(column.ContentWidth(), massimo);
+        if (voluta > attuale)
+            column.setWidth(voluta);
+    }
 }
 
 void frmDbf::ImpostaColonne(const QString& categoria) {
@@ -260,6 +288,13 @@ void frmDbf::ImpostaColonne(const QString& categoria) {
         const QString caption = DescrizioneCampo(field, family, m.arrStrutture, categoria);
         if (caption != QLatin1String("NOMATCH"))
             column.setCaption(caption);
+    }
+    QStringList campi;
+    for (int i = 0; i < grdDbf->ColumnCount(); ++i)
+        campi << grdDbf->Columns(i).DataField();
+    if (campi != campiAdattati_) {
+        campiAdattati_ = campi;
+        AdattaColonne(0, grdDbf->ColumnCount() - 1);
     }
 }
 
@@ -427,8 +462,7 @@ void frmDbf::cboCategorieFormDbf_Click() {
 
     selezionati->setText(QStringLiteral("0"));
     possibili->setText(QString::number(dataDbf->Recordset()->recordCount()));
-    lblCountSel->setText(QStringLiteral("0"));
-    setPanel(1, TestoStatoRicarica());
+    AggiornaConteggio();
     dataDbf->Recordset()->moveFirst();
     ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 }
@@ -453,12 +487,15 @@ void frmDbf::SetColumnWidths() {
     static const double widths[] = {4300, 1200, 1200, 1100, 1100, 2100};
     for (int i = 0; i < 6 && i < grdDbf->ColumnCount(); ++i)
         grdDbf->Columns(i).setWidth(widths[i]);
+    // The widths above are the least a column gets: a name longer than its column widens it.
+    AdattaColonne(0, 5);
 }
 
 // --- grid events ---------------------------------------------------------------------------
 
 void frmDbf::grdDbf_Click() {
     lblCountSel->setText(QString::number(grdDbf->SelCount()));
+    grdDbf->setSelStartCol(-1);
     modTabelle::get().intColonnaSel = -1;
     if (Panel(2).isEmpty())
         setPanel(2, QStringLiteral("Premere CTRL per selezionare più elementi"));
@@ -485,9 +522,8 @@ void frmDbf::grdDbf_MouseUp(int Button, int Shift, double X, double Y) {
     // The grid has applied the click to its selection before it reports the release, so the
     // count is read as it is: adding one for a Ctrl click would count that row twice, and the
     // status text written here is not corrected by the timer.
-    lblCountSel->setText(QString::number(grdDbf->SelCount()));
     modTabelle::get().intColonnaSel = -1;
-    setPanel(1, TestoStatoRicarica());
+    AggiornaConteggio();
 }
 
 void frmDbf::tmrDbf_Timer() {
@@ -559,6 +595,7 @@ void frmDbf::ordina(bool crescente, const QString& categoria) {
     dataDbf->Sort(sql, chiavi, crescente);
 
     grdDbf->Columns(0).setWidth(4000);
+    AdattaColonne(0, 0);
     grdDbf->horizontalScrollBar()->setValue(scroll);
     ToolbarDbf->Buttons(QStringLiteral("sortAsc")).setEnabled(false);
     ToolbarDbf->Buttons(QStringLiteral("sortDec")).setEnabled(false);
@@ -584,7 +621,7 @@ void frmDbf::mostraTutto(const QString& categoria) {
     const long count = dataDbf->Recordset()->recordCount();
     possibili->setText(QString::number(count));
     t.intTotRecord = count;
-    setPanel(1, TestoStatoRicarica());
+    AggiornaConteggio();
     dataDbf->Recordset()->moveFirst();
     ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 }

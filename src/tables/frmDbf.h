@@ -88,8 +88,14 @@ public:
     // The text of a status-bar panel (1 or 2).
     QString Panel(int index) const;
     void setPanel(int index, const QString& text);
-    // The after-reload status text: short when the rows shown are all the table's rows.
+    // The after-reload status text: short when the rows shown are all the table's rows. The
+    // count of selected rows is the grid's own.
     QString TestoStatoRicarica() const;
+    // The grid's count of selected rows into the counter and the status bar.
+    void AggiornaConteggio();
+    // Widens the shown columns `prima` to `ultima` to their captions and texts, each as far
+    // as the grid shows at once; a column never becomes narrower than it is.
+    void AdattaColonne(int prima, int ultima);
     // Hides the "DUMMY" columns and gives the others their captions, with the category code
     // `categoria` for indicator columns.
     void ImpostaColonne(const QString& categoria);
@@ -129,6 +135,9 @@ private:
 
     bool unloaded_ = false;
     bool loading_ = false;
+    // The fields whose columns were last fitted: a re-query of the same fields keeps the
+    // widths the user gave them.
+    QStringList campiAdattati_;
 };
 
 // Tells the user, in one message, the fields of table `tabella` of folder `cartella` whose

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <filesystem>
 #include <random>
 
 #include "app/Twips.h"
@@ -66,13 +65,6 @@ QString elencoCampi(const QStringList& names) {
     for (const QString& n : names)
         quoted << data::quoteIdentifier(n);
     return quoted.join(',');
-}
-
-// A path as the engine reads it after INTO, whatever blanks, apostrophes or brackets it holds.
-QString pathQuotato(const QString& path) {
-    if (!path.contains(']'))
-        return QLatin1Char('[') + path + QLatin1Char(']');
-    return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 // The pie's colours: one fixed sequence per run of the program, as the user saw it before.
@@ -337,51 +329,6 @@ void frmDbf::apriStatistiche() {
 
 // --- export ----------------------------------------------------------------------------------
 
-void EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
-                       const QString& path) {
-    auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
-    EsportaTabellaDbf(*db, table, where, path);
-    db->close();
-}
-
-void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
-                       const QString& path) {
-    const QFileInfo target(path);
-    const QString tempBase = target.absolutePath() + QStringLiteral("/~pendova_export_") +
-                             QString::number(qint64(QCoreApplication::applicationPid()));
-    const QString temp = tempBase + QStringLiteral(".dbf");
-    auto ripulisci = [&] {
-        for (const char* ext : {".dbf", ".cpg"})
-            QFile::remove(tempBase + QLatin1String(ext));
-    };
-    ripulisci();
-    try {
-        const QString sql = QStringLiteral("SELECT ") + elencoCampi(campiSenzaDummy(db, table)) +
-                            QStringLiteral(" INTO ") + pathQuotato(temp) +
-                            QStringLiteral(" FROM ") + data::quoteIdentifier(table) + where;
-        db.execute(sql);
-        if (!QFileInfo::exists(temp))
-            throw AppError(3051, QStringLiteral("Impossibile scrivere il file ") +
-                                     QDir::toNativeSeparators(path) + QStringLiteral("."));
-        std::error_code ec;
-        std::filesystem::rename(temp.toStdString(), target.absoluteFilePath().toStdString(), ec);
-        if (ec)
-            throw AppError(3051, QStringLiteral("Impossibile sostituire il file ") +
-                                     QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                                     QString::fromStdString(ec.message()));
-        const QString cpg = tempBase + QStringLiteral(".cpg");
-        if (QFileInfo::exists(cpg))
-            std::filesystem::rename(cpg.toStdString(),
-                                    (target.absolutePath() + QLatin1Char('/') +
-                                     target.completeBaseName() + QStringLiteral(".cpg"))
-                                        .toStdString(),
-                                    ec);
-    } catch (...) {
-        ripulisci();
-        throw;
-    }
-}
-
 void frmDbf::esporta() {
     win::FileDialogOptions o;
     o.flags = 1030;
@@ -395,6 +342,26 @@ void frmDbf::esporta() {
         return;
     if (!path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
         path += QStringLiteral(".dbf");
+    // The program's own tables stay as they are: a layer's table that lost rows would no
+    // longer match its shapes.
+    QStringList tabelle;
+    map::MapControl& mappa = Principale().MapMain();
+    for (long i = 0; i < mappa.Layers().Count(); ++i) {
+        QString file = mappa.Layers(int(i)).File();
+        if (file.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+            file.chop(4);
+        tabelle << file + QStringLiteral(".dbf");
+    }
+    tabelle << dataDbf->DatabaseName() + QLatin1Char('/') + ini::get().strTabella +
+                   QStringLiteral(".dbf");
+    if (DestinazioneProtetta(path, tabelle)) {
+        win::MsgBox(QStringLiteral("Impossibile esportare in ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(": il file è una tabella di Pendova (di un tema o dei dati "
+                                       "del programma) e non può essere sostituito.\r\nScegliere "
+                                       "un altro nome o un'altra cartella."),
+                    win::mb::Exclamation, kTitolo);
+        return;
+    }
     const win::HourglassPointer hourglass;
     try {
         // The window's own database has the shown table read in already.
@@ -406,8 +373,8 @@ void frmDbf::esporta() {
                               modTabelle::get().strWhere, path);
     } catch (const AppError& e) {
         win::SetDefaultPointer();
-        win::MsgBox(QStringLiteral("Esportazione non riuscita:\r\n") + e.description(),
-                    win::mb::Critical, kTitolo);
+        // The export says what failed, in Italian, on the file the user chose.
+        win::MsgBox(e.description(), win::mb::Critical, kTitolo);
         return;
     }
     win::SetDefaultPointer();
@@ -523,9 +490,10 @@ void frmDbf::mostraSuMappa() {
     }
     if (!bolTrovato) {
         show();
+        // The table window is still open: the main window stays disabled, as after every
+        // other way this action ends.
         win::MsgBox(QStringLiteral("Nessun elemento valido su cui fare la ricerca"),
                     win::mb::Information, kTitolo);
-        AbilitaFinestraPrincipale(true);
     }
     AttivaFinestraPrincipale();
 }

@@ -1,6 +1,7 @@
 #include "tables/frmSearch.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
@@ -151,6 +152,8 @@ void frmSearch::cmdOK_Click() {
             r.ScaleBy(4.0);
         }
         map.setExtent(r);
+        // The scale box follows the new view, as after every zoom of the main window.
+        Principale().AvviaTimerScala();
         LasciaRidisegnare();
         map.BlinkShape(*found, 5);
         LasciaRidisegnare();
@@ -166,6 +169,15 @@ void frmSearch::cmdAnnulla_Click() {
 void frmSearch::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     win::CentraSulloSchermo(*this);
+}
+
+void frmSearch::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmSearch::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -251,10 +252,15 @@ double frmStatistiche::RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonn
         g.setTextMatrix(r, 0, nomi.at(r - 1));
     }
     double larghezza = g.ColWidth(0);
+    const QFontMetrics intestazione(g.font());
     for (size_t c = 0; c < colonne.size(); ++c) {
         const int col = int(c) + 1;
-        g.setColWidth(col, kColonnaValori);
-        larghezza += kColonnaValori;
+        // The heading is read whole: a caption longer than the column widens it.
+        const double titolo = (intestazione.horizontalAdvance(colonne[c].caption) + 16) * 1440.0 /
+                              std::max(1, g.logicalDpiX());
+        const double w = std::max(kColonnaValori, titolo);
+        g.setColWidth(col, w);
+        larghezza += w;
         g.setCellAlignmentAt(0, col, 4);
         g.setTextMatrix(0, col, colonne[c].caption);
         const QStringList testi = TestiStatistiche(colonne[c].stat);
@@ -297,6 +303,15 @@ void frmStatistiche::resizeEvent(QResizeEvent* event) {
 
 void frmStatistiche::cmdOk_Click() {
     Unload();
+}
+
+void frmStatistiche::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmStatistiche::closeEvent(QCloseEvent* event) {

@@ -66,6 +66,8 @@ public:
     static double RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonna>& colonne);
 
 protected:
+    // Escape closes the window, as it closes any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,10 @@ void frmquery::setEspansa(bool expanded) {
 }
 
 void frmquery::cmdEsegui_Click() {
+    if (txtQuery->text().size() > kLunghezzaMassimaCondizione) {
+        win::MsgBox(TestoCondizioneTroppoLunga(), win::mb::Critical, QStringLiteral("Pendova"));
+        return;
+    }
     AttivaFinestraPrincipale();
     win::SetHourglass();
     data::Recordset rs;
@@ -202,10 +207,11 @@ void frmquery::cmdEsegui_Click() {
         auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
         rs = db->openRecordset(QStringLiteral("Select LABEL  from [") + tabellaTema() +
                                QStringLiteral("] Where (") + condition + QLatin1Char(')'));
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         win::SetDefaultPointer();
-        win::MsgBox(QStringLiteral("Errore di sintassi nella query"), win::mb::Critical,
-                    QStringLiteral("Pendova"));
+        win::MsgBox(TestoCondizioneRifiutata(e.description(),
+                                             QStringLiteral("Errore di sintassi nella query")),
+                    win::mb::Critical, QStringLiteral("Pendova"));
         return;
     }
     if (rs.recordCount() == 0) {
@@ -274,6 +280,8 @@ void frmquery::cmdTrova_Click() {
     }
     hide();
     MostraElementoTrovato(*found, 7.0, true);
+    // The builder comes back beside the feature it found, not over it.
+    ScostaDaElemento(*this, *found);
     show();
 }
 
@@ -292,6 +300,15 @@ void frmquery::resizeEvent(QResizeEvent* event) {
     if (isMinimized() || isMaximized())
         return;
     win::CentraSulloSchermo(*this);
+}
+
+void frmquery::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmquery::closeEvent(QCloseEvent* event) {

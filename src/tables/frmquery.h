@@ -51,6 +51,8 @@ public:
     static constexpr double kAltezzaEspansa = 6300;
 
 protected:
+    // Escape closes the window, as it closes any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,6 +204,10 @@ void queryDbf::cmd_esegui_Click() {
                     QStringLiteral("Pendova"));
         return;
     }
+    if (text.size() > kLunghezzaMassimaCondizione) {
+        win::MsgBox(TestoCondizioneTroppoLunga(), win::mb::Critical, QStringLiteral("Pendova"));
+        return;
+    }
     class frmDbf& table = frmDbf();
     modTabelle& t = modTabelle::get();
     win::SetHourglass();
@@ -247,10 +252,11 @@ void queryDbf::cmd_esegui_Click() {
         table.ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(true);
         win::SetDefaultPointer();
         Unload();
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         win::SetDefaultPointer();
-        win::MsgBox(QStringLiteral("Errore di sintassi nella query."), win::mb::Critical,
-                    QStringLiteral("Pendova"));
+        win::MsgBox(TestoCondizioneRifiutata(e.description(),
+                                             QStringLiteral("Errore di sintassi nella query.")),
+                    win::mb::Critical, QStringLiteral("Pendova"));
         ripristina(savedSource, savedSel, savedPoss, savedWhere);
         win::SetDefaultPointer();
     }
@@ -269,6 +275,15 @@ void queryDbf::Command1_Click(int index) {
 void queryDbf::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     win::CentraSulloSchermo(*this);
+}
+
+void queryDbf::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void queryDbf::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,8 @@ public:
     void Unload();
 
 protected:
+    // Escape closes the window, as it closes any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

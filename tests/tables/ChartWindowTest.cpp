@@ -4,6 +4,7 @@
 
 #include "../support/FakePrinters.h"
 #include "TablesFixture.h"
+#include "app/Twips.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/AppPath.h"
 #include "printing/frmStampaGraph.h"
@@ -143,6 +144,14 @@ TEST_F(ChartWindow, DrawsTheSelectedRowsAsEachTypeAsks) {
                   "POPOLAZIONE LEGALE 2011: " + QString::number(sum, 'g', 15));
         EXPECT_EQ(ch.Frame1->isHidden(), !c.pie);
         EXPECT_EQ(ch.txt_ctrl->isHidden(), !c.threeD);
+        // The hint stands under the plot, clear of its labels, however the window is sized.
+        for (const QSize size : {ch.size(), QSize(1100, 800)}) {
+            ch.resize(size);
+            if (c.threeD)
+                EXPECT_FALSE(ch.txt_ctrl->geometry().intersects(ch.MSChart1->geometry()));
+            else
+                EXPECT_GT(ch.MSChart1->height(), ch.height() - app::TwipsToPixelsY(1600, &ch));
+        }
         EXPECT_FALSE(w.isEnabled());
         if (c.pie) {
             EXPECT_EQ(m.SeriesDataPointLabel(1).component, 2);

@@ -20,6 +20,19 @@ TEST(CondizioneQuery, DecimalCommasOfNumbersOnlyBecomeFullStops) {
         {"[_01,001] > 3,25", "[_01,001] > 3.25"},
         // A list written with blanks keeps its commas.
         {"ALTITUD IN (1, 2, 3)", "ALTITUD IN (1, 2, 3)"},
+        // The items of an IN list and the arguments of a function are parted by commas,
+        // written with blanks or without.
+        {"POP2011 IN (2297,5232)", "POP2011 IN (2297,5232)"},
+        {"POP2011 in(2297,5232) or SUP_KMQ > 1,5", "POP2011 in(2297,5232) or SUP_KMQ > 1.5"},
+        {"substr(LABEL,1,2) = 'Ar'", "substr(LABEL,1,2) = 'Ar'"},
+        {"round(SUP_KMQ,1) = 12,5", "round(SUP_KMQ,1) = 12.5"},
+        {"abs((DENSITA - 12,5)) < 1", "abs((DENSITA - 12.5)) < 1"},
+        {"[_01001] IN (1,5) and LOG10(POP2011,3) > 2", "[_01001] IN (1,5) and LOG10(POP2011,3) > 2"},
+        // A parenthesis that groups holds numbers like any operand.
+        {"(SUP_KMQ > 12,5) or not (DENSITA < 0,75)", "(SUP_KMQ > 12.5) or not (DENSITA < 0.75)"},
+        {"SUP_KMQ between (1,5) and (2,5)", "SUP_KMQ between (1.5) and (2.5)"},
+        {"(POP2011 IN (1,2)) and (SUP_KMQ > 3,5)", "(POP2011 IN (1,2)) and (SUP_KMQ > 3.5)"},
+        {"LABEL IN ('Affi, 1,5', 'Albaredo')", "LABEL IN ('Affi, 1,5', 'Albaredo')"},
         {"", ""},
     };
     for (const auto& c : cases)

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <unistd.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -232,6 +234,8 @@ TEST_F(ExportAndOnMap, ANullFirstColumnFindsNothingAndSaysSo) {
     EXPECT_EQ(dialogs.calls()[0].text, "Nessun elemento valido su cui fare la ricerca");
     EXPECT_FALSE(w.bolTrovato);
     EXPECT_TRUE(w.isVisible());
+    // The table window is still open: the main window stays disabled.
+    EXPECT_FALSE(window.isEnabled());
 }
 
 TEST_F(ExportAndOnMap, PrintBuildsTheReportFromTheShownTableAndFilter) {
@@ -345,6 +349,8 @@ TEST_F(ExportAndOnMap, ARowMatchingNoShapeSaysNothingWasFound) {
     EXPECT_EQ(dialogs.calls()[0].text, "Nessun elemento valido su cui fare la ricerca");
     EXPECT_FALSE(w.bolTrovato);
     EXPECT_TRUE(w.isVisible());
+    // The table window is still open: the main window stays disabled.
+    EXPECT_FALSE(window.isEnabled());
 }
 
 namespace {
@@ -429,4 +435,153 @@ TEST_F(PrintTable, ACategoryTableIsPrintedWithItsFilter) {
     EXPECT_EQ(campiTempRpt(), campi);
     EXPECT_EQ(righeTempRpt(), righe);
     EXPECT_FALSE(win::IsHourglass());
+}
+
+namespace {
+
+QByteArray contenuto(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ExportAndOnMap, ExportNeverReplacesATableOfTheProgram) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    filtra(" WHERE POP2011 > 1000000");
+    const QString comuni = folder.file("Italia/comuni.dbf");
+    const QByteArray tabella = contenuto(comuni);
+    QDir().mkpath(folder.file("altrove"));
+    ASSERT_TRUE(QFile::link(comuni, folder.file("altrove/collegamento.dbf")));
+    ASSERT_EQ(::link(QFile::encodeName(comuni).constData(),
+                     QFile::encodeName(folder.file("altrove/stesso.dbf")).constData()),
+              0);
+    const struct {
+        const char* target;
+        const char* guarded; // a file that must stay as it was
+    } cases[] = {
+        {"Italia/comuni.dbf", "Italia/comuni.dbf"},     // the table being shown
+        {"Italia/COMUNI.DBF", "Italia/comuni.dbf"},     // another letter case
+        {"Italia/Comuni", "Italia/comuni.dbf"},         // the extension added by the dialog
+        {"altrove/collegamento.dbf", "Italia/comuni.dbf"}, // a link to it
+        {"altrove/stesso.dbf", "Italia/comuni.dbf"},       // a second name of the same file
+        {"Italia/combase.dbf", "Italia/combase.dbf"},      // a table of the layer folder
+        {"Italia/05/cmont_05.dbf", "Italia/05/cmont_05.dbf"},
+        {"originali/comuni.dbf", "originali/comuni.dbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString guarded = folder.file(c.guarded);
+        const QByteArray before = contenuto(guarded);
+        ASSERT_FALSE(before.isEmpty());
+        ScriptedDialogs dialogs;
+        dialogs->answerFile(folder.file(c.target));
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        tasto("Export");
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_TRUE(dialogs.calls()[1].text.startsWith("Impossibile esportare in "))
+            << dialogs.calls()[1].text.toStdString();
+        EXPECT_TRUE(dialogs.calls()[1].text.contains("non può essere sostituito"));
+        EXPECT_EQ(dialogs.calls()[1].icon, win::MsgBoxIcon::Exclamation);
+        EXPECT_EQ(contenuto(guarded), before);
+        EXPECT_EQ(contenuto(comuni), tabella);
+    }
+    // Another table of the user's is replaced after the dialog's question, as before.
+    ScriptedDialogs dialogs;
+    dialogs->answerFile(folder.file("altrove/mia.dbf"));
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("Export");
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_TRUE(dialogs.calls()[1].text.startsWith("File esportato con successo"));
+    EXPECT_TRUE(ogrinfo(folder.file("altrove/mia.dbf")).contains("Feature Count: 2"));
+}
+
+TEST_F(ExportAndOnMap, ExportIntoAFolderWhoseNameHoldsBracketsQuotesAndApostrophes) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    filtra(" WHERE POP2011 > 1000000");
+    const QString dir = folder.file("dati \"utente\" [2024] l'anno");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ScriptedDialogs dialogs;
+    dialogs->answerFile(dir + "/grandi.dbf");
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("Export");
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_EQ(dialogs.calls()[1].text,
+              "File esportato con successo in " + QDir::toNativeSeparators(dir + "/grandi.dbf"));
+    EXPECT_TRUE(ogrinfo(dir + "/grandi.dbf").contains("Feature Count: 2"));
+}
+
+TEST_F(ExportAndOnMap, WorkFilesOfAKilledExportGoAtTheNextExportIntoThatFolder) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    filtra(" WHERE POP2011 > 1000000");
+    // A process that has ended: its number names the work files a kill left.
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString morto = QString::number(ended.processId() ? ended.processId() : 4194301);
+    const QString vivo = QString::number(qint64(getppid()));
+    const QString dir = folder.file("uscita");
+    QDir().mkpath(dir);
+    const QStringList avanzi = {"~pendova_export_" + morto + ".dbf",
+                                "~pendova_export_" + morto + ".dbf.aB3dE9",
+                                "~pendova_export_" + morto + ".cpg",
+                                "~pendova_export_" + morto + ".cpg.Zx81Qa",
+                                "~pendova_export_" +
+                                    QString::number(QCoreApplication::applicationPid()) + ".dbf"};
+    const QStringList restano = {"~pendova_export_" + vivo + ".dbf", // another copy at work
+                                 "~pendova_export_note.txt", "~pendova_export_" + morto + ".txt",
+                                 "mia.dbf"};
+    for (const QString& name : avanzi + restano) {
+        QFile f(dir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    ScriptedDialogs dialogs;
+    dialogs->answerFile(dir + "/grandi.dbf");
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    tasto("Export");
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_TRUE(dialogs.calls()[1].text.startsWith("File esportato con successo"));
+    for (const QString& name : avanzi)
+        EXPECT_FALSE(QFile::exists(dir + "/" + name)) << name.toStdString();
+    for (const QString& name : restano)
+        EXPECT_TRUE(QFile::exists(dir + "/" + name)) << name.toStdString();
+}
+
+TEST_F(ExportAndOnMap, AFailedExportSaysInItalianWhatFailedOnTheChosenFile) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    QDir().mkpath(folder.file("uscita/cartella.dbf"));
+    const struct {
+        QString target;
+        const char* reason;
+    } cases[] = {
+        {folder.file("manca/tabella.dbf"), "la cartella"},
+        {QStringLiteral("/proc/tabella.dbf"), "/proc"},
+        {folder.file("uscita/cartella.dbf"), "esiste già una cartella con quel nome"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ScriptedDialogs dialogs;
+        dialogs->answerFile(c.target);
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        tasto("Export");
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        const QString text = dialogs.calls()[1].text;
+        EXPECT_EQ(dialogs.calls()[1].icon, win::MsgBoxIcon::Critical);
+        EXPECT_TRUE(text.startsWith("Esportazione non riuscita: impossibile scrivere il file " +
+                                    QDir::toNativeSeparators(c.target) + " perché "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_FALSE(text.contains("~pendova")) << text.toStdString();
+        // The system's own words come only after, as detail.
+        const QString said = text.section("Dettaglio:", 0, 0);
+        for (const char* english : {"No such file", "not permitted", "Permission denied",
+                                    "Is a directory", "directory"})
+            EXPECT_FALSE(said.contains(english, Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.file("uscita")).entryList({"~*"}, QDir::Files).size(), 0);
 }

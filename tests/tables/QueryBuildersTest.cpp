@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "TablesFixture.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "services/Utility.h"
+#include "tables/CondizioneQuery.h"
 #include "tables/frmDbf.h"
 #include "tables/frmquery.h"
 #include "tables/modTabelle.h"
@@ -281,5 +283,161 @@ TEST_F(LayerQuery, FailuresAreSaidAndTheBuilderStaysAsItWas) {
         EXPECT_EQ(q.txtQuery->text(), c.typed);
         EXPECT_FALSE(q.Espansa());
         EXPECT_FALSE(window.isEnabled());
+    }
+}
+
+TEST_F(TablesFixture, ListsAndFunctionCallsKeepTheirCommasInBothBuilders) {
+    loadLayers({"comuni"}, "comuni");
+    // Each condition against one that says the same without a comma.
+    const struct {
+        const char* typed;
+        const char* same;
+    } cases[] = {
+        {"POP2011 IN (2297,5232)", "POP2011 = 2297 or POP2011 = 5232"},
+        {"substr(LABEL,1,2) = 'Ar'", "LABEL like 'Ar%'"},
+        {"POP2011 in(2297, 5232) and AREA > 0,5",
+         "(POP2011 = 2297 or POP2011 = 5232) and AREA > 0.5"},
+    };
+    // The labels the table window's builder shows, and those the layer's builder lists.
+    const auto tabella = [this](const QString& condition) {
+        class frmDbf& w = openTable();
+        w.ToolbarDbf->click("query");
+        class queryDbf& q = queryDbf();
+        q.txt_query->setText(condition);
+        q.cmd_esegui_Click();
+        pdvtest::processDeferredDeletes();
+        EXPECT_FALSE(queryDbfLoaded());
+        const QStringList labels = columnTexts("LABEL");
+        Unload_frmDbf();
+        pdvtest::processDeferredDeletes();
+        return labels;
+    };
+    const auto tema = [](const QString& condition) {
+        class frmquery& l = frmquery();
+        l.show();
+        l.txtQuery->setText(condition);
+        l.cmdEsegui_Click();
+        QStringList labels;
+        for (int i = 0; frmqueryLoaded() && i < l.lstElementi->count(); ++i)
+            labels << l.lstElementi->item(i)->text();
+        Unload_frmquery();
+        pdvtest::processDeferredDeletes();
+        return labels;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList expected = tabella(QString::fromUtf8(c.same));
+        ASSERT_GE(expected.size(), 2);
+        EXPECT_TRUE(expected.contains("Affi") || !QString(c.typed).contains("2297"));
+        EXPECT_EQ(tabella(QString::fromUtf8(c.typed)), expected);
+        EXPECT_EQ(tema(QString::fromUtf8(c.typed)), tema(QString::fromUtf8(c.same)));
+    }
+}
+
+TEST_F(TablesFixture, ALongConditionRunsWholeAndATooLongOneIsSaidSo) {
+    loadLayers({"comuni"}, "comuni");
+    // Far beyond the 32,767 characters of a line edit's own limit: a list of codes of which
+    // only the last is a municipality.
+    QStringList codes;
+    for (int i = 0; i < 5000; ++i)
+        codes << QStringLiteral("'X%1'").arg(i, 5, 10, QChar('0'));
+    codes << QStringLiteral("'023001'");
+    const QString lunga = "PRO_COM IN (" + codes.join(", ") + ")";
+    ASSERT_GT(lunga.size(), 40000);
+    const QString troppo = QString(kLunghezzaMassimaCondizione, QChar(' ')) + "LABEL = 'Affi'";
+
+    class frmDbf& w = openTable();
+    w.ToolbarDbf->click("query");
+    class queryDbf& q = queryDbf();
+    q.txt_query->setText(lunga);
+    EXPECT_EQ(q.txt_query->text(), lunga);
+    q.cmd_esegui_Click();
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(queryDbfLoaded());
+    EXPECT_EQ(columnTexts("LABEL"), QStringList{"Affi"});
+
+    w.ToolbarDbf->click("query");
+    class queryDbf& q2 = queryDbf();
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        q2.txt_query->setText(troppo);
+        q2.cmd_esegui_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith("La condizione è troppo lunga"));
+        EXPECT_TRUE(queryDbfLoaded());
+        // A chain of more "or" than the engine nests says so, not that the syntax is wrong.
+        QStringList ors;
+        for (int i = 0; i < 1200; ++i)
+            ors << QStringLiteral("POP2011 = %1").arg(i);
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        q2.txt_query->setText(ors.join(" or "));
+        q2.cmd_esegui_Click();
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_TRUE(dialogs.calls()[1].text.contains("IN (")) << dialogs.calls()[1].text.toStdString();
+    }
+    Unload_queryDbf();
+    Unload_frmDbf();
+    pdvtest::processDeferredDeletes();
+
+    class frmquery& l = frmquery();
+    l.show();
+    l.txtQuery->setText(lunga);
+    l.cmdEsegui_Click();
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(frmqueryLoaded()); // one match: shown on the map, the builder closes
+    class frmquery& l2 = frmquery();
+    l2.show();
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    l2.txtQuery->setText(troppo);
+    l2.cmdEsegui_Click();
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith("La condizione è troppo lunga"));
+}
+
+TEST_F(TablesFixture, EscapeClosesBothQueryBuilders) {
+    loadLayers({"parchi"}, "parchi");
+    class frmDbf& w = openTable();
+    w.ToolbarDbf->click("query");
+    ASSERT_TRUE(queryDbfLoaded());
+    EXPECT_FALSE(w.isEnabled());
+    QTest::keyClick(queryDbf().txt_query, Qt::Key_Escape);
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(queryDbfLoaded());
+    EXPECT_TRUE(w.isEnabled());
+    Unload_frmDbf();
+    pdvtest::processDeferredDeletes();
+
+    class frmquery& l = frmquery();
+    l.show();
+    QTest::keyClick(l.lstCampi, Qt::Key_Escape);
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(frmqueryLoaded());
+    EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(LayerQuery, TheBuilderComesBackBesideTheFeatureItShows) {
+    class frmquery& q = frmquery();
+    q.show();
+    q.txtQuery->setText("SUP_KMQ > 2000");
+    q.cmdEsegui_Click();
+    ASSERT_TRUE(q.Espansa());
+    for (int i = 0; i < q.lstElementi->count(); ++i) {
+        const QString name = q.lstElementi->item(i)->text();
+        SCOPED_TRACE(name.toStdString());
+        q.lstElementi->setCurrentRow(i);
+        q.cmdTrova_Click();
+        ASSERT_TRUE(q.isVisible());
+        // The feature as the map shows it now, on the screen.
+        const map::MapRectObj box = featureBox(name);
+        const double t = 1440.0 / window.map->logicalDpiX();
+        const QPointF a = window.map->FromMapPoint(box.Edge1(), box.Edge2());
+        const QPointF b = window.map->FromMapPoint(box.Edge3(), box.Edge4());
+        const QRect local = QRectF(a / t, b / t).normalized().toAlignedRect();
+        const QRect feature(window.map->mapToGlobal(local.topLeft()), local.size());
+        EXPECT_FALSE(q.frameGeometry().intersects(feature))
+            << q.frameGeometry().x() << "," << q.frameGeometry().y() << " " << feature.x() << ","
+            << feature.y() << " " << feature.width() << "x" << feature.height();
     }
 }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -158,4 +159,35 @@ TEST_F(MainWindowRoutes, TheSearchDialogOpensModalFromBothRoutes) {
         pdvtest::processDeferredDeletes();
         EXPECT_FALSE(frmSearchLoaded());
     }
+}
+
+TEST_F(TablesFixture, EscapeClosesTheSearchDialogWithoutSearching) {
+    loadLayers({"comuni"}, "comuni");
+    window.map->setExtent(window.map->WholeExtent());
+    const map::MapRectObj before = window.map->Extent();
+    class frmSearch& s = frmSearch();
+    s.show();
+    s.cboFeatures->setEditText("Affi");
+    QTest::keyClick(s.cboFeatures->lineEdit(), Qt::Key_Escape);
+    pdvtest::processDeferredDeletes();
+    EXPECT_FALSE(frmSearchLoaded());
+    EXPECT_DOUBLE_EQ(window.map->Extent().Width(), before.Width());
+}
+
+TEST_F(MainWindowRoutes, TheScaleFollowsTheZoomOfASearch) {
+    main_->tmrScala_Timer();
+    const QString before = main_->txtScala->text();
+    main_->mnuTrova->trigger();
+    ASSERT_TRUE(frmSearchLoaded());
+    class frmSearch& s = frmSearch();
+    ASSERT_GT(s.cboFeatures->count(), 0);
+    s.cboFeatures->setCurrentIndex(0);
+    s.cmdOK_Click();
+    pdvtest::processDeferredDeletes();
+    // The scale box is written a moment after the zoom, as after any other zoom.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main_->txtScala->text() != before; }, 3000))
+        << before.toStdString();
+    const QString after = main_->txtScala->text();
+    main_->tmrScala_Timer(); // what the scale of the view shown reads
+    EXPECT_EQ(main_->txtScala->text(), after);
 }

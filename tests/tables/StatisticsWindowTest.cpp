@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 #include "TablesFixture.h"
 #include "platform/data/Recordset.h"
@@ -195,4 +196,27 @@ TEST_F(StatisticsWindow, AFailedComputationReportsItAndLeavesNothingDisabled) {
         pdvtest::processDeferredDeletes();
         EXPECT_TRUE(window.isEnabled());
     }
+}
+
+TEST_F(StatisticsWindow, TheHeadingOfALongCaptionIsReadWhole) {
+    loadLayers({"commont"}, "commont");
+    openTable();
+    ASSERT_EQ(modTabelle::get().strTabellaCategoria, "combase");
+    frmDbf().grdDbf_HeadClick(columnOf("ALT_MAX"));
+    frmDbf().ToolbarDbf_ButtonClick(&frmDbf().ToolbarDbf->Buttons(QStringLiteral("statistiche")));
+    ASSERT_NE(frmStatisticheIfLoaded(), nullptr);
+    class frmStatistiche& s = frmStatistiche();
+    const grid::FlexGrid& g = *s.flxgrdStat;
+    const QString heading = g.TextMatrix(0, 1);
+    ASSERT_GT(heading.size(), 30) << heading.toStdString();
+    const double perPixel = 1440.0 / g.logicalDpiX();
+    const double needed = g.fontMetrics().horizontalAdvance(heading) * perPixel;
+    EXPECT_GE(g.ColWidth(1), needed);
+    // The window holds both columns whole.
+    EXPECT_GE(g.width() * perPixel, g.ColWidth(0) + g.ColWidth(1));
+    // Escape closes it, as any dialog, and gives the table window back.
+    QTest::keyClick(&s, Qt::Key_Escape);
+    pdvtest::processDeferredDeletes();
+    EXPECT_EQ(frmStatisticheIfLoaded(), nullptr);
+    EXPECT_TRUE(frmDbf().isEnabled());
 }

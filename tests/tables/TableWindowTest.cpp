@@ -1,6 +1,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
+#include <QToolTip>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -337,4 +341,178 @@ TEST_F(TableWindow, IsNeverLowerThan4000Twips) {
     w.resize(w.width(), app::TwipsToPixelsY(9000, &w));
     EXPECT_GT(w.grdDbf->geometry().top(), w.CoolBar1->geometry().top());
     EXPECT_LE(w.grdDbf->geometry().bottom(), w.StatusBar1->geometry().top());
+}
+
+TEST_F(TableWindow, OneCountOfSelectedRowsAfterMostraAndAfterKeys) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    // Read before the counter's timer could mend anything.
+    w.tmrDbf->stop();
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 6; ++row)
+        w.grdDbf->ClickRow(row, true);
+    ASSERT_EQ(panel1(), "6 record di 7904 selezionati.");
+    // "Mostra" reloads the rows: nothing is selected any more, and both counts say so.
+    w.ToolbarDbf_ButtonClick(&button("Mostra"));
+    EXPECT_EQ(w.grdDbf->SelCount(), 0);
+    EXPECT_EQ(panel1(), "0 record di 7904 selezionati.");
+    EXPECT_EQ(w.lblCountSel->text(), "0");
+
+    // Rows picked with the keyboard: Shift and the arrow keys widen the selection.
+    const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(2, 1));
+    QTest::mouseClick(w.grdDbf->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_EQ(panel1(), "1 record di 7904 selezionati.");
+    QTest::keyClick(w.grdDbf, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(w.grdDbf, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w.grdDbf->SelCount(), 3);
+    EXPECT_EQ(panel1(), "3 record di 7904 selezionati.");
+    EXPECT_EQ(w.lblCountSel->text(), "3");
+    QTest::keyClick(w.grdDbf, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(panel1(), "2 record di 7904 selezionati.");
+    EXPECT_EQ(w.lblCountSel->text(), "2");
+}
+
+TEST_F(TableWindow, TheChosenColumnIsHighlightedUntilAClickInTheBody) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    const int chosen = columnOf("POP2011");
+    const int other = columnOf("NOME_BIL");
+    w.grdDbf->scrollTo(w.grdDbf->model()->index(0, chosen));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.grdDbf->visualRect(w.grdDbf->model()->index(3, other)).isValid());
+    // A point of the cell's background, clear of its text.
+    const auto sfondo = [&w](int row, int column) {
+        const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(row, column));
+        const QImage image = w.grdDbf->viewport()->grab().toImage();
+        return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    };
+    const QColor base = w.grdDbf->palette().color(QPalette::Base);
+    const QColor highlight = w.grdDbf->palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_NE(base, highlight);
+    EXPECT_EQ(sfondo(3, chosen), base);
+
+    w.grdDbf->ClickHeader(chosen);
+    EXPECT_EQ(modTabelle::get().intColonnaSel, chosen);
+    for (const int row : {0, 3, 9})
+        EXPECT_EQ(sfondo(row, chosen), highlight) << row;
+    EXPECT_EQ(sfondo(3, other), base);
+    EXPECT_TRUE(w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+
+    // A sort keeps the column chosen, and shown.
+    w.ToolbarDbf->click("sortDec");
+    EXPECT_EQ(sfondo(3, chosen), highlight);
+
+    // A click in the body lets the column go.
+    const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(5, other));
+    QTest::mouseClick(w.grdDbf->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(modTabelle::get().intColonnaSel, -1);
+    EXPECT_EQ(sfondo(3, chosen), base);
+    EXPECT_FALSE(w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole)
+                     .value<QFont>()
+                     .bold());
+}
+
+TEST_F(TableWindow, ColumnsAreWideEnoughForTheirCaptionsAndNames) {
+    // The base table of the mountain communities: the widths the window gives its first six
+    // columns are the least they get; names and captions widen their columns.
+    loadLayers({"commont"}, "commont");
+    class frmDbf& w = openTable();
+    ASSERT_EQ(modTabelle::get().strTabellaCategoria, "combase");
+    grid::DataGrid& g = *w.grdDbf;
+    const double minimi[] = {4300, 1200, 1200, 1100, 1100, 2100};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GE(g.Columns(i).Width(), minimi[i] - 15) << i;
+    const int label = columnOf("LABEL");
+    ASSERT_GE(label, 0);
+    const int schermo = g.viewport()->width();
+    const QFontMetrics fm(g.font());
+    int nome = 0;
+    for (const QString& text : columnTexts("LABEL"))
+        nome = std::max(nome, fm.horizontalAdvance(text));
+    EXPECT_GE(g.columnWidth(label), std::min(nome, schermo - 10)) << g.columnWidth(label);
+    QFont bold = g.horizontalHeader()->font();
+    bold.setBold(true);
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+        if (!g.Columns(i).Visible())
+            continue;
+        SCOPED_TRACE(g.Columns(i).Caption().toStdString());
+        EXPECT_GE(g.columnWidth(i),
+                  std::min(QFontMetrics(bold).horizontalAdvance(g.Columns(i).Caption()),
+                           schermo - 10));
+    }
+    // Each category table is fitted as it comes.
+    w.cboCategorieFormDbf->setCurrentIndex(1);
+    w.cboCategorieFormDbf_Click();
+    EXPECT_GE(g.columnWidth(columnOf("LABEL")), std::min(nome, schermo - 10));
+}
+
+TEST_F(TableWindow, CutCaptionsAndTextsReadWholeInToolTips) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    grid::DataGrid& g = *w.grdDbf;
+    const int label = columnOf("LABEL");
+    // Every caption has its tool tip.
+    EXPECT_EQ(g.model()->headerData(label, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              g.Columns(label).Caption());
+    // A column narrower than its names: the cut name is read whole over the cell.
+    g.Columns(label).setWidth(500);
+    int row = 0;
+    for (int r = 1; r < 20; ++r) {
+        if (g.model()->index(r, label).data().toString().size() >
+            g.model()->index(row, label).data().toString().size())
+            row = r;
+    }
+    g.scrollTo(g.model()->index(row, label));
+    QCoreApplication::processEvents();
+    const QString name = g.model()->index(row, label).data().toString();
+    ASSERT_GT(g.fontMetrics().horizontalAdvance(name), g.columnWidth(label) + 10);
+    const QRect cell = g.visualRect(g.model()->index(row, label));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), g.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(g.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
+}
+
+TEST_F(TableWindow, ADisabledWindowKeepsShowingItsRows) {
+    // Behind a window it opened (the report preview, statistics, a chart) the table window is
+    // disabled: its cells still show their texts, plain or filtered.
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    const int label = columnOf("LABEL");
+    w.grdDbf->scrollTo(w.grdDbf->model()->index(0, label));
+    QCoreApplication::processEvents();
+    // How many points of a cell differ from the cell's background: its text.
+    const auto inchiostro = [&w, label](int row) {
+        const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(row, label));
+        const QImage image = w.grdDbf->viewport()->grab().toImage();
+        const QColor sfondo = image.pixelColor(cell.left() + 1, cell.top() + 1);
+        int n = 0;
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                n += image.pixelColor(x, y) != sfondo;
+        return n;
+    };
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered" : "plain");
+        if (filtered) {
+            w.grdDbf->setBackColor(kVerdeFiltro);
+            w.grdDbf->setForeColor(kBiancoFiltro);
+        }
+        w.setEnabled(true);
+        const int enabled = inchiostro(1);
+        ASSERT_GT(enabled, 20);
+        w.setEnabled(false);
+        EXPECT_GT(inchiostro(1), enabled / 2);
+        w.setEnabled(true);
+    }
 }

@@ -97,10 +97,14 @@ QString intoFile(const QString& raw) {
         path = QDir::fromNativeSeparators(m.captured(1).trimmed()) + '/' + m.captured(2).trimmed();
     } else {
         path = raw;
-        if ((path.startsWith('[') && path.endsWith(']')) ||
-            (path.startsWith('"') && path.endsWith('"')) ||
-            (path.startsWith('\'') && path.endsWith('\'')))
+        if (path.size() >= 2 && path.startsWith('[') && path.endsWith(']')) {
             path = path.mid(1, path.size() - 2);
+        } else if (path.size() >= 2 && ((path.startsWith('"') && path.endsWith('"')) ||
+                                        (path.startsWith('\'') && path.endsWith('\'')))) {
+            // A quote inside the path is written twice, as in any quoted name.
+            const QString quote(path.front());
+            path = path.mid(1, path.size() - 2).replace(quote + quote, quote);
+        }
         path = QDir::fromNativeSeparators(path.trimmed());
     }
     if (!endsWithDbf(path))

@@ -1,6 +1,9 @@
 #include "platform/grid/DataGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -114,6 +117,43 @@ private:
 class DelegatoGriglia : public QStyledItemDelegate {
 public:
     explicit DelegatoGriglia(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    // A text the cell cuts short shows whole in the tool tip; one that fits shows none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (!event || event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && TestoTagliato(text, option, view)) {
+            QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+    // True when `text` does not fit the cell `option` describes.
+    static bool TestoTagliato(const QString& text, const QStyleOptionViewItem& option,
+                              const QWidget* widget) {
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        return option.fontMetrics.horizontalAdvance(text) > option.rect.width() - 2 * margin;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A chosen column stands out from top to bottom in the selection's colours.
+        if (grid_->ColumnChosen(index.column())) {
+            const QPalette& p = grid_->palette();
+            option->backgroundBrush = p.brush(QPalette::Active, QPalette::Highlight);
+            option->palette.setBrush(QPalette::Text,
+                                     p.brush(QPalette::Active, QPalette::HighlightedText));
+        }
+    }
+
+public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -369,6 +409,15 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     return stored;
 }
 
+void RecordsetModel::setChosenColumns(int first, int last) {
+    if (first == chosenFirst_ && last == chosenLast_)
+        return;
+    chosenFirst_ = first;
+    chosenLast_ = first < 0 ? -1 : last;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 QString RecordsetModel::caption(int column) const {
     return column >= 0 && column < captions_.size() ? captions_[column] : QString();
 }
@@ -454,11 +503,22 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return {};
-    if (orientation == Qt::Horizontal)
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: // a caption the column cuts short reads whole
         return caption(section);
-    return {};
+    case Qt::FontRole:
+        if (ChosenColumn(section)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
 }
 
 // --- columns ----------------------------------------------------------------------------
@@ -551,6 +611,103 @@ double DataGridColumn::Left() const {
     return grid_->columnViewportPosition(index_) * grid_->twipsPerPixel();
 }
 
+double DataGridColumn::ContentWidth() const {
+    const RecordsetModel& model = *grid_->model_;
+    const data::Recordset* rs = model.recordset();
+    if (!rs || index_ >= rs->fieldCount())
+        return 0;
+    // The caption, in bold for a chosen column, beside the header's margins.
+    const QHeaderView* header = grid_->horizontalHeader();
+    QFont headerFont = header->font();
+    headerFont.setBold(true);
+    const int headerMargin =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    int pixels = QFontMetrics(headerFont).horizontalAdvance(model.caption(index_)) + headerMargin;
+
+    // The texts: of a text column the longest few by their number of characters (cheap to
+    // find, then measured); of a column of numbers, which are formatted for the screen, those
+    // of a sample of the rows with the smallest and the largest value.
+    const auto& rows = rs->rows();
+    const long n = long(rows.size());
+    const data::FieldType type = rs->field(index_).type;
+    const bool numbers = type == data::FieldType::Byte || type == data::FieldType::Integer ||
+                         type == data::FieldType::Long || type == data::FieldType::Single ||
+                         type == data::FieldType::Double || type == data::FieldType::Currency;
+    std::vector<long> candidates;
+    if (numbers) {
+        // The extremes hold the most digits before the separator; a spread of rows stands
+        // for the decimals. A number cut short all the same reads whole in its tool tip.
+        const long step = std::max(1L, n / 32);
+        long lowest = -1;
+        long highest = -1;
+        double lo = 0;
+        double hi = 0;
+        for (long r = 0; r < n; ++r) {
+            const QVariant& v = rows[size_t(r)].at(index_);
+            // Read in place: a table of thousands of rows is scanned at every opening.
+            double d = 0;
+            switch (v.typeId()) {
+            case QMetaType::Double:
+                d = *static_cast<const double*>(v.constData());
+                break;
+            case QMetaType::LongLong:
+                d = double(*static_cast<const qlonglong*>(v.constData()));
+                break;
+            case QMetaType::Int:
+                d = *static_cast<const int*>(v.constData());
+                break;
+            case QMetaType::UnknownType:
+                continue; // Null
+            default:
+                d = v.toDouble();
+                break;
+            }
+            if (lowest < 0 || d < lo) {
+                lowest = r;
+                lo = d;
+            }
+            if (highest < 0 || d > hi) {
+                highest = r;
+                hi = d;
+            }
+            if (r % step == 0)
+                candidates.push_back(r);
+        }
+        for (long r : {lowest, highest})
+            if (r >= 0)
+                candidates.push_back(r);
+    } else {
+        constexpr size_t kLongest = 5;
+        std::vector<std::pair<qsizetype, long>> longest; // (characters, row)
+        for (long r = 0; r < n; ++r) {
+            const QVariant& v = rows[size_t(r)].at(index_);
+            qsizetype len = 0;
+            if (v.typeId() == QMetaType::QString)
+                len = static_cast<const QString*>(v.constData())->size();
+            else if (v.isValid())
+                len = v.toString().size();
+            else
+                continue; // Null
+            if (longest.size() < kLongest || len > longest.back().first) {
+                longest.emplace_back(len, r);
+                std::sort(longest.begin(), longest.end(), std::greater<>());
+                if (longest.size() > kLongest)
+                    longest.pop_back();
+            }
+        }
+        for (const auto& l : longest)
+            candidates.push_back(l.second);
+    }
+    const QFontMetrics cells(grid_->font());
+    const int cellMargin =
+        2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 4;
+    for (long r : candidates) {
+        const QString text = model.data(model.index(int(r), index_)).toString();
+        pixels = std::max(pixels, cells.horizontalAdvance(text) + cellMargin);
+    }
+    return pixels * grid_->twipsPerPixel();
+}
+
 QVariant DataGridColumn::Value() const {
     const data::Recordset* rs = grid_->model_->recordset();
     const long row = grid_->Bookmark();
@@ -586,6 +743,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit HeadClick(section); });
     connect(this, &QTableView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+    // A click in the body picks rows: the chosen column is let go.
+    connect(this, &QTableView::pressed, this, [this](const QModelIndex&) { setSelStartCol(-1); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { emit RowColChange(); });
     setItemDelegate(new DelegatoGriglia(this));
@@ -681,6 +840,7 @@ void DataGrid::rebind() {
     syncing_ = true;
     model_->setRecordset(source_ ? source_->sharedRecordset() : nullptr);
     syncing_ = false;
+    const bool hadSelection = !selected_.empty();
     selected_.clear();
     columns_.clear();
     const int n = model_->columnCount();
@@ -706,9 +866,12 @@ void DataGrid::rebind() {
     if (sameFields)
         horizontalScrollBar()->setValue(scroll);
     selStartCol_ = selEndCol_ = -1;
+    showChosenColumns();
     // The first row becomes current without being selected: a selection is the user's.
     if (model_->rowCount() > 0)
         selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    if (hadSelection)
+        emit SelChange();
 }
 
 DataGridColumn& DataGrid::Columns(int index) {
@@ -737,6 +900,7 @@ void DataGrid::selectionChanged(const QItemSelection& selected, const QItemSelec
                 selected_.push_back(row);
         }
     }
+    emit SelChange();
 }
 
 void DataGrid::AddSelBookmark(long row) {
@@ -748,7 +912,10 @@ void DataGrid::AddSelBookmark(long row) {
 
 void DataGrid::ClearSelection() {
     selectionModel()->clearSelection();
-    selected_.clear();
+    if (!selected_.empty()) {
+        selected_.clear();
+        emit SelChange();
+    }
 }
 
 long DataGrid::Bookmark() const {
@@ -765,10 +932,21 @@ void DataGrid::setBookmark(long row) {
 
 void DataGrid::setSelStartCol(int column) {
     selStartCol_ = column;
+    if (selEndCol_ < 0 || column < 0)
+        selEndCol_ = column;
+    showChosenColumns();
 }
 
 void DataGrid::setSelEndCol(int column) {
     selEndCol_ = column;
+    if (selStartCol_ < 0 || column < 0)
+        selStartCol_ = column;
+    showChosenColumns();
+}
+
+void DataGrid::showChosenColumns() {
+    model_->setChosenColumns(selStartCol_, selEndCol_);
+    viewport()->update();
 }
 
 void DataGrid::setBackColor(int color) {
@@ -811,6 +989,7 @@ void DataGrid::ClickRow(long row, bool ctrl) {
     const auto flags = ctrl ? QItemSelectionModel::Toggle | QItemSelectionModel::Rows
                             : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     selectionModel()->setCurrentIndex(index, flags);
+    setSelStartCol(-1);
     emit MouseUp(1, ctrl ? 2 : 0, 0, 0);
     emit Click();
 }

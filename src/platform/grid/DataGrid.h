@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,6 +118,13 @@ public:
     // The bound grid decides which cells take edits and stores them.
     std::function<bool(int column)> editable;
     std::function<bool(int row, int column, const QVariant& value)> commit;
+    // The columns chosen with a header click (first and last, -1 for none): their headers
+    // stand in bold.
+    void setChosenColumns(int first, int last);
+    bool ChosenColumn(int column) const {
+        return chosenFirst_ >= 0 && column >= std::min(chosenFirst_, chosenLast_) &&
+               column <= std::max(chosenFirst_, chosenLast_);
+    }
     // Columns shown as yes/no (-1 "Yes", 0 "No") and their alignment (0 left, 1 right,
     // 2 centre, -1 by type).
     std::vector<bool> yesNo;
@@ -128,6 +136,8 @@ public:
 private:
     std::shared_ptr<data::Recordset> rs_;
     QStringList captions_;
+    int chosenFirst_ = -1;
+    int chosenLast_ = -1;
 };
 
 class DataGrid;
@@ -162,6 +172,9 @@ public:
     void setButton(bool button);
     // The left edge of the column in the grid, in twips.
     double Left() const;
+    // The width in twips that shows the whole caption and the longest text of the column
+    // (of a sample of the rows in a long table of numbers).
+    double ContentWidth() const;
     // The value and text of the column in the current row.
     QVariant Value() const;
     QString Text() const;
@@ -197,10 +210,13 @@ public:
     long Bookmark() const;
     void setBookmark(long row);
 
+    // The chosen columns, shown highlighted from top to bottom; -1 for none. A click in the
+    // body of the grid chooses no column.
     int SelStartCol() const { return selStartCol_; }
     int SelEndCol() const { return selEndCol_; }
     void setSelStartCol(int column);
     void setSelEndCol(int column);
+    bool ColumnChosen(int column) const { return model_->ChosenColumn(column); }
 
     // Colours as the program holds them (red in the low byte; system colours pass through).
     int BackColor() const { return backColor_; }
@@ -255,6 +271,8 @@ signals:
     // After an edited cell was stored.
     void AfterColUpdate(int ColIndex);
     void MouseUp(int Button, int Shift, double X, double Y);
+    // The selected rows changed, by mouse, keyboard, program or a refresh.
+    void SelChange();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -264,6 +282,7 @@ private:
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void applyColors();
+    void showChosenColumns();
     double twipsPerPixel() const;
 
     DataControl* source_ = nullptr;
