@@ -352,6 +352,10 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
                     win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
         return esito; // the transaction rolls back: nothing of the link is recorded
     }
+    esito.righe = result.records;
+    esito.corrispondenze = result.matched;
+    if (result.matched == 0 && p.nessunaCorrispondenza && !p.nessunaCorrispondenza(result.records))
+        return esito;
 
     passo("campijoin");
     const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));

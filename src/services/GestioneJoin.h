@@ -76,10 +76,15 @@ struct ParametriCollegamento {
     const std::vector<QVariantList>* righeStruttura = nullptr;
     // Runs just before the layer table is replaced (the layer leaves the map there).
     std::function<void()> primaDelloScambio;
+    // Asked, with the layer's row count, when no row of the layer found an outside row:
+    // false stops the join there, with nothing changed. Without it the join goes on.
+    std::function<bool(long righe)> nessunaCorrispondenza;
 };
 
 struct EsitoCollegamento {
     bool fatto = false; // the table was replaced and the link recorded
+    long righe = 0;          // rows of the layer table
+    long corrispondenze = 0; // of them, the rows that found their outside row
 };
 
 // Joins the included outside fields of the layer's STRUCTJOIN rows into the layer table (for
