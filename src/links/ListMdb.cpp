@@ -498,8 +498,8 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     cmb_SiNo->hide();
     // The rows are as tall as the list laid over their cell, which then covers no other row.
     dbg_Alias->verticalHeader()->setMinimumSectionSize(0);
-    dbg_Alias->verticalHeader()->setDefaultSectionSize(
-        std::max(y(255), cmb_SiNo->sizeHint().height()));
+    dbg_Alias->verticalHeader()->setDefaultSectionSize(std::max(
+        y(255), cmb_SiNo->sizeHint().height() + (dbg_Alias->showGrid() ? 1 : 0)));
 
     btnNote = new QPushButton(QStringLiteral("!"), this);
     btnNote->setObjectName(QStringLiteral("btnNote"));
