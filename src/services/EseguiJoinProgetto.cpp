@@ -289,9 +289,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     } else if (!isDbase) {
         copiaFonte();
     } else if (!QFileInfo::exists(sourceFile)) {
-        throw AppError(kPathFileAccess,
-                       QStringLiteral("Il file %1 non esiste.").arg(QDir::toNativeSeparators(
-                           sourceFile)));
+        copiaFonte(); // a missing source fails as its copy does
     }
 
     // The layer folder and its work tables.
