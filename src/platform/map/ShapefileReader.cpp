@@ -1,5 +1,6 @@
 #include "platform/map/ShapefileReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -44,10 +45,37 @@ private:
     QString message_;
 };
 
-AppError badFile(const QString& path, const QString& why) {
+// A companion file of the shapefile that is missing, in any letter case; empty when all are
+// there.
+QString missingCompanion(const QString& shp) {
+    const QFileInfo info(shp);
+    for (const char* ext : {"shx", "dbf"}) {
+        const QString name = info.completeBaseName() + '.' + QLatin1String(ext);
+        const QString path = info.dir().filePath(name);
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(path.toUpper()) &&
+            !QFileInfo::exists(info.dir().filePath(info.completeBaseName() + '.' +
+                                                   QString::fromLatin1(ext).toUpper())))
+            return name;
+    }
+    return {};
+}
+
+// The user reads what is wrong in Italian; GDAL's own words follow only as detail.
+AppError badFile(const QString& path, const QString& why, bool fromGdal) {
     QString text = QStringLiteral("Il file %1 non è uno shapefile valido").arg(path);
-    if (!why.isEmpty())
+    if (fromGdal) {
+        const QString missing = missingCompanion(path);
+        if (!QFileInfo::exists(path))
+            text = QStringLiteral("Il file %1 non esiste").arg(path);
+        else if (!missing.isEmpty())
+            text += QStringLiteral(": manca il file %1").arg(missing);
+        else
+            text += QStringLiteral(": il file è danneggiato");
+        if (!why.isEmpty())
+            text += QStringLiteral(" (dettaglio: %1)").arg(why);
+    } else if (!why.isEmpty()) {
         text += QStringLiteral(" (%1)").arg(why);
+    }
     return AppError(kBadFileFormat, text + '.');
 }
 
@@ -224,7 +252,7 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
         GDALDataset::Open(shp.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
     if (!ds || ds->GetLayerCount() < 1) {
         CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-        throw badFile(shp, quiet.message());
+        throw badFile(shp, quiet.message(), true);
     }
     OGRLayer* layer = ds->GetLayer(0);
 
@@ -244,7 +272,7 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
         break;
     default:
         CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-        throw badFile(shp, QStringLiteral("tipo di geometria non gestito"));
+        throw badFile(shp, QStringLiteral("tipo di geometria non gestito"), false);
     }
 
     OGRFeatureDefn* defn = layer->GetLayerDefn();
@@ -278,7 +306,8 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
             g->endShape();
     }
     if (quiet.failed() || (expected >= 0 && g->shapeCount() < expected))
-        throw badFile(shp, quiet.failed() ? quiet.message() : QStringLiteral("file troncato"));
+        throw quiet.failed() ? badFile(shp, quiet.message(), true)
+                             : badFile(shp, QStringLiteral("file troncato"), false);
     return g;
 }
 
