@@ -3,8 +3,13 @@
 // replaying that link as a project opens: every iteration does the whole work (copy of the
 // source, work table, join, backup, link rows and the swap; for the wizard also the layer
 // taken off the map before the swap and put back at its place after it).
+// BM_FineTabellaMostrata times what the user waits for after "Fine" in the running program:
+// the join, the layer back on the map, the legend rebuilt and the table window reopened on
+// the joined table with its first screen of rows drawn.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -12,6 +17,15 @@
 #include <sqlite3.h>
 
 #include "links/ListMdb.h"
+#include "platform/data/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/win/ScriptedDialogHost.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
+#include "services/IniTema.h"
+#include "services/ini.h"
+#include "support/ProgramFolder.h"
+#include "tables/frmDbf.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
@@ -182,6 +196,191 @@ void BM_EseguiJoinProgetto(benchmark::State& state) {
 }
 BENCHMARK(BM_EseguiJoinProgetto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// --- "Fine" in the program: from the click to the joined table shown ------------------------
+
+// The main window with the municipalities among other layers, the table window open on them.
+class MainWindow : public benchdata::MainWindow {
+public:
+    MainWindow() : benchdata::MainWindow(600, 600, 200, {}) {}
+};
+
+struct Program {
+    benchdata::ProgramFolder folder;
+    QTemporaryDir outside;
+    QByteArray pristine;
+    MainWindow* window = nullptr;
+    win::ScriptedDialogHost dialogs;
+    static constexpr int kPosition = 2;
+
+    Program() {
+        win::SetDialogHost(&dialogs);
+        // The settings file's fixed wait with its progress strip only makes the user wait,
+        // as the splash does: it is left out, the work around it is timed.
+        ImpostaAttesaJoinMs(0);
+        ModPendova& m = ModPendova::get();
+        m.strCodiceCategoria = "00";
+        {
+            auto db = data::Database::open(DatabaseAppoggio::Percorso(), QString(), true);
+            data::Recordset rs = db->openRecordset(
+                "Select Label,Alias,Tabella,Tematizza,Fieldjoin from STRUTTURE");
+            for (; !rs.eof(); rs.moveNext())
+                m.arrStrutture.push_back(
+                    {rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)});
+            m.bolStruttureCaricate = true;
+        }
+        const QString table = folder.path() + "/Italia/comuni.dbf";
+        QFile f(table);
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        pristine = f.readAll();
+        // The outside table: every municipality's code with a name, a population and a ratio.
+        QStringList codes;
+        {
+            auto db = data::Database::open(folder.path() + "/Italia", "dBase IV", true);
+            data::Recordset rs = db->openRecordset("SELECT PRO_COM FROM comuni");
+            for (; !rs.eof(); rs.moveNext())
+                codes << rs.text(0);
+        }
+        QFile txt(outside.path() + "/fonte.txt");
+        if (!txt.open(QIODevice::WriteOnly))
+            std::abort();
+        txt.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n");
+        for (int i = 0; i < codes.size(); ++i)
+            txt.write(QStringLiteral("\"%1\",\"Comune %2\",%3,\"%4,%5\"\r\n")
+                          .arg(codes[i])
+                          .arg(i)
+                          .arg(50 + (i * 131) % 90000)
+                          .arg(i % 100)
+                          .arg(i % 97)
+                          .toLatin1());
+        txt.close();
+        auto db = data::Database::open(outside.path(), "dBase IV");
+        db->execute("CREATE TABLE fonte (CODICE TEXT(6), DENOM TEXT(30), ABITANTI INTEGER, "
+                    "RAPPORTO DOUBLE)");
+        QString insert;
+        for (int i = 0; i < codes.size(); ++i)
+            insert += QStringLiteral("%1('%2', 'Comune %3', %4, %5.%6)")
+                          .arg(i ? "," : "")
+                          .arg(codes[i])
+                          .arg(i)
+                          .arg(50 + (i * 131) % 90000)
+                          .arg(i % 100)
+                          .arg(i % 97);
+        db->execute("INSERT INTO fonte VALUES " + insert);
+        window = new MainWindow;
+        window->show();
+    }
+
+    // The state the user is in when "Fine" is pressed: a plain layer table, its table window
+    // open, the wizard at step 3 with the codes paired.
+    ListMdb* toStepThree(const QString& file, QRadioButton* ListMdb::*option,
+                         const QString& outsideKey) {
+        const QString table = folder.path() + "/Italia/comuni.dbf";
+        QFile out(table);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(pristine) != pristine.size())
+            std::abort();
+        out.close();
+        QFile::remove(folder.path() + "/Italia/comuni.bak");
+        SvuotaTabelleJoin();
+        map::MapControl& map = *window->map;
+        while (map.Layers().Count() > 0)
+            map.Layers().Remove(0);
+        for (const char* name : {"province", "comuni", "fiumi", "laghi"}) {
+            auto layer = std::make_shared<map::LayerObj>();
+            layer->setFile(folder.path() + "/Italia/" + name + ".shp");
+            map.Layers().Add(layer);
+        }
+        window->legend->AttachMap(&map);
+        window->legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(),
+                                       QString(), AppPath());
+        window->legend->setEntryActive(kPosition, true);
+        Legenda::get().TemaAttivo = "comuni";
+        ini::get().strTabella = "comuni";
+        ini::get().strPathDbf = folder.path() + "/Italia";
+        ScriviIniTema("comuni", false);
+        class frmDbf& table_window = frmDbf();
+        table_window.show();
+        auto* w = new ListMdb(&table_window);
+        w->Form_Load();
+        w->show();
+        (w->*option)->setChecked(true);
+        dialogs.answerFile(outside.path() + '/' + file);
+        w->cmd_avanti_Click();
+        w->cmd_avanti_Click();
+        if (w->bytPasso != 3)
+            return nullptr;
+        w->Combo_Ext->setCurrentIndex(w->Combo_Ext->findText(outsideKey));
+        w->cboJoin->setCurrentIndex(w->cboJoin->findText(QString::fromUtf8(
+            "Codice ISTAT del comune")));
+        if (w->Combo_Ext->currentText() != outsideKey || w->cboJoin->currentIndex() < 0)
+            return nullptr;
+        QCoreApplication::processEvents();
+        return w;
+    }
+};
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*option,
+          const char* outsideKey) {
+    static Program program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListMdb* w = program.toStepThree(file, option, outsideKey);
+        if (!w) {
+            state.SkipWithError("the wizard did not reach step 3");
+            break;
+        }
+        state.ResumeTiming();
+        w->Command4_Click();
+        class frmDbf* shown = frmDbfIfLoaded();
+        if (shown)
+            shown->grdDbf->viewport()->repaint();
+        program.window->legend->repaint();
+        state.PauseTiming();
+        // The joined table in the window, every municipality with its outside row.
+        const data::Recordset* rs = shown ? shown->dataDbf->Recordset() : nullptr;
+        long matched = 0;
+        if (rs) {
+            const auto& rows = rs->rows();
+            int denom = -1;
+            for (int c = 0; c < rs->fieldCount(); ++c)
+                if (rs->field(c).name == "DENOM")
+                    denom = c;
+            for (const auto& row : rows)
+                matched += denom >= 0 && !row.at(denom).isNull();
+        }
+        map::MapControl& map = *program.window->map;
+        if (!shown || !shown->isVisible() || !rs || rs->recordCount() != kRows ||
+            matched != kRows || !EsisteJoin("comuni") || map.Layers().Count() != 4 ||
+            map.Layers(Program::kPosition).Name().toLower() != "comuni" ||
+            program.window->legend->ActiveEntry() != Program::kPosition ||
+            program.dialogs.calls().size() != 1) {
+            state.SkipWithError("Fine did not show the joined table");
+            break;
+        }
+        program.dialogs.reset();
+        Unload_frmDbf();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_FineTabellaMostrataDbase(benchmark::State& state) {
+    fine(state, "fonte.dbf", &ListMdb::rb_Dbase_3, "CODICE");
+}
+BENCHMARK(BM_FineTabellaMostrataDbase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FineTabellaMostrataTesto(benchmark::State& state) {
+    fine(state, "fonte.txt", &ListMdb::rb_Text, "CODICE");
+}
+BENCHMARK(BM_FineTabellaMostrataTesto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,9 +390,13 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_CollegaFonteDbase", 20, "wizard join of a dBase source, 7,904 rows"},
-         {"BM_CollegaFonteTesto", 20, "wizard join of a text source, 7,904 rows"},
-         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"}});
+        {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows"},
+         {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
+         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
+         {"BM_FineTabellaMostrataDbase", 30,
+          "Fine to the joined table shown, dBase source, 7,904 rows"},
+         {"BM_FineTabellaMostrataTesto", 30,
+          "Fine to the joined table shown, text source, 7,904 rows"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,12 +21,16 @@
 #include <memory>
 
 #include "app/Twips.h"
+#include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfHeader.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Cp1252.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -60,6 +66,21 @@ const QString kIlleggibile =
                    "supportato.");
 const QString kNomeNonAmmesso = QStringLiteral(
     "Il nome del file contiene caratteri non ammessi. Rinominare il file e riprovare.");
+
+// A text source without a header line: nothing but blanks, line ends and a byte-order mark.
+constexpr long kFonteVuota = 3274;
+
+bool TestoVuoto(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false; // the engine says why it cannot be read
+    if (f.size() > 64 * 1024)
+        return false;
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return bytes.trimmed().isEmpty();
+}
 
 bool contieneUno(const QString& name, const QString& chars) {
     for (const QChar c : chars)
@@ -158,7 +179,35 @@ std::vector<RigaCampo> RigheCampi(const QList<data::FieldDef>& fields, bool acce
     return rows;
 }
 
+namespace {
+void ScriviRighe(const std::vector<RigaCampo>& rows, const OrigineCampi& o);
+}
+
 void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& o) {
+    try {
+        ScriviRighe(rows, o);
+    } catch (const AppError& e) {
+        throw ErroreAppoggio(e);
+    } catch (const std::exception& e) {
+        throw ErroreAppoggio(AppError(0, QString::fromUtf8(e.what())));
+    }
+}
+
+ErroreAppoggio::ErroreAppoggio(const AppError& e)
+    : AppError(e.number(),
+               QStringLiteral("Impossibile registrare i campi della fonte nel database di "
+                              "supporto %1%2\r\n\r\nDettaglio: %3")
+                   .arg(QDir::toNativeSeparators(DatabaseAppoggio::Percorso()),
+                        e.description().contains(QLatin1String("disk is full"),
+                                                 Qt::CaseInsensitive) ||
+                                e.description().contains(QLatin1String("No space left"),
+                                                         Qt::CaseInsensitive)
+                            ? QStringLiteral(": il disco è pieno.")
+                            : QStringLiteral("."),
+                        e.description())) {}
+
+namespace {
+void ScriviRighe(const std::vector<RigaCampo>& rows, const OrigineCampi& o) {
     auto db = DatabaseAppoggio::Apri();
     DatabaseAppoggio::Transazione t(*db);
     db->execute(QStringLiteral("DELETE FROM STRUCTJOIN"));
@@ -172,8 +221,14 @@ void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& o)
     t.Commit();
     db->close();
 }
+} // namespace
 
-QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias) {
+QString NomeNelLavoro(const RigaCampo& row) {
+    return (row.conflitto && row.alias == row.nome ? row.nomeConflitto : row.alias).left(10);
+}
+
+QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias,
+                     const QStringList& campiTema) {
     if (alias.isEmpty())
         return QStringLiteral("L'alias del campo ") + rows[size_t(row)].nome +
                QStringLiteral(" è vuoto.");
@@ -192,14 +247,85 @@ QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString&
         if (int(i) != row && rows[i].nome.compare(alias, Qt::CaseInsensitive) == 0)
             return alias.toUpper() + QStringLiteral(" è gia presente come nome campo.\r\n"
                                                     "L'alias deve essere univoco.");
+    // The joined table holds the layer's fields beside the outside ones: a name twice would
+    // stop the join at "Fine".
+    RigaCampo proposta = rows[size_t(row)];
+    proposta.alias = alias;
+    if (campiTema.contains(NomeNelLavoro(proposta), Qt::CaseInsensitive))
+        return alias.toUpper() +
+               QStringLiteral(" è gia presente come nome campo del tema.\r\n"
+                              "L'alias deve essere diverso dai campi del tema.");
     return {};
 }
 
-QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows) {
+QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows, const QStringList& campiTema) {
     QStringList out;
-    for (const RigaCampo& r : rows)
-        if (r.conflitto && r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() && r.alias == r.nome)
+    for (const RigaCampo& r : rows) {
+        const bool marcato = r.conflitto &&
+                             r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() &&
+                             r.alias == r.nome;
+        if (marcato || (r.incluso && campiTema.contains(NomeNelLavoro(r), Qt::CaseInsensitive)))
             out << r.alias;
+    }
+    return out;
+}
+
+QString NonRegistrabile(const QStringList& texts) {
+    for (const QString& t : texts)
+        if (!win::IsCp1252Encodable(t))
+            return t;
+    return {};
+}
+
+bool Rappresentabile(const QString& text, const QString& encoding) {
+    switch (data::CodePageOf(encoding)) {
+    case data::CodePage::Utf8:
+        return true;
+    case data::CodePage::Windows1252:
+        return win::IsCp1252Encodable(text);
+    case data::CodePage::Latin1:
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    case data::CodePage::Other:
+        break;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    std::string bytes;
+    data::EncodeFromUtf8(data::CodePage::Other, utf8.constData(), int(utf8.size()), bytes);
+    return data::DecodeText(QByteArray::fromStdString(bytes), encoding) == text;
+}
+
+QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,
+                                            const QString& tabellaAccess,
+                                            const std::vector<RigaCampo>& rows,
+                                            const QString& encoding) {
+    QList<ValoriPersi> out;
+    if (data::CodePageOf(encoding) == data::CodePage::Utf8)
+        return out;
+    QStringList columns;
+    for (const RigaCampo& r : rows)
+        if (r.incluso && r.tipo == 10) {
+            columns << data::quoteIdentifier(r.nome);
+            out.append({r.nome, 0});
+        }
+    if (columns.isEmpty())
+        return {};
+    std::unique_ptr<data::Database> db;
+    QString table;
+    if (tipoFonte == kAccess) {
+        db = data::Database::open(file, kAccess, true);
+        table = tabellaAccess;
+    } else {
+        const QFileInfo info(file);
+        db = data::Database::open(info.path(), tipoFonte, true);
+        table = tipoFonte == kText ? info.fileName() : info.completeBaseName();
+    }
+    const data::Recordset rs = db->openRecordset(QStringLiteral("SELECT ") + columns.join(',') +
+                                                 QStringLiteral(" FROM [") + table + ']');
+    for (const QVariantList& row : rs.rows())
+        for (int c = 0; c < out.size() && c < row.size(); ++c)
+            if (!row[c].isNull() && !Rappresentabile(row[c].toString(), encoding))
+                ++out[c].valori;
+    out.removeIf([](const ValoriPersi& v) { return v.valori == 0; });
     return out;
 }
 
@@ -210,6 +336,10 @@ QList<data::FieldDef> CampiFonte(const QString& tipoFonte, const QString& file,
         return db->tableDef(tabellaAccess);
     }
     const QFileInfo info(file);
+    if (tipoFonte == kText && TestoVuoto(file))
+        throw AppError(kFonteVuota, QStringLiteral("Il file %1 è vuoto: non contiene campi da "
+                                                   "collegare.")
+                                        .arg(info.fileName()));
     if (tipoFonte == kDbase) {
         // A memo file beside the table: its memo fields cannot be brought along.
         const QDir dir(info.path());
@@ -366,6 +496,10 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     cmb_SiNo = new QComboBox(dbg_Alias->viewport());
     cmb_SiNo->addItems({QStringLiteral("Sì"), QStringLiteral("No")});
     cmb_SiNo->hide();
+    // The rows are as tall as the list laid over their cell, which then covers no other row.
+    dbg_Alias->verticalHeader()->setMinimumSectionSize(0);
+    dbg_Alias->verticalHeader()->setDefaultSectionSize(std::max(
+        y(255), cmb_SiNo->sizeHint().height() + (dbg_Alias->showGrid() ? 1 : 0)));
 
     btnNote = new QPushButton(QStringLiteral("!"), this);
     btnNote->setObjectName(QStringLiteral("btnNote"));
@@ -469,6 +603,41 @@ void ListMdb::MostraPasso1() {
     cmd_avanti->setEnabled(true);
 }
 
+QString ListMdb::TabellaBase() const {
+    // The mountain-community layers join into the base table of their folder.
+    const QString t = ini::get().strTabella;
+    const QString upper = t.toUpper();
+    return upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
+               ? QStringLiteral("combase")
+               : t;
+}
+
+bool ListMdb::ConfermaCodifica() {
+    const QString base =
+        ResolvePathNoCase(ini::get().strPathDbf + '/' + TabellaBase() + QStringLiteral(".dbf"));
+    const QString encoding = data::DbfEncoding(base);
+    const win::HourglassPointer hourglass;
+    const QList<ValoriPersi> persi = ValoriNonRappresentabili(
+        tipoFonte_, tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_ + '/' + fileFonte_,
+        cmb_ListMdb->currentText(), righe, encoding);
+    if (persi.isEmpty())
+        return true;
+    QString elenco;
+    for (const ValoriPersi& v : persi)
+        elenco += QStringLiteral("\r\n    %1: %2 %3")
+                      .arg(v.campo)
+                      .arg(v.valori)
+                      .arg(v.valori == 1 ? QStringLiteral("valore") : QStringLiteral("valori"));
+    win::SetDefaultPointer();
+    return win::MsgBox(QStringLiteral("La tabella del tema %1 usa la codifica %2, che non può "
+                                      "contenere tutti i caratteri di questi campi:%3\r\n"
+                                      "Nei valori indicati i caratteri mancanti diventeranno "
+                                      "\"?\". Continuare?")
+                           .arg(TabellaBase().toUpper(), encoding, elenco),
+                       win::mb::YesNo | win::mb::Exclamation | win::mb::DefaultButton2,
+                       QStringLiteral("Pendova")) == win::MsgBoxResult::Yes;
+}
+
 QString ListMdb::TipoScelto() const {
     if (rb_MsAccess->isChecked())
         return kAccess;
@@ -503,6 +672,20 @@ void ListMdb::ScegliFileEsterno() {
     strPercorsoScelto = r.fileName;
     if (tipoFonte_ != kAccess && NomeFileNonAmmesso(info.fileName())) {
         win::MsgBox(kNomeNonAmmesso, win::mb::Critical);
+        bolSceltaAnnullata = true;
+        return;
+    }
+    // The link is saved in the layer's settings file and in the project, both Windows-1252:
+    // a path they cannot hold would be lost there, and the link with it at the next opening.
+    const QString stored = QDir::toNativeSeparators(r.fileName);
+    if (!NonRegistrabile({stored}).isEmpty()) {
+        win::MsgBox(QStringLiteral("Il percorso della fonte contiene caratteri che il progetto e "
+                                   "il file delle impostazioni del tema non possono registrare:"
+                                   "\r\n%1\r\nIl collegamento non potrebbe essere ripristinato "
+                                   "alla riapertura. Spostare o rinominare la fonte con "
+                                   "caratteri dell'alfabeto latino e riprovare.")
+                        .arg(stored),
+                    win::mb::Critical, QStringLiteral("Pendova"));
         bolSceltaAnnullata = true;
         return;
     }
@@ -561,9 +744,14 @@ void ListMdb::MostraPasso2() {
             win::MsgBox(kNoAlfa, win::mb::Critical, QStringLiteral("Pendova"));
             bolChiudiWizard = true;
         }
+    } catch (const ErroreAppoggio& e) {
+        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+        bolTornaAlPasso1 = true;
     } catch (const AppError& e) {
         if (e.number() == 3166) {
             win::MsgBox(kIlleggibile, win::mb::Information, QStringLiteral("Pendova"));
+        } else if (e.number() == kFonteVuota) {
+            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
         } else {
             win::MsgBox(QStringLiteral("Formato dati non previsto.\r\n") + e.description(),
                         win::mb::Critical);
@@ -576,6 +764,12 @@ void ListMdb::RiempiCampi(const QList<data::FieldDef>& fields, bool access, cons
                           const QString& file) {
     ini& in = ini::get();
     righe = RigheCampi(fields, access, leggiStrutture(), in.strTabella, access);
+    campiTema.clear();
+    {
+        auto layer = data::Database::open(in.strPathDbf, QStringLiteral("DBASE IV"), true);
+        for (const data::FieldDef& f : layer->tableDef(TabellaBase()))
+            campiTema << f.name;
+    }
     for (const RigaCampo& r : righe)
         bolConflittiTrovati = bolConflittiTrovati || r.conflitto;
     ScriviStructJoin(righe, {mostrata(path), file, tipoFonte_, in.strPathDbf, in.strTabella});
@@ -642,7 +836,7 @@ bool ListMdb::dbg_Alias_BeforeColUpdate(long row, int column, const QVariant& nu
         return true;
     const QString alias = nuovo.toString();
     const win::HourglassPointer hourglass;
-    const QString refusal = RifiutoAlias(righe, int(row), alias);
+    const QString refusal = RifiutoAlias(righe, int(row), alias, campiTema);
     if (refusal.isEmpty())
         return true;
     // The row that holds the alias already is pointed out.
@@ -665,7 +859,7 @@ int ListMdb::dbg_Alias_KeyPress(int column, int keyAscii, const QString& testo) 
 
 void ListMdb::AggiornaNote() {
     // The conflict list is offered while a conflict is unresolved.
-    btnNote->setVisible(bytPasso == 2 && !ConflittiIrrisolti(righe).isEmpty());
+    btnNote->setVisible(bytPasso == 2 && !ConflittiIrrisolti(righe, campiTema).isEmpty());
 }
 
 void ListMdb::PosizionaSiNo() {
@@ -677,8 +871,7 @@ void ListMdb::PosizionaSiNo() {
         return;
     }
     const QRect cell = dbg_Alias->visualRect(dbg_Alias->model()->index(int(row), 0));
-    cmb_SiNo->setGeometry(cell.left(), cell.top(), dbg_Alias->columnWidth(0),
-                          std::max(cell.height(), cmb_SiNo->sizeHint().height()));
+    cmb_SiNo->setGeometry(cell.left(), cell.top(), dbg_Alias->columnWidth(0), cell.height());
     cmb_SiNo->setCurrentIndex(dbg_Alias->Columns(0).Value().toLongLong() == -1 ? 0 : 1);
     cmb_SiNo->raise();
     cmb_SiNo->show();
@@ -753,7 +946,7 @@ bool ListMdb::VerifyConflitti() {
 }
 
 void ListMdb::btnNote_Click() {
-    JoinConflitti dialog(ConflittiIrrisolti(righe), this);
+    JoinConflitti dialog(ConflittiIrrisolti(righe, campiTema), this);
     dialog.exec();
 }
 
@@ -813,7 +1006,7 @@ void ListMdb::cmb_ListMdb_Click() {
         btnNote->hide();
         return;
     }
-    if (NomeTabellaNonAmmesso(table)) {
+    if (NomeTabellaNonAmmesso(table) || !NonRegistrabile({table}).isEmpty()) {
         win::MsgBox(kNomeNonAmmesso, win::mb::Critical);
         bolSceltaAnnullata = true;
         cmd_avanti->setEnabled(false);
@@ -869,9 +1062,22 @@ void ListMdb::cmd_avanti_Click() {
         LeggiGriglia();
         // Every alias is checked again: one may have come in some other way.
         for (int i = 0; i < int(righe.size()); ++i) {
-            const QString refusal = RifiutoAlias(righe, i, righe[size_t(i)].alias);
+            const RigaCampo& r = righe[size_t(i)];
+            const QString refusal = RifiutoAlias(righe, i, r.alias, r.incluso ? campiTema
+                                                                             : QStringList());
             if (!refusal.isEmpty()) {
                 win::MsgBox(refusal, win::mb::Critical, QStringLiteral("Pendova"));
+                return;
+            }
+            // The field's own name goes into the settings file and the project with the link.
+            if (r.incluso && !NonRegistrabile({r.nome}).isEmpty()) {
+                win::MsgBox(QStringLiteral("Il nome del campo %1 contiene caratteri che il "
+                                           "progetto e il file delle impostazioni del tema non "
+                                           "possono registrare: il collegamento non potrebbe "
+                                           "essere ripristinato alla riapertura.\r\nEscludere "
+                                           "il campo dal collegamento.")
+                                .arg(r.nome),
+                            win::mb::Critical, QStringLiteral("Pendova"));
                 return;
             }
         }
@@ -891,6 +1097,8 @@ void ListMdb::cmd_avanti_Click() {
             win::MsgBox(QStringLiteral("Selezionare una tabella."), win::mb::Information);
             return;
         }
+        if (!ConfermaCodifica())
+            return;
         ini& in = ini::get();
         ScriviStructJoin(righe, {mostrata(tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_),
                                  tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : fileFonte_,
@@ -1054,6 +1262,22 @@ bool ListMdb::Execute_Join() {
     p.NOMEDB = tipoFonte_ == kAccess ? QFileInfo(strAccessFile).fileName() : strNomeDbFonte;
     p.NOMETABELLA = tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : strNomeDbFonte;
 
+    // A key that meets no row would add only empty columns: the user decides.
+    p.nessunaCorrispondenza = [&](long righe) {
+        win::SetDefaultPointer();
+        const bool avanti =
+            win::MsgBox(QStringLiteral("Nessuna delle %1 righe del tema ha trovato una riga "
+                                       "della tabella esterna con %2 uguale a %3: i campi "
+                                       "collegati resterebbero vuoti.\r\nEseguire comunque il "
+                                       "collegamento?")
+                            .arg(righe)
+                            .arg(p.campoEsterno, cboJoin->currentText()),
+                        win::mb::YesNo | win::mb::Question | win::mb::DefaultButton2,
+                        QStringLiteral("Pendova")) == win::MsgBoxResult::Yes;
+        win::SetHourglass();
+        return avanti;
+    };
+
     // Where the layer lies on the map, and whether it shows.
     int position = -1;
     bool visible = true;
@@ -1070,8 +1294,12 @@ bool ListMdb::Execute_Join() {
     in.intIndiceTema = p.indiceTema;
     bool removed = false;
     bool tableClosed = false;
+    // The layer as it was drawn: a join that fails puts this very layer back, renderer,
+    // symbol and labels included.
+    std::shared_ptr<map::LayerObj> kept;
     p.primaDelloScambio = [&] {
         if (w && position >= 0) {
+            kept = w->MapMain().Layers().at(position);
             w->MapMain().Layers().Remove(position);
             removed = true;
         }
@@ -1082,9 +1310,16 @@ bool ListMdb::Execute_Join() {
     };
 
     // The layer comes back at its place and the table window reopens, whatever happened.
-    auto rimetti = [&] {
+    auto rimetti = [&](bool joined) {
         if (removed) {
-            RipristinaTema(T, position, in.strPathDbf, visible);
+            if (joined) {
+                RipristinaTema(T, position, in.strPathDbf, visible);
+            } else {
+                map::MapControl& map = w->MapMain();
+                map.Layers().Add(kept);
+                map.Layers().MoveTo(0, std::min(position, map.Layers().Count() - 1));
+                map.Refresh();
+            }
             legend::LegendControl& legend = w->MapLegend1();
             legend.RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
                                   AppPath());
@@ -1102,7 +1337,7 @@ bool ListMdb::Execute_Join() {
     } catch (const AppError& e) {
         modVisData::get().wsPrincipale.databases.clear();
         modVisData::get().wsEsterno.databases.clear();
-        rimetti();
+        rimetti(false);
         // Nothing of the layer changed; the message says what stopped the join.
         switch (e.number()) {
         case 3166:
@@ -1131,7 +1366,7 @@ bool ListMdb::Execute_Join() {
     } catch (const std::exception& e) {
         modVisData::get().wsPrincipale.databases.clear();
         modVisData::get().wsEsterno.databases.clear();
-        rimetti();
+        rimetti(false);
         // A failure of the system rather than of the engine is still a failed join.
         win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito.\r\n") +
                         QString::fromUtf8(e.what()),
@@ -1140,12 +1375,12 @@ bool ListMdb::Execute_Join() {
     } catch (...) {
         modVisData::get().wsPrincipale.databases.clear();
         modVisData::get().wsEsterno.databases.clear();
-        rimetti();
+        rimetti(false);
         throw;
     }
     modVisData::get().wsPrincipale.databases.clear();
     modVisData::get().wsEsterno.databases.clear();
-    rimetti();
+    rimetti(esito.fatto);
     if (!esito.fatto)
         return false;
 
@@ -1220,6 +1455,17 @@ void ListMdb::Unload() {
 void ListMdb::closeEvent(QCloseEvent* event) {
     event->accept();
     Unload();
+}
+
+void ListMdb::keyPressEvent(QKeyEvent* event) {
+    // An open cell editor or list takes its own Escape first; what reaches the window
+    // cancels it, as "Annulla" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        guard([this] { cmd_Annulla_Click(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace pdv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/data/Recordset.h"
+#include "platform/win/AppError.h"
 
 class QComboBox;
 class QFrame;
@@ -68,15 +69,50 @@ std::vector<RigaCampo> RigheCampi(const QList<data::FieldDef>& fields, bool acce
 struct OrigineCampi {
     QString path, file, tipoFonte, collegatoAPath, collegatoAFile;
 };
-// Replaces the STRUCTJOIN rows with `rows`, every value bound.
+// A failed write of the field table: the message names the support database and what
+// failed, with the engine's own text only as detail.
+class ErroreAppoggio : public AppError {
+public:
+    explicit ErroreAppoggio(const AppError& e);
+};
+
+// Replaces the STRUCTJOIN rows with `rows`, every value bound. Throws ErroreAppoggio.
 void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& origine);
 
 // The refusal of alias `alias` for row `row`, empty when it is accepted: 1 to 10 of A-Z,
-// a-z, 0-9 and "_", no other row's alias and no other row's field name (case ignored).
-QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias);
+// a-z, 0-9 and "_", no other row's alias, no other row's field name and no field of the
+// layer table `campiTema` (case ignored; the row's own name, which the join renames, aside).
+QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias,
+                     const QStringList& campiTema = {});
 
-// The aliases of the fields whose name conflict is unresolved, in row order.
-QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows);
+// The name a row's field takes in the work table and the joined table: its conflict name
+// while it keeps its own name as alias, its alias otherwise; at most 10 characters.
+QString NomeNelLavoro(const RigaCampo& row);
+
+// The aliases of the fields whose name conflict is unresolved, in row order: a marked
+// conflict that keeps the field's own name, or a name in the work table that a field of the
+// layer table `campiTema` already has (case ignored).
+QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows,
+                               const QStringList& campiTema = {});
+
+// The first text of `texts` that settings and project files (Windows-1252) cannot hold,
+// empty when all of them can.
+QString NonRegistrabile(const QStringList& texts);
+
+// True when `text` survives being written in code page `encoding` ("CP1252", "UTF-8", ...).
+bool Rappresentabile(const QString& text, const QString& encoding);
+
+// Values of an included text field that the layer table's code page cannot hold.
+struct ValoriPersi {
+    QString campo;
+    int valori = 0;
+};
+// For each included text field of the source (rows `rows`), how many of its values the
+// code page `encoding` cannot hold; fields without such values are left out.
+QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,
+                                            const QString& tabellaAccess,
+                                            const std::vector<RigaCampo>& rows,
+                                            const QString& encoding);
 
 // The fields of a dBase or text file or of an Access table, as the wizard reads them. Throws
 // AppError 3166 for a dBase file with a memo file beside it.
@@ -146,6 +182,8 @@ public:
     QString strPercorsoScelto;
     QString strAccessFile; // the Access file whose tables are listed
     std::vector<links::RigaCampo> righe;
+    // The fields of the layer table the join writes into (the names an alias may not take).
+    QStringList campiTema;
 
     // --- procedures ------------------------------------------------------------------------
     void Form_Load();
@@ -180,6 +218,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape that no control of the wizard took: "Annulla", the wizard's cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void MostraPasso1();
@@ -202,6 +242,8 @@ private:
     void ScriviFrase();
     void PosizionaSiNo();
     QString TipoScelto() const;
+    QString TabellaBase() const;
+    bool ConfermaCodifica();
     template <typename F> void guard(F&& handler);
 
     QString tipoFonte_;

@@ -285,4 +285,63 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     return result;
 }
 
+bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QString>>& fields,
+                      const QString& outputPath) {
+    const data::DbfFile source(sourcePath);
+    const data::DbfHeader& sh = source.header();
+    QList<data::DbfField> out;
+    QList<int> columns;
+    QSet<QString> names;
+    for (const auto& [from, to] : fields) {
+        int column = -1;
+        for (int i = 0; i < sh.fields.size(); ++i)
+            if (sh.fields[i].name.compare(from, Qt::CaseInsensitive) == 0) {
+                column = i;
+                break;
+            }
+        if (column < 0 || !QByteArrayView("CNFDL").contains(sh.fields[column].type))
+            return false;
+        data::DbfField f = sh.fields[column];
+        f.name = to.left(10);
+        if (f.name.isEmpty() || names.contains(f.name.toCaseFolded()))
+            return false;
+        names.insert(f.name.toCaseFolded());
+        out << f;
+        columns << column;
+    }
+    if (out.isEmpty())
+        return false;
+
+    quint32 kept = 0;
+    for (quint32 r = 0; r < sh.records; ++r)
+        kept += !data::DbfFile::deleted(source.record(r));
+    data::CheckDbfWritable(outputPath);
+    const QByteArray header = data::DbfHeaderBytes(out, kept, source.encoding(), outputPath);
+    int length = 1;
+    for (const data::DbfField& f : out)
+        length += f.width;
+    data::DbfFileWriter writer(outputPath, header, source.encoding(), true);
+    const quint32 perChunk = quint32(qMax(1, (256 * 1024) / length));
+    QByteArray chunk(qsizetype(perChunk) * length, Qt::Uninitialized);
+    quint32 r = 0;
+    while (r < sh.records) {
+        char* at = chunk.data();
+        quint32 inChunk = 0;
+        for (; r < sh.records && inChunk < perChunk; ++r) {
+            const char* record = source.record(r);
+            if (data::DbfFile::deleted(record))
+                continue;
+            *at++ = ' ';
+            for (int i = 0; i < columns.size(); ++i) {
+                std::memcpy(at, record + source.offset(columns[i]), size_t(out[i].width));
+                at += out[i].width;
+            }
+            ++inChunk;
+        }
+        writer.write(chunk.constData(), at - chunk.constData());
+    }
+    writer.commit();
+    return true;
+}
+
 } // namespace pdv::links

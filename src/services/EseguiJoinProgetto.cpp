@@ -245,10 +245,12 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
             QFile::remove(QFileInfo(path).path() + QStringLiteral("/Copia.cpg"));
         }
     } rimuoviCopia;
-    if (!isAccess) {
+    const QString sourceFile = isAccess ? QString() : ResolvePathNoCase(p.fileFonte);
+    // A dBase source is read once, where it lies, straight into the work table; it is copied
+    // into the layer folder only when the engine must make the work table.
+    const auto copiaFonte = [&] {
         const QString copy = isDbase ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
         const QString target = p.cartellaTema + '/' + copy;
-        const QString sourceFile = ResolvePathNoCase(p.fileFonte);
         // A source that is itself the copy's file is read where it lies and never removed.
         const bool inPlace = QFileInfo(sourceFile).exists() &&
                              QFileInfo(sourceFile).canonicalFilePath() ==
@@ -279,10 +281,15 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         const QString s =
             inPlace ? QFileInfo(sourceFile).completeBaseName() : copy.left(copy.size() - 4);
         driverTable = isDbase ? s : s + QStringLiteral("#txt");
-    } else {
+    };
+    if (isAccess) {
         access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);
         access->setWorkFiles(true);
         driverTable = p.tabellaAccess;
+    } else if (!isDbase) {
+        copiaFonte();
+    } else if (!QFileInfo::exists(sourceFile)) {
+        copiaFonte(); // a missing source fails as its copy does
     }
 
     // The layer folder and its work tables.
@@ -309,14 +316,20 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         for (const QVariantList& row : *p.righeStruttura)
             support->execute(QString::fromLatin1(kStructJoinInsert), row);
     QString linkName = p.campoEsterno;
-    const QString select = CreaSelectJoin(*support, p.campoEsterno, linkName, p.tema);
+    const QList<QPair<QString, QString>> campi =
+        CampiSelectJoin(*support, p.campoEsterno, linkName, p.tema);
+    const QString select = ListaSelectJoin(campi);
 
     // The outside fields into the work table joinmdb, each under its name in the select list.
     passo("joinmdb");
     if (isAccess) {
         access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
                         QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
+    } else if (isDbase && links::ProjectDbfFields(sourceFile, campi,
+                                                  folder + QStringLiteral("/joinmdb.dbf"))) {
+        ini::get().strFileFonte = QStringLiteral("Copia.dbf");
     } else if (isDbase) {
+        copiaFonte();
         // The work table joinmdb is made and read again within this join; the folder's
         // database stays open for the layer's tables, which are written as ever.
         struct LavoroSoltanto {
@@ -352,6 +365,10 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
                     win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
         return esito; // the transaction rolls back: nothing of the link is recorded
     }
+    esito.righe = result.records;
+    esito.corrispondenze = result.matched;
+    if (result.matched == 0 && p.nessunaCorrispondenza && !p.nessunaCorrispondenza(result.records))
+        return esito;
 
     passo("campijoin");
     const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
@@ -385,39 +402,43 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     return esito;
 }
 
-QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
-                       const QString& layer) {
+QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db,
+                                               const QString& sourceLinkField,
+                                               QString& linkName, const QString& layer) {
     data::Recordset rs = db.openRecordset(
         QStringLiteral("Select * from structjoin where (INCLUSO=-1 and collegatoAFile = ?) "
                        "ORDER BY rowid"),
         {layer});
-    QString list = QStringLiteral("SELECT");
+    QList<QPair<QString, QString>> out;
     for (; !rs.eof(); rs.moveNext()) {
         const QString nome = rs.text(QStringLiteral("NOMECAMPO"));
         const QString alias = rs.text(QStringLiteral("ALIASCAMPO"));
         const QString conflitto = rs.text(QStringLiteral("NOMECONFLITTO"));
         const bool inConflitto = rs.value(QStringLiteral("CONFLITTO")).toInt() != 0;
-        const bool uguale = nome == alias;
-        // The source's name always stands in brackets, so that names with blanks work.
-        const QString sorgente = '[' + nome + ']';
-        QString item;
-        QString nomeNellaLista;
-        if (inConflitto && uguale) {
-            item = sorgente + QStringLiteral(" AS [") + conflitto + QStringLiteral("] ");
-            nomeNellaLista = conflitto;
-        } else if (inConflitto || !uguale) {
-            item = sorgente + QStringLiteral(" AS [") + alias + QStringLiteral("] ");
-            nomeNellaLista = alias;
-        } else {
-            item = sorgente;
-            nomeNellaLista = nome;
-        }
+        const QString nomeNellaLista = inConflitto && nome == alias ? conflitto : alias;
         if (nome.toUpper() == sourceLinkField.toUpper())
             linkName = nomeNellaLista;
+        out.append({nome, nomeNellaLista});
+    }
+    return out;
+}
+
+QString ListaSelectJoin(const QList<QPair<QString, QString>>& campi) {
+    QString list = QStringLiteral("SELECT");
+    for (const auto& [nome, nomeNellaLista] : campi) {
+        // The source's name always stands in brackets, so that names with blanks work.
+        QString item = '[' + nome + ']';
+        if (nomeNellaLista != nome)
+            item += QStringLiteral(" AS [") + nomeNellaLista + QStringLiteral("] ");
         list += ' ' + item + ',';
     }
     list.chop(1);
     return list;
+}
+
+QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
+                       const QString& layer) {
+    return ListaSelectJoin(CampiSelectJoin(db, sourceLinkField, linkName, layer));
 }
 
 QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const QString& layer) {

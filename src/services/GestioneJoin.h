@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -76,10 +77,15 @@ struct ParametriCollegamento {
     const std::vector<QVariantList>* righeStruttura = nullptr;
     // Runs just before the layer table is replaced (the layer leaves the map there).
     std::function<void()> primaDelloScambio;
+    // Asked, with the layer's row count, when no row of the layer found an outside row:
+    // false stops the join there, with nothing changed. Without it the join goes on.
+    std::function<bool(long righe)> nessunaCorrispondenza;
 };
 
 struct EsitoCollegamento {
     bool fatto = false; // the table was replaced and the link recorded
+    long righe = 0;          // rows of the layer table
+    long corrispondenze = 0; // of them, the rows that found their outside row
 };
 
 // Joins the included outside fields of the layer's STRUCTJOIN rows into the layer table (for
@@ -111,6 +117,11 @@ QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QStri
                        const QString& layer);
 // The same, on the support database opened for the call.
 QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const QString& layer);
+// The included fields of that list: each source field's name with its name in the work table.
+QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db, const QString& sourceLinkField,
+                                               QString& linkName, const QString& layer);
+// The select list of those fields.
+QString ListaSelectJoin(const QList<QPair<QString, QString>>& campi);
 
 // Copies the text table `table` of `folder` ("Copia#txt") into the new dBase table JoinMdb
 // ("joinmdb.dbf") of the same folder, every column under its own name and type, Nulls as

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
+#include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "services/DatabaseAppoggio.h"
@@ -991,6 +993,301 @@ TEST_F(LinkWizard, FineReportsALabelDropThatFails) {
     EXPECT_FALSE(Utility::get().bolJoinInCorso);
     EXPECT_TRUE(window.PulsanteAbilitato("label"));
     EXPECT_FALSE(window.PulsanteAbilitato("nolabel"));
+}
+
+} // namespace
+
+namespace {
+
+// --- faults a new user met --------------------------------------------------------------------
+
+TEST_F(LinkWizard, EscapeCancelsTheWizardUnlessACellEditorTakesIt) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // At step 1, from the window and from a button that has the focus.
+    for (bool fromButton : {false, true}) {
+        QPointer<ListMdb> w = open();
+        w->show();
+        QTest::keyClick(fromButton ? static_cast<QWidget*>(w->cmd_avanti) : w.data(),
+                        Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(w.isNull()) << (fromButton ? "from a button" : "from the window");
+    }
+    // At step 2 an open alias editor takes Escape for itself; the next one cancels.
+    QPointer<ListMdb> w = open();
+    w->show();
+    toGrid(*w, w->rb_Dbase_3, source + "/fonte.dbf");
+    ASSERT_EQ(w->bytPasso, 2);
+    grid::DataGrid& g = *w->dbg_Alias;
+    const QModelIndex cell = g.model()->index(2, 2);
+    g.setCurrentIndex(cell);
+    g.edit(cell);
+    auto* editor = g.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("XYZ");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(w.isNull()) << "Escape in a cell editor cancels the edit only";
+    EXPECT_EQ(w->righe[2].alias, "ABIT");
+    QTest::keyClick(&g, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(bytes(table), pristine);
+}
+
+TEST_F(LinkWizard, AFailedJoinPutsTheLayerBackAsItWasDrawn) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    // REGIONI classified by unique values of its name, its legend showing the classes.
+    const std::shared_ptr<map::LayerObj> drawn = window.map->Layers().at(position);
+    auto renderer = std::make_shared<map::ValuesRenderer>();
+    renderer->setField("NOME");
+    renderer->setValueCount(3);
+    for (int i = 0; i < 3; ++i) {
+        renderer->setValueItem(i, QStringList({"Piemonte", "Veneto", "Lazio"})[i]);
+        renderer->ValueSymbol(i).Color = 255 << (8 * i);
+    }
+    drawn->setRenderer(renderer);
+    drawn->Symbol().Color = 12345;
+    window.legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
+                                  AppPath());
+    window.legend->setEntryActive(position, true);
+    const QStringList classes = window.legend->classLabels(position);
+    ASSERT_EQ(classes.size(), 3);
+    // The join fails where the table is swapped (a backup that cannot be made) and just
+    // before the swap is confirmed.
+    for (const char* step : {"backup", "scambio", "conferma"}) {
+        SCOPED_TRACE(step);
+        ImpostaSondaJoinProgetto([step](const char* now) {
+            if (qstrcmp(now, step) == 0)
+                throw AppError(75, "Impossibile eliminare regioni.bak");
+        });
+        join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione", 1);
+        ImpostaSondaJoinProgetto(nullptr);
+        EXPECT_EQ(bytes(table), pristine);
+        ASSERT_EQ(window.map->Layers().Count(), 4);
+        EXPECT_EQ(window.map->Layers().at(position), drawn) << "the very layer comes back";
+        EXPECT_EQ(drawn->Renderer(), renderer);
+        EXPECT_EQ(drawn->Symbol().Color, 12345);
+        EXPECT_FALSE(drawn->Visible());
+        EXPECT_EQ(window.legend->classLabels(position), classes);
+        EXPECT_EQ(window.legend->ActiveEntry(), position);
+        dialogs->reset();
+    }
+}
+
+TEST_F(LinkWizard, SourcesThatCannotBeLinkedOrSavedAreRefusedAtStepOne) {
+    const QString foreign = elsewhere.path() + QString::fromUtf8("/Dell'Anna Ελλάδα");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    dbftest::MakeDbf(foreign + "/fonte.dbf", {{"COD_REG", 'C', 2}}, {{"01"}});
+    QFile(source + "/vuoto.txt").open(QIODevice::WriteOnly);
+    {
+        QFile blank(source + "/bianco.txt");
+        ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+        blank.write("\xEF\xBB\xBF\r\n  \r\n");
+    }
+    struct {
+        QRadioButton* ListMdb::*option;
+        QString file;
+        QString message; // the start of the refusal
+    } cases[] = {
+        {&ListMdb::rb_Text, source + "/vuoto.txt",
+         QString::fromUtf8("Il file vuoto.txt è vuoto: non contiene campi da collegare.")},
+        {&ListMdb::rb_Text, source + "/bianco.txt",
+         QString::fromUtf8("Il file bianco.txt è vuoto")},
+        {&ListMdb::rb_Dbase_3, foreign + "/fonte.dbf",
+         "Il percorso della fonte contiene caratteri che il progetto e il file delle "
+         "impostazioni del tema non possono registrare:\r\n" +
+             QDir::toNativeSeparators(foreign + "/fonte.dbf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ListMdb& w = *open();
+        (w.*c.option)->setChecked(true);
+        dialogs->answerFile(c.file);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        w.cmd_avanti_Click();
+        ASSERT_FALSE(dialogs.calls().empty());
+        EXPECT_TRUE(dialogs.calls().back().text.startsWith(c.message))
+            << dialogs.calls().back().text.toStdString();
+        EXPECT_EQ(w.bytPasso, 1);
+        EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+        EXPECT_TRUE(rows("SELECT * FROM STRUCTJOIN").empty());
+        w.Unload();
+        dialogs->reset();
+    }
+    EXPECT_EQ(bytes(table), pristine);
+}
+
+TEST_F(LinkWizard, AnAliasEqualToALayerFieldIsAConflictWhenStoredAndAtAvanti) {
+    // LABEL clashes with the layer's field LABEL (it would join as zLABEL).
+    dbftest::MakeDbf(source + "/fonte.dbf",
+                     {{"COD_REG", 'C', 2}, {"LABEL", 'C', 20}, {"ABIT", 'N', 9}},
+                     {{"01", "Piemonte", "4363916"}});
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+    ASSERT_EQ(w.bytPasso, 2);
+    ASSERT_TRUE(w.btnNote->isVisibleTo(&w));
+    struct {
+        int row;
+        const char* alias;
+    } refused[] = {{1, "label"}, {1, "Label"}, {2, "nome"}, {2, "POP2011"}, {0, "cod_reg"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.alias);
+        dialogs->answerMsgBox(MsgBoxResult::Ok);
+        EXPECT_FALSE(w.ImpostaAlias(c.row, c.alias));
+        EXPECT_EQ(dialogs.calls().back().text,
+                  QString(c.alias).toUpper() +
+                      QString::fromUtf8(" è gia presente come nome campo del tema.\r\n"
+                                        "L'alias deve essere diverso dai campi del tema."));
+        EXPECT_TRUE(w.btnNote->isVisibleTo(&w)) << "the conflict is still there";
+    }
+    EXPECT_EQ(w.righe[1].alias, "LABEL");
+    // Its own name keeps the automatic renaming; another name solves the conflict.
+    EXPECT_TRUE(w.ImpostaAlias(1, "LABEL"));
+    EXPECT_TRUE(w.ImpostaAlias(1, "ETICHETTA"));
+    EXPECT_TRUE(w.ImpostaAlias(0, "CODICE"));
+    EXPECT_FALSE(w.btnNote->isVisibleTo(&w));
+
+    // An alias that reached the field table without the cell's check is refused at "Avanti",
+    // with every alias typed still there.
+    w.Data_Alias->UpdateValue(2, 2, "densita");
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    EXPECT_TRUE(dialogs.calls().back().text.startsWith(
+        QString::fromUtf8("DENSITA è gia presente come nome campo del tema.")))
+        << dialogs.calls().back().text.toStdString();
+    EXPECT_EQ(w.bytPasso, 2);
+    EXPECT_EQ(w.righe[1].alias, "ETICHETTA");
+    EXPECT_TRUE(w.ImpostaAlias(2, "ABITANTI"));
+    w.cmd_avanti_Click();
+    ASSERT_EQ(w.bytPasso, 3);
+    w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+    w.Combo_Ext->setCurrentIndex(w.Combo_Ext->findText("CODICE"));
+    w.Command4_Click();
+    ASSERT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(layerFields().mid(layerFields().size() - 3),
+              QStringList({"CODICE", "ETICHETTA", "ABITANTI"}));
+}
+
+TEST_F(LinkWizard, ValuesTheLayerCodePageCannotHoldAreCountedBeforeTheJoin) {
+    dbftest::MakeDbf(source + "/utf.dbf",
+                     {{"COD_REG", 'C', 2}, {"CITTA", 'C', 20}, {"PAESE", 'C', 20},
+                      {"NOTA", 'C', 20}},
+                     {{"01", QString::fromUtf8("Łódź"), QString::fromUtf8("Ελλάδα"), "a"},
+                      {"02", QString::fromUtf8("東京"), QString::fromUtf8("Agliè"), "b"},
+                      {"03", QString::fromUtf8("Forlì"), "", "c"}},
+                     "UTF-8");
+    ListMdb& w = *open();
+    toGrid(w, w.rb_Dbase_3, source + "/utf.dbf");
+    ASSERT_EQ(w.bytPasso, 2);
+    const QString expected = QString::fromUtf8(
+        "La tabella del tema REGIONI usa la codifica CP1252, che non può contenere tutti i "
+        "caratteri di questi campi:\r\n    CITTA: 2 valori\r\n    PAESE: 1 valore\r\n"
+        "Nei valori indicati i caratteri mancanti diventeranno \"?\". Continuare?");
+    // "No" stays at step 2; excluding the fields leaves nothing to ask.
+    dialogs->answerMsgBox(MsgBoxResult::No);
+    w.cmd_avanti_Click();
+    EXPECT_EQ(dialogs.calls().back().text, expected);
+    EXPECT_EQ(w.bytPasso, 2);
+    w.ImpostaIncluso(1, false);
+    w.ImpostaIncluso(2, false);
+    const qsizetype asked = dialogs.calls().size();
+    w.cmd_avanti_Click();
+    EXPECT_EQ(dialogs.calls().size(), asked);
+    EXPECT_EQ(w.bytPasso, 3);
+    w.cmd_indietro_Click();
+    w.ImpostaIncluso(1, true);
+    w.ImpostaIncluso(2, true);
+    // "Sì" goes on, knowing what the table will hold.
+    dialogs->answerMsgBox(MsgBoxResult::Yes);
+    w.cmd_avanti_Click();
+    EXPECT_EQ(dialogs.calls().back().text, expected);
+    EXPECT_EQ(w.bytPasso, 3);
+}
+
+TEST_F(LinkWizard, TheInclusionColumnSaysSiAndItsListCoversOnlyItsCell) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    ListMdb& w = *open();
+    w.show();
+    toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+    ASSERT_EQ(w.bytPasso, 2);
+    grid::DataGrid& g = *w.dbg_Alias;
+    EXPECT_EQ(g.model()->index(0, 0).data().toString(), QString::fromUtf8("Sì"));
+    EXPECT_EQ(g.model()->index(3, 0).data().toString(), "No");
+    for (int row : {0, 1, 2}) {
+        SCOPED_TRACE(row);
+        g.setCurrentIndex(g.model()->index(row, 1));
+        g.setCurrentIndex(g.model()->index(row, 0));
+        ASSERT_TRUE(w.cmb_SiNo->isVisibleTo(&w));
+        const QRect list = w.cmb_SiNo->geometry();
+        const QRect cell = g.visualRect(g.model()->index(row, 0));
+        const QRect next = g.visualRect(g.model()->index(row + 1, 0));
+        EXPECT_EQ(list.top(), cell.top());
+        EXPECT_LE(list.bottom(), cell.bottom());
+        EXPECT_LT(list.bottom(), next.top()) << "the next row stays readable";
+        EXPECT_GE(list.height(), w.cmb_SiNo->sizeHint().height()) << "the list is not squeezed";
+    }
+}
+
+TEST_F(LinkWizard, AKeyThatMeetsNoRowSaysSoBeforeTheJoin) {
+    dbaseSource("fonte.dbf", "('98', 'a', 1, NULL), ('99', 'b', 2, NULL)");
+    const QString question = QString::fromUtf8(
+        "Nessuna delle 20 righe del tema ha trovato una riga della tabella esterna con COD_REG "
+        "uguale a Codice della regione: i campi collegati resterebbero vuoti.\r\nEseguire "
+        "comunque il collegamento?");
+    const auto toFine = [&] {
+        ListMdb& w = *open();
+        toGrid(w, w.rb_Dbase_3, source + "/fonte.dbf");
+        w.cmd_avanti_Click();
+        EXPECT_EQ(w.bytPasso, 3);
+        w.cboJoin->setCurrentIndex(w.cboJoin->findText("Codice della regione"));
+        return &w;
+    };
+    // "No": nothing changes.
+    ListMdb* w = toFine();
+    dialogs->answerMsgBox(MsgBoxResult::No);
+    w->Command4_Click();
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_EQ(dialogs.calls().back().text, question);
+    EXPECT_EQ(bytes(table), pristine);
+    EXPECT_FALSE(EsisteJoin("regioni"));
+    EXPECT_EQ(window.map->Layers(position).Name().toLower(), "regioni");
+    // "Sì": joined with empty columns, as asked.
+    dialogs->reset();
+    w = toFine();
+    dialogs->answerMsgBox(MsgBoxResult::Yes);
+    w->Command4_Click();
+    EXPECT_EQ(dialogs.calls().back().text, question);
+    EXPECT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(layerRows("SELECT COUNT(*) FROM regioni WHERE zNOME IS NOT NULL"),
+              std::vector<QVariantList>({{0}}));
+}
+
+TEST_F(LinkWizard, AFieldTableThatCannotBeWrittenSaysWhatAndWhere) {
+    dbaseSource("fonte.dbf", "('01', 'a', 1, NULL)");
+    {
+        // The support database refuses the rows as a full disk does.
+        auto db = DatabaseAppoggio::Apri();
+        db->execute("CREATE TRIGGER pieno BEFORE INSERT ON STRUCTJOIN BEGIN "
+                    "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    ListMdb& w = *open();
+    w.rb_Dbase_3->setChecked(true);
+    dialogs->answerFile(source + "/fonte.dbf");
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    ASSERT_FALSE(dialogs.calls().empty());
+    const QString shown = dialogs.calls().back().text;
+    EXPECT_TRUE(shown.startsWith(
+        QString::fromUtf8("Impossibile registrare i campi della fonte nel database di supporto ") +
+        QDir::toNativeSeparators(DatabaseAppoggio::Percorso()) +
+        QString::fromUtf8(": il disco è pieno.\r\n\r\nDettaglio: ")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Formato dati non previsto.")) << shown.toStdString();
+    EXPECT_EQ(w.bytPasso, 1);
 }
 
 } // namespace

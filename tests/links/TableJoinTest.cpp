@@ -136,3 +136,41 @@ TEST_F(TableJoin, RefusesARepeatedKeyAndReportsBadFields) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
+    make("CREATE TABLE fonte (COD TEXT(6), NOME TEXT(20), QUOTA DOUBLE, GIORNO DATE, SI BIT)",
+         "INSERT INTO fonte VALUES ('001', 'Agliè', 1.25, '2001-02-03', -1), "
+         "('002', 'tolto', 2, NULL, 0), ('003', NULL, NULL, NULL, NULL)");
+    deleteRecord("fonte", 1);
+    ASSERT_TRUE(pdv::links::ProjectDbfFields(
+        dbf("fonte"), {{"nome", "DENOM"}, {"COD", "COD"}, {"QUOTA", "zQUOTA_LUNGA"}, {"GIORNO", "G"},
+                       {"SI", "SI"}},
+        dbf("lavoro")));
+    // What the engine's SELECT gives, read back through the engine: deleted records left out.
+    EXPECT_EQ(rows("SELECT * FROM lavoro"),
+              rows("SELECT NOME AS DENOM, COD, QUOTA AS zQUOTA_LUN, GIORNO AS G, SI FROM fonte"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM lavoro"), std::vector<QVariantList>({{2}}));
+    EXPECT_EQ(rows("SELECT DENOM FROM lavoro WHERE COD = '001'"),
+              std::vector<QVariantList>({{QString::fromUtf8("Agliè")}}));
+
+    // Where the bytes cannot simply be carried over, nothing is written and the engine does it.
+    struct {
+        const char* name;
+        QList<QPair<QString, QString>> fields;
+    } refused[] = {
+        {"a missing field", {{"COD", "COD"}, {"ALTRO", "ALTRO"}}},
+        {"a name twice", {{"COD", "X"}, {"NOME", "x"}}},
+        {"two names cut alike", {{"COD", "ABCDEFGHIJ1"}, {"NOME", "ABCDEFGHIJ2"}}},
+        {"no field", {}},
+    };
+    for (const auto& c : refused) {
+        QFile::remove(dbf("rifiuto"));
+        EXPECT_FALSE(pdv::links::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto")))
+            << c.name;
+        EXPECT_FALSE(QFile::exists(dbf("rifiuto"))) << c.name;
+    }
+}
+
+} // namespace

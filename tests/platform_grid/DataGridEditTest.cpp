@@ -106,12 +106,12 @@ TEST_F(DataGridEdit, AnEditIsWrittenToItsRowOfTheTable) {
     EXPECT_EQ(stored()[2], QVariantList({-1, "ABIT", "Abit"}));
     EXPECT_EQ(shown(2, 2), "Abit");
 
-    // A yes/no column shows -1 as "Yes"; the control writes it directly when asked.
+    // A yes/no column shows -1 as "Sì"; the control writes it directly when asked.
     grid.Columns(0).setNumberFormat("Yes/No");
     control.UpdateValue(1, 0, -1);
     EXPECT_EQ(stored()[1][0], -1);
-    EXPECT_EQ(shown(1, 0), "Yes");
-    EXPECT_EQ(shown(0, 0), "Yes");
+    EXPECT_EQ(shown(1, 0), QString::fromUtf8("Sì"));
+    EXPECT_EQ(shown(0, 0), QString::fromUtf8("Sì"));
 }
 
 TEST_F(DataGridEdit, ARefusedEditLeavesTheRowAsItWas) {

@@ -474,7 +474,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         if (col < yesNo.size() && yesNo[col])
             return value.isNull()            ? QString()
-                   : value.toLongLong() != 0 ? QStringLiteral("Yes")
+                   : value.toLongLong() != 0 ? QStringLiteral("Sì")
                                              : QStringLiteral("No");
         return TestoValore(value, type);
     }

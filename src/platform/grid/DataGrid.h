@@ -125,8 +125,8 @@ public:
         return chosenFirst_ >= 0 && column >= std::min(chosenFirst_, chosenLast_) &&
                column <= std::max(chosenFirst_, chosenLast_);
     }
-    // Columns shown as yes/no (-1 "Yes", 0 "No") and their alignment (0 left, 1 right,
-    // 2 centre, -1 by type).
+    // Columns shown as yes/no in the program's language (-1 "Sì", 0 "No") and their
+    // alignment (0 left, 1 right, 2 centre, -1 by type).
     std::vector<bool> yesNo;
     std::vector<int> alignment;
 
@@ -159,7 +159,8 @@ public:
     // A locked column takes no typing.
     bool Locked() const;
     void setLocked(bool locked);
-    // "Yes/No" shows -1 as "Yes" and anything else as "No"; empty shows the value.
+    // "Yes/No" shows -1 as "Sì" and anything else as "No", the words of the program's
+    // language; empty shows the value.
     QString NumberFormat() const;
     void setNumberFormat(const QString& format);
     // 0 left, 1 right, 2 centre, 3 by the value's type.
