@@ -3,11 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-#include <cpl_error.h>
-#include <gdal_priv.h>
+#include <cmath>
+#include <cstring>
 #include <list>
 #include <mutex>
-#include <ogrsf_frmts.h>
 #include <vector>
 
 #include "platform/data/DbfHeader.h"
@@ -19,100 +18,11 @@ namespace pdv::map {
 
 namespace {
 
-// Keeps GDAL from printing and collects the first failure of one read.
-class QuietErrors {
-public:
-    QuietErrors() {
-        CPLErrorReset();
-        CPLPushErrorHandlerEx(&QuietErrors::handler, this);
-    }
-    ~QuietErrors() { CPLPopErrorHandler(); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-    bool failed() const { return failed_; }
-    QString message() const { return message_; }
-
-private:
-    static void CPL_STDCALL handler(CPLErr cls, CPLErrorNum, const char* msg) {
-        auto* self = static_cast<QuietErrors*>(CPLGetErrorHandlerUserData());
-        if (self && cls >= CE_Failure && !self->failed_) {
-            self->failed_ = true;
-            self->message_ = QString::fromUtf8(msg);
-        }
-    }
-    bool failed_ = false;
-    QString message_;
-};
-
 AppError badFile(const QString& path, const QString& why) {
     QString text = QStringLiteral("Il file %1 non è uno shapefile valido").arg(path);
     if (!why.isEmpty())
         text += QStringLiteral(" (%1)").arg(why);
     return AppError(kBadFileFormat, text + '.');
-}
-
-void appendCurve(LayerGeometry& g, const OGRSimpleCurve* c, std::vector<OGRRawPoint>& buf) {
-    const int n = c->getNumPoints();
-    if (n <= 0)
-        return;
-    buf.resize(size_t(n));
-    c->getPoints(buf.data());
-    g.addPart(&buf[0].x, std::uint32_t(n));
-}
-
-void appendGeometry(LayerGeometry& g, const OGRGeometry* geom, std::vector<OGRRawPoint>& buf) {
-    if (!geom)
-        return;
-    switch (wkbFlatten(geom->getGeometryType())) {
-    case wkbPoint: {
-        const auto* p = geom->toPoint();
-        if (!p->IsEmpty()) {
-            const double xy[2] = {p->getX(), p->getY()};
-            g.addPart(xy, 1);
-        }
-        break;
-    }
-    case wkbLineString:
-        appendCurve(g, geom->toLineString(), buf);
-        break;
-    case wkbPolygon: {
-        const auto* poly = geom->toPolygon();
-        for (const OGRLinearRing* ring : *poly)
-            appendCurve(g, ring, buf);
-        break;
-    }
-    case wkbMultiPoint:
-    case wkbMultiLineString:
-    case wkbMultiPolygon:
-    case wkbGeometryCollection:
-        for (const OGRGeometry* part : *geom->toGeometryCollection())
-            appendGeometry(g, part, buf);
-        break;
-    default:
-        break;
-    }
-}
-
-// True when records [first, end) of the table are all marked deleted: the reader skips them,
-// so their shapes are missing from what it returns without the file being cut short.
-bool recordsDeleted(const QString& shp, qint64 first, qint64 end) {
-    QFile dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
-    if (!dbf.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = dbf.read(12);
-    if (header.size() < 12)
-        return false;
-    const qint64 records = qFromLittleEndian<std::uint32_t>(header.constData() + 4);
-    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(header.constData() + 8);
-    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(header.constData() + 10);
-    if (end > records || recordLength < 1)
-        return false;
-    for (qint64 r = first; r < end; ++r) {
-        char flag = 0;
-        if (!dbf.seek(headerLength + r * recordLength) || !dbf.getChar(&flag) || flag != '*')
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -209,76 +119,214 @@ std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
 
 namespace {
 
-std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
-    static const bool registered = [] {
-        GDALAllRegister();
-        return true;
-    }();
-    (void)registered;
+std::uint32_t be32(const uchar* p) {
+    return qFromBigEndian<std::uint32_t>(p);
+}
+std::uint32_t le32(const uchar* p) {
+    return qFromLittleEndian<std::uint32_t>(p);
+}
 
-    QuietErrors quiet;
-    // Ring nesting is not needed: the even-odd rule over all rings draws and hit-tests holes.
-    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", "SKIP");
-    const char* drivers[] = {"ESRI Shapefile", nullptr};
-    GDALDatasetUniquePtr ds(
-        GDALDataset::Open(shp.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
-    if (!ds || ds->GetLayerCount() < 1) {
-        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-        throw badFile(shp, quiet.message());
+// A file's bytes: mapped where the system allows, read otherwise.
+class FileBytes {
+public:
+    explicit FileBytes(const QString& path) : file_(path) {
+        if (!file_.open(QIODevice::ReadOnly))
+            return;
+        size_ = file_.size();
+        if (size_ > 0)
+            data_ = file_.map(0, size_);
+        if (!data_ && size_ > 0) {
+            copy_ = file_.readAll();
+            size_ = copy_.size();
+            data_ = reinterpret_cast<const uchar*>(copy_.constData());
+        }
+        open_ = true;
     }
-    OGRLayer* layer = ds->GetLayer(0);
+    bool isOpen() const { return open_; }
+    QString errorString() const { return file_.errorString(); }
+    const uchar* data() const { return data_; }
+    qint64 size() const { return size_; }
 
-    auto g = std::make_shared<LayerGeometry>();
-    switch (wkbFlatten(layer->GetGeomType())) {
-    case wkbPoint:
-    case wkbMultiPoint:
-        g->kind = ShapeKind::Point;
-        break;
-    case wkbLineString:
-    case wkbMultiLineString:
-        g->kind = ShapeKind::Line;
-        break;
-    case wkbPolygon:
-    case wkbMultiPolygon:
-        g->kind = ShapeKind::Polygon;
-        break;
+private:
+    QFile file_;
+    QByteArray copy_;
+    const uchar* data_ = nullptr;
+    qint64 size_ = 0;
+    bool open_ = false;
+};
+
+// Which records the table beside the shapes marks deleted: their shapes are not drawn nor
+// found. Empty without a readable table.
+std::vector<bool> deletedRecords(const QString& shp) {
+    std::vector<bool> deleted;
+    const FileBytes dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
+    if (!dbf.isOpen() || dbf.size() < 32)
+        return deleted;
+    const uchar* d = dbf.data();
+    const qint64 records = le32(d + 4);
+    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(d + 8);
+    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(d + 10);
+    if (recordLength < 1)
+        return deleted;
+    const qint64 stored = std::min(records, (dbf.size() - headerLength) / recordLength);
+    for (qint64 r = 0; r < stored; ++r) {
+        if (d[headerLength + r * recordLength] == '*') {
+            deleted.resize(size_t(stored), false);
+            deleted[size_t(r)] = true;
+        }
+    }
+    return deleted;
+}
+
+ShapeKind kindOf(std::uint32_t shapeType, const QString& shp) {
+    switch (shapeType) {
+    case 1:
+    case 8:
+    case 11:
+    case 18:
+    case 21:
+    case 28:
+        return ShapeKind::Point;
+    case 3:
+    case 13:
+    case 23:
+        return ShapeKind::Line;
+    case 5:
+    case 15:
+    case 25:
+        return ShapeKind::Polygon;
     default:
-        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
         throw badFile(shp, QStringLiteral("tipo di geometria non gestito"));
     }
+}
 
-    OGRFeatureDefn* defn = layer->GetLayerDefn();
-    std::vector<const char*> ignored;
-    for (int i = 0; i < defn->GetFieldCount(); ++i) {
-        g->fieldNames.append(QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
-        ignored.push_back(defn->GetFieldDefn(i)->GetNameRef());
+// One record's shape (its content of `length` bytes at `c`) into the geometry. False when
+// the record contradicts itself.
+bool appendRecord(LayerGeometry& g, const uchar* c, qint64 length,
+                  std::vector<double>& points) {
+    if (length < 4)
+        return false;
+    const std::uint32_t type = le32(c);
+    auto readPoints = [&](const uchar* at, std::uint32_t count) {
+        points.resize(2 * size_t(count));
+        std::memcpy(points.data(), at, 16 * size_t(count));
+        if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+            for (double& v : points)
+                v = qFromLittleEndian<double>(&v);
+    };
+    switch (type) {
+    case 0:
+        return true;
+    case 1:
+    case 11:
+    case 21: {
+        if (length < 20)
+            return false;
+        readPoints(c + 4, 1);
+        if (!std::isnan(points[0]) && !std::isnan(points[1]))
+            g.addPart(points.data(), 1);
+        return true;
     }
-    ignored.push_back("OGR_STYLE");
-    ignored.push_back(nullptr);
-    layer->SetIgnoredFields(ignored.data());
+    case 8:
+    case 18:
+    case 28: {
+        if (length < 40)
+            return false;
+        const std::uint32_t n = le32(c + 36);
+        if (qint64(n) > (length - 40) / 16)
+            return false;
+        readPoints(c + 40, n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            g.addPart(points.data() + 2 * size_t(i), 1);
+        return true;
+    }
+    case 3:
+    case 13:
+    case 23:
+    case 5:
+    case 15:
+    case 25: {
+        if (length < 44)
+            return false;
+        const std::uint32_t parts = le32(c + 36), n = le32(c + 40);
+        if (qint64(parts) > (length - 44) / 4 ||
+            qint64(n) > (length - 44 - 4 * qint64(parts)) / 16)
+            return false;
+        const uchar* starts = c + 44;
+        readPoints(starts + 4 * size_t(parts), n);
+        for (std::uint32_t p = 0; p < parts; ++p) {
+            const std::uint32_t first = le32(starts + 4 * p);
+            const std::uint32_t end = p + 1 < parts ? le32(starts + 4 * (p + 1)) : n;
+            if (first > end || end > n)
+                return false;
+            g.addPart(points.data() + 2 * size_t(first), end - first);
+        }
+        return true;
+    }
+    default: // surfaces and kinds the map does not draw: a shape of no parts
+        return true;
+    }
+}
 
-    const GIntBig expected = layer->GetFeatureCount(FALSE);
-    if (expected > 0) {
-        g->boxes.reserve(size_t(expected));
-        g->shapeStart.reserve(size_t(expected) + 1);
+std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
+    const FileBytes file(shp);
+    if (!file.isOpen())
+        throw badFile(shp, file.errorString());
+    const uchar* d = file.data();
+    const qint64 size = file.size();
+    if (size < 100 || be32(d) != 9994)
+        throw badFile(shp, QString());
+    const qint64 declared = 2 * qint64(be32(d + 24));
+    if (declared > size || declared < 100)
+        throw badFile(shp, QStringLiteral("file troncato"));
+    auto g = std::make_shared<LayerGeometry>();
+    g->kind = kindOf(le32(d + 32), shp);
+
+    // Where each record lies: the index says so; without one, the records follow each other.
+    std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
+    const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")));
+    if (index.isOpen() && index.size() >= 100) {
+        const qint64 n = (index.size() - 100) / 8;
+        records.reserve(size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const uchar* e = index.data() + 100 + 8 * i;
+            records.emplace_back(2 * qint64(be32(e)), 2 * qint64(be32(e + 4)));
+        }
+    } else {
+        for (qint64 at = 100; at + 8 <= declared;) {
+            const qint64 length = 2 * qint64(be32(d + at + 4));
+            records.emplace_back(at, length);
+            at += 8 + length;
+        }
     }
-    std::vector<OGRRawPoint> buf;
-    layer->ResetReading();
-    for (OGRFeatureUniquePtr f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature())) {
-        // Keep shape i on record i even if a record is skipped.
-        while (GIntBig(g->shapeCount()) < f->GetFID())
-            g->endShape();
-        appendGeometry(*g, f->GetGeometryRef(), buf);
+    qint64 contentBytes = 0;
+    for (const auto& [offset, length] : records) {
+        if (offset < 100 || offset + 8 + length > size)
+            throw badFile(shp, QStringLiteral("file troncato"));
+        contentBytes += length;
+    }
+    g->xy.reserve(size_t(contentBytes / 16) * 2);
+    g->boxes.reserve(records.size());
+    g->shapeStart.reserve(records.size() + 1);
+    g->partStart.reserve(records.size() + 1);
+
+    const std::vector<bool> deleted = deletedRecords(shp);
+    std::vector<double> points;
+    for (size_t r = 0; r < records.size(); ++r) {
+        const auto [offset, length] = records[r];
+        const bool gone = r < deleted.size() && deleted[r];
+        if (!gone && !appendRecord(*g, d + offset + 8, length, points))
+            throw badFile(shp, QStringLiteral("record %1 danneggiato").arg(r + 1));
         g->endShape();
     }
-    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-    if (!quiet.failed() && expected > g->shapeCount() &&
-        recordsDeleted(shp, g->shapeCount(), expected)) {
-        while (g->shapeCount() < expected)
-            g->endShape();
+    g->xy.shrink_to_fit();
+    try {
+        for (const data::DbfField& f :
+             data::ReadDbfHeaderOf(data::CompanionFile(shp, QStringLiteral("dbf"))).fields)
+            g->fieldNames.append(f.name);
+    } catch (const AppError&) {
+        // Shapes without a readable table still draw; the layer says what the table lacks.
     }
-    if (quiet.failed() || (expected >= 0 && g->shapeCount() < expected))
-        throw badFile(shp, quiet.failed() ? quiet.message() : QStringLiteral("file troncato"));
     return g;
 }
 
