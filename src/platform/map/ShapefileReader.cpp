@@ -126,30 +126,39 @@ std::uint32_t le32(const uchar* p) {
     return qFromLittleEndian<std::uint32_t>(p);
 }
 
-// A file's bytes: mapped where the system allows, read otherwise.
+// A file's bytes, read whole into a buffer the thread keeps: mapping the file, or a fresh
+// allocation for every file, costs more in page faults and unmapping than the reading.
 class FileBytes {
 public:
-    explicit FileBytes(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::ReadOnly))
+    FileBytes(const QString& path, int slot) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error_ = file.errorString();
             return;
-        size_ = file_.size();
-        if (size_ > 0)
-            data_ = file_.map(0, size_);
-        if (!data_ && size_ > 0) {
-            copy_ = file_.readAll();
-            size_ = copy_.size();
-            data_ = reinterpret_cast<const uchar*>(copy_.constData());
         }
+        thread_local std::vector<uchar> buffers[2];
+        std::vector<uchar>& buffer = buffers[slot];
+        const qint64 size = file.size();
+        if (buffer.size() < size_t(size))
+            buffer.resize(size_t(size));
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()) + done, size - done);
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        data_ = buffer.data();
+        size_ = done;
         open_ = true;
     }
     bool isOpen() const { return open_; }
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return error_; }
     const uchar* data() const { return data_; }
     qint64 size() const { return size_; }
 
 private:
-    QFile file_;
-    QByteArray copy_;
+    QString error_;
     const uchar* data_ = nullptr;
     qint64 size_ = 0;
     bool open_ = false;
@@ -159,21 +168,28 @@ private:
 // found. Empty without a readable table.
 std::vector<bool> deletedRecords(const QString& shp) {
     std::vector<bool> deleted;
-    const FileBytes dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
-    if (!dbf.isOpen() || dbf.size() < 32)
+    QFile dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
+    uchar header[32];
+    if (!dbf.open(QIODevice::ReadOnly) || dbf.read(reinterpret_cast<char*>(header), 32) != 32)
         return deleted;
-    const uchar* d = dbf.data();
-    const qint64 records = le32(d + 4);
-    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(d + 8);
-    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(d + 10);
-    if (recordLength < 1)
+    const qint64 records = le32(header + 4);
+    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(header + 8);
+    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(header + 10);
+    if (recordLength < 1 || headerLength < 32 || !dbf.seek(headerLength))
         return deleted;
-    const qint64 stored = std::min(records, (dbf.size() - headerLength) / recordLength);
-    for (qint64 r = 0; r < stored; ++r) {
-        if (d[headerLength + r * recordLength] == '*') {
-            deleted.resize(size_t(stored), false);
-            deleted[size_t(r)] = true;
-        }
+    // Records a block at a time: only their first byte, the deletion flag, is looked at.
+    const qint64 perBlock = std::max<qint64>(1, (qint64(1) << 16) / recordLength);
+    std::vector<char> block(size_t(perBlock * recordLength));
+    for (qint64 r = 0; r < records;) {
+        const qint64 got = dbf.read(block.data(), std::min(perBlock, records - r) * recordLength);
+        const qint64 whole = got / recordLength;
+        for (qint64 k = 0; k < whole; ++k, ++r)
+            if (block[size_t(k * recordLength)] == '*') {
+                deleted.resize(size_t(records), false);
+                deleted[size_t(r)] = true;
+            }
+        if (whole == 0)
+            break;
     }
     return deleted;
 }
@@ -269,7 +285,7 @@ bool appendRecord(LayerGeometry& g, const uchar* c, qint64 length,
 }
 
 std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
-    const FileBytes file(shp);
+    const FileBytes file(shp, 0);
     if (!file.isOpen())
         throw badFile(shp, file.errorString());
     const uchar* d = file.data();
@@ -284,7 +300,7 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
 
     // Where each record lies: the index says so; without one, the records follow each other.
     std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
-    const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")));
+    const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")), 1);
     if (index.isOpen() && index.size() >= 100) {
         const qint64 n = (index.size() - 100) / 8;
         records.reserve(size_t(n));
@@ -299,16 +315,28 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
             at += 8 + length;
         }
     }
-    qint64 contentBytes = 0;
+    // The vertices counted first, so that they are stored once, in memory of their size.
+    size_t vertices = 0, parts = 0;
     for (const auto& [offset, length] : records) {
         if (offset < 100 || offset + 8 + length > size)
             throw badFile(shp, QStringLiteral("file troncato"));
-        contentBytes += length;
+        const uchar* c = d + offset + 8;
+        const std::uint32_t type = length >= 4 ? le32(c) : 0;
+        if ((type == 1 || type == 11 || type == 21) && length >= 20) {
+            ++vertices;
+            ++parts;
+        } else if ((type == 8 || type == 18 || type == 28) && length >= 40) {
+            vertices += std::min<size_t>(le32(c + 36), size_t(length / 16));
+            parts += std::min<size_t>(le32(c + 36), size_t(length / 16));
+        } else if (type != 0 && length >= 44) {
+            vertices += std::min<size_t>(le32(c + 40), size_t(length / 16));
+            parts += std::min<size_t>(le32(c + 36), size_t(length / 4));
+        }
     }
-    g->xy.reserve(size_t(contentBytes / 16) * 2);
+    g->xy.reserve(2 * vertices);
+    g->partStart.reserve(parts + 1);
     g->boxes.reserve(records.size());
     g->shapeStart.reserve(records.size() + 1);
-    g->partStart.reserve(records.size() + 1);
 
     const std::vector<bool> deleted = deletedRecords(shp);
     std::vector<double> points;
@@ -319,7 +347,6 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
             throw badFile(shp, QStringLiteral("record %1 danneggiato").arg(r + 1));
         g->endShape();
     }
-    g->xy.shrink_to_fit();
     try {
         for (const data::DbfField& f :
              data::ReadDbfHeaderOf(data::CompanionFile(shp, QStringLiteral("dbf"))).fields)
