@@ -20,6 +20,7 @@
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/FileProgetto.h"
 #include "services/FinestraPrincipale.h"
+#include "services/TabelleTema.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/ProgramFolder.h"
@@ -96,6 +97,7 @@ void BM_ApriProgettoDefault(benchmark::State& state) {
     const QStringList expected = projectLayers();
     clear();
     ResetSharedState();
+    RipristinaOriginali(); // as start-up does
     CaricaProgettoDefault();
     for (auto _ : state) {
         state.PauseTiming();
