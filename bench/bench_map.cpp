@@ -111,6 +111,7 @@ QString makeSynthetic(const QString& folder) {
 
 // The layer with every edge cut into `factor` pieces.
 QString makeDense(const QString& source, const QString& folder, int factor) {
+    GDALAllRegister();
     GDALDatasetUniquePtr in(GDALDataset::Open(source.toUtf8().constData(), GDAL_OF_VECTOR));
     const QString path = folder + "/denso.shp";
     GDALDriver* drv = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
@@ -343,6 +344,8 @@ int main(int argc, char** argv) {
     std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 9);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
+    argc = count; // what is left once the benchmark options are taken out
+    argv = args.data();
     QTemporaryDir tmp;
     g_tmp = &tmp;
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

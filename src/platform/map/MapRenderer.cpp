@@ -1,5 +1,6 @@
 #include "platform/map/MapRenderer.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QThread>
@@ -536,9 +537,33 @@ void MapRenderer::setDrawingThreads(int threads) {
     g_drawingThreads.store(std::max(0, threads));
 }
 
+namespace {
+
+// Threads of other programs ready to run right now (the system's count of runnable threads,
+// this one left out); 0 where the system does not say.
+int othersRunning() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // "0.20 0.18 0.12 3/812 11206": the fourth field is running/total.
+    const QList<QByteArray> fields = f.read(128).split(' ');
+    if (fields.size() < 4)
+        return 0;
+    bool ok = false;
+    const int running = fields.at(3).split('/').value(0).toInt(&ok);
+    return ok ? std::max(0, running - 1) : 0;
+}
+
+} // namespace
+
 int MapRenderer::drawingThreads() {
     const int set = g_drawingThreads.load();
-    return set > 0 ? set : std::clamp(QThread::idealThreadCount(), 1, 8);
+    if (set > 0)
+        return set;
+    // On a busy machine a thread beyond the idle cores waits its turn while the picture
+    // waits for its band: only the cores other work leaves free draw.
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(cores - othersRunning(), 1, cores);
 }
 
 void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,

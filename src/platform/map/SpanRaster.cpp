@@ -48,15 +48,27 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
             const double dxdy = double(bottom.x() - top.x()) / double(bottom.y() - top.y());
             // x at a scanline is worked out from the edge alone, never summed along it, so
             // that a band starting anywhere finds the same crossings.
-            edges_.push_back({first, end, top.x() + (0.5 - top.y()) * dxdy, dxdy});
+            // Less the half pixel, so that a crossing rounds up to the first pixel centre past it.
+            edges_.push_back({first, end, top.x() - 0.5 + (0.5 - top.y()) * dxdy, dxdy});
             yMin = std::min(yMin, first);
             yMax = std::max(yMax, end);
         }
     }
     if (edges_.empty())
         return;
-    std::sort(edges_.begin(), edges_.end(),
-              [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    // Most map polygons have a few dozen edges: an insertion sort beats the general one.
+    if (edges_.size() <= 48) {
+        for (size_t i = 1; i < edges_.size(); ++i) {
+            const Edge e = edges_[i];
+            size_t j = i;
+            for (; j > 0 && edges_[j - 1].yTop > e.yTop; --j)
+                edges_[j] = edges_[j - 1];
+            edges_[j] = e;
+        }
+    } else {
+        std::stable_sort(edges_.begin(), edges_.end(),
+                         [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    }
     active_.clear();
     size_t next = 0;
     for (int y = yMin; y < yMax; ++y) {
@@ -68,8 +80,9 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
             const Edge& e = edges_[size_t(active_[k])];
             if (e.yEnd <= y)
                 continue;
-            // Kept in order as it goes in: a scanline crosses few edges.
-            const double x = e.x0 + y * e.dxdy;
+            // The first pixel whose centre x + 0.5 lies right of the crossing; kept in order
+            // as it goes in, a scanline crossing few edges.
+            const int x = ceilInt(e.x0 + y * e.dxdy);
             size_t at = xs_.size();
             xs_.push_back(x);
             while (at > 0 && xs_[at - 1] > x) {
@@ -84,11 +97,36 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
             continue;
         std::uint32_t* line = row(y);
         for (size_t k = 0; k + 1 < xs_.size(); k += 2) {
-            // Pixels whose centre x + 0.5 lies in [xa, xb).
-            const int xa = std::max(ceilInt(xs_[k] - 0.5), 0);
-            const int xb = std::min(ceilInt(xs_[k + 1] - 0.5), w_);
-            if (xa < xb)
-                std::fill(line + xa, line + xb, color);
+            // Pixels whose centres lie in [crossing k, crossing k + 1).
+            const int xa = std::max(xs_[k], 0);
+            const int xb = std::min(xs_[k + 1], w_);
+            for (int x = xa; x < xb; ++x)
+                line[x] = color;
+        }
+    }
+}
+
+void SpanRaster::lineInside(int x0, int y0, int x1, int y1, QRgb color) {
+    std::uint32_t* const base = reinterpret_cast<std::uint32_t*>(bits_);
+    const qsizetype stride = bpl_ / qsizetype(sizeof(std::uint32_t));
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0);
+    const qsizetype step = y0 < y1 ? stride : -stride;
+    qsizetype at = (qsizetype(y0) - y0_) * stride + x0;
+    const qsizetype end = (qsizetype(y1) - y0_) * stride + x1;
+    int err = dx + dy;
+    for (;;) {
+        base[at] = color;
+        if (at == end)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            at += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            at += step;
         }
     }
 }
@@ -162,6 +200,25 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
 }
 
 void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb color) {
+    if (count < 2)
+        return;
+    // Wholly inside the band, as nearly every outline is: no clipping nor row checks.
+    int xMin = pts[0].x(), xMax = xMin, yMin = pts[0].y(), yMax = yMin;
+    for (int i = 1; i < count; ++i) {
+        xMin = std::min(xMin, pts[i].x());
+        xMax = std::max(xMax, pts[i].x());
+        yMin = std::min(yMin, pts[i].y());
+        yMax = std::max(yMax, pts[i].y());
+    }
+    if (yMax < y0_ || yMin >= y1_ || xMax < 0 || xMin >= w_)
+        return;
+    if (xMin >= 0 && xMax < w_ && yMin >= y0_ && yMax < y1_) {
+        for (int i = 1; i < count; ++i)
+            lineInside(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
+        if (closed && count > 2 && pts[0] != pts[count - 1])
+            lineInside(pts[count - 1].x(), pts[count - 1].y(), pts[0].x(), pts[0].y(), color);
+        return;
+    }
     for (int i = 1; i < count; ++i)
         line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
     if (closed && count > 2 && pts[0] != pts[count - 1])

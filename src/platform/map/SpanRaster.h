@@ -33,12 +33,14 @@ public:
 private:
     struct Edge {
         int yTop, yEnd; // first and one-past-last scanline whose centre the edge crosses
-        double x0, dxdy; // x at the centre of scanline 0 along the edge's line, change per line
+        double x0, dxdy; // x - 0.5 at the centre of scanline 0 along the edge's line; per line
     };
     std::uint32_t* row(int y) {
         return reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y - y0_) * bpl_);
     }
     void line(int x0, int y0, int x1, int y1, QRgb color);
+    // Both ends (and so every pixel between) in the picture's columns and the band's rows.
+    void lineInside(int x0, int y0, int x1, int y1, QRgb color);
 
     uchar* bits_;
     qsizetype bpl_;
@@ -47,7 +49,7 @@ private:
     int h_;       // of the whole picture
     std::vector<Edge> edges_;
     std::vector<int> active_;
-    std::vector<double> xs_;
+    std::vector<int> xs_;
 };
 
 } // namespace pdv::map
