@@ -138,34 +138,37 @@ TEST(ShapefileRead, EveryKindOfShapeReadsAsOgrReadsIt) {
     }
 }
 
-TEST(ShapefileRead, WithoutItsIndexTheRecordsAreReadInTurn) {
+TEST(ShapefileRead, ADamagedFileOrAMissingIndexGives321) {
     QTemporaryDir dir;
-    const QString path =
-        writeLayer(dir.path(), "senza", wkbPolygon,
-                   {"POLYGON ((0 0, 0 10, 10 10, 0 0))", "", "POLYGON ((5 5, 5 9, 9 9, 5 5))"});
-    const std::vector<Parts> expected = readByOgr(path);
-    ASSERT_TRUE(QFile::remove(dir.path() + "/senza.shx"));
-    EXPECT_EQ(partsOf(*ReadShapefile(path)), expected);
-}
-
-TEST(ShapefileRead, ARecordThatContradictsItselfMakesTheFileDamaged) {
-    QTemporaryDir dir;
-    const QString path = writeLayer(dir.path(), "rotto", wkbPolygon,
-                                    {"POLYGON ((0 0, 0 10, 10 10, 0 0))",
-                                     "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"});
+    const QStringList shapes = {"POLYGON ((0 0, 0 10, 10 10, 0 0))",
+                                "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"};
     // The second record's only part starts past its points.
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const QByteArray bytes = f.readAll();
-    const qint64 second = 100 + 8 + 2 * qint64(qFromBigEndian<quint32>(bytes.constData() + 104));
-    ASSERT_TRUE(f.seek(second + 8 + 44));
-    const QByteArray start(4, char(0x7f));
-    f.write(start);
-    f.close();
-    try {
-        (void)ReadShapefile(path);
-        ADD_FAILURE() << "read";
-    } catch (const pdv::AppError& e) {
-        EXPECT_EQ(e.number(), 321);
+    const QString rotto = writeLayer(dir.path(), "rotto", wkbPolygon, shapes);
+    {
+        QFile f(rotto);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qint64 second =
+            100 + 8 + 2 * qint64(qFromBigEndian<quint32>(bytes.constData() + 104));
+        ASSERT_TRUE(f.seek(second + 8 + 44));
+        f.write(QByteArray(4, char(0x7f)));
+    }
+    const QString senza = writeLayer(dir.path(), "senza", wkbPolygon, shapes);
+    ASSERT_TRUE(QFile::remove(dir.path() + "/senza.shx"));
+    // The index names a record past the end of the file.
+    const QString oltre = writeLayer(dir.path(), "oltre", wkbPolygon, shapes);
+    {
+        QFile f(dir.path() + "/oltre.shx");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(108));
+        f.write(QByteArray("\x00\x10\x00\x00", 4));
+    }
+    for (const QString& path : {rotto, senza, oltre}) {
+        try {
+            (void)ReadShapefile(path);
+            ADD_FAILURE() << path.toStdString();
+        } catch (const pdv::AppError& e) {
+            EXPECT_EQ(e.number(), 321) << path.toStdString();
+        }
     }
 }

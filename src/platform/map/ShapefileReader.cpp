@@ -298,22 +298,16 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
     auto g = std::make_shared<LayerGeometry>();
     g->kind = kindOf(le32(d + 32), shp);
 
-    // Where each record lies: the index says so; without one, the records follow each other.
-    std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
+    // Where each record lies: the index says so; a shapefile without its index is damaged.
     const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")), 1);
-    if (index.isOpen() && index.size() >= 100) {
-        const qint64 n = (index.size() - 100) / 8;
-        records.reserve(size_t(n));
-        for (qint64 i = 0; i < n; ++i) {
-            const uchar* e = index.data() + 100 + 8 * i;
-            records.emplace_back(2 * qint64(be32(e)), 2 * qint64(be32(e + 4)));
-        }
-    } else {
-        for (qint64 at = 100; at + 8 <= declared;) {
-            const qint64 length = 2 * qint64(be32(d + at + 4));
-            records.emplace_back(at, length);
-            at += 8 + length;
-        }
+    if (!index.isOpen() || index.size() < 100 || be32(index.data()) != 9994)
+        throw badFile(shp, QStringLiteral("indice .shx mancante o danneggiato"));
+    std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
+    const qint64 n = (index.size() - 100) / 8;
+    records.reserve(size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const uchar* e = index.data() + 100 + 8 * i;
+        records.emplace_back(2 * qint64(be32(e)), 2 * qint64(be32(e + 4)));
     }
     // The vertices counted first, so that they are stored once, in memory of their size.
     size_t vertices = 0, parts = 0;
