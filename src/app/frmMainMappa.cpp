@@ -260,10 +260,26 @@ void frmMain::MapLegend1_DblClick(int index) {
 void frmMain::MapLegend1_VisibilityChanged(int index, bool shown) {
     segnalandoErrori([&] {
         const win::HourglassPointer hourglass;
+        Utility& u = Utility::get();
+        const bool wasModified = u.bolProgettoModificato;
         MapMain->Refresh();
         comandiEtichette(MapLegend1->ActiveEntry() != -1 && MapMain->Layers(index).Visible());
-        Utility::get().bolProgettoModificato = true;
-        ScriviVisibileIni(MapMain->Layers(index).Name(), shown);
+        u.bolProgettoModificato = true;
+        try {
+            ScriviVisibileIni(MapMain->Layers(index).Name(), shown);
+        } catch (const AppError& e) {
+            // A missing settings file has no state to show; the switch stands.
+            if (e.number() == err::FileNotFound)
+                throw;
+            // The settings file still holds the old state: the map and the legend show it
+            // again, so that what the user sees is what a reopened project would show.
+            MapMain->Layers(index).setVisible(!shown);
+            MapLegend1->setEntryVisible(index, !shown);
+            u.bolProgettoModificato = wasModified;
+            MapMain->Refresh();
+            comandiEtichette(MapLegend1->ActiveEntry() != -1 && !shown);
+            throw;
+        }
     });
 }
 

@@ -286,6 +286,9 @@ ClassBreaksResult RegularIntervalBreaks::calculateBreaks(const ClassValues& valu
         return result;
     const auto [minIt, maxIt] = std::minmax_element(values.numbers.begin(), values.numbers.end());
     const double min = *minIt, max = *maxIt;
+    // Every value the same: further classes would only repeat "5 - 5".
+    if (max == min)
+        classes = 1;
     const double step = (max - min) / classes;
     result.classes.reserve(size_t(classes));
     double lower = min;

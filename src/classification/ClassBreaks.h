@@ -83,7 +83,8 @@ public:
 // Classes of equal width between the smallest and the largest value. With a width of at
 // least 1 every inner bound is the whole number at or below it; a narrower width keeps the
 // bound as its 15-digit text reads. Neighbouring rows share their bound; an inner class
-// breaks at its upper bound, the last at the largest value.
+// breaks at its upper bound, the last at the largest value. A column of one value gives one
+// class.
 class RegularIntervalBreaks {
 public:
     static ClassBreaksResult calculateBreaks(const ClassValues& values, int classes);

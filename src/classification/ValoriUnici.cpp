@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QHash>
 #include <QDateTime>
+#include <QColor>
 #include <cmath>
+#include <numeric>
 
 #include "platform/data/SqlFunctions.h"
 #include "platform/map/AttributeTable.h"
@@ -111,6 +113,26 @@ std::vector<double> RottureValoriUnici(const std::vector<double>& valori) {
     return breaks;
 }
 
+std::vector<long> ColoriValoriUnici(int count) {
+    std::vector<long> colours;
+    if (count <= 0)
+        return colours;
+    colours.reserve(size_t(count));
+    // Class i takes hue step (i x stride) mod count: a stride near the golden section of the
+    // count and prime to it visits every step once and keeps consecutive classes apart.
+    int stride = std::max(1, int(std::lround(count * 0.381966)));
+    while (std::gcd(stride, count) != 1)
+        ++stride;
+    for (int i = 0; i < count; ++i) {
+        const int step = int((std::int64_t(i) * stride) % count);
+        // Every other class a shade darker, for counts whose hues must lie close.
+        const QColor c =
+            QColor::fromHsvF(float(step) / float(count), 0.62f, i % 2 == 0 ? 0.94f : 0.78f);
+        colours.push_back(long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16));
+    }
+    return colours;
+}
+
 double ValoreSuperiore(const QString& valueText) {
     const qsizetype p = valueText.indexOf(kSeparatoreClasse);
     return LeggiNumero(p < 0 ? valueText : valueText.mid(p + kSeparatoreClasse.size()));
@@ -125,9 +147,17 @@ std::vector<double> RottureDaTesti(const QStringList& valueTexts) {
     std::vector<double> breaks;
     breaks.reserve(size_t(valueTexts.size()));
     for (qsizetype k = 0; k < valueTexts.size(); ++k) {
-        const double upper = ValoreSuperiore(valueTexts.at(k));
+        const QString& text = valueTexts.at(k);
+        const double upper = ValoreSuperiore(text);
+        const bool last = k + 1 == valueTexts.size();
+        if (!last && text.contains(kSeparatoreClasse)) {
+            // A range ends where the next row begins, even on a bound the two rows share:
+            // a value on that bound is drawn with the row that starts there.
+            breaks.push_back(ValoreInferiore(valueTexts.at(k + 1)));
+            continue;
+        }
         double b = upper + (upper == std::floor(upper) ? 1.0 : 0.1);
-        if (k + 1 < valueTexts.size()) {
+        if (!last) {
             const double next = ValoreInferiore(valueTexts.at(k + 1));
             if (next > upper && next < b)
                 b = next;

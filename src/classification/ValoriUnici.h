@@ -42,15 +42,21 @@ ValoriDistinti ValoriDaTabella(const map::AttributeTable& table, int field, bool
 // class of its own; the last class ends at its value + 0.1.
 std::vector<double> RottureValoriUnici(const std::vector<double>& valori);
 
+// The colours of `count` unique-value classes, in class order: all different, spread evenly
+// over the hue circle, with neighbouring classes far apart on it so that neighbours on the
+// map are told apart.
+std::vector<long> ColoriValoriUnici(int count);
+
 // The upper value of a grid value text: the part after " - " of a class range, the whole
 // text otherwise, read in the user's locale. Throws AppError 13 for a text that is no number.
 double ValoreSuperiore(const QString& valueText);
 // The lower value of a class range (the part before " - "), or the whole text.
 double ValoreInferiore(const QString& valueText);
 
-// The class breaks "Applica" sets from the grid's value texts: each class's upper value plus
-// 1 when that value is whole and 0.1 when it has decimals, but never beyond the next class's
-// lower value when that lies above the upper value (unique values that lie closer together).
+// The class breaks "Applica" sets from the grid's value texts. A class shown as a range
+// breaks where the next row's range begins; the last class, and a single value, break at the
+// upper value plus 1 when that value is whole and 0.1 when it has decimals, a single value
+// never beyond the next row's value (unique values that lie closer together).
 std::vector<double> RottureDaTesti(const QStringList& valueTexts);
 
 } // namespace pdv

@@ -1,7 +1,10 @@
 // The legend editor: its controls, its opening and the way it is reached.
 #include "classification/frmClassificazione.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QWindow>
 
 #include "app/Twips.h"
+#include "classification/AdattaTesti.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
 #include "classification/frmTipoClassificazione.h"
@@ -24,6 +28,7 @@
 #include "platform/win/CreateObject.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/DatabaseAppoggio.h"
@@ -132,14 +137,8 @@ void ApriEditorLegenda(QWidget& owner) {
         return;
     }
     // Owned by the main window, which stays disabled behind it: a click there never buries it.
-    editor->winId();
-    if (QWindow* handle = editor->windowHandle()) {
-        owner.winId();
-        handle->setTransientParent(owner.windowHandle());
-    }
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    // Every way in comes here, an editor already open included.
+    win::ShowOwned(*editor, &owner);
 }
 
 // --- the window ---------------------------------------------------------------------------
@@ -147,8 +146,9 @@ void ApriEditorLegenda(QWidget& owner) {
 frmClassificazione::frmClassificazione() : servizi_(std::make_unique<Servizi>(*this)) {
     setObjectName(QStringLiteral("frmClassificazione"));
     setWindowTitle(QStringLiteral("Editor della Legenda"));
-    setWindowFlag(Qt::Window);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // A dialog-type window: the window manager keeps it above the main window it belongs to.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     RegistraEditorLegenda(servizi_.get());
@@ -295,6 +295,21 @@ void frmClassificazione::buildControls() {
     cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
     place(cmdInfo, 4380, 960, 1080, 375);
 
+    // Captions whole at any font, drop-downs as wide as their items.
+    classify::AllargaDidascalia(*lblTema, lblTemaAttivo);
+    classify::AllargaDidascalia(*lblTipoLegenda, cboTipoLegenda);
+    classify::AllargaDidascalia(*lblCampo, cboCampo);
+    classify::AllargaDidascalia(*chkAltriCampi, cboAltriCampi);
+    classify::AllargaDidascalia(*lblRamp, cboRamp);
+    classify::AllargaDidascalia(*lblSingoloSimbolo, ShapeClick1);
+    classify::AllargaDidascalia(*Label1, cboCategorie);
+    classify::AllargaDidascalia(*Label2, cboIndicatori);
+    classify::AllargaDidascalia(*lblFonte, lblFonteTxt);
+    classify::AllargaDidascalia(*lblAnno, lblAnnoTxt);
+    for (win::ListComboBox* combo :
+         {cboTipoLegenda, cboCampo, cboAltriCampi, cboRamp, cboCategorie, cboIndicatori})
+        classify::TendinaIntera(*combo);
+
     using F = frmClassificazione;
     connect(cboTipoLegenda, &win::ListComboBox::Click, this, [this] { evento(&F::cboTipoLegenda_Click); });
     connect(cboRamp, &win::ListComboBox::Click, this, [this] { evento(&F::cboRamp_Click); });
@@ -303,6 +318,7 @@ void frmClassificazione::buildControls() {
     connect(cboIndicatori, &win::ListComboBox::Click, this, [this] { evento(&F::cboIndicatori_Click); });
     connect(cboCategorie, &win::ListComboBox::Click, this, [this] { evento(&F::cboCategorie_Click); });
     cboCategorie->installEventFilter(this);
+    cboIndicatori->installEventFilter(this);
     connect(chkAltriCampi, &win::ListCheckBox::Click, this, [this] { evento(&F::chkAltriCampi_Click); });
     connect(chkOutline, &win::ListCheckBox::Click, this, [this] { evento(&F::chkOutline_Click); });
     connect(cmdRamp, &QPushButton::clicked, this, [this] { evento(&F::cmdRamp_Click); });
@@ -345,6 +361,15 @@ void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
 bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cboCategorie && event->type() == QEvent::FocusOut)
         evento(&frmClassificazione::cboCategorie_LostFocus);
+    // A list one can type in keeps Enter and Escape to itself; the window's keys come first.
+    if ((watched == cboCategorie || watched == cboIndicatori) &&
+        event->type() == QEvent::KeyPress && !static_cast<QComboBox*>(watched)->view()->isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ours = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          key->key() == Qt::Key_Escape;
+        if (ours && tastoFinestra(*key))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -644,6 +669,34 @@ void frmClassificazione::resizeEvent(QResizeEvent* event) {
 void frmClassificazione::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Form_Resize();
+}
+
+// "Chiudi" is the default button: Enter closes the editor wherever the focus is, unless it is
+// on another button, which Enter then presses. Escape works as the close box.
+bool frmClassificazione::tastoFinestra(const QKeyEvent& event) {
+    if (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)
+        return false;
+    const int key = event.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused && focused->isVisible() ? focused : cmdApply;
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void frmClassificazione::keyPressEvent(QKeyEvent* event) {
+    if (tastoFinestra(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmClassificazione::closeEvent(QCloseEvent* event) {

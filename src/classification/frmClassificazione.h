@@ -10,6 +10,7 @@
 #include "services/EditorLegenda.h"
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -160,11 +161,14 @@ private slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
+    // Enter and Escape as the window's own keys; true when the key was one of them.
+    bool tastoFinestra(const QKeyEvent& event);
     // Runs an event handler: at the outermost level its failure is shown; inside another
     // handler it is kept for the code that made the choice.
     void evento(void (frmClassificazione::*handler)());
@@ -178,8 +182,10 @@ private:
     int righeClassi() const;
     map::LayerObj& layerAttivo() const;
     void azzeraSceltaCampo();
-    void classificaPerClassi(const QString& column);
+    // True when the column was classed.
+    bool classificaPerClassi(const QString& column);
     bool classiFallite(const QString& message);
+    void senzaClassi();
     void riempiClassi(map::LayerObj& layer, const QString& field,
                       const classify::ClassBreaksResult& result, bool quantili);
     bool riempiIndicatori(data::Database& db);

@@ -62,11 +62,12 @@ void frmClassificazione::cmdOk_Click() {
     Legenda& leg = Legenda::get();
     FinestraPrincipale& main = Principale();
     cmdApply->setEnabled(false);
-    Utility::get().bolProgettoModificato = true;
-    leg.ParametriIncompleti = false;
     win::SetHourglass();
+    // Until the classes are really applied, a close still warns of a missing indicator.
+    const bool incompleti = leg.ParametriIncompleti;
     // However the command ends, "Chiudi" and the pointer come back.
-    auto ripristina = [this] {
+    auto ripristina = [this, &leg, incompleti] {
+        leg.ParametriIncompleti = incompleti;
         cmdApply->setEnabled(true);
         win::SetDefaultPointer();
     };
@@ -93,6 +94,8 @@ void frmClassificazione::cmdOk_Click() {
                         win::mb::Exclamation, QStringLiteral("Pendova"));
             return;
         }
+        Utility::get().bolProgettoModificato = true;
+        leg.ParametriIncompleti = false;
 
         if (cboTipoLegenda->ListIndex() == 0) {
             map::SymbolObj& s = layer.Symbol();

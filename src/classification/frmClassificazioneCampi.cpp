@@ -2,7 +2,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <cmath>
 
+#include "classification/AdattaTesti.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "fennic/IUserControl1.h"
@@ -13,6 +16,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -69,9 +73,21 @@ void frmClassificazione::resetGriglia(const QString& header) {
 
 // Column widths, the separator under the header and the header texts, rows kept.
 void frmClassificazione::intestazioneGriglia(const QString& header) {
-    const double widths[] = {70, 700, 70, 2000, 2300};
+    const double twips = win::TwipsPerPixel(flxSimboli);
+    const auto pixels = [twips](double t) { return int(std::lround(t / twips)); };
+    int widths[] = {pixels(70), pixels(700), pixels(70), pixels(2000), pixels(2300)};
+    // The colour column is as wide as its caption ("Simbolo" or "Colore") with the cell's
+    // margins; the labels take what is left beside a vertical scroll bar, so that a long
+    // legend never needs a horizontal one.
+    const QFontMetrics fm(flxSimboli->font());
+    widths[1] = std::max(widths[1], fm.horizontalAdvance(header) + 8);
+    const int room = flxSimboli->width() - 2 * flxSimboli->frameWidth() -
+                     flxSimboli->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                      flxSimboli);
+    widths[4] = std::max(fm.horizontalAdvance(QStringLiteral("Label")) + 8,
+                         room - widths[0] - widths[1] - widths[2] - widths[3]);
     for (int c = 0; c < 5; ++c)
-        flxSimboli->setColWidth(c, widths[c]);
+        flxSimboli->setColWidth(c, widths[c] * twips);
     flxSimboli->setRowHeight(1, 70);
     const QString texts[] = {QString(), header, QString(), QStringLiteral("Valore"),
                              QStringLiteral("Label")};
@@ -190,8 +206,8 @@ void frmClassificazione::cboTipoLegenda_Click() {
         cboIndicatori->setEnabled(false);
         resetCategorie();
         taglioGriglia();
-        lblFonteTxt->clear();
-        lblAnnoTxt->clear();
+        classify::TestoInSpazio(*lblFonteTxt, QString());
+        classify::TestoInSpazio(*lblAnnoTxt, QString());
         for (QWidget* w : {static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdInvertiColori),
                            static_cast<QWidget*>(lblRamp), static_cast<QWidget*>(cboRamp)})
             w->hide();
@@ -209,8 +225,8 @@ void frmClassificazione::cboTipoLegenda_Click() {
         if (!apertura) {
             resetCategorie();
             taglioGriglia();
-            lblFonteTxt->clear();
-            lblAnnoTxt->clear();
+            classify::TestoInSpazio(*lblFonteTxt, QString());
+            classify::TestoInSpazio(*lblAnnoTxt, QString());
             cboIndicatori->setEnabled(false);
             cboAltriCampi->setEnabled(false);
             cboCategorie->setEnabled(true);
@@ -235,8 +251,8 @@ void frmClassificazione::cboTipoLegenda_Click() {
         if (!apertura) {
             resetCategorie();
             taglioGriglia();
-            lblFonteTxt->clear();
-            lblAnnoTxt->clear();
+            classify::TestoInSpazio(*lblFonteTxt, QString());
+            classify::TestoInSpazio(*lblAnnoTxt, QString());
             cboIndicatori->setEnabled(false);
             cboAltriCampi->setEnabled(false);
             cboCategorie->setEnabled(true);
@@ -447,8 +463,8 @@ void frmClassificazione::cboIndicatori_Click() {
         leg.TipoLegenda = QStringLiteral("2");
     if (P != -1 && P < int(arrIndicatori.size())) {
         const auto& row = arrIndicatori[size_t(P)];
-        lblFonteTxt->setText(row[0]);
-        lblAnnoTxt->setText(row[1]);
+        classify::TestoInSpazio(*lblFonteTxt, row[0]);
+        classify::TestoInSpazio(*lblAnnoTxt, row[1]);
         strCodInd = row[2];
         mp.CodiceIndicatore = QLatin1Char('_') + strCodInd;
         if (mp.NumClassi == 0)
@@ -461,13 +477,14 @@ void frmClassificazione::cboIndicatori_Click() {
             Unique_value(leg.TemaAttivo, column);
             cboCategorie->setEnabled(true);
         } else {
-            classificaPerClassi(column);
+            const bool classi = classificaPerClassi(column);
             flxSimboli->setEnabled(true);
-            for (QWidget* w :
-                 {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cmdClassifica),
-                  static_cast<QWidget*>(cboRamp), static_cast<QWidget*>(cmdRamp),
-                  static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cboCategorie)})
+            for (QWidget* w : {static_cast<QWidget*>(cmdClassifica), static_cast<QWidget*>(cboCategorie)})
                 w->setEnabled(true);
+            // Without classes there is nothing to colour or apply.
+            for (QWidget* w : {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cboRamp),
+                               static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdOk)})
+                w->setEnabled(classi);
         }
     }
     leg.ParametriIncompleti = false;
@@ -559,7 +576,8 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         else if (flag == QLatin1String("0"))
             s.Outline = false;
     };
-    std::vector<long> colours(static_cast<size_t>(count));
+    // Each class a colour of its own, whatever the number of classes.
+    const std::vector<long> colours = ColoriValoriUnici(count);
     map::RendererRef renderer;
     if (valori.numerico) {
         auto r = std::make_shared<map::BreaksRenderer>();
@@ -570,7 +588,7 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         for (int i = 0; i < count; ++i) {
             r->setBreakValue(i, breaks[size_t(i)]);
             contorno(r->ClassSymbol(i), i);
-            colours[size_t(i)] = r->ClassSymbol(i).Color;
+            r->ClassSymbol(i).Color = colours[size_t(i)];
         }
         RendererValori.reset();
         RendererClassi = r;
@@ -585,7 +603,7 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         for (int i = 0; i < count; ++i) {
             r->setValueItem(i, valori.testi.at(i));
             contorno(r->ValueSymbol(i), i);
-            colours[size_t(i)] = r->ValueSymbol(i).Color;
+            r->ValueSymbol(i).Color = colours[size_t(i)];
         }
         RendererClassi.reset();
         RendererValori = r;

@@ -80,13 +80,14 @@ void avviso(const QString& text, int icon) {
 
 // Graduated classes of a column by the method TipoLegenda names: quantiles (2, and 4 for
 // classes edited by hand) or regular intervals (3).
-void frmClassificazione::classificaPerClassi(const QString& column) {
+bool frmClassificazione::classificaPerClassi(const QString& column) {
     const int t = Legenda::get().TipoLegenda.toInt();
     const int n = ModPendova::get().NumClassi;
     if (t == 2 || t == 4)
-        Quantile(Legenda::get().TemaAttivo, column, n);
-    else if (t == 3)
-        IntervalliRegolari(Legenda::get().TemaAttivo, column, n);
+        return Quantile(Legenda::get().TemaAttivo, column, n);
+    if (t == 3)
+        return IntervalliRegolari(Legenda::get().TemaAttivo, column, n);
+    return false;
 }
 
 bool frmClassificazione::Quantile(const QString& strNomeTema, const QString& strNomeCampo,
@@ -100,6 +101,7 @@ bool frmClassificazione::Quantile(const QString& strNomeTema, const QString& str
     win::SetDefaultPointer();
     if (!classify::ConfirmClassCount(r.classCount())) {
         flxSimboli->show();
+        senzaClassi();
         return false;
     }
     riempiClassi(layer, strNomeCampo, r, true);
@@ -123,8 +125,19 @@ bool frmClassificazione::classiFallite(const QString& message) {
     flxSimboli->setRedraw(true);
     flxSimboli->show();
     flxSimboli->setEnabled(true);
+    senzaClassi();
     avviso(message, win::mb::Exclamation);
     return false;
+}
+
+// The grid was emptied for classes that never came: there is nothing to apply, colour or
+// invert, and "Applica" would store an empty legend over the stored drawing.
+void frmClassificazione::senzaClassi() {
+    if (flxSimboli->Rows() > 2)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cmdRamp),
+                       static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cboRamp)})
+        w->setEnabled(false);
 }
 
 // Grid rows, a new class-breaks renderer, the ramp and the hidden lists from computed

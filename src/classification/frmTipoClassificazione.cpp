@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "app/Twips.h"
+#include "classification/AdattaTesti.h"
 #include "classification/ClassBreaks.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
@@ -75,6 +76,10 @@ frmTipoClassificazione::frmTipoClassificazione() {
     cmdCancel = new QPushButton(QStringLiteral("Annulla"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     place(cmdCancel, 2625, 1260, 1095, 375);
+    classify::AllargaDidascalia(*lblNumClassi, cboNumClassi);
+    classify::AllargaDidascalia(*lblClassificazione, cboClassificazione);
+    classify::TendinaIntera(*cboNumClassi);
+    classify::TendinaIntera(*cboClassificazione);
     setTabOrder(cboNumClassi, cboClassificazione);
     setTabOrder(cboClassificazione, cmdOk);
     setTabOrder(cmdOk, cmdCancel);

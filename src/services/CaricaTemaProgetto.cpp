@@ -184,7 +184,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
         const map::StringList c = DividiCaret(campo);
         d.campo = c.ItemAt(0);
         d.tipoCampo = LeggiIntero16(c.ItemAt(1));
-        d.numeroClassi = LeggiIntero16(c.ItemAt(2));
+        d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
         const QString upper = layerName.toUpper();
         if (upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")) {
             ModPendova::get().CodiceIndicatore =
@@ -216,6 +216,8 @@ void applicaSezione(const QString& section, const QString& projectFile,
     map::MapControl& map = Principale().MapMain();
     map.Layers(layerName).setVisible(d.visibile == 1);
     CaricamentoInCorso guard;
+    if (LimitaLegendaSalvata(d))
+        in.intTipoClassificazione = d.tipoClassificazione;
     ApplicaClassificazione(d);
 }
 

@@ -1,11 +1,14 @@
 #include "services/DisegnoTema.h"
 
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/MapError.h"
 #include "platform/map/ValuesRenderer.h"
+#include "platform/win/MsgBox.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
@@ -65,6 +68,45 @@ void classiARottura(const QString& nome, const QString& campo, int tipoSimbolo,
 }
 
 } // namespace
+
+int LimiteClassiLegenda(int tipoClassificazione) {
+    switch (tipoClassificazione) {
+    case 2:
+    case 3:
+        return 32;
+    case 1:
+    case 4:
+    case 5:
+        return 499;
+    default:
+        return 0;
+    }
+}
+
+bool LimitaLegendaSalvata(DisegnoTema& d) {
+    const int limite = LimiteClassiLegenda(d.tipoClassificazione);
+    const qsizetype classi = std::max<qsizetype>(d.classi.Count(), d.numeroClassi);
+    if (limite == 0 || classi <= limite)
+        return false;
+    // The same stored legend is met again by every restore of the layer: one word is enough.
+    static QSet<QString> avvisate;
+    const QString chiave = d.nomeTema.toUpper() + '|' + QString::number(classi) + '|' +
+                           QString::number(qHash(d.classi.items()));
+    if (!avvisate.contains(chiave)) {
+        avvisate.insert(chiave);
+        win::MsgBox(QStringLiteral("La legenda salvata del tema %1 ha %2 classi, più delle %3 che "
+                                   "l'editor della legenda consente.\r\nIl tema è disegnato con "
+                                   "il suo simbolo singolo.")
+                        .arg(d.nomeTema)
+                        .arg(classi)
+                        .arg(limite),
+                    win::mb::OkOnly | win::mb::Exclamation, win::ProductTitle());
+    }
+    d.tipoClassificazione = 0;
+    d.numeroClassi = 0;
+    d.classi = map::StringList();
+    return true;
+}
 
 void LeggiRigaClasseNumerica(const QString& riga) {
     const QStringList items = itemsClasse(riga);

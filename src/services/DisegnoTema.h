@@ -24,6 +24,16 @@ struct DisegnoTema {
     map::StringList classi;      // CLASSIFICAZIONE split at "|": one stored class per item
 };
 
+// The most classes the legend editor makes for a classification type: 32 class breaks for
+// quantiles and regular intervals, 499 unique values otherwise (hand edits keep the count of
+// the legend they started from); 0 for a type without classes.
+int LimiteClassiLegenda(int tipoClassificazione);
+
+// A stored legend with more classes than the editor makes cannot come from it and would
+// flood the legend: the drawing falls back to the layer's single symbol, and the user is told
+// once for that stored legend. True when `d` was changed so.
+bool LimitaLegendaSalvata(DisegnoTema& d);
+
 // Draws the layer from its settings: 0 single symbol; 1 and 5 unique values (value map for a
 // text field, class breaks otherwise); 2, 3 and 4 class breaks. Any other type leaves the
 // layer as it is. The labels follow.

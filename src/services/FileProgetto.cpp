@@ -33,6 +33,9 @@ const QString kEstensioneErrata =
     QStringLiteral("L'estensione del file di progetto non è corretta.");
 const QString kNonApribile = QStringLiteral("Il progetto non può essere aperto.\r\nSarà "
                                             "ripristinato il progetto iniziale.");
+// A file refused before anything is loaded leaves the map as it was, and says so.
+const QString kRifiutato = QStringLiteral("Il progetto non può essere aperto.\r\nResta aperto "
+                                          "il progetto corrente.");
 
 void critico(const QString& text) {
     win::MsgBox(text, win::mb::OkOnly | win::mb::Critical, win::ProductTitle());
@@ -270,6 +273,10 @@ bool SalvaProgetto() {
         win::HourglassPointer hourglass;
         ScriviProgetto(chosen.fileName);
         Utility::get().bolProgettoModificato = false;
+        // The caption names the project the map now belongs to, as an open does.
+        if (FinestraPrincipale* w = PrincipaleSeEsiste())
+            w->ImpostaTitolo(QStringLiteral("Pendova - ") +
+                             QFileInfo(chosen.fileName).completeBaseName());
         return true;
     } catch (const AppError& e) {
         if (e.number() == err::DialogCancel)
@@ -302,7 +309,7 @@ void ApriProgetto() {
         return;
     }
     if (!progettoAccettabile(chosen.fileName)) {
-        critico(kNonApribile);
+        critico(kRifiutato);
         return;
     }
     win::HourglassPointer hourglass;

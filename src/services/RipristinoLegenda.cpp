@@ -10,6 +10,7 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/ProfileFile.h"
+#include "services/DisegnoTema.h"
 #include "services/EditorLegenda.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestionePrj.h"
@@ -184,13 +185,16 @@ DisegnoIni LeggiDisegnoIni(const QString& layer) {
         const map::StringList c = DividiCaret(campo);
         d.campo = c.ItemAt(0);
         d.tipoCampo = LeggiIntero16(c.ItemAt(1));
-        d.numeroClassi = LeggiIntero16(c.ItemAt(2));
-        ModPendova::get().NumClassi = d.numeroClassi;
+        d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
         out.didascalia = c.ItemAt(3);
     }
     const QString classificazione = read("CLASSIFICAZIONE");
     if (!classificazione.isEmpty())
         d.classi = DividiPipe(classificazione);
+    if (LimitaLegendaSalvata(d))
+        ini::get().intTipoClassificazione = d.tipoClassificazione;
+    if (!campo.isEmpty())
+        ModPendova::get().NumClassi = d.numeroClassi;
     const QString outline = read("OUTLINE");
     if (!outline.isEmpty()) {
         out.contorno = LeggiIntero16(outline);

@@ -104,6 +104,16 @@ TEST_F(ProjectState, AFailedOpenShowsTheDefaultProjectInCaptionFlagRegionAndComm
     EXPECT_FALSE(win::IsHourglass());
 }
 
+TEST_F(ProjectState, ASaveUnderANewNameNamesItInTheCaption) {
+    w_ = &startMain();
+    w_->show();
+    save(file("primo.pdv"));
+    EXPECT_EQ(w_->windowTitle(), "Pendova - primo");
+    save(file("secondo.pdv"));
+    EXPECT_EQ(w_->windowTitle(), "Pendova - secondo");
+    EXPECT_FALSE(Utility::get().bolProgettoModificato);
+}
+
 TEST_F(ProjectState, AnOpenedProjectWhoseTopLayerIsAnotherOneLeavesItsCommandsOn) {
     w_ = &startMain();
     w_->show();
@@ -189,6 +199,10 @@ TEST_F(ProjectState, LayersThatDoNotLoadAtStartAreNamedInOneMessage) {
     EXPECT_EQ(dialogs.calls().at(0).icon, MsgBoxIcon::Exclamation);
     for (const char* layer : {"laghi", "fiumi", "mari"})
         EXPECT_TRUE(text.contains(QStringLiteral("\r\n- %1: ").arg(layer))) << text.toStdString();
+    // What is wrong is said in Italian; GDAL's own words come only after it, as detail.
+    EXPECT_TRUE(text.contains("manca il file laghi.shx")) << text.toStdString();
+    EXPECT_TRUE(text.contains("fiumi.shp non è uno shapefile valido: il file è danneggiato"))
+        << text.toStdString();
     EXPECT_EQ(w_->MapMain->Layers().Count(), 10);
     EXPECT_EQ(w_->MapLegend1->ActiveEntry(), 9);
     EXPECT_EQ(endRequests_, 0);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "classification/ClassBreaks.h"
+#include "classification/ValoriUnici.h"
+#include "platform/map/BreaksRenderer.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppPath.h"
 #include "support/ScriptedDialogs.h"
@@ -96,8 +98,8 @@ const std::vector<BreakCase>& breakCases() {
          Method::Interval,
          repeated(5, 10),
          3,
-         {"5 - 5", "5 - 5", "5 - 5"},
-         {5, 5, 5}},
+         {"5 - 5"},
+         {5}},
         {"regular intervals with negative bounds",
          Method::Interval,
          {-10.5, 0, 9.5},
@@ -259,6 +261,68 @@ TEST(ClassBreaks, EveryValueFallsInTheClassItsRowShows) {
         for (int k = 1; k < r.classCount(); ++k)
             EXPECT_EQ(r.classes[size_t(k)].lower, r.classes[size_t(k - 1)].breakValue);
     }
+}
+
+// What the map shows after "Applica": the breaks come from the grid's texts, and every value
+// must take the colour of the row whose range holds it; on a bound two rows share, the row
+// that starts there.
+TEST(ClassBreaks, AppliedClassesDrawEveryValueInTheRowThatHoldsIt) {
+    const struct {
+        const char* name;
+        Method method;
+        QVariantList values;
+        int classes;
+    } cases[] = {
+        // Two decimals over 1 to 5,11 in 8 give the bounds 1,51375, 2,0275, 2,54125, ...
+        {"two-decimal indicator in 8 intervals",
+         Method::Interval,
+         {1, 5.11, 2.58, 1.51, 1.52, 2.03, 2.54, 2.55, 3.05, 3.06, 4.6, 4.59, 1.51375, 2.0275},
+         8},
+        {"whole numbers in 4 intervals", Method::Interval, {3, 10, 14, 20, 25, 26, 36, 47}, 4},
+        {"population in 8 intervals", Method::Interval, {34, 327173, 327174, 2617175, 654347}, 8},
+        {"narrow intervals", Method::Interval, {0.25, 0.75, 1, 1.25, 1.75}, 3},
+        {"one value", Method::Interval, repeated(2.5, 4), 3},
+        {"quantiles of whole numbers", Method::Quantile, range(1, 11), 5},
+        {"quantiles of one-decimal data", Method::Quantile, {6.3, 1.2, 3.7, 3.9, 4, 5}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClassValues in = ReadClassValues(c.values);
+        const ClassBreaksResult r = runMethod(c.method, in, c.classes);
+        ASSERT_TRUE(r.ok());
+        QStringList texts;
+        for (int k = 0; k < r.classCount(); ++k)
+            texts << r.rowText(k);
+        const std::vector<double> breaks = RottureDaTesti(texts);
+        map::BreaksRenderer renderer;
+        renderer.setBreakCount(int(breaks.size()));
+        for (size_t k = 0; k < breaks.size(); ++k)
+            renderer.setBreakValue(int(k), breaks[k]);
+        for (double v : in.numbers) {
+            int holder = -1;
+            for (int k = 0; k < texts.size(); ++k)
+                if (ValoreInferiore(texts[k]) <= v && v <= ValoreSuperiore(texts[k]))
+                    holder = k;
+            ASSERT_GE(holder, 0) << v << " is in no row of " << texts.join('|').toStdString();
+            EXPECT_EQ(renderer.classOf(v), holder)
+                << v << " among " << texts.join('|').toStdString();
+        }
+    }
+}
+
+// The stored breaks of regular intervals are the bounds the rows share.
+TEST(ClassBreaks, AppliedRegularIntervalsBreakOnTheSharedBounds) {
+    const ClassBreaksResult r = RegularIntervalBreaks::calculateBreaks(
+        ReadClassValues({1, 5.11, 2.58}), 8);
+    ASSERT_TRUE(r.ok());
+    QStringList texts;
+    for (int k = 0; k < r.classCount(); ++k)
+        texts << r.rowText(k);
+    EXPECT_EQ(texts.mid(0, 3), QStringList({"1 - 1,51375", "1,51375 - 2,0275",
+                                            "2,0275 - 2,54125"}));
+    const std::vector<double> breaks = RottureDaTesti(texts);
+    EXPECT_EQ(breaks, (std::vector<double>{1.51375, 2.0275, 2.54125, 3.055, 3.56875, 4.0825,
+                                           4.59625, 5.21}));
 }
 
 // Row counts beyond 16 bits.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <set>
+
 #include "classification/ValoriUnici.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/win/AppError.h"
@@ -43,8 +46,33 @@ TEST(ValoriUnici, DistinctRowsSkipNullAndShowNumbersInTheLocale) {
     EXPECT_EQ(v.numeri, std::vector<double>({3.8, 12}));
 }
 
-// The breaks "Applica" sets from the grid's texts: the number decides the increment, not a
-// comma in its text, and a class never reaches into the next one.
+// Unique values: a colour of its own for every class, and classes next to each other far
+// apart in hue or shade.
+TEST(ValoriUnici, EveryClassHasAColourOfItsOwn) {
+    for (int count : {1, 2, 3, 6, 12, 13, 20, 107, 499}) {
+        const std::vector<long> colours = pdv::ColoriValoriUnici(count);
+        ASSERT_EQ(colours.size(), size_t(count));
+        const std::set<long> distinct(colours.begin(), colours.end());
+        EXPECT_EQ(distinct.size(), colours.size()) << count << " classes";
+        for (int k = 1; k < count; ++k) {
+            const auto colour = [&](int i) {
+                const long c = colours[size_t(i)];
+                return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+            };
+            const int dh = std::abs(colour(k).hue() - colour(k - 1).hue());
+            const int hueApart = std::min(dh, 360 - dh);
+            const int shadeApart = std::abs(colour(k).value() - colour(k - 1).value());
+            EXPECT_TRUE(hueApart >= 45 || shadeApart >= 30)
+                << count << " classes, class " << k << ": " << hueApart << " degrees, "
+                << shadeApart << " shades";
+        }
+    }
+    EXPECT_TRUE(pdv::ColoriValoriUnici(0).empty());
+}
+
+// The breaks "Applica" sets from the grid's texts: a range ends where the next row begins,
+// shared bound or not; the number decides the last increment, not a comma in its text; and a
+// single value never reaches into the next one.
 TEST(ValoriUnici, BreaksFromTheGridTexts) {
     const struct {
         QStringList texts;
@@ -54,8 +82,13 @@ TEST(ValoriUnici, BreaksFromTheGridTexts) {
         {{"12,0"}, {13}},
         {{"2,5"}, {2.6}},
         {{"3", "3,05"}, {3.05, 3.15}},
-        {{"0,5 - 1", "1 - 2,3"}, {2, 2.4}},
-        {{"3 - 14", "14 - 25", "25 - 47"}, {15, 26, 48}},
+        {{"0,5 - 1", "1 - 2,3"}, {1, 2.4}},
+        {{"3 - 14", "14 - 25", "25 - 47"}, {14, 25, 48}},
+        {{"1 - 1,51375", "1,51375 - 2,0275", "2,0275 - 5,11"}, {1.51375, 2.0275, 5.21}},
+        {{"34 - 327173", "327173 - 2617175"}, {327173, 2617176}},
+        {{"1 - 2", "3 - 4"}, {3, 5}},
+        {{"1,2 - 3,7", "3,8 - 4"}, {3.8, 5}},
+        {{"1 - 5", "10 - 20"}, {10, 21}},
         {{"-2,5"}, {-2.4}},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "EditorFixture.h"
 #include "app/ToolBar.h"
 #include "app/frmMain.h"
+#include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -54,7 +55,7 @@ QString seaClasses(const QString& firstLabel = QStringLiteral("Canale di Sicilia
         const QString label = k == 0 ? firstLabel : seas.at(k);
         out += QStringLiteral("%1^0^0^1^%2^%3^0^%3^|")
                    .arg(label)
-                   .arg(pdv::map::DefaultClassColor(k))
+                   .arg(pdv::ColoriValoriUnici(int(seas.size()))[size_t(k)])
                    .arg(seas.at(k));
     }
     return out;

@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "app/frmMain.h"
+#include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
@@ -63,7 +64,7 @@ TEST_F(OnEditor, AHandEditedLegendIsStoredWholeAndDrawnAfterReopening) {
     QString classes;
     for (int k = 0; k < seas.size(); ++k) {
         const QString label = k == 0 ? QStringLiteral("Stretto e canale") : seas.at(k);
-        const long colour = k == 1 ? 255 : pdv::map::DefaultClassColor(k);
+        const long colour = k == 1 ? 255 : pdv::ColoriValoriUnici(int(seas.size()))[size_t(k)];
         const int style = k == 2 ? 1 : 0;
         const long outline = k == 1 ? 65280 : 0;
         classes += QStringLiteral("%1^0^%2^1^%3^%4^%5^%4^|")

@@ -307,6 +307,25 @@ TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheSettingsFileStaysWhole) {
     EXPECT_EQ(pdvtest::FilesIn(folder.file("Supporto")), before);
 }
 
+TEST_F(LegendEvents, AfterAFailedTickTheMapAndLegendShowWhatTheSettingsFileHolds) {
+    const int k = map().Layers().indexOf("laghi");
+    const bool was = map().Layers(k).Visible();
+    const auto stored = iniValue("laghi", "VISIBILE");
+    Utility::get().bolProgettoModificato = false;
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    {
+        pdvtest::FailingWrites full;
+        QTest::mouseClick(legend().viewport(), Qt::LeftButton, {},
+                          legend().checkBoxRect(k).center());
+    }
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(map().Layers(k).Visible(), was);
+    EXPECT_EQ(legend().EntryVisible(k), was);
+    EXPECT_EQ(iniValue("laghi", "VISIBILE"), stored);
+    EXPECT_FALSE(Utility::get().bolProgettoModificato);
+}
+
 TEST_F(HoverTips, ValuesStandAfterTheWidestCaption) {
     // A larger font, as a user may set: "AUTOSTRADA:" is wider than the usual 1300 twips.
     QFont big = main_->picToolTip->font();

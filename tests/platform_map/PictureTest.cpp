@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -169,9 +171,20 @@ TEST_F(PictureTest, ThePlayerTrustsNoCountOfADamagedFile) {
         put(v);
     bad.append(good.right(20));
     const EmfPlayer player = EmfPlayer::fromData(bad);
+    // The records stand as the file holds them, the polygon with the size it really has.
+    ASSERT_EQ(player.records().size(), 3u);
+    EXPECT_EQ(player.records()[0].type, emf::EMR_HEADER);
+    EXPECT_EQ(player.records()[1].type, emf::EMR_POLYGON16);
+    EXPECT_EQ(player.records()[1].size, 40u);
+    EXPECT_EQ(player.records()[1].offset, u32(good, 4));
+    EXPECT_EQ(player.records()[2].type, emf::EMR_EOF);
+    // Playing it draws the three points it holds and reads nothing beyond the record.
     QImage img(30, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
     QPainter p(&img);
     player.play(p, QRectF(0, 0, 30, 10));
+    p.end();
+    EXPECT_FALSE(img.isNull());
 }
 
 TEST_F(PictureTest, FoldersAndTheMetafileAreFoundInEitherCase) {
@@ -180,4 +193,52 @@ TEST_F(PictureTest, FoldersAndTheMetafileAreFoundInEitherCase) {
     EXPECT_TRUE(QFile::exists(folder.file("Supporto/temp.emf")));
     EXPECT_EQ(EmfPlayer::fromFile(folder.path() + "\\Supporto\\Temp.emf").records().back().type,
               emf::EMR_EOF);
+}
+
+// Another program reads the metafile as we mean it: LibreOffice turns it into a picture that
+// shows the squares' fill, their hole and the label where our own player draws them.
+TEST_F(PictureTest, LibreOfficeReadsTheMetafile) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the metafile is checked by our "
+                        "own player only";
+    const QString path = folder.file("mappa.emf");
+    map.SaveMapPicture(0, path, 1);
+    QProcess convert;
+    convert.setWorkingDirectory(folder.path());
+    convert.start(soffice, {"-env:UserInstallation=file://" + folder.path() + "/lo-profile",
+                            "--headless", "--convert-to", "png", "--outdir", folder.path(), path});
+    ASSERT_TRUE(convert.waitForFinished(120000)) << "LibreOffice did not finish";
+    const QImage img(folder.file("mappa.png"));
+    ASSERT_FALSE(img.isNull()) << convert.readAllStandardError().toStdString();
+    // LibreOffice sets the picture on a page: find it by what is not paper.
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() > 0 && (c.red() < 230 || c.green() < 230 || c.blue() < 230))
+                box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(box.isEmpty());
+    // The picture keeps the map's proportions (300 x 100).
+    EXPECT_NEAR(double(box.width()) / box.height(), 3.0, 0.15);
+    auto at = [&box, &img](double fx, double fy) {
+        return img.pixelColor(box.left() + int(fx * (box.width() - 1)),
+                              box.top() + int(fy * (box.height() - 1)));
+    };
+    const QColor fill = at(20.0 / 600, 20.0 / 200);
+    EXPECT_LT(fill.red(), 60);
+    EXPECT_LT(fill.green(), 60);
+    EXPECT_GT(fill.blue(), 200);
+    const QColor hole = at(0.5, 0.5); // Beta's hole
+    EXPECT_GT(hole.red(), 200);
+    EXPECT_GT(hole.green(), 200);
+    EXPECT_GT(hole.blue(), 200);
+    int green = 0;
+    for (int y = box.top() + box.height() * 3 / 10; y < box.top() + box.height() * 7 / 10; ++y)
+        for (int x = box.left() + box.width() / 15; x < box.left() + box.width() * 4 / 15; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            green += c.green() > 90 && c.red() < 60 && c.blue() < 60;
+        }
+    EXPECT_GT(green, 3); // the label "Alfa"
 }

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/win/AppError.h"
@@ -127,6 +129,7 @@ TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
         bool leftover;
     };
     const Case cases[] = {
+        {".comuni.ini.pendova-4242-aB3dE9", true},
         {"comuni.ini.aB3dE9", true},
         {"progetto.pdv.Zz0000", true},
         {"comuni.dbf.qwerty", true},
@@ -143,6 +146,9 @@ TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
         {"note.txt", false},
         {".copia-", false},
         {"new", false},
+        {"comuni.ini.pendova-4242-aB3dE9", false},
+        {".comuni.ini.pendova--aB3dE9", false},
+        {".comuni.ini.pendova-4242-aB3dE", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsLeftoverTempFile(c.name), c.leftover) << c.name;
@@ -150,7 +156,7 @@ TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
     QTemporaryDir dir;
     for (const Case& c : cases)
         writeBytes(dir.filePath(c.name), "x");
-    EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 7);
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 8);
     QStringList kept;
     for (const Case& c : cases) {
         if (!c.leftover)
@@ -160,4 +166,31 @@ TEST(AtomicFile, TheTemporaryFilesOfInterruptedWritesAreKnownByName) {
     QStringList found = pdvtest::FilesIn(dir.path());
     found.sort();
     EXPECT_EQ(found, kept);
+}
+
+TEST(AtomicFile, TheFirstWriteIntoAFolderRemovesWhatKilledWritesLeftThereAndNothingElse) {
+    // A process that has ended: its temporary files can only be leftovers.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const QString dead = QString::number(child);
+    const QString alive = QString::number(::getpid());
+
+    QTemporaryDir dir;
+    const QStringList leftovers{".progetto.pdv.pendova-" + dead + "-aB3dE9",
+                                ".altro.dbf.pendova-" + dead + "-Zz0000"};
+    const QStringList kept{".progetto.pdv.pendova-" + alive + "-aB3dE9", // a write going on
+                           "progetto.pdv.aB3dE9",                        // the user's own
+                           "note.pendova-" + dead + "-abcdef"};
+    for (const QString& name : leftovers + kept)
+        writeBytes(dir.filePath(name), "x");
+    ASSERT_TRUE(WriteFileAtomically(dir.filePath("progetto.pdv"), "[PDV]"));
+    QStringList expected = kept;
+    expected << "progetto.pdv";
+    expected.sort();
+    QStringList found = pdvtest::FilesIn(dir.path());
+    found.sort();
+    EXPECT_EQ(found, expected);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/LineWriter.h"
 #include "platform/win/ProfileFile.h"
 #include "support/TempProgramFolder.h"
+#include "support/WriteFaults.h"
 
 using namespace pdv::win;
 
@@ -35,7 +36,7 @@ protected:
     }
     QStringList filesInSupporto() const {
         return QDir(folder.file("Supporto"))
-            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+            .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     pdvtest::TempProgramFolder folder;
@@ -112,5 +113,22 @@ TEST_F(RewriteTest, MissingFileIsAnErrorAndNothingIsWritten) {
                                     [](LineWriter& w) { w.writeLine("[REGIONI]"); });
               }),
               pdv::err::FileNotFound);
+    EXPECT_EQ(filesInSupporto(), QStringList({"comuni.ini"}));
+}
+
+TEST_F(RewriteTest, AFullDiskIsToldInItalianOnTheFileTheUserKnows) {
+    QString message;
+    {
+        pdvtest::FailingWrites full;
+        try {
+            RewriteViaNewFile(ini, [](LineWriter& w) { w.writeLine("[COMUNI]"); });
+        } catch (const pdv::AppError& e) {
+            message = e.description();
+        }
+    }
+    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
+    EXPECT_FALSE(message.contains("comuni.new")) << message.toStdString();
+    EXPECT_TRUE(message.contains("spazio su disco esaurito")) << message.toStdString();
+    EXPECT_EQ(readBytes(ini), old);
     EXPECT_EQ(filesInSupporto(), QStringList({"comuni.ini"}));
 }

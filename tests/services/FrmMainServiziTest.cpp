@@ -103,7 +103,9 @@ TEST_F(OnFrmMain, AnOpenedProjectNamesTheWindowAndRebuildsTheLegend) {
         dialogs->answerFile(file);
         ASSERT_TRUE(SalvaProgetto());
     }
-    EXPECT_EQ(w->windowTitle(), "Pendova");
+    // The map now belongs to the file just written, and the caption says so.
+    EXPECT_EQ(w->windowTitle(), "Pendova - mio progetto");
+    w->setWindowTitle("Pendova");
     {
         pdvtest::ScriptedDialogs dialogs;
         dialogs->answerFile(file);

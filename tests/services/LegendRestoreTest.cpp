@@ -159,3 +159,53 @@ TEST_F(LegendRestore, InvertingTwiceGivesTheColoursBack) {
 }
 
 } // namespace
+
+TEST_F(LegendRestore, AStoredLegendBeyondTheEditorsLimitsIsRefusedOnceAndTheSymbolDrawn) {
+    struct Case {
+        const char* what;
+        int type;
+        int classes;
+        int countInCampo;
+    };
+    const Case cases[] = {
+        {"100,000 hand-edited classes", 4, 100000, 100000},
+        {"32,000 unique values", 1, 32000, 32000},
+        {"33 quantiles", 2, 33, 33},
+        {"a count that says more than the rows", 3, 5, 40000},
+    };
+    for (const Case& c : cases) {
+        pdv::ResetSharedState();
+        QString rows;
+        for (int i = 0; i < c.classes; ++i)
+            rows += QString("C%1^1^0^1^255^%1^0^%1^|").arg(i);
+        // Each case names its own layer caption so that its legend is a new one.
+        writeIni("mari", {"BASE=mari.shp^mari^", "SIMBOLO=2^0^0^4227072^0^",
+                          QString("TIPOCLASSIFICAZIONE=%1").arg(c.type),
+                          QString("CAMPO=SUP_KMQ^7^%1^SUPERFICIE^").arg(c.countInCampo),
+                          "CLASSIFICAZIONE=" + rows, "VISIBILE=1"});
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        // Opening the editor and closing it read the stored drawing twice: one message.
+        EXPECT_NO_THROW(pdv::ApplicaTemaIni("mari")) << c.what;
+        EXPECT_NO_THROW(pdv::ApplicaTemaIni("mari")) << c.what;
+        ASSERT_EQ(dialogs.calls().size(), 1) << c.what;
+        EXPECT_EQ(dialogs.calls()[0].icon, pdv::win::MsgBoxIcon::Exclamation) << c.what;
+        EXPECT_TRUE(dialogs.calls()[0].text.contains("simbolo singolo")) << c.what;
+        const pdv::map::LayerObj& layer = window.MapMain().Layers(QString("mari"));
+        EXPECT_FALSE(layer.Renderer()) << c.what;
+        EXPECT_EQ(layer.Symbol().Color, 4227072) << c.what;
+        EXPECT_TRUE(layer.Visible()) << c.what;
+    }
+    // Within the limits, the stored classes are drawn as ever.
+    QString rows;
+    for (int i = 0; i < 32; ++i)
+        rows += QString("C%1^1^0^1^255^%1^0^%1^|").arg(i);
+    writeIni("mari", {"BASE=mari.shp^mari^", "SIMBOLO=2^0^0^4227072^0^", "TIPOCLASSIFICAZIONE=2",
+                      "CAMPO=SUP_KMQ^7^32^SUPERFICIE^", "CLASSIFICAZIONE=" + rows,
+                      "VISIBILE=1"});
+    pdvtest::ScriptedDialogs dialogs;
+    pdv::ApplicaTemaIni("mari");
+    EXPECT_TRUE(dialogs.calls().empty());
+    ASSERT_TRUE(window.MapMain().Layers(QString("mari")).Renderer());
+    EXPECT_EQ(window.MapMain().Layers(QString("mari")).Renderer()->classCount(), 32);
+}

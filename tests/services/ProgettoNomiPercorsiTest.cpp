@@ -32,8 +32,9 @@ using pdv::win::MsgBoxResult;
 
 namespace {
 
-const QString kFallback =
-    "Il progetto non può essere aperto.\r\nSarà ripristinato il progetto iniziale.";
+// A refused project leaves the map as it was, and the message says so.
+const QString kRefused =
+    "Il progetto non può essere aperto.\r\nResta aperto il progetto corrente.";
 
 // Every file under a folder with a digest of its bytes.
 QMap<QString, QByteArray> snapshot(const QString& root) {
@@ -133,7 +134,7 @@ TEST_F(ProjectNames, AProjectThatNamesFilesOutsideTheirFoldersIsRefusedAndNothin
         dialogs->answerFile(file).answerMsgBox(MsgBoxResult::Ok);
         ApriProgetto();
         ASSERT_EQ(dialogs.calls().size(), 2) << c.what;
-        EXPECT_EQ(dialogs.calls().at(1).text, kFallback) << c.what;
+        EXPECT_EQ(dialogs.calls().at(1).text, kRefused) << c.what;
         EXPECT_EQ(snapshot(folder.path()), before) << c.what;
         EXPECT_FALSE(QFile::exists(folder.file("victim.ini"))) << c.what;
         EXPECT_FALSE(QFile::exists(folder.file("victim.bak"))) << c.what;

@@ -136,7 +136,7 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         EXPECT_FALSE(Utility::get().bolProgettoModificato);
         EXPECT_EQ(dialogs.calls().at(0).file.title, "Salva progetto");
     }
-    EXPECT_EQ(window.title, "Pendova") << "a save keeps the caption";
+    EXPECT_EQ(window.title, "Pendova - prova") << "a save names the project it wrote";
     const QStringList lines = win::ReadTextLines(project("prova.pdv"));
     EXPECT_EQ(lines.mid(0, 2), QStringList({"[PDV]", "DBFCOMMONT=c02s^"}));
     EXPECT_EQ(lines.at(2), "EXTENT=" + GestionePrj::get().strExtent);
@@ -373,4 +373,27 @@ TEST_F(Projects, ASavedLinkIsReplayedBeforeTheLayerIsAdded) {
     EXPECT_TRUE(win::ProfileFile::load(supporto("comu_05"))
                     .value("comu_05", "JOIN")
                     .startsWith(source + "^fonte.DBF^"));
+}
+
+TEST_F(Projects, AProjectWhoseLegendIsBeyondTheEditorsLimitsKeepsTheLayerWithItsSymbol) {
+    QString rows;
+    for (int i = 0; i < 100000; ++i)
+        rows += QString("C%1^1^0^1^255^%1^0^%1^|").arg(i);
+    win::WriteTextLines(project("enorme.pdv"),
+                        {"[PDV]", "DBFCOMMONT=^", "[laghi]", "WORKSPACE=Italia",
+                         "BASE=laghi.shp^laghi^", "SIMBOLO=2^0^0^16711680^0^",
+                         "TIPOCLASSIFICAZIONE=4", "CAMPO=AREA^7^100000^AREA^",
+                         "CLASSIFICAZIONE=" + rows, "VISIBILE=1"});
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerFile(project("enorme.pdv")).answerMsgBox(MsgBoxResult::Ok);
+    ApriProgetto();
+    // The file dialog, then one message: no "Overflow", no fallback to the default project.
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_TRUE(dialogs.calls().at(1).text.contains("100000 classi"))
+        << dialogs.calls().at(1).text.toStdString();
+    EXPECT_FALSE(GestionePrj::get().bolErroreProgetto);
+    ASSERT_EQ(layerNames(*window.map), QStringList{"laghi"});
+    EXPECT_FALSE(window.map->Layers("laghi").Renderer());
+    EXPECT_EQ(window.map->Layers("laghi").Symbol().Color, 16711680);
+    EXPECT_EQ(window.legend->classLabels(0).size(), 0);
 }

@@ -18,12 +18,17 @@ namespace pdv::map {
 
 namespace {
 
-AppError badFile(const QString& path, const QString& why) {
+// The user reads what is wrong in Italian: `what` follows the file's name, `why` is detail.
+AppError badFile(const QString& path, const QString& what, const QString& why = QString()) {
     QString text = QStringLiteral("Il file %1 non è uno shapefile valido").arg(path);
+    if (!what.isEmpty())
+        text += QStringLiteral(": ") + what;
     if (!why.isEmpty())
         text += QStringLiteral(" (%1)").arg(why);
     return AppError(kBadFileFormat, text + '.');
 }
+
+const QString kDamaged = QStringLiteral("il file è danneggiato");
 
 } // namespace
 
@@ -212,7 +217,7 @@ ShapeKind kindOf(std::uint32_t shapeType, const QString& shp) {
     case 25:
         return ShapeKind::Polygon;
     default:
-        throw badFile(shp, QStringLiteral("tipo di geometria non gestito"));
+        throw badFile(shp, QString(), QStringLiteral("tipo di geometria non gestito"));
     }
 }
 
@@ -287,21 +292,26 @@ bool appendRecord(LayerGeometry& g, const uchar* c, qint64 length,
 std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
     const FileBytes file(shp, 0);
     if (!file.isOpen())
-        throw badFile(shp, file.errorString());
+        throw badFile(shp, kDamaged, file.errorString());
     const uchar* d = file.data();
     const qint64 size = file.size();
     if (size < 100 || be32(d) != 9994)
-        throw badFile(shp, QString());
+        throw badFile(shp, kDamaged);
     const qint64 declared = 2 * qint64(be32(d + 24));
     if (declared > size || declared < 100)
-        throw badFile(shp, QStringLiteral("file troncato"));
+        throw badFile(shp, kDamaged, QStringLiteral("file troncato"));
     auto g = std::make_shared<LayerGeometry>();
     g->kind = kindOf(le32(d + 32), shp);
 
     // Where each record lies: the index says so; a shapefile without its index is damaged.
     const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")), 1);
-    if (!index.isOpen() || index.size() < 100 || be32(index.data()) != 9994)
-        throw badFile(shp, QStringLiteral("indice .shx mancante o danneggiato"));
+    if (!index.isOpen()) {
+        throw badFile(shp, QStringLiteral("manca il file %1")
+                               .arg(QFileInfo(data::CompanionFile(shp, QStringLiteral("shx")))
+                                        .fileName()));
+    }
+    if (index.size() < 100 || be32(index.data()) != 9994)
+        throw badFile(shp, kDamaged, QStringLiteral("indice danneggiato"));
     std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
     const qint64 n = (index.size() - 100) / 8;
     records.reserve(size_t(n));
@@ -313,7 +323,7 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
     size_t vertices = 0, parts = 0;
     for (const auto& [offset, length] : records) {
         if (offset < 100 || offset + 8 + length > size)
-            throw badFile(shp, QStringLiteral("file troncato"));
+            throw badFile(shp, kDamaged, QStringLiteral("file troncato"));
         const uchar* c = d + offset + 8;
         const std::uint32_t type = length >= 4 ? le32(c) : 0;
         if ((type == 1 || type == 11 || type == 21) && length >= 20) {
@@ -338,7 +348,7 @@ std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
         const auto [offset, length] = records[r];
         const bool gone = r < deleted.size() && deleted[r];
         if (!gone && !appendRecord(*g, d + offset + 8, length, points))
-            throw badFile(shp, QStringLiteral("record %1 danneggiato").arg(r + 1));
+            throw badFile(shp, kDamaged, QStringLiteral("record %1").arg(r + 1));
         g->endShape();
     }
     try {

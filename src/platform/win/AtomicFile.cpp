@@ -4,13 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/win/SystemError.h"
 
 namespace pdv::win {
 namespace {
@@ -23,7 +29,7 @@ WriteFault& fault() {
 }
 
 QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 mode_t defaultMode() {
@@ -84,6 +90,54 @@ int writeAll(int fd, const char* data, qint64 size) {
     return 0;
 }
 
+// Temporary files are named ".<target>.pendova-<pid>-XXXXXX": hidden beside the target, and
+// known by the writer's process, so that one left by a killed write can be told from a file
+// of the user's and from the temporary file of a write still going on.
+constexpr char kTempMark[] = ".pendova-";
+
+// The process that wrote a temporary file of ours, or 0 when `name` is not one.
+pid_t tempWriter(const char* name) {
+    if (name[0] != '.')
+        return 0;
+    const char* mark = std::strstr(name, kTempMark);
+    if (!mark || mark == name + 1)
+        return 0;
+    const char* p = mark + sizeof(kTempMark) - 1;
+    long pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10)
+        pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p != '-' || std::strlen(p + 1) != 6 || std::strstr(p, kTempMark))
+        return 0;
+    for (const char* c = p + 1; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)))
+            return 0;
+    }
+    return pid_t(pid);
+}
+
+bool processGone(pid_t pid) {
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The first write of the process into a folder removes the temporary files that killed
+// writes left there, whether the folder is the program's or the user's.
+void sweepFolderOnce(const QByteArray& folder) {
+    static QSet<QByteArray> swept;
+    if (swept.contains(folder))
+        return;
+    swept.insert(folder);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t pid = tempWriter(e->d_name);
+        if (pid > 0 && processGone(pid))
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString& target) : target_(target) {}
@@ -121,7 +175,10 @@ bool AtomicFile::open() {
         error_ = QStringLiteral("è una cartella");
         return false;
     }
-    QByteArray pattern = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX";
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    sweepFolderOnce(folder);
+    QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + kTempMark +
+                         QByteArray::number(qint64(::getpid())) + "-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error_ = reason(errno);
@@ -228,6 +285,8 @@ void SimulateWriteFault(const WriteFault& f) {
 }
 
 bool IsLeftoverTempFile(const QString& fileName) {
+    if (tempWriter(QFile::encodeName(fileName).constData()) > 0)
+        return true;
     static const QRegularExpression pattern(
         QStringLiteral(
             "^(?:.+\\.(?:ini|pdv|dbf|dbt|cpg|new|bmp|emf|vrd|txt|csv|bak)\\.[A-Za-z0-9]{6}"

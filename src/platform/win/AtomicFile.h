@@ -7,7 +7,7 @@
 namespace pdv::win {
 
 // A file that is written whole or not at all. The bytes go to a temporary file beside the
-// target ("<name>.XXXXXX"); commit() checks every write, flushes the file to disk, closes it
+// target (".<name>.pendova-<pid>-XXXXXX"); commit() checks every write, flushes the file to disk, closes it
 // and only then renames it over the target. Whatever fails on the way, the old target stays
 // byte for byte and the temporary file is removed. Every writer of the program's files goes
 // through here, so that a full disk can never leave a file half written or empty.
@@ -75,9 +75,12 @@ struct WriteFault {
 void SimulateWriteFault(const WriteFault& fault);
 
 // The temporary files that writers leave when the program is killed in the middle of a
-// write: "<name>.<ext>.XXXXXX" of AtomicFile (and of earlier versions), a ".new" file of a
-// settings rewrite, ".copia-XXXXXX" of a table copy. Removes those found in `folder`
-// (not in its subfolders); returns how many were removed.
+// write: ".<name>.pendova-<pid>-XXXXXX" of AtomicFile, "<name>.<ext>.XXXXXX" of earlier
+// versions, a ".new" file of a settings rewrite, ".copia-XXXXXX" of a table copy. Removes
+// those found in `folder` (not in its subfolders); returns how many were removed. Only for
+// the program's own folders, which no other copy writes while this one holds the lock; in
+// any other folder, the first write of a process removes the leftovers of writers that are
+// gone, and nothing else.
 int RemoveLeftoverTempFiles(const QString& folder);
 // True when `fileName` is the name of such a leftover.
 bool IsLeftoverTempFile(const QString& fileName);

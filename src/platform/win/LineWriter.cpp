@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win/AppError.h"
+#include "platform/win/SystemError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Cp1252.h"
 
@@ -22,13 +23,15 @@ QString existingSpelling(const QString& path) {
 
 } // namespace
 
-LineWriter::LineWriter(const QString& path) : path_(existingSpelling(path)), file_(path_) {
+LineWriter::LineWriter(const QString& path, const QString& shownName)
+    : path_(existingSpelling(path)), shownName_(shownName.isEmpty() ? path : shownName),
+      file_(path_) {
     if (!QFileInfo(path_).absoluteDir().exists())
         throw AppError(err::PathNotFound, QStringLiteral("Percorso non trovato: %1").arg(path));
     if (QFileInfo(path_).isDir() || !file_.open())
         throw AppError(err::PermissionDenied,
                        QStringLiteral("Impossibile scrivere il file %1: %2")
-                           .arg(path, QFileInfo(path_).isDir() ? QStringLiteral("è una cartella")
+                           .arg(shownName_, QFileInfo(path_).isDir() ? QStringLiteral("è una cartella")
                                                                : file_.errorString()));
 }
 
@@ -55,7 +58,7 @@ void LineWriter::commit() {
     committed_ = true;
     if (!file_.commit())
         throw AppError(err::DeviceIo, QStringLiteral("Errore durante la scrittura del file %1: %2")
-                                          .arg(path_, file_.errorString()));
+                                          .arg(shownName_, file_.errorString()));
 }
 
 void WriteTextLines(const QString& path, const QStringList& lines) {
@@ -77,7 +80,8 @@ void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
     const QString newPath = NewFilePath(target);
     {
-        LineWriter writer(newPath);
+        // The user knows the file being rewritten, not its companion.
+        LineWriter writer(newPath, target);
         writeNew(writer);
         writer.commit();
     }
@@ -88,7 +92,7 @@ void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&
         // rename(2) replaces the target in one step: there is never a moment without it.
         if (std::rename(QFile::encodeName(newPath).constData(),
                         QFile::encodeName(target).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            const QString reason = SystemErrorText(errno);
             throw AppError(err::PermissionDenied, QStringLiteral("Impossibile sostituire il file "
                                                                  "%1: %2")
                                                       .arg(path, reason));

@@ -19,7 +19,8 @@ public:
     // Opens `path` for output (an existing file of the same name in another case is the one
     // replaced). Throws AppError 76 when the folder does not exist, 70 when the file cannot be
     // created.
-    explicit LineWriter(const QString& path);
+    // `shownName` is the file the user knows, named in the messages (the path by default).
+    explicit LineWriter(const QString& path, const QString& shownName = QString());
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -33,6 +34,7 @@ public:
 
 private:
     QString path_;
+    QString shownName_;
     AtomicFile file_;
     bool committed_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "platform/win/AppError.h"
 #include "platform/win/Colors.h"
@@ -100,6 +101,14 @@ MsgBoxResult QtDialogHost::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(qtIcon(request.icon), request.title, plainLines(request.text),
                     QMessageBox::NoButton, dialogParent());
     box.setTextFormat(Qt::PlainText);
+    // A short text makes a narrow box, and the window manager then cuts its title: the box is
+    // at least as wide as the title with the frame's icon and buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        const int title = QFontMetrics(titleFont).horizontalAdvance(request.title);
+        grid->addItem(new QSpacerItem(title + 160, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const QList<MsgBoxResult> results = ButtonResults(request.buttons);
     QList<QPushButton*> buttons;
     for (MsgBoxResult r : results)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace pdv::classify {
+
+// The windows are laid out in fixed positions; at the font a user has, a caption may need
+// more room than its place gives it. These keep every text whole or, where no room can be
+// made, show it whole as a tool tip.
+
+// Widens a caption (label or check box) to its text. When it then reaches the control to its
+// right, that control starts further right and keeps its right edge.
+void AllargaDidascalia(QWidget& caption, QWidget* next = nullptr);
+
+// Gives a combo box a drop-down as wide as its longest item, now and whenever its items
+// change, and the full text of the chosen item as its tool tip.
+void TendinaIntera(QComboBox& combo);
+
+// Shows `text` in a label of fixed width: cut with "…" when it does not fit, the whole text
+// then as its tool tip.
+void TestoInSpazio(QLabel& label, const QString& text);
+
+} // namespace pdv::classify

@@ -1,0 +1,63 @@
+#include "platform/win/SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace pdv::win {
+namespace {
+
+const char* italian(int errnum) {
+    switch (errnum) {
+    case ENOSPC:
+        return "spazio su disco esaurito";
+    case EDQUOT:
+        return "spazio disponibile all'utente esaurito";
+    case EFBIG:
+        return "file troppo grande";
+    case EACCES:
+    case EPERM:
+        return "accesso negato";
+    case EROFS:
+        return "il disco è di sola lettura";
+    case ENOENT:
+        return "file o cartella inesistente";
+    case ENOTDIR:
+        return "una parte del percorso non è una cartella";
+    case EISDIR:
+        return "è una cartella";
+    case ENAMETOOLONG:
+        return "nome del file troppo lungo";
+    case EEXIST:
+        return "il file esiste già";
+    case EBUSY:
+    case ETXTBSY:
+        return "file in uso";
+    case EXDEV:
+        return "il file non può essere spostato su un altro disco";
+    case EMFILE:
+    case ENFILE:
+        return "troppi file aperti";
+    case EIO:
+        return "errore di lettura o scrittura del disco";
+    case EBADF:
+        return "il file non è aperto";
+    case ENOMEM:
+        return "memoria insufficiente";
+    case ELOOP:
+        return "troppi collegamenti simbolici nel percorso";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QString SystemErrorText(int errnum) {
+    const QString system = QString::fromLocal8Bit(std::strerror(errnum));
+    const char* text = italian(errnum);
+    if (!text)
+        return QStringLiteral("errore di sistema %1 (%2)").arg(errnum).arg(system);
+    return QString::fromUtf8(text) + QStringLiteral(" (") + system + ')';
+}
+
+} // namespace pdv::win
