@@ -414,14 +414,15 @@ public:
             std::lock_guard lock(mutex_);
             task_ = &task;
             count_ = count;
-            next_.store(0);
             done_ = 0;
             wanted_ = threads - 1;
             ++generation_;
+            next_.store(std::uint64_t(std::uint32_t(generation_)) << 32);
         }
+        const std::uint32_t generation = std::uint32_t(generation_);
         wake_.notify_all();
         int finished = 0;
-        for (int t; (t = next_.fetch_add(1)) < count;) {
+        for (int t; (t = claim(generation, count)) >= 0;) {
             task(t);
             ++finished;
         }
@@ -442,6 +443,15 @@ public:
     }
 
 private:
+    int claim(std::uint32_t generation, int count) {
+        std::uint64_t cur = next_.load();
+        for (;;) {
+            if (std::uint32_t(cur >> 32) != generation || std::int64_t(cur & 0xffffffffu) >= count)
+                return -1;
+            if (next_.compare_exchange_weak(cur, cur + 1))
+                return int(cur & 0xffffffffu);
+        }
+    }
     void ensureWorkers(int n) {
         while (int(workers_.size()) < n) {
             const int index = int(workers_.size());
@@ -463,7 +473,7 @@ private:
                 count = count_;
             }
             int finished = 0;
-            for (int t; (t = next_.fetch_add(1)) < count;) {
+            for (int t; (t = claim(std::uint32_t(seen), count)) >= 0;) {
                 (*task)(t);
                 ++finished;
             }
@@ -480,7 +490,9 @@ private:
     std::vector<std::thread> workers_;
     const std::function<void(int)>* task_ = nullptr;
     int count_ = 0, done_ = 0, wanted_ = 0;
-    std::atomic<int> next_{0};
+    // The drawing's number in the high half, its next task in the low: a thread that comes
+    // late to a drawing already over takes nothing of the next one.
+    std::atomic<std::uint64_t> next_{0};
     std::uint64_t generation_ = 0;
     bool stop_ = false;
 };
