@@ -16,11 +16,14 @@
 #include <gdal_priv.h>
 #include <malloc.h>
 #include <ogrsf_frmts.h>
+#include <memory>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "platform/map/MapRenderer.h"
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
@@ -108,6 +111,7 @@ QString makeSynthetic(const QString& folder) {
 
 // The layer with every edge cut into `factor` pieces.
 QString makeDense(const QString& source, const QString& folder, int factor) {
+    GDALAllRegister();
     GDALDatasetUniquePtr in(GDALDataset::Open(source.toUtf8().constData(), GDAL_OF_VECTOR));
     const QString path = folder + "/denso.shp";
     GDALDriver* drv = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
@@ -198,26 +202,76 @@ void BM_OpenLayerWithAttributes(benchmark::State& state) {
     }
 }
 
-void redraw(benchmark::State& state, const QString& path) {
-    MapControl map;
+// The map as the user sees the layer: yellow polygons outlined in black, the whole extent.
+void showLayer(MapControl& map, const QString& path) {
     map.resize(1920, 1080);
     map.Layers().Add(open(path));
     LayerObj& l = map.Layers(0);
     l.Symbol().Color = 16776960;
     l.Symbol().OutlineColor = 33554432;
     map.setExtent(map.WholeExtent());
+}
+
+// Empty when the picture shows filled and outlined polygons; what is wrong otherwise.
+std::string checkPicture(MapControl& map) {
+    const QImage img = map.picture();
+    long fill = 0, outline = 0;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3) {
+            const QRgb p = img.pixel(x, y) & 0xffffff;
+            fill += p == 0x00ffff; // colour 16776960 is cyan as red-green-blue
+            outline += p != 0x00ffff && p != 0xffffff;
+        }
+    if (fill < 1000 || outline < 1000)
+        return "the map is not drawn";
+    return {};
+}
+
+// Refresh of the map shown, on `threads` threads (0: the pool as the program has it).
+void redraw(benchmark::State& state, const QString& path, int threads) {
+    MapRenderer::setDrawingThreads(threads);
+    MapControl map;
+    showLayer(map, path);
     map.Refresh(); // the first drawing allocates the back buffer
-    std::size_t vertices = l.geometry()->xy.size() / 2;
+    std::size_t vertices = map.Layers(0).geometry()->xy.size() / 2;
     for (auto _ : state)
         map.Refresh();
+    MapRenderer::setDrawingThreads(0);
     state.counters["vertices"] = double(vertices);
+    state.counters["threads"] = double(threads > 0 ? threads : MapRenderer::drawingThreads());
+    const std::string wrong = checkPicture(map);
+    if (!wrong.empty())
+        state.SkipWithError(wrong.c_str());
 }
 
 void BM_RedrawItaly(benchmark::State& state) {
-    redraw(state, g_layer);
+    redraw(state, g_layer, 0);
+}
+void BM_RedrawItalyOneCore(benchmark::State& state) {
+    redraw(state, g_layer, 1);
 }
 void BM_RedrawDense(benchmark::State& state) {
-    redraw(state, g_dense);
+    redraw(state, g_dense, 0);
+}
+
+// The first drawing of a map just opened: a new control, its back buffer made.
+void BM_RedrawItalyFirst(benchmark::State& state) {
+    std::string wrong;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = std::make_unique<MapControl>();
+        showLayer(*map, g_layer);
+        state.ResumeTiming();
+        map->Refresh();
+        state.PauseTiming();
+        wrong = checkPicture(*map);
+        map.reset();
+        state.ResumeTiming();
+        if (!wrong.empty())
+            break;
+    }
+    if (!wrong.empty())
+        state.SkipWithError(wrong.c_str());
 }
 
 void BM_Identify(benchmark::State& state) {
@@ -252,32 +306,13 @@ void BM_Memory(benchmark::State& state) {
     state.counters["ratio"] = double(used) / files;
 }
 
-constexpr int kReps = 9;
-BENCHMARK(BM_OpenLayer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenLayerWithAttributes)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RedrawItaly)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RedrawDense)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Identify)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(200)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLayerWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RedrawItaly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RedrawItalyOneCore)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RedrawItalyFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RedrawDense)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Identify)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 // The time bounds, and the memory the layer takes against its files.
@@ -287,6 +322,8 @@ public:
         : BoundsReporter({{"BM_OpenLayer/", 150, "open the municipalities layer"},
                           {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table"},
                           {"BM_RedrawItaly/", 15, "full redraw 1920x1080"},
+                          {"BM_RedrawItalyOneCore/", 3, "full redraw 1920x1080, one core"},
+                          {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened"},
                           {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices"},
                           {"BM_Identify/", 1, "identify"}}) {}
 
@@ -308,7 +345,11 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 9);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    argc = count; // what is left once the benchmark options are taken out
+    argv = args.data();
     QTemporaryDir tmp;
     g_tmp = &tmp;
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -340,5 +381,5 @@ int main(int argc, char** argv) {
     MapReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

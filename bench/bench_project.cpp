@@ -1,6 +1,7 @@
-// Speed of opening the default project of the shipped data: loading it into an empty map, as
-// start-up does, and the whole open command on default.pdv (the pristine tables and settings
-// files copied back, then the project loaded). Works on a copy of data/ in a temporary folder.
+// Speed of opening the default project of the shipped data cold, every shape read from its
+// file: loading it into an empty map, as start-up does, and the whole open command on
+// default.pdv over the project shown (the pristine tables and settings files copied back,
+// then the project loaded). Works on a copy of data/ in a temporary folder.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,11 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/DialogHost.h"
 #include "platform/win/Memory.h"
+#include "platform/win/ProfileFile.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/FileProgetto.h"
 #include "services/FinestraPrincipale.h"
+#include "services/TabelleTema.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/ProgramFolder.h"
@@ -30,30 +33,72 @@ namespace {
 using Window = benchdata::MainWindow;
 
 Window* g_window = nullptr;
-int g_layers = 0;
 
 void clear() {
     while (g_window->map->Layers().Count() > 0)
         g_window->map->Layers().Remove(0);
 }
 
+// The layers default.pdv names, in the map's order (top first).
+QStringList projectLayers() {
+    const win::ProfileFile project =
+        win::ProfileFile::load(ResolveAppPath(QStringLiteral("Supporto/default.pdv")));
+    QStringList names;
+    for (const QString& section : project.sections()) {
+        const QString base = project.value(section, QStringLiteral("BASE"));
+        if (!base.isEmpty())
+            names.prepend(base.section('^', 1, 1));
+    }
+    return names;
+}
+
+// Empty when the map shows every layer of the project with its shapes; what is wrong otherwise.
+std::string checkLoaded(const QStringList& expected) {
+    const map::MapControl& m = *g_window->map;
+    QStringList shown;
+    for (int i = 0; i < m.Layers().Count(); ++i) {
+        if (!m.Layers(i).geometry() || m.Layers(i).geometry()->shapeCount() == 0)
+            return "layer " + m.Layers(i).Name().toStdString() + " has no shapes";
+        shown << m.Layers(i).Name();
+    }
+    if (shown != expected)
+        return "the map shows " + shown.join(',').toStdString() + " instead of " +
+               expected.join(',').toStdString();
+    return {};
+}
+
+// From an empty map and a fresh start's state, every shape read from its file.
 void BM_CaricaProgettoDefault(benchmark::State& state) {
+    const QStringList expected = projectLayers();
     for (auto _ : state) {
         state.PauseTiming();
         clear();
         ResetSharedState();
-        map::ForgetReadShapes(); // every shape is read from its file, as at a fresh start
+        map::ForgetReadShapes();
         state.ResumeTiming();
         CaricaProgettoDefault();
+        state.PauseTiming();
+        const std::string wrong = checkLoaded(expected);
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+        state.ResumeTiming();
     }
-    g_layers = g_window->map->Layers().Count();
-    state.counters["layers"] = g_layers;
+    state.counters["layers"] = double(expected.size());
 }
 
+// The open command as the user gives it after start-up: the default project shown, the file
+// chosen in the dialog, every shape read from its file.
 void BM_ApriProgettoDefault(benchmark::State& state) {
     win::ScriptedDialogHost host;
     win::ScopedDialogHost scope(host);
     const QString file = ResolveAppPath(QStringLiteral("Supporto/default.pdv"));
+    const QStringList expected = projectLayers();
+    clear();
+    ResetSharedState();
+    RipristinaOriginali(); // as start-up does
+    CaricaProgettoDefault();
     for (auto _ : state) {
         state.PauseTiming();
         ResetSharedState();
@@ -61,22 +106,20 @@ void BM_ApriProgettoDefault(benchmark::State& state) {
         host.answerFile(file);
         state.ResumeTiming();
         ApriProgetto();
+        state.PauseTiming();
+        std::string wrong = checkLoaded(expected);
+        if (wrong.empty() && !host.failures().isEmpty())
+            wrong = host.failures().join(' ').toStdString();
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+        state.ResumeTiming();
     }
-    if (!host.failures().isEmpty() || g_window->map->Layers().Count() != g_layers)
-        state.SkipWithError("the project did not open");
 }
 
-constexpr int kReps = 5;
-BENCHMARK(BM_CaricaProgettoDefault)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ApriProgettoDefault)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kReps)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CaricaProgettoDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ApriProgettoDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -85,14 +128,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 5);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     benchdata::ProgramFolder folder;
     Window window(1600, 1000, 300);
     g_window = &window;
     benchdata::BoundsReporter reporter(
-        {{"BM_CaricaProgettoDefault", 500, "load default.pdv into an empty map"},
-         {"BM_ApriProgettoDefault", 500, "open command on default.pdv"}});
+        {{"BM_CaricaProgettoDefault", 15, "load default.pdv into an empty map"},
+         {"BM_ApriProgettoDefault", 15, "open command on default.pdv"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -1,25 +1,32 @@
-// Start-up as the user waits for it, the splash's pause left out: from the start procedure
-// to the main window shown with the default project drawn in the map and the legend.
+// Start-up as the user waits for it, the splash's pause left out: a fresh process of the
+// program, from its launch to the main window shown with the default project drawn in the map
+// and the legend. Each run is a new process (libraries loaded, Qt started, every file read),
+// timed by this one from the launch to the child's word that the map is drawn.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
-#include "platform/map/ShapefileReader.h"
+#include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
-#include "platform/win/Pointer.h"
 #include "services/Utility.h"
+#include "support/BoundsReporter.h"
 
 namespace {
+
+constexpr const char* kChild = "--start-once";
+QString g_folder; // the program folder every start uses
 
 bool copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -37,63 +44,95 @@ bool copyTree(const QString& from, const QString& to) {
     return true;
 }
 
-// One start: the splash, its timer at once, the main window loaded and shown.
-double startOnce() {
-    pdv::ResetSharedState();
-    pdv::map::ForgetReadShapes(); // a fresh start reads every shape from its file
-    QElapsedTimer t;
-    t.start();
+// The child: the program started on `folder`; once the main window shows the default
+// project drawn it says so on its output and leaves at once.
+int startOnce(int argc, char** argv, const QString& folder) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
+    QApplication app(argc, argv);
+    pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    pdv::SetAppPathForTests(folder);
+    pdv::frmBanner::setDelayForTests(0);
+    pdv::app::SetEndProgramHandler([] {});
     pdv::Main();
     while (!(pdv::frmMainLoaded() && pdv::frmMain().isVisible()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pdv::frmMain().MapMain->repaint(); // the map drawn, not only laid out
+    pdv::map::MapControl& map = *pdv::frmMain().MapMain;
+    map.repaint(); // the map drawn, not only laid out
+    const int layers = map.Layers().Count();
+    std::printf("drawn %d\n", layers);
+    std::fflush(stdout);
+    pdv::app::RilasciaCopia(); // as the program's end does: the next start finds no lock
+    std::_Exit(layers > 0 ? 0 : 2);
+}
+
+// One start in a new process; the milliseconds to the map drawn, or a negative number with
+// `error` set.
+double startProcess(const QString& self, std::string& error) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    child.start(self, {QString::fromLatin1(kChild), g_folder});
+    QByteArray out;
+    while (!out.contains('\n') && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    QCoreApplication::processEvents();
-    pdv::Unload_frmBanner();
-    pdv::Unload_frmMain();
-    pdv::app::RilasciaCopia();
-    pdv::win::SetDefaultPointer();
+    child.waitForFinished(30000);
+    int layers = 0;
+    if (std::sscanf(out.constData(), "drawn %d", &layers) != 1 || layers <= 0 ||
+        child.exitCode() != 0) {
+        error = "the program did not show the default project (" + out.trimmed().toStdString() +
+                ")";
+        return -1;
+    }
     return ms;
 }
 
-void BM_Startup(benchmark::State& state) {
-    double total = 0;
-    long runs = 0;
+void BM_StartupFreshProcess(benchmark::State& state) {
+    const QString self = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
-        const double ms = startOnce();
+        std::string error;
+        const double ms = startProcess(self, error);
+        if (ms < 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
         state.SetIterationTime(ms / 1000);
-        total += ms;
-        ++runs;
     }
-    const double mean = runs ? total / runs : 0;
-    state.counters["ms"] = mean;
-    std::printf("start-up without the splash wait: %.0f ms (bound 1000 ms, %.2f of it)\n", mean,
-                mean / 1000);
 }
-BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc >= 3 && std::strcmp(argv[1], kChild) == 0)
+        return startOnce(1, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString shipped = QCoreApplication::applicationDirPath() + "/../pendova";
     if (!copyTree(shipped, dir.path())) {
         std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(shipped));
         return 1;
     }
-    pdv::SetAppPathForTests(dir.path());
-    pdv::frmBanner::setDelayForTests(0);
-    pdv::app::SetEndProgramHandler([] {});
-    // The first start of an installation writes the default settings files; time it apart.
-    std::printf("first start (default settings files written): %.0f ms\n", startOnce());
+    g_folder = dir.path();
+    // The first start of an installation writes the default settings files; timed apart.
+    std::string error;
+    const double first = startProcess(QCoreApplication::applicationFilePath(), error);
+    if (first < 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("first start of an installation (default settings written): %.0f ms\n", first);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 7);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    benchdata::BoundsReporter reporter(
+        {{"BM_StartupFreshProcess", 1000, "start-up to the map drawn"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

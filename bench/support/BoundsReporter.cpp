@@ -1,6 +1,7 @@
 #include "BoundsReporter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace benchdata {
@@ -10,9 +11,24 @@ BoundsReporter::BoundsReporter(std::vector<Bound> bounds) : bounds_(std::move(bo
 void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-        if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-            continue;
         const std::string name = r.benchmark_name();
+        if (r.error_occurred) {
+            failed_ = true;
+            bool named = false;
+            for (const Bound& b : bounds_)
+                if (name.rfind(b.prefix, 0) == 0) {
+                    addLine(QString::asprintf("%-36s FAILED: %s", b.what,
+                                              r.error_message.c_str()));
+                    named = true;
+                }
+            if (!named)
+                addLine(QString::asprintf("%-36s FAILED: %s", name.c_str(),
+                                          r.error_message.c_str()));
+            continue;
+        }
+        // One figure per benchmark: the median of its repetitions, or its only run.
+        if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1)
+            continue;
         const double ms = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond  ? 0.001
                                                      : r.time_unit == benchmark::kNanosecond ? 1e-6
                                                      : r.time_unit == benchmark::kSecond ? 1000.0
@@ -31,6 +47,22 @@ void BoundsReporter::Finalize() {
     for (const QString& l : lines_)
         std::printf("%s\n", l.toUtf8().constData());
     std::fflush(stdout);
+}
+
+std::vector<char*> WithDefaultRepetitions(int argc, char** argv, int repetitions) {
+    static std::vector<std::string> added;
+    std::vector<char*> args(argv, argv + argc);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) {
+            args.push_back(nullptr);
+            return args;
+        }
+    added = {"--benchmark_repetitions=" + std::to_string(repetitions),
+             "--benchmark_report_aggregates_only=true"};
+    for (std::string& s : added)
+        args.push_back(s.data());
+    args.push_back(nullptr);
+    return args;
 }
 
 } // namespace benchdata

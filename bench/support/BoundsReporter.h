@@ -15,12 +15,16 @@ struct Bound {
 };
 
 // The usual console output, then one summary line per bounded figure: its median (or its
-// only run) against its bound, OK or OVER.
+// only run) against its bound, OK or OVER. A benchmark that stopped with an error or was
+// skipped has no figure: its line says FAILED with the reason, and failed() turns true.
 class BoundsReporter : public benchmark::ConsoleReporter {
 public:
     explicit BoundsReporter(std::vector<Bound> bounds);
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
+
+    // Some benchmark stopped with an error or was skipped.
+    bool failed() const { return failed_; }
 
 protected:
     // A summary line of a figure other than time; called for every median or single run.
@@ -30,6 +34,12 @@ protected:
 private:
     std::vector<Bound> bounds_;
     std::vector<QString> lines_;
+    bool failed_ = false;
 };
+
+// The command line for benchmark::Initialize with a bench's own number of repetitions (and
+// only their aggregates shown) unless the command line gives one: --benchmark_repetitions
+// still decides. The strings live as long as the program.
+std::vector<char*> WithDefaultRepetitions(int argc, char** argv, int repetitions);
 
 } // namespace benchdata

@@ -207,7 +207,11 @@ void applicaSezione(const QString& section, const QString& projectFile,
         lines.append(QStringLiteral("VISIBILE=") + visibile);
         d.visibile = LeggiIntero16(visibile);
     }
-    win::WriteTextLines(PercorsoIniTema(section), lines);
+    // Opening the same project again finds the layer's settings file as it would write it:
+    // the file is left alone rather than written over and flushed to disk once more.
+    const QString iniTema = PercorsoIniTema(section);
+    if (!QFileInfo(iniTema).isFile() || win::ReadTextLines(iniTema) != lines)
+        win::WriteTextLines(iniTema, lines);
 
     map::MapControl& map = Principale().MapMain();
     map.Layers(layerName).setVisible(d.visibile == 1);

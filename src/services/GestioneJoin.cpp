@@ -220,12 +220,14 @@ void SvuotaTabelleJoin() {
     ignoraErrori([&] { db = DatabaseAppoggio::Apri(); });
     if (!db)
         return;
-    ignoraErrori([&] {
-        if (db->openRecordset(QStringLiteral("Select * from CAMPIJOIN ")).recordCount() > 0)
-            db->execute(QStringLiteral("DELETE FROM CAMPIJOIN"));
-    });
-    ignoraErrori([&] { db->execute(QStringLiteral("DELETE FROM LISTAJOIN")); });
-    ignoraErrori([&] { db->execute(QStringLiteral("DELETE FROM STRUCTJOIN")); });
+    // An empty table is not emptied again: every delete is a write to the disk, and every
+    // project open comes here.
+    for (const char* table : {"CAMPIJOIN", "LISTAJOIN", "STRUCTJOIN"})
+        ignoraErrori([&] {
+            const QString name = QLatin1String(table);
+            if (db->openRecordset(QStringLiteral("Select * from ") + name).recordCount() > 0)
+                db->execute(QStringLiteral("DELETE FROM ") + name);
+        });
     ignoraErrori([&] { db->close(); });
 }
 

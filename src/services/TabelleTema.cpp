@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <memory>
 
+#include "platform/data/TableSource.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -45,10 +47,28 @@ QString destinazione(const QString& target) {
     return ResolvePathNoCase(target);
 }
 
+bool uguali(const QString& from, const QString& to, QFileDevice::Permissions permissions);
+
 // True when `to` already holds the bytes of `from` with the permissions a copy gives it:
 // the copy would change nothing, and is not written (start-up and every project open put
 // all pristine tables back, nearly always over identical files).
 bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
+    // Pairs found equal, with the stamps both files had then: while neither has changed (a
+    // write or a change of permissions moves the stamp), they are equal still, and a project
+    // open does not read every pristine table and its copy again.
+    static QHash<QString, QByteArray> confermati;
+    const QString key = from + QLatin1Char('\n') + to;
+    const QByteArray stampFrom = data::FileStamp(from), stampTo = data::FileStamp(to);
+    const QByteArray stamps = stampFrom + '|' + stampTo;
+    if (!stampFrom.isEmpty() && !stampTo.isEmpty() && confermati.value(key) == stamps)
+        return true;
+    if (!uguali(from, to, permissions))
+        return false;
+    confermati.insert(key, stamps);
+    return true;
+}
+
+bool uguali(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
     const QFileInfo a(from);
     const QFileInfo b(to);
     if (!b.isFile() || a.size() != b.size() || b.permissions() != permissions)

@@ -45,10 +45,14 @@ public:
     static void renderShape(MapCanvas& canvas, const LayerGeometry& geometry, int shape,
                             const ViewTransform& view, const DrawStyle& style);
 
-    // The same into a 32-bit image, the features drawn by several threads in horizontal
-    // bands, the labels over them afterwards.
+    // The same into a 32-bit image, the features drawn in horizontal bands of about equal
+    // work that the threads of a pool kept between drawings take in turn (the caller too), the
+    // labels over them afterwards. The picture is the same whatever the bands.
     static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                             const ViewTransform& view, const QColor& background);
+    // How many threads draw an image: 0 (the default) as many as the machine has, up to 8.
+    static void setDrawingThreads(int threads);
+    static int drawingThreads();
 
     static DrawStyle resolve(const SymbolObj& symbol, ShapeKind kind, double pixelScale);
 
@@ -62,6 +66,9 @@ public:
     };
     static LayerPlan plan(LayerObj& layer, double pixelScale);
     static void drawPlan(MapCanvas& canvas, const LayerPlan& plan, const ViewTransform& view);
+    // Only the features that reach rows [firstRow, endRow) of the view.
+    static void drawPlan(MapCanvas& canvas, const LayerPlan& plan, const ViewTransform& view,
+                         int firstRow, int endRow);
 
     static void renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view);
     static void renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view);

@@ -5,13 +5,17 @@
 
 namespace pdv::map {
 
-PainterCanvas::PainterCanvas(QPainter& painter) : p_(painter) {
+PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter) {
     QPaintDevice* d = p_.device();
-    if (d && d->devType() == QInternal::Image && p_.deviceTransform().isIdentity() &&
-        !p_.hasClipping() && p_.compositionMode() == QPainter::CompositionMode_SourceOver) {
+    const QTransform t = p_.deviceTransform();
+    // Straight into the image when the painter only moves the picture up by whole rows.
+    const bool rowsOnly = t.type() <= QTransform::TxTranslate && t.dx() == 0 &&
+                          t.dy() == std::round(t.dy()) && t.dy() <= 0;
+    if (d && d->devType() == QInternal::Image && rowsOnly && !p_.hasClipping() &&
+        p_.compositionMode() == QPainter::CompositionMode_SourceOver) {
         auto* image = static_cast<QImage*>(d);
         if (SpanRaster::supports(*image))
-            raster_.emplace(*image);
+            raster_.emplace(*image, -int(t.dy()), pictureHeight);
     }
 }
 

@@ -10,9 +10,11 @@
 namespace pdv::map {
 
 // Draws the map with a QPainter (the screen's back buffer, bitmaps, the legend's swatches).
+// The painter may be moved up by whole rows onto a band of a picture `pictureHeight` rows
+// high (0: the device is the whole picture): the drawing keeps the picture's coordinates.
 class PainterCanvas : public MapCanvas {
 public:
-    explicit PainterCanvas(QPainter& painter);
+    explicit PainterCanvas(QPainter& painter, int pictureHeight = 0);
 
     void fillBackground(const QColor& color) override;
     void setStyle(const DrawStyle& style) override;

@@ -1,14 +1,12 @@
 #include "platform/map/ShapefileReader.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-#include <cpl_error.h>
-#include <gdal_priv.h>
+#include <cmath>
+#include <cstring>
 #include <list>
 #include <mutex>
-#include <ogrsf_frmts.h>
 #include <vector>
 
 #include "platform/data/DbfHeader.h"
@@ -20,128 +18,17 @@ namespace pdv::map {
 
 namespace {
 
-// Keeps GDAL from printing and collects the first failure of one read.
-class QuietErrors {
-public:
-    QuietErrors() {
-        CPLErrorReset();
-        CPLPushErrorHandlerEx(&QuietErrors::handler, this);
-    }
-    ~QuietErrors() { CPLPopErrorHandler(); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-    bool failed() const { return failed_; }
-    QString message() const { return message_; }
-
-private:
-    static void CPL_STDCALL handler(CPLErr cls, CPLErrorNum, const char* msg) {
-        auto* self = static_cast<QuietErrors*>(CPLGetErrorHandlerUserData());
-        if (self && cls >= CE_Failure && !self->failed_) {
-            self->failed_ = true;
-            self->message_ = QString::fromUtf8(msg);
-        }
-    }
-    bool failed_ = false;
-    QString message_;
-};
-
-// A companion file of the shapefile that is missing, in any letter case; empty when all are
-// there.
-QString missingCompanion(const QString& shp) {
-    const QFileInfo info(shp);
-    for (const char* ext : {"shx", "dbf"}) {
-        const QString name = info.completeBaseName() + '.' + QLatin1String(ext);
-        const QString path = info.dir().filePath(name);
-        if (!QFileInfo::exists(path) && !QFileInfo::exists(path.toUpper()) &&
-            !QFileInfo::exists(info.dir().filePath(info.completeBaseName() + '.' +
-                                                   QString::fromLatin1(ext).toUpper())))
-            return name;
-    }
-    return {};
-}
-
-// The user reads what is wrong in Italian; GDAL's own words follow only as detail.
-AppError badFile(const QString& path, const QString& why, bool fromGdal) {
+// The user reads what is wrong in Italian: `what` follows the file's name, `why` is detail.
+AppError badFile(const QString& path, const QString& what, const QString& why = QString()) {
     QString text = QStringLiteral("Il file %1 non è uno shapefile valido").arg(path);
-    if (fromGdal) {
-        const QString missing = missingCompanion(path);
-        if (!QFileInfo::exists(path))
-            text = QStringLiteral("Il file %1 non esiste").arg(path);
-        else if (!missing.isEmpty())
-            text += QStringLiteral(": manca il file %1").arg(missing);
-        else
-            text += QStringLiteral(": il file è danneggiato");
-        if (!why.isEmpty())
-            text += QStringLiteral(" (dettaglio: %1)").arg(why);
-    } else if (!why.isEmpty()) {
+    if (!what.isEmpty())
+        text += QStringLiteral(": ") + what;
+    if (!why.isEmpty())
         text += QStringLiteral(" (%1)").arg(why);
-    }
     return AppError(kBadFileFormat, text + '.');
 }
 
-void appendCurve(LayerGeometry& g, const OGRSimpleCurve* c, std::vector<OGRRawPoint>& buf) {
-    const int n = c->getNumPoints();
-    if (n <= 0)
-        return;
-    buf.resize(size_t(n));
-    c->getPoints(buf.data());
-    g.addPart(&buf[0].x, std::uint32_t(n));
-}
-
-void appendGeometry(LayerGeometry& g, const OGRGeometry* geom, std::vector<OGRRawPoint>& buf) {
-    if (!geom)
-        return;
-    switch (wkbFlatten(geom->getGeometryType())) {
-    case wkbPoint: {
-        const auto* p = geom->toPoint();
-        if (!p->IsEmpty()) {
-            const double xy[2] = {p->getX(), p->getY()};
-            g.addPart(xy, 1);
-        }
-        break;
-    }
-    case wkbLineString:
-        appendCurve(g, geom->toLineString(), buf);
-        break;
-    case wkbPolygon: {
-        const auto* poly = geom->toPolygon();
-        for (const OGRLinearRing* ring : *poly)
-            appendCurve(g, ring, buf);
-        break;
-    }
-    case wkbMultiPoint:
-    case wkbMultiLineString:
-    case wkbMultiPolygon:
-    case wkbGeometryCollection:
-        for (const OGRGeometry* part : *geom->toGeometryCollection())
-            appendGeometry(g, part, buf);
-        break;
-    default:
-        break;
-    }
-}
-
-// True when records [first, end) of the table are all marked deleted: the reader skips them,
-// so their shapes are missing from what it returns without the file being cut short.
-bool recordsDeleted(const QString& shp, qint64 first, qint64 end) {
-    QFile dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
-    if (!dbf.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = dbf.read(12);
-    if (header.size() < 12)
-        return false;
-    const qint64 records = qFromLittleEndian<std::uint32_t>(header.constData() + 4);
-    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(header.constData() + 8);
-    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(header.constData() + 10);
-    if (end > records || recordLength < 1)
-        return false;
-    for (qint64 r = first; r < end; ++r) {
-        char flag = 0;
-        if (!dbf.seek(headerLength + r * recordLength) || !dbf.getChar(&flag) || flag != '*')
-            return false;
-    }
-    return true;
-}
+const QString kDamaged = QStringLiteral("il file è danneggiato");
 
 } // namespace
 
@@ -237,77 +124,240 @@ std::shared_ptr<const LayerGeometry> ReadShapefile(const QString& path) {
 
 namespace {
 
-std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
-    static const bool registered = [] {
-        GDALAllRegister();
-        return true;
-    }();
-    (void)registered;
+std::uint32_t be32(const uchar* p) {
+    return qFromBigEndian<std::uint32_t>(p);
+}
+std::uint32_t le32(const uchar* p) {
+    return qFromLittleEndian<std::uint32_t>(p);
+}
 
-    QuietErrors quiet;
-    // Ring nesting is not needed: the even-odd rule over all rings draws and hit-tests holes.
-    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", "SKIP");
-    const char* drivers[] = {"ESRI Shapefile", nullptr};
-    GDALDatasetUniquePtr ds(
-        GDALDataset::Open(shp.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
-    if (!ds || ds->GetLayerCount() < 1) {
-        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-        throw badFile(shp, quiet.message(), true);
+// A file's bytes, read whole into a buffer the thread keeps: mapping the file, or a fresh
+// allocation for every file, costs more in page faults and unmapping than the reading.
+class FileBytes {
+public:
+    FileBytes(const QString& path, int slot) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error_ = file.errorString();
+            return;
+        }
+        thread_local std::vector<uchar> buffers[2];
+        std::vector<uchar>& buffer = buffers[slot];
+        const qint64 size = file.size();
+        if (buffer.size() < size_t(size))
+            buffer.resize(size_t(size));
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()) + done, size - done);
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        data_ = buffer.data();
+        size_ = done;
+        open_ = true;
     }
-    OGRLayer* layer = ds->GetLayer(0);
+    bool isOpen() const { return open_; }
+    QString errorString() const { return error_; }
+    const uchar* data() const { return data_; }
+    qint64 size() const { return size_; }
 
-    auto g = std::make_shared<LayerGeometry>();
-    switch (wkbFlatten(layer->GetGeomType())) {
-    case wkbPoint:
-    case wkbMultiPoint:
-        g->kind = ShapeKind::Point;
-        break;
-    case wkbLineString:
-    case wkbMultiLineString:
-        g->kind = ShapeKind::Line;
-        break;
-    case wkbPolygon:
-    case wkbMultiPolygon:
-        g->kind = ShapeKind::Polygon;
-        break;
+private:
+    QString error_;
+    const uchar* data_ = nullptr;
+    qint64 size_ = 0;
+    bool open_ = false;
+};
+
+// Which records the table beside the shapes marks deleted: their shapes are not drawn nor
+// found. Empty without a readable table.
+std::vector<bool> deletedRecords(const QString& shp) {
+    std::vector<bool> deleted;
+    QFile dbf(data::CompanionFile(shp, QStringLiteral("dbf")));
+    uchar header[32];
+    if (!dbf.open(QIODevice::ReadOnly) || dbf.read(reinterpret_cast<char*>(header), 32) != 32)
+        return deleted;
+    const qint64 records = le32(header + 4);
+    const qint64 headerLength = qFromLittleEndian<std::uint16_t>(header + 8);
+    const qint64 recordLength = qFromLittleEndian<std::uint16_t>(header + 10);
+    if (recordLength < 1 || headerLength < 32 || !dbf.seek(headerLength))
+        return deleted;
+    // Records a block at a time: only their first byte, the deletion flag, is looked at.
+    const qint64 perBlock = std::max<qint64>(1, (qint64(1) << 16) / recordLength);
+    std::vector<char> block(size_t(perBlock * recordLength));
+    for (qint64 r = 0; r < records;) {
+        const qint64 got = dbf.read(block.data(), std::min(perBlock, records - r) * recordLength);
+        const qint64 whole = got / recordLength;
+        for (qint64 k = 0; k < whole; ++k, ++r)
+            if (block[size_t(k * recordLength)] == '*') {
+                deleted.resize(size_t(records), false);
+                deleted[size_t(r)] = true;
+            }
+        if (whole == 0)
+            break;
+    }
+    return deleted;
+}
+
+ShapeKind kindOf(std::uint32_t shapeType, const QString& shp) {
+    switch (shapeType) {
+    case 1:
+    case 8:
+    case 11:
+    case 18:
+    case 21:
+    case 28:
+        return ShapeKind::Point;
+    case 3:
+    case 13:
+    case 23:
+        return ShapeKind::Line;
+    case 5:
+    case 15:
+    case 25:
+        return ShapeKind::Polygon;
     default:
-        CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-        throw badFile(shp, QStringLiteral("tipo di geometria non gestito"), false);
+        throw badFile(shp, QString(), QStringLiteral("tipo di geometria non gestito"));
     }
+}
 
-    OGRFeatureDefn* defn = layer->GetLayerDefn();
-    std::vector<const char*> ignored;
-    for (int i = 0; i < defn->GetFieldCount(); ++i) {
-        g->fieldNames.append(QString::fromUtf8(defn->GetFieldDefn(i)->GetNameRef()));
-        ignored.push_back(defn->GetFieldDefn(i)->GetNameRef());
+// One record's shape (its content of `length` bytes at `c`) into the geometry. False when
+// the record contradicts itself.
+bool appendRecord(LayerGeometry& g, const uchar* c, qint64 length,
+                  std::vector<double>& points) {
+    if (length < 4)
+        return false;
+    const std::uint32_t type = le32(c);
+    auto readPoints = [&](const uchar* at, std::uint32_t count) {
+        points.resize(2 * size_t(count));
+        std::memcpy(points.data(), at, 16 * size_t(count));
+        if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+            for (double& v : points)
+                v = qFromLittleEndian<double>(&v);
+    };
+    switch (type) {
+    case 0:
+        return true;
+    case 1:
+    case 11:
+    case 21: {
+        if (length < 20)
+            return false;
+        readPoints(c + 4, 1);
+        if (!std::isnan(points[0]) && !std::isnan(points[1]))
+            g.addPart(points.data(), 1);
+        return true;
     }
-    ignored.push_back("OGR_STYLE");
-    ignored.push_back(nullptr);
-    layer->SetIgnoredFields(ignored.data());
+    case 8:
+    case 18:
+    case 28: {
+        if (length < 40)
+            return false;
+        const std::uint32_t n = le32(c + 36);
+        if (qint64(n) > (length - 40) / 16)
+            return false;
+        readPoints(c + 40, n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            g.addPart(points.data() + 2 * size_t(i), 1);
+        return true;
+    }
+    case 3:
+    case 13:
+    case 23:
+    case 5:
+    case 15:
+    case 25: {
+        if (length < 44)
+            return false;
+        const std::uint32_t parts = le32(c + 36), n = le32(c + 40);
+        if (qint64(parts) > (length - 44) / 4 ||
+            qint64(n) > (length - 44 - 4 * qint64(parts)) / 16)
+            return false;
+        const uchar* starts = c + 44;
+        readPoints(starts + 4 * size_t(parts), n);
+        for (std::uint32_t p = 0; p < parts; ++p) {
+            const std::uint32_t first = le32(starts + 4 * p);
+            const std::uint32_t end = p + 1 < parts ? le32(starts + 4 * (p + 1)) : n;
+            if (first > end || end > n)
+                return false;
+            g.addPart(points.data() + 2 * size_t(first), end - first);
+        }
+        return true;
+    }
+    default: // surfaces and kinds the map does not draw: a shape of no parts
+        return true;
+    }
+}
 
-    const GIntBig expected = layer->GetFeatureCount(FALSE);
-    if (expected > 0) {
-        g->boxes.reserve(size_t(expected));
-        g->shapeStart.reserve(size_t(expected) + 1);
+std::shared_ptr<const LayerGeometry> readShapes(const QString& shp) {
+    const FileBytes file(shp, 0);
+    if (!file.isOpen())
+        throw badFile(shp, kDamaged, file.errorString());
+    const uchar* d = file.data();
+    const qint64 size = file.size();
+    if (size < 100 || be32(d) != 9994)
+        throw badFile(shp, kDamaged);
+    const qint64 declared = 2 * qint64(be32(d + 24));
+    if (declared > size || declared < 100)
+        throw badFile(shp, kDamaged, QStringLiteral("file troncato"));
+    auto g = std::make_shared<LayerGeometry>();
+    g->kind = kindOf(le32(d + 32), shp);
+
+    // Where each record lies: the index says so; a shapefile without its index is damaged.
+    const FileBytes index(data::CompanionFile(shp, QStringLiteral("shx")), 1);
+    if (!index.isOpen()) {
+        throw badFile(shp, QStringLiteral("manca il file %1")
+                               .arg(QFileInfo(data::CompanionFile(shp, QStringLiteral("shx")))
+                                        .fileName()));
     }
-    std::vector<OGRRawPoint> buf;
-    layer->ResetReading();
-    for (OGRFeatureUniquePtr f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature())) {
-        // Keep shape i on record i even if a record is skipped.
-        while (GIntBig(g->shapeCount()) < f->GetFID())
-            g->endShape();
-        appendGeometry(*g, f->GetGeometryRef(), buf);
+    if (index.size() < 100 || be32(index.data()) != 9994)
+        throw badFile(shp, kDamaged, QStringLiteral("indice danneggiato"));
+    std::vector<std::pair<qint64, qint64>> records; // offset of the record header, content bytes
+    const qint64 n = (index.size() - 100) / 8;
+    records.reserve(size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const uchar* e = index.data() + 100 + 8 * i;
+        records.emplace_back(2 * qint64(be32(e)), 2 * qint64(be32(e + 4)));
+    }
+    // The vertices counted first, so that they are stored once, in memory of their size.
+    size_t vertices = 0, parts = 0;
+    for (const auto& [offset, length] : records) {
+        if (offset < 100 || offset + 8 + length > size)
+            throw badFile(shp, kDamaged, QStringLiteral("file troncato"));
+        const uchar* c = d + offset + 8;
+        const std::uint32_t type = length >= 4 ? le32(c) : 0;
+        if ((type == 1 || type == 11 || type == 21) && length >= 20) {
+            ++vertices;
+            ++parts;
+        } else if ((type == 8 || type == 18 || type == 28) && length >= 40) {
+            vertices += std::min<size_t>(le32(c + 36), size_t(length / 16));
+            parts += std::min<size_t>(le32(c + 36), size_t(length / 16));
+        } else if (type != 0 && length >= 44) {
+            vertices += std::min<size_t>(le32(c + 40), size_t(length / 16));
+            parts += std::min<size_t>(le32(c + 36), size_t(length / 4));
+        }
+    }
+    g->xy.reserve(2 * vertices);
+    g->partStart.reserve(parts + 1);
+    g->boxes.reserve(records.size());
+    g->shapeStart.reserve(records.size() + 1);
+
+    const std::vector<bool> deleted = deletedRecords(shp);
+    std::vector<double> points;
+    for (size_t r = 0; r < records.size(); ++r) {
+        const auto [offset, length] = records[r];
+        const bool gone = r < deleted.size() && deleted[r];
+        if (!gone && !appendRecord(*g, d + offset + 8, length, points))
+            throw badFile(shp, kDamaged, QStringLiteral("record %1").arg(r + 1));
         g->endShape();
     }
-    CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", nullptr);
-    if (!quiet.failed() && expected > g->shapeCount() &&
-        recordsDeleted(shp, g->shapeCount(), expected)) {
-        while (g->shapeCount() < expected)
-            g->endShape();
+    try {
+        for (const data::DbfField& f :
+             data::ReadDbfHeaderOf(data::CompanionFile(shp, QStringLiteral("dbf"))).fields)
+            g->fieldNames.append(f.name);
+    } catch (const AppError&) {
+        // Shapes without a readable table still draw; the layer says what the table lacks.
     }
-    if (quiet.failed() || (expected >= 0 && g->shapeCount() < expected))
-        throw quiet.failed() ? badFile(shp, quiet.message(), true)
-                             : badFile(shp, QStringLiteral("file troncato"), false);
     return g;
 }
 

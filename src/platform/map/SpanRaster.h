@@ -10,16 +10,21 @@ namespace pdv::map {
 // Solid fills and one-pixel outlines written straight into a 32-bit image: the common case
 // of the map drawing, where the painter's general path costs most of a redraw. A pixel
 // belongs to a polygon when its centre does (even-odd over all rings); outlines are the
-// integer lines between the vertices.
+// integer lines between the vertices, clipped to the picture.
+//
+// The image may be a band of rows of a taller picture: coordinates are the picture's, and a
+// band draws exactly the pixels of its rows that the whole picture would have, so a picture
+// drawn band by band on several threads is the same as one drawn whole.
 class SpanRaster {
 public:
-    // `image` must be Format_RGB32 or Format_ARGB32_Premultiplied.
-    explicit SpanRaster(QImage& image);
+    // `image` must be Format_RGB32 or Format_ARGB32_Premultiplied; its first row is row
+    // `firstRow` of a picture `pictureHeight` rows high (0: the image is the whole picture).
+    explicit SpanRaster(QImage& image, int firstRow = 0, int pictureHeight = 0);
 
     void fillPolygon(const QPoint* points, const int* ringSizes, int ringCount, QRgb color);
     void strokePolyline(const QPoint* points, int count, bool closed, QRgb color);
     void plot(int x, int y, QRgb color) {
-        if (unsigned(x) < unsigned(w_) && unsigned(y) < unsigned(h_))
+        if (unsigned(x) < unsigned(w_) && unsigned(y - y0_) < unsigned(y1_ - y0_))
             row(y)[x] = color;
     }
 
@@ -28,17 +33,23 @@ public:
 private:
     struct Edge {
         int yTop, yEnd; // first and one-past-last scanline whose centre the edge crosses
-        double x, dxdy; // x at the centre of yTop, change per scanline
+        double x0, dxdy; // x - 0.5 at the centre of scanline 0 along the edge's line; per line
     };
-    std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(bits_ + y * bpl_); }
+    std::uint32_t* row(int y) {
+        return reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y - y0_) * bpl_);
+    }
     void line(int x0, int y0, int x1, int y1, QRgb color);
+    // Both ends (and so every pixel between) in the picture's columns and the band's rows.
+    void lineInside(int x0, int y0, int x1, int y1, QRgb color);
 
     uchar* bits_;
     qsizetype bpl_;
-    int w_, h_;
+    int w_;
+    int y0_, y1_; // the rows of the band
+    int h_;       // of the whole picture
     std::vector<Edge> edges_;
     std::vector<int> active_;
-    std::vector<double> xs_;
+    std::vector<int> xs_;
 };
 
 } // namespace pdv::map

@@ -32,6 +32,15 @@ QString matchEntry(const QString& dir, const QString& name) {
 }
 
 QString resolveUnder(const QString& base, const QStringList& parts) {
+    // A path that exists as spelt is its own match at every level: one look at the disk.
+    QString exact = base == QLatin1String("/") ? QString() : base;
+    for (const QString& part : parts)
+        if (!part.isEmpty() && part != QLatin1String("."))
+            exact += '/' + part;
+    if (exact.isEmpty())
+        exact = base;
+    if (!parts.contains(QStringLiteral("..")) && QFileInfo::exists(exact))
+        return exact;
     QString current = base;
     bool onDisk = QFileInfo(base).isDir();
     for (const QString& part : parts) {
