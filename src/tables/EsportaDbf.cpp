@@ -280,9 +280,29 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
                                       : perche,
                      QString::fromLocal8Bit(std::strerror(e)));
         };
-        sposta(temp, target.absoluteFilePath());
-        if (QFileInfo::exists(tempCpg))
-            sposta(tempCpg, companionCpg(target.absoluteFilePath()));
+        // The table and its code page change together: a .cpg left from an earlier file
+        // would make readers decode the new one in the wrong code page, and a new .cpg
+        // beside the old table the other way round. The old .cpg steps aside first, comes
+        // back on any failure, and goes only once the new table is in place.
+        const QString cpg = companionCpg(target.absoluteFilePath());
+        const QString oldCpg = tempBase + QStringLiteral(".cpg.backup");
+        const bool hadCpg = QFileInfo::exists(cpg);
+        const bool newCpg = QFileInfo::exists(tempCpg);
+        if (hadCpg)
+            sposta(cpg, oldCpg);
+        try {
+            if (newCpg)
+                sposta(tempCpg, cpg);
+            sposta(temp, target.absoluteFilePath());
+        } catch (...) {
+            if (newCpg)
+                QFile::remove(cpg);
+            if (hadCpg)
+                ::rename(QFile::encodeName(oldCpg).constData(), QFile::encodeName(cpg).constData());
+            throw;
+        }
+        if (hadCpg)
+            QFile::remove(oldCpg);
     } catch (...) {
         ripulisci();
         throw;

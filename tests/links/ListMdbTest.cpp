@@ -661,7 +661,12 @@ TEST_F(LinkWizard, AnAccessTableIsPickedFromItsDatabaseAndJoined) {
     w.cmd_avanti_Click();
     ASSERT_EQ(w.bytPasso, 3);
     w.cboJoin->setCurrentIndex(w.cboJoin->findText("Regione"));
+    // The texts of the Access table name no region: the user is told, and links all the same.
+    const size_t asked = dialogs.calls().size();
+    dialogs->answerMsgBox(win::MsgBoxResult::Yes);
     w.Command4_Click();
+    ASSERT_EQ(dialogs.calls().size(), asked + 1);
+    EXPECT_TRUE(dialogs.calls()[asked].text.startsWith("Nessuna delle 20 righe"));
     EXPECT_TRUE(EsisteJoin("regioni"));
     EXPECT_EQ(rows("SELECT NOMEDB, NOMETABELLA FROM LISTAJOIN"),
               std::vector<QVariantList>({{"indexTestV2003.mdb", "Table2"}}));

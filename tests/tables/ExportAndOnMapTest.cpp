@@ -513,6 +513,36 @@ TEST_F(ExportAndOnMap, ExportIntoAFolderWhoseNameHoldsBracketsQuotesAndApostroph
     EXPECT_TRUE(ogrinfo(dir + "/grandi.dbf").contains("Feature Count: 2"));
 }
 
+TEST_F(ExportAndOnMap, AnExportOverAnOlderFileLeavesNoCodePageOfTheOldOneBehind) {
+    loadLayers({"comuni"}, "comuni");
+    openTable();
+    filtra(" WHERE LABEL = 'Agliè'");
+    const QString dir = folder.file("uscita");
+    QDir().mkpath(dir);
+    // An earlier file of the same name, in another code page than the new one.
+    for (const char* cpg : {"UTF-8", "CP866"}) {
+        SCOPED_TRACE(cpg);
+        QFile old(dir + "/agliè.cpg");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(cpg);
+        old.close();
+        ScriptedDialogs dialogs;
+        dialogs->answerFile(dir + "/agliè.dbf");
+        dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        tasto("Export");
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        ASSERT_TRUE(dialogs.calls()[1].text.startsWith("File esportato con successo"));
+        auto db = data::Database::open(dir, QStringLiteral("dBase IV"));
+        data::Recordset rs = db->openRecordset(QStringLiteral("SELECT LABEL FROM [agliè]"));
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.text(0), QString::fromUtf8("Agliè"));
+        db->close();
+        EXPECT_FALSE(QFile::exists(dir + "/~pendova_export_" +
+                                   QString::number(QCoreApplication::applicationPid()) +
+                                   ".cpg.backup"));
+    }
+}
+
 TEST_F(ExportAndOnMap, WorkFilesOfAKilledExportGoAtTheNextExportIntoThatFolder) {
     loadLayers({"comuni"}, "comuni");
     openTable();

@@ -816,7 +816,7 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
             continue;
         for (int i = 0; i < fields.size(); ++i) {
             const std::string_view text = file.text(record, i);
-            DbfValue kind = DbfParse::Read;
+            DbfParse kind = DbfParse::Read;
             switch (defs[i].type) {
             case FieldType::Long: {
                 qint64 whole = 0;
