@@ -14,6 +14,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -172,12 +173,8 @@ void frmSearch::resizeEvent(QResizeEvent* event) {
 }
 
 void frmSearch::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!win::CloseOnEscape(*this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void frmSearch::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 
 #include "app/Twips.h"
 #include "platform/data/Recordset.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -306,12 +307,8 @@ void frmStatistiche::cmdOk_Click() {
 }
 
 void frmStatistiche::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!win::CloseOnEscape(*this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void frmStatistiche::closeEvent(QCloseEvent* event) {

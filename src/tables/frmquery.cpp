@@ -15,6 +15,7 @@
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -303,12 +304,8 @@ void frmquery::resizeEvent(QResizeEvent* event) {
 }
 
 void frmquery::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!win::CloseOnEscape(*this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void frmquery::closeEvent(QCloseEvent* event) {

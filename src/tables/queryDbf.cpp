@@ -16,6 +16,7 @@
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -278,12 +279,8 @@ void queryDbf::resizeEvent(QResizeEvent* event) {
 }
 
 void queryDbf::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!win::CloseOnEscape(*this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void queryDbf::closeEvent(QCloseEvent* event) {

@@ -19,45 +19,9 @@ using pdvtest::errorOf;
 
 namespace {
 
-struct RawField {
-    const char* name;
-    char type;
-    int width;
-    int decimals = 0;
-};
-
-// A dBase III file byte by byte: each record is its deletion flag and its fields' bytes.
-QByteArray rawTable(const QList<RawField>& fields, const QList<QByteArray>& records,
-                    char languageDriver = 0) {
-    int recordLength = 1;
-    for (const RawField& f : fields)
-        recordLength += f.width;
-    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
-    QByteArray bytes(headerLength, '\0');
-    bytes[0] = 0x03;
-    bytes[4] = char(records.size());
-    bytes[8] = char(headerLength & 0xFF);
-    bytes[9] = char(headerLength >> 8);
-    bytes[10] = char(recordLength);
-    bytes[29] = languageDriver;
-    for (int i = 0; i < fields.size(); ++i) {
-        char* d = bytes.data() + 32 * (i + 1);
-        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
-        d[11] = fields[i].type;
-        d[16] = char(fields[i].width);
-        d[17] = char(fields[i].decimals);
-    }
-    bytes[headerLength - 1] = 0x0D;
-    for (const QByteArray& r : records) {
-        EXPECT_EQ(r.size(), recordLength);
-        bytes += r;
-    }
-    return bytes + '\x1A';
-}
-
-const QList<RawField> kFields = {{"NOME", 'C', 8},    {"N", 'N', 5},  {"R", 'N', 7, 2},
-                                 {"BIG", 'N', 12},    {"D", 'D', 8},  {"L", 'L', 1},
-                                 {"CODICE", 'C', 5}};
+const QList<dbftest::Field> kFields = {{"NOME", 'C', 8}, {"N", 'N', 5}, {"R", 'N', 7, 2},
+                                       {"BIG", 'N', 12},  {"D", 'D', 8}, {"L", 'L', 1},
+                                       {"CODICE", 'C', 5}};
 
 // Every form of value the readers meet, a deleted record between others and one at the end.
 QList<QByteArray> records(const QByteArray& accented) {
@@ -91,7 +55,7 @@ TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
     const Case& c = GetParam();
     pdvtest::TempProgramFolder folder;
     dbftest::WriteBytes(folder.file("forme.dbf"),
-                        rawTable(kFields, records(c.accented), c.languageDriver));
+                        dbftest::RawDbf(kFields, records(c.accented), 0x03, c.languageDriver));
     if (c.cpg)
         dbftest::WriteBytes(folder.file("forme.cpg"), c.cpg);
 
@@ -178,7 +142,7 @@ TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
 TEST(WholeTable, AMemoFieldNeedsItsMemoFile) {
     pdvtest::TempProgramFolder folder;
     dbftest::WriteBytes(folder.file("note.dbf"),
-                        rawTable({{"NOME", 'C', 4}, {"TESTO", 'M', 10}},
+                        dbftest::RawDbf({{"NOME", 'C', 4}, {"TESTO", 'M', 10}},
                                  {QByteArray(" uno ") + "         1"}));
     auto db = Database::open(folder.path(), "dBase IV");
     for (const char* sql : {"select * from note", "SELECT COUNT(*) FROM note"})

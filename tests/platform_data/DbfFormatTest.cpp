@@ -69,33 +69,6 @@ TEST(DbfMemo, MemoFieldsAreReadFromTheirDbtFile) {
     EXPECT_TRUE(rs.value("TESTO").isNull());
 }
 
-// A dBase III file built byte by byte: the forms other programs write values in.
-QByteArray rawDbf(const QList<dbftest::Field>& fields, const QList<QByteArray>& records) {
-    int recordLength = 1;
-    for (const dbftest::Field& f : fields)
-        recordLength += f.width;
-    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
-    QByteArray bytes(headerLength, '\0');
-    bytes[0] = 0x03;
-    bytes[4] = char(records.size());
-    bytes[8] = char(headerLength & 0xFF);
-    bytes[9] = char(headerLength >> 8);
-    bytes[10] = char(recordLength);
-    for (int i = 0; i < fields.size(); ++i) {
-        char* d = bytes.data() + 32 * (i + 1);
-        const QByteArray name = fields[i].name.toLatin1();
-        std::memcpy(d, name.constData(), size_t(name.size()));
-        d[11] = fields[i].type;
-        d[16] = char(fields[i].width);
-        d[17] = char(fields[i].decimals);
-    }
-    bytes[headerLength - 1] = 0x0D;
-    for (const QByteArray& r : records) {
-        EXPECT_EQ(r.size(), recordLength);
-        bytes += r;
-    }
-    return bytes + '\x1A';
-}
 
 TEST(DbfValues, FieldTextsAreReadAsOtherProgramsReadThem) {
     pdvtest::TempProgramFolder folder;
@@ -103,7 +76,7 @@ TEST(DbfValues, FieldTextsAreReadAsOtherProgramsReadThem) {
         {"T", 'C', 6}, {"N", 'N', 5}, {"R", 'N', 7, 2}, {"D", 'D', 8}, {"L", 'L', 1}};
     dbftest::WriteBytes(
         folder.file("forme.dbf"),
-        rawDbf(fields, {QByteArray("  ab   ") + "   12" + "   3.5 " + "20200317" + "T",
+        dbftest::RawDbf(fields, {QByteArray("  ab   ") + "   12" + "   3.5 " + "20200317" + "T",
                         ' ' + QByteArray("a\0zzzz", 6) + "*****" + "       " + "00000000" + "?",
                         QByteArray("*gone  ") + "    1" + "      1" + "20000101" + "F",
                         QByteArray("       ") + "+7   " + "  -1.25" + "        " + "n",

@@ -21,34 +21,6 @@ using pdv::data::FieldType;
 
 namespace {
 
-// A dBase file built byte by byte: `version` in the first byte, names of up to 11 bytes.
-QByteArray rawDbf(const QList<dbftest::Field>& fields, const QList<QByteArray>& records,
-                  char version = 0x03) {
-    int recordLength = 1;
-    for (const dbftest::Field& f : fields)
-        recordLength += f.width;
-    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
-    QByteArray bytes(headerLength, '\0');
-    bytes[0] = version;
-    bytes[4] = char(records.size());
-    bytes[8] = char(headerLength & 0xFF);
-    bytes[9] = char(headerLength >> 8);
-    bytes[10] = char(recordLength);
-    for (int i = 0; i < fields.size(); ++i) {
-        char* d = bytes.data() + 32 * (i + 1);
-        const QByteArray name = fields[i].name.toLatin1();
-        std::memcpy(d, name.constData(), size_t(qMin<qsizetype>(11, name.size())));
-        d[11] = fields[i].type;
-        d[16] = char(fields[i].width);
-        d[17] = char(fields[i].decimals);
-    }
-    bytes[headerLength - 1] = 0x0D;
-    for (const QByteArray& r : records) {
-        EXPECT_EQ(r.size(), recordLength);
-        bytes += r;
-    }
-    return bytes + '\x1A';
-}
 
 std::string decodedUtf8(const QByteArray& bytes) {
     std::string out;
@@ -61,7 +33,7 @@ TEST(DbfMemo, ABlockNumberPastTheMemoFileReadsAsNullAndIsCounted) {
     // A dBase IV table with a memo field; the .dbt says its blocks are 0xFFFF bytes.
     dbftest::WriteBytes(
         folder.file("note.dbf"),
-        rawDbf({{"NOME", 'C', 4}, {"TESTO", 'M', 15}},
+        dbftest::RawDbf({{"NOME", 'C', 4}, {"TESTO", 'M', 15}},
                {QByteArray(" uno ") + "              1", QByteArray(" due ") + "211109453807617",
                 QByteArray(" tre ") + "     4294967297"},
                char(0x8B)));
@@ -113,7 +85,7 @@ TEST(DbfCodePages, AnInvalidUtf8ByteBecomesOneReplacementAndTheNextIsReadAfresh)
     // A CP1252 table whose .cpg wrongly says UTF-8.
     pdvtest::TempProgramFolder folder;
     dbftest::WriteBytes(folder.file("t.dbf"),
-                        rawDbf({{"NOME", 'C', 14}}, {QByteArray(" Forl\xEC-Cesena  "),
+                        dbftest::RawDbf({{"NOME", 'C', 14}}, {QByteArray(" Forl\xEC-Cesena  "),
                                                      QByteArray(" Stra\xDF" "e M\xFCller ")}));
     dbftest::WriteBytes(folder.file("t.cpg"), "UTF-8");
     auto db = Database::open(folder.path(), "dBase IV");
@@ -130,13 +102,13 @@ TEST(DbfValues, WhatIsNoValueOfItsFieldReadsAsNullAndNoLongerBlocksWrites) {
         {"C", 'C', 2}, {"D", 'D', 8}, {"R", 'N', 12, 3}, {"N", 'N', 5}, {"L", 'L', 1}};
     dbftest::WriteBytes(
         folder.file("strani.dbf"),
-        rawDbf(fields, {QByteArray(" a ") + "20230230" + "         inf" + "  abc" + "X",
+        dbftest::RawDbf(fields, {QByteArray(" a ") + "20230230" + "         inf" + "  abc" + "X",
                         QByteArray(" b ") + "20230115" + "       1e400" + "   -7" + "T",
                         QByteArray(" c ") + "  /  /  " + "      12.500" + "   - " + "?",
                         QByteArray(" d ") + "20240229" + "         nan" + "*****" + " "}));
     // A 6-wide date field ("230115") as a program writes a two-digit year.
     dbftest::WriteBytes(folder.file("corte.dbf"),
-                        rawDbf({{"C", 'C', 2}, {"D", 'D', 6}}, {QByteArray(" a ") + "230115"}));
+                        dbftest::RawDbf({{"C", 'C', 2}, {"D", 'D', 6}}, {QByteArray(" a ") + "230115"}));
 
     auto db = Database::open(folder.path(), "dBase IV");
     const std::vector<QVariantList> expected = {
@@ -168,7 +140,7 @@ TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {
     pdvtest::TempProgramFolder folder;
     dbftest::WriteBytes(
         folder.file("t.dbf"),
-        rawDbf({{"C", 'C', 2}, {"D", 'D', 8}, {"R", 'N', 12, 3}, {"N", 'N', 5}, {"L", 'L', 1}},
+        dbftest::RawDbf({{"C", 'C', 2}, {"D", 'D', 8}, {"R", 'N', 12, 3}, {"N", 'N', 5}, {"L", 'L', 1}},
                {QByteArray(" a ") + "20230230" + "         inf" + "    1" + "X",
                 QByteArray("*b ") + "20230230" + "         inf" + "  abc" + "X",
                 QByteArray(" c ") + "20230231" + "       1e400" + "     " + "T",
@@ -319,7 +291,7 @@ TEST(DbfNames, EveryNameADbaseFieldHoldsIsKept) {
         record += QByteArray::number(i).leftJustified(3, ' ');
         values << QString::number(i);
     }
-    dbftest::WriteBytes(folder.file("nomi.dbf"), rawDbf(fields, {record}));
+    dbftest::WriteBytes(folder.file("nomi.dbf"), dbftest::RawDbf(fields, {record}));
     QDir().mkpath(folder.file("fuori"));
 
     auto db = Database::open(folder.path(), "dBase IV");

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 #include <ogrsf_frmts.h>
@@ -131,6 +132,35 @@ Table ReadDbf(const QString& path) {
     }
     GDALClose(ds);
     return t;
+}
+
+QByteArray RawDbf(const QList<Field>& fields, const QList<QByteArray>& records, char version,
+                  char languageDriver) {
+    int recordLength = 1;
+    for (const Field& f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 * (int(fields.size()) + 1) + 1;
+    QByteArray bytes(headerLength, '\0');
+    bytes[0] = version;
+    bytes[4] = char(records.size());
+    bytes[8] = char(headerLength & 0xFF);
+    bytes[9] = char(headerLength >> 8);
+    bytes[10] = char(recordLength);
+    bytes[29] = languageDriver;
+    for (int i = 0; i < fields.size(); ++i) {
+        char* d = bytes.data() + 32 * (i + 1);
+        const QByteArray name = fields[i].name.toLatin1();
+        std::memcpy(d, name.constData(), size_t(qMin<qsizetype>(11, name.size())));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    bytes[headerLength - 1] = 0x0D;
+    for (const QByteArray& r : records) {
+        EXPECT_EQ(r.size(), recordLength);
+        bytes += r;
+    }
+    return bytes + '\x1A';
 }
 
 } // namespace dbftest

@@ -17,6 +17,12 @@ struct Field {
     int decimals = 0;
 };
 
+// A dBase file built byte by byte, as other programs and damaged copies leave it: `version` in
+// the first byte, `languageDriver` in the header's language byte, names of up to 11 bytes,
+// each record its deletion flag and its fields' bytes.
+QByteArray RawDbf(const QList<Field>& fields, const QList<QByteArray>& records,
+                  char version = 0x03, char languageDriver = 0);
+
 // Writes `path` (.dbf) with the fields and rows (values as text; empty = blank) in the
 // code page `encoding` (a .cpg is written unless `encoding` is empty: then CP1252 bytes
 // and no .cpg). Yes/no fields get the dBase type L.
