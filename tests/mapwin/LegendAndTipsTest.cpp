@@ -285,13 +285,15 @@ TEST_F(LegendEvents, ASettingsFileOutOfReachIsReportedAndTheSwitchStands) {
     EXPECT_EQ(map().Layers(k).Visible(), !was);
 }
 
-TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheSettingsFileStaysWhole) {
+TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheScreenShowsWhatTheFileHolds) {
     const int k = map().Layers().indexOf("laghi");
     QFile ini(folder.file("Supporto/laghi.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray old = ini.readAll();
     ini.close();
     const QStringList before = pdvtest::FilesIn(folder.file("Supporto"));
+    const bool was = map().Layers(k).Visible();
+    Utility::get().bolProgettoModificato = false;
     pdvtest::ScriptedDialogs dialogs;
     dialogs->answerMsgBox(win::MsgBoxResult::Ok);
     {
@@ -305,24 +307,9 @@ TEST_F(LegendEvents, ATickOnAFullDiskIsReportedAndTheSettingsFileStaysWhole) {
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), old);
     EXPECT_EQ(pdvtest::FilesIn(folder.file("Supporto")), before);
-}
-
-TEST_F(LegendEvents, AfterAFailedTickTheMapAndLegendShowWhatTheSettingsFileHolds) {
-    const int k = map().Layers().indexOf("laghi");
-    const bool was = map().Layers(k).Visible();
-    const auto stored = iniValue("laghi", "VISIBILE");
-    Utility::get().bolProgettoModificato = false;
-    pdvtest::ScriptedDialogs dialogs;
-    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
-    {
-        pdvtest::FailingWrites full;
-        QTest::mouseClick(legend().viewport(), Qt::LeftButton, {},
-                          legend().checkBoxRect(k).center());
-    }
-    ASSERT_EQ(dialogs.calls().size(), 1);
+    // The map and the legend show what the settings file still holds.
     EXPECT_EQ(map().Layers(k).Visible(), was);
     EXPECT_EQ(legend().EntryVisible(k), was);
-    EXPECT_EQ(iniValue("laghi", "VISIBILE"), stored);
     EXPECT_FALSE(Utility::get().bolProgettoModificato);
 }
 
