@@ -20,8 +20,7 @@ namespace {
 QString accessFile(const QString& name) {
     const QString shared = qEnvironmentVariableIsSet("PENDOVA_SHARED_FIXTURES")
                                ? qEnvironmentVariable("PENDOVA_SHARED_FIXTURES")
-                               : QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                                     QStringLiteral("/../../shared/fixtures");
+                               : QStringLiteral(PENDOVA_SOURCE_DIR "/../shared/fixtures");
     const QString path = shared + QStringLiteral("/access/") + name;
     return QFileInfo::exists(path) ? path : QString();
 }

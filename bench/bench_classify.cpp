@@ -143,7 +143,7 @@ QString findTable(int argc, char** argv) {
         return QString::fromLocal8Bit(argv[1]);
     const QString candidates[] = {
         QCoreApplication::applicationDirPath() + QStringLiteral("/../pendova/Italia"),
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data/Italia"),
+        QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia"),
     };
     for (const QString& c : candidates)
         if (QFileInfo::exists(c + QStringLiteral("/comuni.dbf")))

@@ -93,7 +93,7 @@ struct Folders {
         SetAppPathForTests(program.path());
         // The layer's shapes: the municipalities as shipped, 7,904 of them as the table has.
         const QString shipped =
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data/Italia/");
+            QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
         for (const char* ext : {".shp", ".shx"})
             if (!QFile::copy(shipped + "comuni" + ext, program.path() + "/Italia/comuni" + ext))
                 std::abort();

@@ -353,8 +353,7 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     g_tmp = &tmp;
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                            QStringLiteral("/../data/Italia/comuni.shp");
+    const QString shipped = QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/comuni.shp");
     if (source.isEmpty() && QFile::exists(shipped))
         source = QFileInfo(shipped).canonicalFilePath();
     if (source.isEmpty()) {

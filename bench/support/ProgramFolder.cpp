@@ -9,7 +9,7 @@
 namespace benchdata {
 
 ProgramFolder::ProgramFolder() {
-    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../data";
+    const QString data = QStringLiteral(PENDOVA_SOURCE_DIR "/data");
     std::filesystem::copy(QFile::encodeName(data).toStdString(),
                           QFile::encodeName(dir_.path()).toStdString(),
                           std::filesystem::copy_options::recursive);
