@@ -17,6 +17,7 @@
 
 #include "platform/data/MemoryTable.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -321,7 +322,7 @@ void AccessFile::open() {
         throw errors::fileNotFound(path_);
     QFile probe(path_);
     if (info.isFile() && !probe.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path_, probe.errorString());
+        throw errors::cannotOpen(path_, win::FileErrorText(probe));
     probe.close();
     if (!info.isFile())
         throw errors::unrecognisedFormat(path_, QStringLiteral("il file non è un database Access"));

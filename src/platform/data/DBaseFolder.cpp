@@ -8,6 +8,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -160,7 +161,7 @@ void DBaseFolder::remove(const QString& table) {
         throw errors::readOnly(QDir::toNativeSeparators(path));
     QFile file(path);
     if (!file.remove())
-        throw errors::writeFailed(path, file.errorString());
+        throw errors::writeFailed(path, win::FileErrorText(file));
     const QString memo = CompanionFile(path, QStringLiteral("dbt"));
     if (QFileInfo::exists(memo))
         QFile::remove(memo);

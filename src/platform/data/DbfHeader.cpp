@@ -7,6 +7,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
+#include "platform/win/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -163,7 +164,7 @@ DbfHeader ReadDbfHeaderOf(const QString& path) {
     if (!f.exists())
         throw errors::fileNotFound(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, f.errorString());
+        throw errors::cannotOpen(path, win::FileErrorText(f));
     QByteArray bytes = f.read(kDescriptorSize);
     if (bytes.size() == kDescriptorSize)
         bytes += f.read(qMax(0, int(le16(bytes, 8)) - kDescriptorSize));

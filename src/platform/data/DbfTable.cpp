@@ -27,6 +27,7 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/SystemError.h"
 
 // dBase tables are read and written here byte by byte: a table of the municipalities is
 // loaded, joined or exported while the user waits, and a general-purpose layer costs
@@ -52,7 +53,7 @@ QByteArray readWholeFile(const QString& path) {
     if (!f.exists())
         throw errors::fileNotFound(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, f.errorString());
+        throw errors::cannotOpen(path, win::FileErrorText(f));
     return f.readAll();
 }
 

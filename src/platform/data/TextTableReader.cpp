@@ -9,6 +9,7 @@
 #include "platform/data/TextValues.h"
 #include "platform/win/Cp1252.h"
 #include "platform/win/ProfileFile.h"
+#include "platform/win/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -255,7 +256,7 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
     if (!file.exists())
         throw errors::fileNotFound(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, file.errorString());
+        throw errors::cannotOpen(path, win::FileErrorText(file));
     const QString text = DecodeTextBytes(file.readAll(), format.charset);
 
     std::vector<QStringList> records;

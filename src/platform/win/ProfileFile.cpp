@@ -6,6 +6,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Cp1252.h"
+#include "platform/win/SystemError.h"
 
 namespace pdv::win {
 namespace {
@@ -70,7 +71,7 @@ QStringList ReadTextLines(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(
             err::PermissionDenied,
-            QStringLiteral("Impossibile leggere il file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Impossibile leggere il file %1: %2").arg(path, FileErrorText(file)));
     return SplitLines(DecodeTextFile(file.readAll()));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/SystemError.h"
 
+#include <QFileDevice>
 #include <cerrno>
 #include <cstring>
 
@@ -50,7 +51,20 @@ const char* italian(int errnum) {
     }
 }
 
+constexpr int kKnown[] = {ENOSPC, EDQUOT, EFBIG,   EACCES, EPERM,  EROFS,  ENOENT,
+                          ENOTDIR, EISDIR, ENAMETOOLONG, EEXIST, EBUSY, ETXTBSY, EXDEV,
+                          EMFILE, ENFILE, EIO, EBADF, ENOMEM, ELOOP};
+
 } // namespace
+
+QString FileErrorText(const QFileDevice& file) {
+    const QString qt = file.errorString();
+    for (int e : kKnown) {
+        if (qt == QString::fromLocal8Bit(std::strerror(e)))
+            return SystemErrorText(e);
+    }
+    return QStringLiteral("errore di accesso al file (") + qt + ')';
+}
 
 QString SystemErrorText(int errnum) {
     const QString system = QString::fromLocal8Bit(std::strerror(errnum));
