@@ -11,7 +11,7 @@
 
 #include "app/ItaliaOutline.h"
 #include "app/Main.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
@@ -196,11 +196,11 @@ frmBanner::frmBanner() {
     setObjectName(QStringLiteral("frmBanner"));
     setWindowTitle(QStringLiteral("Informazioni su Pendova"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    const QSize client(app::TwipsToPixelsX(9180, this), app::TwipsToPixelsY(4755, this));
+    const QSize client(win::TwipsToPixelsX(9180, this), win::TwipsToPixelsY(4755, this));
     setFixedSize(client);
     Picture1 = new BannerPicture(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, app::TwipsToPixelsX(9195, this), client.height());
+    Picture1->setGeometry(0, 0, win::TwipsToPixelsX(9195, this), client.height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r(QPoint(), client);
         r.moveCenter(screen->availableGeometry().center());

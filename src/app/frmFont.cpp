@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/ModFontLister.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmLabelProperties.h"
 #include "platform/win/SingleWindow.h"
 
@@ -37,8 +37,8 @@ frmFont::frmFont() {
     setObjectName(QStringLiteral("frmFont"));
     setWindowTitle(QStringLiteral("Font"));
     setModal(false);
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     setFixedSize(x(3900), y(4230));
 
     Label1 = new QLabel(QStringLiteral("Selezionare il tipo di carattere:"), this);

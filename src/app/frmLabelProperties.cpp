@@ -13,7 +13,7 @@
 
 #include "app/ModFontLister.h"
 #include "app/TextBox.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmFont.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -110,8 +110,8 @@ frmLabelProperties::frmLabelProperties() {
     setObjectName(QStringLiteral("frmLabelProperties"));
     setWindowTitle(QStringLiteral("Etichette"));
     setModal(false);
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     setFixedSize(x(4560), y(4080));
 
     lblTemaAttivo = new QLabel(QStringLiteral("Tema attivo: "), this);

@@ -15,6 +15,7 @@
 #include "app/Pointers.h"
 #include "app/SingleInstance.h"
 #include "app/frmMainServizi.h"
+#include "links/ListMdb.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -37,6 +38,7 @@
 #include "services/TabelleTema.h"
 #include "services/Utility.h"
 #include "tables/frmChart.h"
+#include "tables/frmDbf.h"
 
 // The icon set is compiled into the static core library, whose resources are not registered
 // until someone asks.
@@ -122,6 +124,8 @@ frmMain::frmMain() : gFontEtichette(ModFontLister::get().gFontEtichette) {
     RegistraFinestraStampaTabella(&ApriAnteprimaReport);
     // The chart window's "Stampa" opens the chart page on the picture it copied.
     RegistraPaginaGrafico(&ApriPaginaGrafico);
+    // The table window's "Collega" opens the link wizard on it.
+    RegistraCollegamento([](QWidget& tableWindow) { ApriListMdb(&tableWindow); });
 
     // Both scale timers run from the window's creation.
     tmrScala->start();

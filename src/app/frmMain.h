@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/MapTip.h"
-#include "app/StatusBar.h"
+#include "platform/win/StatusBar.h"
 #include "app/TextBox.h"
-#include "app/ToolBar.h"
+#include "platform/win/ToolBar.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/StringList.h"
@@ -41,7 +41,7 @@ public:
 
     // --- controls ----------------------------------------------------------------------
     QWidget* colMain = nullptr; // cool bar: tool bar, region frame, scale frame
-    app::ToolBar* tolMain = nullptr;
+    win::ToolBar* tolMain = nullptr;
     QFrame* fraRegioni = nullptr;
     QComboBox* cboRegioni = nullptr;
     QListWidget* lstCodiciRegione = nullptr; // hidden: the region code at each position
@@ -52,7 +52,7 @@ public:
     QFrame* picSplitter = nullptr;
     map::MapControl* MapMain = nullptr;
     QLabel* picMappa = nullptr; // covers the map while the splitter lays the window out
-    app::StatusBar* sbrMain = nullptr;
+    win::StatusBar* sbrMain = nullptr;
     QFrame* picToolTip = nullptr;
     std::array<QLabel*, 12> lbl_desc{};
     std::array<QLabel*, 12> lblToolTip{};

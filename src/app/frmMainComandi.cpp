@@ -40,7 +40,7 @@ QString temaAttivo() {
 // --- tool bar ---------------------------------------------------------------------------
 
 void frmMain::tolMain_ButtonClick(QAction* Button) {
-    const QString key = app::ToolBar::Key(Button);
+    const QString key = win::ToolBar::Key(Button);
     exportRetry_ = false;
     try {
         if (key == QLatin1String("apri")) {

@@ -11,7 +11,7 @@
 
 #include "app/BandeCoolBar.h"
 #include "app/Main.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -38,8 +38,8 @@ constexpr double LarghezzaScala = 2700;
 // overlap (bands that do not fit wrap to further rows), and returns by how many twips the
 // bar grew past its design height.
 double disponiCoolBar(class frmMain& w, double W) {
-    const auto px = [&w](double twips) { return app::TwipsToPixelsX(twips, &w); };
-    const int riga = app::TwipsToPixelsY(AltezzaCoolBar, &w);
+    const auto px = [&w](double twips) { return win::TwipsToPixelsX(twips, &w); };
+    const int riga = win::TwipsToPixelsY(AltezzaCoolBar, &w);
     const QMargins m = w.fraScala->layout() ? w.fraScala->layout()->contentsMargins() : QMargins();
     const int scalaMinima =
         m.left() + m.right() + w.lblScala->sizeHint().width() + 6 +
@@ -56,7 +56,7 @@ double disponiCoolBar(class frmMain& w, double W) {
     w.fraRegioni->setGeometry(b.fraRegioni);
     w.fraScala->setGeometry(b.fraScala);
     w.colMain->resize(w.colMain->width(), b.altezza);
-    return app::PixelsToTwipsY(b.altezza - riga, &w);
+    return win::PixelsToTwipsY(b.altezza - riga, &w);
 }
 
 } // namespace
@@ -65,25 +65,25 @@ double disponiCoolBar(class frmMain& w, double W) {
 
 QRectF frmMain::twipsRect(const QWidget* w) const {
     const QRect g = w->geometry();
-    return {app::PixelsToTwipsX(g.x(), this), app::PixelsToTwipsY(g.y(), this),
-            app::PixelsToTwipsX(g.width(), this), app::PixelsToTwipsY(g.height(), this)};
+    return {win::PixelsToTwipsX(g.x(), this), win::PixelsToTwipsY(g.y(), this),
+            win::PixelsToTwipsX(g.width(), this), win::PixelsToTwipsY(g.height(), this)};
 }
 
 void frmMain::setTwipsRect(QWidget* w, const QRectF& r) {
-    w->setGeometry(app::TwipsToPixelsX(r.x(), this), app::TwipsToPixelsY(r.y(), this),
-                   std::max(0, app::TwipsToPixelsX(r.width(), this)),
-                   std::max(0, app::TwipsToPixelsY(r.height(), this)));
+    w->setGeometry(win::TwipsToPixelsX(r.x(), this), win::TwipsToPixelsY(r.y(), this),
+                   std::max(0, win::TwipsToPixelsX(r.width(), this)),
+                   std::max(0, win::TwipsToPixelsY(r.height(), this)));
 }
 
 QSizeF frmMain::outerTwips() const {
     const QSize outer = frameGeometry().size();
-    return {app::PixelsToTwipsX(outer.width(), this), app::PixelsToTwipsY(outer.height(), this)};
+    return {win::PixelsToTwipsX(outer.width(), this), win::PixelsToTwipsY(outer.height(), this)};
 }
 
 void frmMain::setOuterTwips(double width, double height) {
     const QSize frame = frameGeometry().size() - geometry().size();
-    resize(app::TwipsToPixelsX(width, this) - frame.width(),
-           app::TwipsToPixelsY(height, this) - frame.height());
+    resize(win::TwipsToPixelsX(width, this) - frame.width(),
+           win::TwipsToPixelsY(height, this) - frame.height());
 }
 
 // --- layout ------------------------------------------------------------------------------

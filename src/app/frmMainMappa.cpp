@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "app/Twips.h"
 #include "app/frmMain.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
@@ -61,8 +60,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     auto* me = static_cast<QMouseEvent*>(event);
     const QPointF pos = me->position();
-    const double X = app::PixelsToTwipsX(int(pos.x()), this);
-    const double Y = app::PixelsToTwipsY(int(pos.y()), this);
+    const double X = win::PixelsToTwipsX(int(pos.x()), this);
+    const double Y = win::PixelsToTwipsY(int(pos.y()), this);
     const int shift = win::ShiftCode(me->modifiers());
     if (watched == picSplitter) {
         if (type == QEvent::MouseButtonPress)

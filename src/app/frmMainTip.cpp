@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 #include "platform/win/Colors.h"
 #include "services/ini.h"
@@ -169,10 +169,10 @@ map::StringList frmMain::identifyTipLayers(QString (*caption)(const QString&),
 }
 
 void frmMain::ShowToolTip(const map::StringList& rows) {
-    const auto px = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto py = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
-    const auto tx = [this](int pixels) { return app::PixelsToTwipsX(pixels, this); };
-    const auto ty = [this](int pixels) { return app::PixelsToTwipsY(pixels, this); };
+    const auto px = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto py = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
+    const auto tx = [this](int pixels) { return win::PixelsToTwipsX(pixels, this); };
+    const auto ty = [this](int pixels) { return win::PixelsToTwipsY(pixels, this); };
 
     // The box has twelve rows; hits beyond them are left out, and rows not used this time
     // keep nothing of an earlier tip.

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -113,8 +113,8 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::buildToolBar() {
-    using Style = app::ToolBar::Style;
-    tolMain = new app::ToolBar(colMain);
+    using Style = win::ToolBar::Style;
+    tolMain = new win::ToolBar(colMain);
     tolMain->setObjectName(QStringLiteral("tolMain"));
     tolMain->setIconSize(QSize(20, 20));
     auto add = [this](const char* key, Style style, const QString& tooltip) {
@@ -189,7 +189,7 @@ void frmMain::buildCoolBar() {
     // One band: the tool bar, then the region list; the scale frame keeps to the right edge
     // (the layout moves it).
     const QSize bar = tolMain->sizeHint();
-    const int bandHeight = app::TwipsToPixelsY(750, this);
+    const int bandHeight = win::TwipsToPixelsY(750, this);
     tolMain->setGeometry(0, std::max(0, (bandHeight - bar.height()) / 2), bar.width(),
                          bar.height());
     const QSize region = fraRegioni->sizeHint();
@@ -197,7 +197,7 @@ void frmMain::buildCoolBar() {
                             region.width(), region.height());
     const int scaleHeight = std::max(fraScala->sizeHint().height(), region.height());
     fraScala->setGeometry(0, std::max(0, (bandHeight - scaleHeight) / 2),
-                          app::TwipsToPixelsX(2700, this), scaleHeight);
+                          win::TwipsToPixelsX(2700, this), scaleHeight);
 }
 
 void frmMain::buildClientArea() {
@@ -225,15 +225,15 @@ void frmMain::buildClientArea() {
     }
     picToolTip->hide();
 
-    sbrMain = new app::StatusBar(this);
+    sbrMain = new win::StatusBar(this);
     sbrMain->setObjectName(QStringLiteral("sbrMain"));
     sbrMain->AddPanel(QStringLiteral("coord"), 1);
     setStatusBar(sbrMain);
 
     // Design positions, in twips; the layout moves them when the window is resized.
     auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
-                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
+                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
     };
     place(colMain, 60, 0, 10515, 750);
     place(MapLegend1, 15, 855, 3795, 6180);
@@ -243,7 +243,7 @@ void frmMain::buildClientArea() {
 }
 
 void frmMain::connectEvents() {
-    connect(tolMain, &app::ToolBar::ButtonClick, this, &frmMain::tolMain_ButtonClick);
+    connect(tolMain, &win::ToolBar::ButtonClick, this, &frmMain::tolMain_ButtonClick);
     const std::pair<QAction*, void (frmMain::*)()> menus[] = {
         {mnuApriProgetto, &frmMain::mnuApriProgetto_Click},
         {mnuSalvaProgetto, &frmMain::mnuSalvaProgetto_Click},

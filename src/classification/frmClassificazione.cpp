@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/AdattaTesti.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
@@ -161,8 +161,8 @@ frmClassificazione::~frmClassificazione() {
 }
 
 void frmClassificazione::buildControls() {
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };
@@ -455,7 +455,7 @@ void frmClassificazione::Form_Load() {
 
     const bool montana = nome.toUpper() == QLatin1String("COMMONT") ||
                          nome.contains(QLatin1String("cmont"));
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto setTop = [&](QWidget* w, double top) { w->move(w->x(), y(top)); };
     if (montana) {
         fraInizio->show();
@@ -653,11 +653,11 @@ void frmClassificazione::Form_Resize() {
     const QRect area = s->geometry();
     const QRect frame = frameGeometry();
     const long left =
-        long(std::nearbyint(app::PixelsToTwipsX(area.width() - frame.width(), this))) / 2;
+        long(std::nearbyint(win::PixelsToTwipsX(area.width() - frame.width(), this))) / 2;
     const long top =
-        long(std::nearbyint(app::PixelsToTwipsY(area.height() - frame.height(), this))) / 2;
-    move(area.left() + app::TwipsToPixelsX(double(left), this),
-         area.top() + app::TwipsToPixelsY(double(top), this));
+        long(std::nearbyint(win::PixelsToTwipsY(area.height() - frame.height(), this))) / 2;
+    move(area.left() + win::TwipsToPixelsX(double(left), this),
+         area.top() + win::TwipsToPixelsY(double(top), this));
 }
 
 void frmClassificazione::resizeEvent(QResizeEvent* event) {

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
@@ -144,8 +144,8 @@ void frmColore::esegui(const std::function<void()>& handler) {
 }
 
 void frmColore::buildControls() {
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
@@ -23,8 +23,8 @@
 namespace pdv {
 
 void frmColore::caricaStili() {
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
@@ -54,8 +54,8 @@ frmModFlx::frmModFlx() : QDialog(frmClassificazioneLoaded() ? &frmClassificazion
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
@@ -61,8 +61,8 @@ frmRGB::frmRGB() {
     setWindowFlag(Qt::Window);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "classification/AdattaTesti.h"
 #include "classification/ClassBreaks.h"
 #include "classification/frmClassificazione.h"
@@ -51,8 +51,8 @@ frmTipoClassificazione::frmTipoClassificazione() {
     setWindowTitle(QStringLiteral("Classificazione"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
         w->setGeometry(x(l), y(t), x(wd), y(h));
     };

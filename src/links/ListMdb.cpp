@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
@@ -365,8 +365,8 @@ using namespace links;
 JoinConflitti::JoinConflitti(const QStringList& conflitti, QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Conflitti su collegamento dati"));
     setModal(true);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     setFixedSize(x(4740), y(3195));
     tbTestoConflitto = new QPlainTextEdit(this);
     tbTestoConflitto->setObjectName(QStringLiteral("tbTestoConflitto"));
@@ -442,8 +442,8 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (owner)
         win::SetOwner(*this, owner);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -583,7 +583,7 @@ void ListMdb::Form_Load() {
             caption += ' ' + TogliParentesi(main->MapLegend1().EntryCaption(active));
     }
     setWindowTitle(caption);
-    setFixedSize(app::TwipsToPixelsX(7550, this), app::TwipsToPixelsY(4320, this));
+    setFixedSize(win::TwipsToPixelsX(7550, this), win::TwipsToPixelsY(4320, this));
     Command4->setEnabled(false);
     MostraPasso1();
     NascondiPasso2();
@@ -985,8 +985,8 @@ void ListMdb::TornaAElencoTabelle() {
 
 void ListMdb::MostraGrigliaAlias() {
     bytPasso = 2;
-    lbl_fileincollegamento->resize(app::TwipsToPixelsX(3075, this),
-                                   app::TwipsToPixelsY(945 - 480 - 30, this));
+    lbl_fileincollegamento->resize(win::TwipsToPixelsX(3075, this),
+                                   win::TwipsToPixelsY(945 - 480 - 30, this));
     Label1->setText(QStringLiteral("2. Definizione campi e alias di collegamento"));
     lbl_fileincollegamento->setText(strNomeFonte + QStringLiteral("\n (") + strPercorsoMostrato +
                                     ')');
@@ -1174,16 +1174,16 @@ void ListMdb::MostraPasso3() {
         return;
     }
     cboJoin->setCurrentIndex(0);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
     // Three lines each: the grid, which the two labels would cover, is hidden in this step.
     lbl_fileincollegamento->setGeometry(lbl_selMdb->x(), lbl_selMdb->y(), x(3075),
-                                        app::TwipsToPixelsY(660, this));
+                                        win::TwipsToPixelsY(660, this));
     lbl_fileincollegamento->show();
-    Frame2->move(dbg_Alias->x(), dbg_Alias->y() + app::TwipsToPixelsY(200, this));
+    Frame2->move(dbg_Alias->x(), dbg_Alias->y() + win::TwipsToPixelsY(200, this));
     lbl_GeoDbf->setGeometry(Frame2->x() + cboJoin->x(), lbl_selMdb->y(), x(3075),
                             lbl_fileincollegamento->height());
     lbl_textjoin->setGeometry(Frame2->x(), Frame2->y() + Frame2->height(), x(6915),
-                              app::TwipsToPixelsY(900, this));
+                              win::TwipsToPixelsY(900, this));
     const QString folder = mostrata(in.strPathDbf);
     lbl_GeoDbf->setToolTip(folder);
     const QString shown =

@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/EventGuard.h"
@@ -79,8 +79,8 @@ frmModMappa::frmModMappa(QWidget* owner)
     setWindowTitle(QStringLiteral("Proprietà"));
     setModal(true);
     const auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
-                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
+                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
     };
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -131,7 +131,7 @@ frmModMappa::frmModMappa(QWidget* owner)
     cmdAnnulla = new QPushButton(QStringLiteral("&Esci"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     place(cmdAnnulla, 3300, 2040, 1035, 375);
-    setFixedSize(app::TwipsToPixelsX(4365, this), app::TwipsToPixelsY(2505, this));
+    setFixedSize(win::TwipsToPixelsX(4365, this), win::TwipsToPixelsY(2505, this));
 
     connect(cboTipo, &QComboBox::currentIndexChanged, this,
             [this] { run(&frmModMappa::cboTipo_Click); });
@@ -166,12 +166,12 @@ void frmModMappa::Form_Resize() {
         return;
     const QRect area = s->geometry();
     const QRect frame = frameGeometry();
-    const long screenW = std::lround(app::PixelsToTwipsX(area.width(), this));
-    const long screenH = std::lround(app::PixelsToTwipsY(area.height(), this));
-    const long w = std::lround(app::PixelsToTwipsX(frame.width(), this));
-    const long h = std::lround(app::PixelsToTwipsY(frame.height(), this));
-    move(area.left() + app::TwipsToPixelsX(double((screenW - w) / 2), this),
-         area.top() + app::TwipsToPixelsY(double((screenH - h) / 2), this));
+    const long screenW = std::lround(win::PixelsToTwipsX(area.width(), this));
+    const long screenH = std::lround(win::PixelsToTwipsY(area.height(), this));
+    const long w = std::lround(win::PixelsToTwipsX(frame.width(), this));
+    const long h = std::lround(win::PixelsToTwipsY(frame.height(), this));
+    move(area.left() + win::TwipsToPixelsX(double((screenW - w) / 2), this),
+         area.top() + win::TwipsToPixelsY(double((screenH - h) / 2), this));
 }
 
 void frmModMappa::cboTipo_Click() {

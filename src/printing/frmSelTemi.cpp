@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -48,8 +48,8 @@ frmSelTemi::frmSelTemi() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Selezione legende"));
     const auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
-                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
+                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
     };
     Label1 = new QLabel(QStringLiteral("Stampa la legenda associata ai temi:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -64,7 +64,7 @@ frmSelTemi::frmSelTemi() {
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
     place(cmdChiudi, 5265, 3150, 990, 315);
-    setFixedSize(app::TwipsToPixelsX(7380, this), app::TwipsToPixelsY(3525, this));
+    setFixedSize(win::TwipsToPixelsX(7380, this), win::TwipsToPixelsY(3525, this));
 
     connect(cmdStampa, &QPushButton::clicked, this, [this] { run(&frmSelTemi::cmdStampa_Click); });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { run(&frmSelTemi::cmdChiudi_Click); });
@@ -100,12 +100,12 @@ void frmSelTemi::Form_Resize() {
     // Centred in whole twips, the halves rounded towards zero.
     const QRect area = s->geometry();
     const QRect frame = frameGeometry();
-    const long screenW = long(app::PixelsToTwipsX(area.width(), this));
-    const long screenH = long(app::PixelsToTwipsY(area.height(), this));
-    const long w = long(app::PixelsToTwipsX(frame.width(), this));
-    const long h = long(app::PixelsToTwipsY(frame.height(), this));
-    move(area.left() + app::TwipsToPixelsX(double((screenW - w) / 2), this),
-         area.top() + app::TwipsToPixelsY(double((screenH - h) / 2), this));
+    const long screenW = long(win::PixelsToTwipsX(area.width(), this));
+    const long screenH = long(win::PixelsToTwipsY(area.height(), this));
+    const long w = long(win::PixelsToTwipsX(frame.width(), this));
+    const long h = long(win::PixelsToTwipsY(frame.height(), this));
+    move(area.left() + win::TwipsToPixelsX(double((screenW - w) / 2), this),
+         area.top() + win::TwipsToPixelsY(double((screenH - h) / 2), this));
 }
 
 void frmSelTemi::cmdStampa_Click() {

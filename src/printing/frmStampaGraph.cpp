@@ -11,7 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Clipboard.h"
@@ -148,7 +148,7 @@ frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
     VSPrinter->setTopMarginTwips(1440);
     VSPrinter->setBottomMarginTwips(1440);
 
-    resize(app::TwipsToPixelsX(6000, this), app::TwipsToPixelsY(7000, this));
+    resize(win::TwipsToPixelsX(6000, this), win::TwipsToPixelsY(7000, this));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         resize(std::max(width(), avail.width() * 3 / 5),
@@ -288,15 +288,15 @@ void frmStampaGraph::Form_Resize() {
     if (isMinimized())
         return;
     const QRect frame = frameGeometry();
-    const double w = app::PixelsToTwipsX(frame.width(), this) - 300;
-    const double h = app::PixelsToTwipsY(frame.height(), this) - 1000;
+    const double w = win::PixelsToTwipsX(frame.width(), this) - 300;
+    const double h = win::PixelsToTwipsY(frame.height(), this) - 1000;
     const int bar = Toolbar1->sizeHint().height();
-    const int top = bar + app::TwipsToPixelsY(120, this);
+    const int top = bar + win::TwipsToPixelsY(120, this);
     Toolbar1->setGeometry(0, 0, width(), bar);
     VSPrinter->setGeometry(
-        app::TwipsToPixelsX(120, this), top,
-        std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
-        std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
+        win::TwipsToPixelsX(120, this), top,
+        std::max(0, win::TwipsToPixelsX(std::max(0.0, w), this)),
+        std::max(0, std::min(win::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
 }
 
 void frmStampaGraph::resizeEvent(QResizeEvent* event) {

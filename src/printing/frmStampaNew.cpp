@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/VSPrinter.h"
@@ -87,7 +87,7 @@ frmStampaNew::frmStampaNew() {
 
     imgLogo = preview::Picture::fromImage(RosaDeiVenti());
 
-    resize(app::TwipsToPixelsX(4995, this), app::TwipsToPixelsY(5940, this));
+    resize(win::TwipsToPixelsX(4995, this), win::TwipsToPixelsY(5940, this));
     // A person sees more of the page than the designed window shows.
     if (main_)
         resize(std::max(width(), main_->width() * 2 / 3), std::max(height(), main_->height() - 60));
@@ -135,14 +135,14 @@ void frmStampaNew::Form_Resize() {
     // The preview fills the window below the tool bar; a window too small for it leaves the
     // preview at no size rather than a negative one.
     const QRect frame = frameGeometry();
-    const double w = app::PixelsToTwipsX(frame.width(), this) - 300;
-    const double h = app::PixelsToTwipsY(frame.height(), this) - 1000;
-    const int top = Toolbar1->sizeHint().height() + app::TwipsToPixelsY(180, this);
+    const double w = win::PixelsToTwipsX(frame.width(), this) - 300;
+    const double h = win::PixelsToTwipsY(frame.height(), this) - 1000;
+    const int top = Toolbar1->sizeHint().height() + win::TwipsToPixelsY(180, this);
     Toolbar1->setGeometry(0, 0, width(), Toolbar1->sizeHint().height());
     VSPrinter->setGeometry(
-        app::TwipsToPixelsX(120, this), top,
-        std::max(0, app::TwipsToPixelsX(std::max(0.0, w), this)),
-        std::max(0, std::min(app::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
+        win::TwipsToPixelsX(120, this), top,
+        std::max(0, win::TwipsToPixelsX(std::max(0.0, w), this)),
+        std::max(0, std::min(win::TwipsToPixelsY(std::max(0.0, h), this), height() - top - 8)));
 }
 
 void frmStampaNew::resizeEvent(QResizeEvent* event) {

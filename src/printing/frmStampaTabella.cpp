@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
@@ -99,8 +99,8 @@ frmStampaTabella::frmStampaTabella() {
     fraToolBar = new QFrame(this);
     fraToolBar->setObjectName(QStringLiteral("fraToolBar"));
     auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(app::TwipsToPixelsX(left, this), app::TwipsToPixelsY(top, this),
-                       app::TwipsToPixelsX(width, this), app::TwipsToPixelsY(height, this));
+        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
+                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
     };
     Label1 = new QLabel(QStringLiteral("Pagina:"), fraToolBar);
     place(Label1, 0, 180, 615, 255);
@@ -135,8 +135,8 @@ frmStampaTabella::frmStampaTabella() {
     lblTotale->setMinimumWidth(
         lblTotale->fontMetrics().horizontalAdvance(QStringLiteral(" di 00000")));
 
-    setMinimumSize(app::TwipsToPixelsX(4200, this), app::TwipsToPixelsY(6500, this));
-    resize(app::TwipsToPixelsX(4995, this), app::TwipsToPixelsY(6525, this));
+    setMinimumSize(win::TwipsToPixelsX(4200, this), win::TwipsToPixelsY(6500, this));
+    resize(win::TwipsToPixelsX(4995, this), win::TwipsToPixelsY(6525, this));
     // A person reads a page better than the designed window shows one.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -257,22 +257,22 @@ void frmStampaTabella::Toolbar1_ButtonClick(const QString& key) {
 void frmStampaTabella::Form_Resize() {
     // Not smaller than the designed minimum; the preview fills the window between the tool
     // bar and the page frame, which sits at the bottom so the two never overlap.
-    const int minW = app::TwipsToPixelsX(4200, this);
-    const int minH = app::TwipsToPixelsY(6500, this);
+    const int minW = win::TwipsToPixelsX(4200, this);
+    const int minH = win::TwipsToPixelsY(6500, this);
     if (width() < minW || height() < minH) {
         resize(std::max(width(), minW), std::max(height(), minH));
         return;
     }
     const int bar = Toolbar1->sizeHint().height();
     Toolbar1->setGeometry(0, 0, width(), bar);
-    const int frameH = std::max(app::TwipsToPixelsY(495, this), cmdSposta[0]->height() + 16);
-    const int left = app::TwipsToPixelsX(120, this);
-    const int w = std::max(0, width() - app::TwipsToPixelsX(300, this));
-    const int top = bar + app::TwipsToPixelsY(120, this);
-    const int frameTop = height() - frameH - app::TwipsToPixelsY(30, this);
+    const int frameH = std::max(win::TwipsToPixelsY(495, this), cmdSposta[0]->height() + 16);
+    const int left = win::TwipsToPixelsX(120, this);
+    const int w = std::max(0, width() - win::TwipsToPixelsX(300, this));
+    const int top = bar + win::TwipsToPixelsY(120, this);
+    const int frameTop = height() - frameH - win::TwipsToPixelsY(30, this);
     VSPrinter1->setGeometry(left, top, w,
-                            std::max(0, frameTop - top - app::TwipsToPixelsY(60, this)));
-    fraToolBar->setGeometry(left, frameTop, w + app::TwipsToPixelsX(100, this), frameH);
+                            std::max(0, frameTop - top - win::TwipsToPixelsY(60, this)));
+    fraToolBar->setGeometry(left, frameTop, w + win::TwipsToPixelsX(100, this), frameH);
 }
 
 void frmStampaTabella::resizeEvent(QResizeEvent* event) {

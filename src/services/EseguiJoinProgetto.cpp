@@ -9,7 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "links/TableJoin.h"
+#include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/SchemaIni.h"
@@ -325,7 +325,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     if (isAccess) {
         access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
                         QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
-    } else if (isDbase && links::ProjectDbfFields(sourceFile, campi,
+    } else if (isDbase && ProjectDbfFields(sourceFile, campi,
                                                   folder + QStringLiteral("/joinmdb.dbf"))) {
         ini::get().strFileFonte = QStringLiteral("Copia.dbf");
     } else if (isDbase) {
@@ -356,8 +356,8 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
             QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
         }
     } rimuovi{joined};
-    const links::TableJoinResult result =
-        links::JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
+    const TableJoinResult result =
+        JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
                              p.campoInterno, workTable, linkName.left(10), joined);
     if (!result.unique) {
         win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"

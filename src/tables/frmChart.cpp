@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Clipboard.h"
@@ -94,7 +94,7 @@ frmChart::frmChart() : QWidget(nullptr, Qt::Window) {
     cmd_chiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     cmd_chiudi->setObjectName(QStringLiteral("cmd_chiudi"));
     for (QPushButton* b : {cmd_preview, cmd_chiudi})
-        b->resize(app::TwipsToPixelsX(1300, this), app::TwipsToPixelsY(375, this));
+        b->resize(win::TwipsToPixelsX(1300, this), win::TwipsToPixelsY(375, this));
 
     connect(cmd_chiudi, &QPushButton::clicked, this, [this] { guard([this] { cmd_chiudi_Click(); }); });
     connect(cmd_preview, &QPushButton::clicked, this,
@@ -105,7 +105,7 @@ frmChart::frmChart() : QWidget(nullptr, Qt::Window) {
     }
     connect(MSChart1, &chart::ChartControl::SeriesSelected, this,
             [this](int s, int f) { guard([=, this] { MSChart1_SeriesSelected(s, f); }); });
-    resize(app::TwipsToPixelsX(9000, this), app::TwipsToPixelsY(6500, this));
+    resize(win::TwipsToPixelsX(9000, this), win::TwipsToPixelsY(6500, this));
 }
 
 frmChart::~frmChart() {
@@ -134,8 +134,8 @@ void frmChart::Form_Load() {
 void frmChart::Form_Resize() {
     if (isMinimized() || layingOut_)
         return;
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     if (width() < x(6000) || height() < y(4300)) {
         resize(std::max(width(), x(6000)), std::max(height(), y(4300)));
         return; // laid out again by that resize
@@ -166,7 +166,7 @@ void frmChart::Form_Resize() {
     // above it.
     if (tre)
         MSChart1->resize(MSChart1->width(),
-                         std::max(0, txt_ctrl->y() - app::TwipsToPixelsY(30, this) - MSChart1->y()));
+                         std::max(0, txt_ctrl->y() - win::TwipsToPixelsY(30, this) - MSChart1->y()));
 }
 
 void frmChart::resizeEvent(QResizeEvent* event) {

@@ -11,8 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/Twips.h"
-#include "links/ListMdb.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
@@ -113,7 +112,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
     auto* strip = new QHBoxLayout(CoolBar1);
     strip->setContentsMargins(2, 2, 2, 2);
-    ToolbarDbf = new app::ToolBar(CoolBar1);
+    ToolbarDbf = new win::ToolBar(CoolBar1);
     ToolbarDbf->setObjectName(QStringLiteral("ToolbarDbf"));
     ToolbarDbf->setIconSize(QSize(20, 20));
     buildToolBar();
@@ -131,7 +130,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     grdDbf->setObjectName(QStringLiteral("grdDbf"));
     grdDbf->setDataSource(dataDbf);
 
-    StatusBar1 = new app::StatusBar(this);
+    StatusBar1 = new win::StatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->AddPanel(QStringLiteral("1"), 3);
     StatusBar1->AddPanel(QStringLiteral("2"), 2);
@@ -176,10 +175,10 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
         if (!loading_)
             guard([this] { cboCategorieFormDbf_Click(); });
     });
-    connect(ToolbarDbf, &app::ToolBar::ButtonClick, this,
+    connect(ToolbarDbf, &win::ToolBar::ButtonClick, this,
             [this](QAction* b) { ToolbarDbf_ButtonClick(b); });
 
-    resize(app::TwipsToPixelsX(kLarghezza, this), app::TwipsToPixelsY(7500, this));
+    resize(win::TwipsToPixelsX(kLarghezza, this), win::TwipsToPixelsY(7500, this));
     modTabelle::get().intColonnaSel = -1; // Form_Initialize
 }
 
@@ -197,7 +196,7 @@ template <typename F> void frmDbf::guard(F&& handler) {
 }
 
 void frmDbf::buildToolBar() {
-    using Style = app::ToolBar::Style;
+    using Style = win::ToolBar::Style;
     auto add = [this](const char* key, const char* tip) {
         const QString k = QString::fromLatin1(key);
         ToolbarDbf->AddButton(k, Style::Button, QString::fromUtf8(tip),
@@ -259,7 +258,7 @@ void frmDbf::AdattaColonne(int prima, int ultima) {
     // The grid spans the window, less its margins, the row headers and a scroll bar; before
     // its first layout it has no size of its own.
     const int visibile = std::max(grdDbf->viewport()->width(),
-                                  width() - app::TwipsToPixelsX(240, this) - 40);
+                                  width() - win::TwipsToPixelsX(240, this) - 40);
     const double massimo = std::max(0, visibile - 4) * perPixel;
     for (int i = std::max(0, prima); i <= ultima && i < grdDbf->ColumnCount(); ++i) {
         grid::DataGridColumn& column = grdDbf->Columns(i);
@@ -379,7 +378,7 @@ void frmDbf::Form_Load() {
             cboCategorieFormDbf->setEnabled(false);
             cboCategorieFormDbf->hide();
         }
-        resize(app::TwipsToPixelsX(kLarghezza, this), height());
+        resize(win::TwipsToPixelsX(kLarghezza, this), height());
         loading_ = false;
         win::SetDefaultPointer();
     } catch (const std::exception& e) {
@@ -533,7 +532,7 @@ void frmDbf::tmrDbf_Timer() {
 // --- tool bar --------------------------------------------------------------------------------
 
 void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
-    const QString key = app::ToolBar::Key(Button);
+    const QString key = win::ToolBar::Key(Button);
     modTabelle& t = modTabelle::get();
     try {
         QString categoria;
@@ -626,6 +625,19 @@ void frmDbf::mostraTutto(const QString& categoria) {
     ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 }
 
+namespace {
+
+std::function<void(QWidget&)>& collegamento() {
+    static std::function<void(QWidget&)> apri;
+    return apri;
+}
+
+} // namespace
+
+void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri) {
+    collegamento() = std::move(apri);
+}
+
 void frmDbf::apriCollegamento() {
     win::SetHourglass();
     // A mountain-community layer links to its base information, which the window then shows.
@@ -634,7 +646,8 @@ void frmDbf::apriCollegamento() {
         cboCategorieFormDbf->setCurrentIndex(0);
         cboCategorieFormDbf_Click();
     }
-    ApriListMdb(this);
+    if (collegamento())
+        collegamento()(*this);
     win::SetDefaultPointer();
 }
 
@@ -652,7 +665,7 @@ void frmDbf::apriQueryTabella() {
 void frmDbf::Form_Resize() {
     if (isMinimized())
         return;
-    const auto px = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto px = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     if (height() < px(kAltezzaMinima)) {
         resize(width(), px(kAltezzaMinima));
         return;
@@ -664,7 +677,7 @@ void frmDbf::Form_Resize() {
     StatusBar1->setGeometry(0, h - status, w, status);
     const int top = std::max(CoolBar1->isHidden() ? 0 : CoolBar1->height(),
                              Frame1->isHidden() ? 0 : Frame1->height());
-    const int left = app::TwipsToPixelsX(120, this);
+    const int left = win::TwipsToPixelsX(120, this);
     grdDbf->setGeometry(left, top + 2, std::max(0, w - 2 * left),
                         std::max(0, h - top - 4 - status));
 }

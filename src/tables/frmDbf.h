@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
-#include "app/StatusBar.h"
-#include "app/ToolBar.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/win/StatusBar.h"
+#include "platform/win/ToolBar.h"
 
 class QComboBox;
 class QFrame;
@@ -34,9 +35,9 @@ public:
     grid::DataControl* dataDbf = nullptr;
     grid::DataGrid* grdDbf = nullptr;
     QWidget* CoolBar1 = nullptr;
-    app::ToolBar* ToolbarDbf = nullptr;
+    win::ToolBar* ToolbarDbf = nullptr;
     QComboBox* cboCategorieFormDbf = nullptr;
-    app::StatusBar* StatusBar1 = nullptr;
+    win::StatusBar* StatusBar1 = nullptr;
     QTimer* tmrDbf = nullptr;
     QFrame* Frame1 = nullptr; // the chart panel, hidden until the chart command
     QLabel* lblCountSel = nullptr;
@@ -145,6 +146,10 @@ private:
 void AvvisaValoriNulli(const QString& cartella, const QString& tabella);
 
 // The table window, created and loaded on first reference.
+// The link wizard, a window beside this one, registers how it opens on the table window
+// ("Collega" of the tool bar); with none registered the button does nothing.
+void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri);
+
 class frmDbf& frmDbf();
 bool frmDbfLoaded();
 class frmDbf* frmDbfIfLoaded();

@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <random>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Recordset.h"
@@ -145,8 +145,8 @@ void frmDbf::costruisciPannelloGrafico() {
 void frmDbf::layoutPannelloGrafico() {
     Frame1->adjustSize();
     Frame1->setGeometry(
-        app::TwipsToPixelsX(120, this), app::TwipsToPixelsY(10, this),
-        std::max(Frame1->minimumSizeHint().width(), width() - app::TwipsToPixelsX(240, this)),
+        win::TwipsToPixelsX(120, this), win::TwipsToPixelsY(10, this),
+        std::max(Frame1->minimumSizeHint().width(), width() - win::TwipsToPixelsX(240, this)),
         Frame1->sizeHint().height());
 }
 
@@ -168,7 +168,7 @@ void frmDbf::apriPannelloGrafico() {
     CoolBar1->hide();
     // Every control of the panel stays in sight: a narrower window widens to hold it, as far
     // as its screen allows.
-    const int needed = Frame1->sizeHint().width() + app::TwipsToPixelsX(240, this);
+    const int needed = Frame1->sizeHint().width() + win::TwipsToPixelsX(240, this);
     if (width() < needed) {
         const QScreen* s = screen();
         resize(s ? std::min(needed, s->availableGeometry().width()) : needed, height());

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/SingleWindow.h"
 
 namespace pdv {
@@ -36,8 +36,8 @@ frmInfoIndicatore::frmInfoIndicatore() {
     setObjectName(QStringLiteral("frmInfoIndicatore"));
     setWindowTitle(QStringLiteral("Descrizione Indicatore"));
     setModal(false);
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     resize(x(3705), y(4245));
 
     txtInfo = new QPlainTextEdit(this);
@@ -75,14 +75,14 @@ void frmInfoIndicatore::Form_Resize() {
     // Centred in whole twips, the halves rounded towards zero.
     const QRect area = s->geometry();
     const QRect frame = frameGeometry();
-    const long screenW = long(app::PixelsToTwipsX(area.width(), this));
-    const long screenH = long(app::PixelsToTwipsY(area.height(), this));
-    const long w = long(app::PixelsToTwipsX(frame.width(), this));
-    const long h = long(app::PixelsToTwipsY(frame.height(), this));
+    const long screenW = long(win::PixelsToTwipsX(area.width(), this));
+    const long screenH = long(win::PixelsToTwipsY(area.height(), this));
+    const long w = long(win::PixelsToTwipsX(frame.width(), this));
+    const long h = long(win::PixelsToTwipsY(frame.height(), this));
     const long left = (screenW - w) / 2;
     const long top = (screenH - h) / 2;
-    move(area.left() + app::TwipsToPixelsX(double(left), this),
-         area.top() + app::TwipsToPixelsY(double(top), this));
+    move(area.left() + win::TwipsToPixelsX(double(left), this),
+         area.top() + win::TwipsToPixelsY(double(top), this));
 }
 
 void frmInfoIndicatore::resizeEvent(QResizeEvent* event) {

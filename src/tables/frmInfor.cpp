@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -86,8 +86,8 @@ void Unload_frmInfor() {
 frmInfor::frmInfor() {
     setObjectName(QStringLiteral("frmInfor"));
     setWindowFlag(Qt::Window);
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
 
     flexnome = new QTableWidget(0, 1, this);
     flexnome->setObjectName(QStringLiteral("flexnome"));
@@ -108,7 +108,7 @@ frmInfor::frmInfor() {
     ListView1->setHeaderHidden(false);
     // The values take whatever width the captions leave (AdattaColonneLista).
     ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setMinimumSectionSize(app::TwipsToPixelsX(300, this));
+    ListView1->header()->setMinimumSectionSize(win::TwipsToPixelsX(300, this));
     ListView1->setTextElideMode(Qt::ElideRight);
 
     cboCategorie = new QComboBox(this);
@@ -173,7 +173,7 @@ void frmInfor::Form_Load() {
     flexnome->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: #C0C0C0; }"));
     flexnome->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    flexnome->setColumnWidth(0, app::TwipsToPixelsX(5000, this));
+    flexnome->setColumnWidth(0, win::TwipsToPixelsX(5000, this));
 
     if (temaComunitaMontana(Legenda::get().TemaAttivo)) {
         bolRiempimentoCombo = true;
@@ -394,7 +394,7 @@ void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
     const QRect schermo = screen ? screen->availableGeometry() : area;
 
     if (!isVisible()) {
-        const auto tx = [this](int px) { return app::PixelsToTwipsX(px, this); };
+        const auto tx = [this](int px) { return win::PixelsToTwipsX(px, this); };
         const QHeaderView* header = ListView1->header();
         const auto* list = static_cast<const QAbstractItemView*>(ListView1);
         const auto widest = [&](int column) {
@@ -405,7 +405,7 @@ void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
         const int griglia = static_cast<const QAbstractItemView*>(flexnome)->sizeHintForColumn(0) +
                             2 * flexnome->frameWidth() + scrollBar + 4;
         const double W = LarghezzaPerContenuto(tx(lista), tx(griglia));
-        const int width = std::min(app::TwipsToPixelsX(W - kBordi, this), schermo.width() / 2);
+        const int width = std::min(win::TwipsToPixelsX(W - kBordi, this), schermo.width() / 2);
         if (width > this->width())
             resize(width, height());
     }
@@ -417,10 +417,10 @@ void frmInfor::AccantoAllaMappa(const QWidget& mappa) {
 }
 
 void frmInfor::Form_Resize() {
-    const auto tx = [this](int px) { return app::PixelsToTwipsX(px, this); };
-    const auto ty = [this](int px) { return app::PixelsToTwipsY(px, this); };
-    const auto x = [this](double twips) { return app::TwipsToPixelsX(twips, this); };
-    const auto y = [this](double twips) { return app::TwipsToPixelsY(twips, this); };
+    const auto tx = [this](int px) { return win::PixelsToTwipsX(px, this); };
+    const auto ty = [this](int px) { return win::PixelsToTwipsY(px, this); };
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     if (isMinimized())
         return;
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
@@ -62,8 +62,8 @@ void Unload_frmSearch() {
 frmSearch::frmSearch() : QWidget(FinestraPrincipaleWidget(), Qt::Dialog) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowModality(Qt::ApplicationModal);
-    const auto x = [this](double t) { return app::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return app::TwipsToPixelsY(t, this); };
+    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
+    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
     Label1 = new QLabel(QStringLiteral("Lista degli elementi geografici."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(x(45), y(225));

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
@@ -37,7 +37,7 @@ constexpr double kColonnaValori = 3000;
 constexpr long kSfondoNomi = 0xC0DCC0;
 
 int px(double twips, const QWidget* w) {
-    return app::TwipsToPixelsX(twips, w);
+    return win::TwipsToPixelsX(twips, w);
 }
 
 void centra(QWidget& w) {
@@ -76,20 +76,20 @@ WaitForStat::WaitForStat() : QWidget(nullptr, Qt::Window) {
     lbl_Campo = new QLabel(this);
     lbl_Campo->setObjectName(QStringLiteral("lbl_Campo"));
 
-    Label1->move(px(1140, this), app::TwipsToPixelsY(30, this));
+    Label1->move(px(1140, this), win::TwipsToPixelsY(30, this));
     Label1->adjustSize();
     lbl_totCampi->move(Label1->x() + Label1->width(), Label1->y());
     lbl_totCampi->setMinimumWidth(px(390, this));
     lbl_totCampi->adjustSize();
     Label3->move(lbl_totCampi->x() + lbl_totCampi->width(), Label1->y());
     Label3->adjustSize();
-    ProgressBar1->setGeometry(px(1170, this), app::TwipsToPixelsY(360, this), px(4365, this),
-                              app::TwipsToPixelsY(375, this));
-    lbl_icurCampo->move(px(1170, this), app::TwipsToPixelsY(780, this));
+    ProgressBar1->setGeometry(px(1170, this), win::TwipsToPixelsY(360, this), px(4365, this),
+                              win::TwipsToPixelsY(375, this));
+    lbl_icurCampo->move(px(1170, this), win::TwipsToPixelsY(780, this));
     lbl_icurCampo->hide();
-    lbl_Campo->move(px(1700, this), app::TwipsToPixelsY(780, this));
+    lbl_Campo->move(px(1700, this), win::TwipsToPixelsY(780, this));
     lbl_Campo->hide();
-    resize(px(5595, this), app::TwipsToPixelsY(1110, this));
+    resize(px(5595, this), win::TwipsToPixelsY(1110, this));
 }
 
 void WaitForStat::Form_Resize() {
@@ -125,12 +125,12 @@ frmStatistiche::frmStatistiche() : QWidget(nullptr, Qt::Window) {
     flxgrdStat->setCols(2);
     flxgrdStat->setFixedRows(1);
     flxgrdStat->setFixedCols(1);
-    flxgrdStat->setGeometry(px(90, this), app::TwipsToPixelsY(45, this), px(4575, this),
-                            app::TwipsToPixelsY(2610, this));
+    flxgrdStat->setGeometry(px(90, this), win::TwipsToPixelsY(45, this), px(4575, this),
+                            win::TwipsToPixelsY(2610, this));
     cmdOk = new QPushButton(QStringLiteral("&Chiudi"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(px(3420, this), app::TwipsToPixelsY(2565, this), px(1170, this),
-                       app::TwipsToPixelsY(345, this));
+    cmdOk->setGeometry(px(3420, this), win::TwipsToPixelsY(2565, this), px(1170, this),
+                       win::TwipsToPixelsY(345, this));
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         try {
             cmdOk_Click();
@@ -138,7 +138,7 @@ frmStatistiche::frmStatistiche() : QWidget(nullptr, Qt::Window) {
             MostraErrore(e);
         }
     });
-    resize(px(4740, this), app::TwipsToPixelsY(2985, this));
+    resize(px(4740, this), win::TwipsToPixelsY(2985, this));
 }
 
 frmStatistiche::~frmStatistiche() {
@@ -275,7 +275,7 @@ double frmStatistiche::RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonn
 void frmStatistiche::Form_Resize() {
     if (isMinimized() || isMaximized())
         return;
-    const int h = app::TwipsToPixelsY(kAltezza, this);
+    const int h = win::TwipsToPixelsY(kAltezza, this);
     const int minW = px(kLarghezzaMinima, this);
     if (width() < minW || height() != h) {
         resize(std::max(width(), minW), h);
@@ -283,14 +283,14 @@ void frmStatistiche::Form_Resize() {
     }
     const int w = width();
     const int margin = px(150, this);
-    flxgrdStat->setGeometry(px(20, this), app::TwipsToPixelsY(45, this), w - margin,
-                            h - app::TwipsToPixelsY(45 + 750, this));
+    flxgrdStat->setGeometry(px(20, this), win::TwipsToPixelsY(45, this), w - margin,
+                            h - win::TwipsToPixelsY(45 + 750, this));
     if (flxgrdStat->Cols() == 2) {
         const int inside = flxgrdStat->width() - 2 * flxgrdStat->frameWidth() - 2;
         flxgrdStat->setColWidth(1, std::max(0.0, inside * 1440.0 / logicalDpiX() -
                                                      flxgrdStat->ColWidth(0)));
     }
-    cmdOk->move(w - cmdOk->width() - margin, h - cmdOk->height() - app::TwipsToPixelsY(100, this));
+    cmdOk->move(w - cmdOk->width() - margin, h - cmdOk->height() - win::TwipsToPixelsY(100, this));
 }
 
 void frmStatistiche::resizeEvent(QResizeEvent* event) {

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
@@ -135,7 +135,7 @@ frmquery::frmquery() : QWidget(nullptr, Qt::Window) {
     // Enter in the condition runs it, as the run button does.
     connect(txtQuery, &QLineEdit::returnPressed, cmdEsegui, &QPushButton::click);
     txtQuery->setFocus();
-    resize(app::TwipsToPixelsX(9000, this), app::TwipsToPixelsY(kAltezzaCompatta, this));
+    resize(win::TwipsToPixelsX(9000, this), win::TwipsToPixelsY(kAltezzaCompatta, this));
 }
 
 frmquery::~frmquery() {
@@ -188,7 +188,7 @@ QStringList frmquery::RiempiValori(const QString& layer, const QString& code) co
 void frmquery::setEspansa(bool expanded) {
     expanded_ = expanded;
     fraRisultati->setVisible(expanded);
-    resize(width(), app::TwipsToPixelsY(expanded ? kAltezzaEspansa : kAltezzaCompatta, this));
+    resize(width(), win::TwipsToPixelsY(expanded ? kAltezzaEspansa : kAltezzaCompatta, this));
 }
 
 void frmquery::cmdEsegui_Click() {

@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
@@ -119,7 +119,7 @@ queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
     // Enter in the condition runs it, as the run button does.
     connect(txt_query, &QLineEdit::returnPressed, cmd_esegui, &QPushButton::click);
     txt_query->setFocus();
-    resize(app::TwipsToPixelsX(9000, this), app::TwipsToPixelsY(kAltezza, this));
+    resize(win::TwipsToPixelsX(9000, this), win::TwipsToPixelsY(kAltezza, this));
 }
 
 queryDbf::~queryDbf() {
@@ -266,7 +266,7 @@ void queryDbf::cmd_esegui_Click() {
 void queryDbf::Command1_Click(int index) {
     if (index == 0) {
         editor->Annulla();
-        resize(width(), app::TwipsToPixelsY(kAltezza, this));
+        resize(width(), win::TwipsToPixelsY(kAltezza, this));
         editor->setAnteprima(false);
         return;
     }

@@ -6,7 +6,7 @@
 
 #include "AppFixture.h"
 #include "app/BandeCoolBar.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 
 using namespace pdv;
@@ -15,7 +15,7 @@ using apptest::AppTest;
 namespace {
 
 double twipsX(const QWidget* w, int px) {
-    return app::PixelsToTwipsX(px, w);
+    return win::PixelsToTwipsX(px, w);
 }
 
 } // namespace
@@ -24,8 +24,8 @@ TEST_F(AppTest, AWindowDraggedTooSmallSpringsBackToTheMinimumSize) {
     class frmMain& w = startMain();
     w.showNormal();
     w.resize(300, 200);
-    EXPECT_GE(app::PixelsToTwipsX(w.frameGeometry().width(), &w), 10000 - 15);
-    EXPECT_GE(app::PixelsToTwipsY(w.frameGeometry().height(), &w), 8000 - 15);
+    EXPECT_GE(win::PixelsToTwipsX(w.frameGeometry().width(), &w), 10000 - 15);
+    EXPECT_GE(win::PixelsToTwipsY(w.frameGeometry().height(), &w), 8000 - 15);
     // The map fills the width beside the legend, the legend is as high as the map.
     EXPECT_EQ(w.MapLegend1->height(), w.MapMain->height());
     EXPECT_EQ(w.picSplitter->height(), w.MapMain->height());
@@ -105,7 +105,7 @@ TEST(CoolBarBands, BandsThatDoNotFitWrapToANewRow) {
 TEST_F(AppTest, TheCoolBarsBandsNeverOverlapAndTheMapStandsBelowThem) {
     class frmMain& w = startMain();
     w.showNormal();
-    const int minimum = app::TwipsToPixelsX(10000, &w);
+    const int minimum = win::TwipsToPixelsX(10000, &w);
     for (const int width : {minimum, 800, 1024, 1280, 1600, 2400}) {
         w.resize(width, 800);
         const QRect tool = w.tolMain->geometry(), regions = w.fraRegioni->geometry(),

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
-#include "app/ToolBar.h"
+#include "platform/win/ToolBar.h"
 #include "app/frmMain.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"

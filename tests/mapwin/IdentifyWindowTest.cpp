@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "MapWinFixture.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/Utility.h"
@@ -276,9 +276,9 @@ TEST_F(IdentifyWindow, TheLayoutKeepsItsLimitsAndFillsTheWindow) {
     identify("comuni", "Roma");
     class frmInfor& w = frmInfor();
     w.resize(10, 10);
-    const double minW = app::PixelsToTwipsX(w.width(), &w) + 120;
+    const double minW = win::PixelsToTwipsX(w.width(), &w) + 120;
     EXPECT_GE(minW, 4770 - 15);
-    EXPECT_GE(app::PixelsToTwipsY(w.height() - w.StatusBar1->height(), &w) + 420, 2910 - 15);
+    EXPECT_GE(win::PixelsToTwipsY(w.height() - w.StatusBar1->height(), &w) + 420, 2910 - 15);
 
     // Without the category list the attribute list runs down to the status bar.
     w.resize(700, 500);
@@ -358,7 +358,7 @@ TEST_F(IdentifyWindow, AtItsDefaultSizeCaptionsAndValuesBothShow) {
     identify("comuni", "Reggio nell'Emilia");
     class frmInfor& w = frmInfor();
     // The designed size, or wider for what the lists hold, up to half the screen.
-    const QSize designed(app::TwipsToPixelsX(6465, &w), app::TwipsToPixelsY(4125, &w));
+    const QSize designed(win::TwipsToPixelsX(6465, &w), win::TwipsToPixelsY(4125, &w));
     EXPECT_EQ(w.height(), designed.height());
     EXPECT_GE(w.width(), designed.width());
     EXPECT_LE(w.width(), std::max(designed.width(), w.screen()->availableGeometry().width() / 2));

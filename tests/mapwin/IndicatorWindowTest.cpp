@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "MapWinFixture.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "services/DatabaseAppoggio.h"
 #include "tables/frmInfoIndicatore.h"
@@ -21,12 +21,12 @@ protected:
 // Where the window must stand: centred, in whole twips rounded towards zero.
 QPoint centred(const QWidget& w) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const long sw = long(app::PixelsToTwipsX(screen.width(), &w));
-    const long sh = long(app::PixelsToTwipsY(screen.height(), &w));
-    const long ww = long(app::PixelsToTwipsX(w.frameGeometry().width(), &w));
-    const long wh = long(app::PixelsToTwipsY(w.frameGeometry().height(), &w));
-    return {app::TwipsToPixelsX(double((sw - ww) / 2), &w),
-            app::TwipsToPixelsY(double((sh - wh) / 2), &w)};
+    const long sw = long(win::PixelsToTwipsX(screen.width(), &w));
+    const long sh = long(win::PixelsToTwipsY(screen.height(), &w));
+    const long ww = long(win::PixelsToTwipsX(w.frameGeometry().width(), &w));
+    const long wh = long(win::PixelsToTwipsY(w.frameGeometry().height(), &w));
+    return {win::TwipsToPixelsX(double((sw - ww) / 2), &w),
+            win::TwipsToPixelsY(double((sh - wh) / 2), &w)};
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "MainWindowFixture.h"
-#include "app/StatusBar.h"
+#include "platform/win/StatusBar.h"
 #include "app/TextBox.h"
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"

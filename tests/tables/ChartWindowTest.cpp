@@ -4,7 +4,7 @@
 
 #include "../support/FakePrinters.h"
 #include "TablesFixture.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/AppPath.h"
 #include "printing/frmStampaGraph.h"
@@ -150,7 +150,7 @@ TEST_F(ChartWindow, DrawsTheSelectedRowsAsEachTypeAsks) {
             if (c.threeD)
                 EXPECT_FALSE(ch.txt_ctrl->geometry().intersects(ch.MSChart1->geometry()));
             else
-                EXPECT_GT(ch.MSChart1->height(), ch.height() - app::TwipsToPixelsY(1600, &ch));
+                EXPECT_GT(ch.MSChart1->height(), ch.height() - win::TwipsToPixelsY(1600, &ch));
         }
         EXPECT_FALSE(w.isEnabled());
         if (c.pie) {

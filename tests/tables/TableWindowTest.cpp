@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 
 #include "TablesFixture.h"
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
@@ -336,9 +336,9 @@ TEST_F(TableWindow, IsNeverLowerThan4000Twips) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();
     w.resize(w.width(), 50);
-    EXPECT_GE(w.height(), app::TwipsToPixelsY(4000, &w));
+    EXPECT_GE(w.height(), win::TwipsToPixelsY(4000, &w));
     // The grid fills the window between the tool strip and the status bar.
-    w.resize(w.width(), app::TwipsToPixelsY(9000, &w));
+    w.resize(w.width(), win::TwipsToPixelsY(9000, &w));
     EXPECT_GT(w.grdDbf->geometry().top(), w.CoolBar1->geometry().top());
     EXPECT_LE(w.grdDbf->geometry().bottom(), w.StatusBar1->geometry().top());
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "links/ListMdb.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/win/AppPath.h"
@@ -35,10 +36,13 @@ TablesFixture::TablesFixture() : folder(QStringLiteral(PENDOVA_SOURCE_DIR "/data
     for (; !rs.eof(); rs.moveNext())
         m.arrStrutture.push_back({rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)});
     m.bolStruttureCaricate = true;
+    // As the main window does at start-up: "Collega" opens the link wizard.
+    pdv::RegistraCollegamento([](QWidget& tableWindow) { pdv::ApriListMdb(&tableWindow); });
     window.show();
 }
 
 TablesFixture::~TablesFixture() {
+    pdv::RegistraCollegamento({});
     pdv::Unload_queryDbf();
     pdv::Unload_frmDbf();
     pdv::Unload_frmquery();

@@ -13,6 +13,14 @@ inline double TwipsPerPixel(const QWidget* widget) {
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
+// Window layout is stated in twips, 1440 to the logical inch: px = twips x DPI / 1440. Every
+// position and size a layout rule gives in twips passes through these conversions; a widget
+// not yet on a screen takes the primary screen's resolution.
+int TwipsToPixelsX(double twips, const QWidget* widget);
+int TwipsToPixelsY(double twips, const QWidget* widget);
+double PixelsToTwipsX(int pixels, const QWidget* widget);
+double PixelsToTwipsY(int pixels, const QWidget* widget);
+
 inline int MouseButtonCode(Qt::MouseButtons b) {
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
            (b & Qt::MiddleButton ? 4 : 0);

@@ -1,4 +1,4 @@
-#include "app/ToolBar.h"
+#include "platform/win/ToolBar.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -6,7 +6,7 @@
 
 #include "platform/win/AppError.h"
 
-namespace pdv::app {
+namespace pdv::win {
 
 ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
@@ -60,4 +60,4 @@ void ToolBar::click(const QString& key) {
     Buttons(key).trigger();
 }
 
-} // namespace pdv::app
+} // namespace pdv::win

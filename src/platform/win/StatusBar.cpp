@@ -1,10 +1,10 @@
-#include "app/StatusBar.h"
+#include "platform/win/StatusBar.h"
 
 #include <QLabel>
 
 #include "platform/win/AppError.h"
 
-namespace pdv::app {
+namespace pdv::win {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(true);
@@ -28,4 +28,4 @@ QLabel& StatusBar::Panels(const QString& key) const {
     throw AppError(35601, QStringLiteral("Elemento non trovato"));
 }
 
-} // namespace pdv::app
+} // namespace pdv::win

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "links/TableJoin.h"
+#include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "support/ErrorOf.h"
@@ -10,7 +10,7 @@
 
 using pdv::data::Database;
 using pdv::data::FieldType;
-using pdv::links::JoinDbfTables;
+using pdv::JoinDbfTables;
 using pdvtest::errorOf;
 
 namespace {
@@ -144,7 +144,7 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
          "INSERT INTO fonte VALUES ('001', 'Agliè', 1.25, '2001-02-03', -1), "
          "('002', 'tolto', 2, NULL, 0), ('003', NULL, NULL, NULL, NULL)");
     deleteRecord("fonte", 1);
-    ASSERT_TRUE(pdv::links::ProjectDbfFields(
+    ASSERT_TRUE(pdv::ProjectDbfFields(
         dbf("fonte"), {{"nome", "DENOM"}, {"COD", "COD"}, {"QUOTA", "zQUOTA_LUNGA"}, {"GIORNO", "G"},
                        {"SI", "SI"}},
         dbf("lavoro")));
@@ -167,7 +167,7 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
     };
     for (const auto& c : refused) {
         QFile::remove(dbf("rifiuto"));
-        EXPECT_FALSE(pdv::links::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto")))
+        EXPECT_FALSE(pdv::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto")))
             << c.name;
         EXPECT_FALSE(QFile::exists(dbf("rifiuto"))) << c.name;
     }

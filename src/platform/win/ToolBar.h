@@ -7,7 +7,7 @@
 class QAction;
 class QActionGroup;
 
-namespace pdv::app {
+namespace pdv::win {
 
 // A tool bar whose buttons are reached by key, as the main window's commands and the
 // command-state services name them. A button is a QAction: Enabled is its enabled state, and
@@ -42,4 +42,4 @@ private:
     QActionGroup* group_ = nullptr;
 };
 
-} // namespace pdv::app
+} // namespace pdv::win

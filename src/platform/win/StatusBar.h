@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace pdv::app {
+namespace pdv::win {
 
 // A status bar of panels reached by key; a panel is a label whose text is the panel's text.
 class StatusBar : public QStatusBar {
@@ -22,4 +22,4 @@ private:
     QList<QLabel*> panels_;
 };
 
-} // namespace pdv::app
+} // namespace pdv::win

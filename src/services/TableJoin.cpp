@@ -1,4 +1,4 @@
-#include "links/TableJoin.h"
+#include "services/TableJoin.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -15,7 +15,7 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 
-namespace pdv::links {
+namespace pdv {
 namespace {
 
 using data::FieldDef;
@@ -344,4 +344,4 @@ bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QStr
     return true;
 }
 
-} // namespace pdv::links
+} // namespace pdv

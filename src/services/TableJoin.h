@@ -6,7 +6,7 @@
 
 #include "platform/data/Recordset.h"
 
-namespace pdv::links {
+namespace pdv {
 
 // What a join of two dBase tables produced.
 struct TableJoinResult {
@@ -43,4 +43,4 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
 bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QString>>& fields,
                       const QString& outputPath);
 
-} // namespace pdv::links
+} // namespace pdv

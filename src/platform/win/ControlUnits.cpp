@@ -1,11 +1,11 @@
-#include "app/Twips.h"
+#include "platform/win/ControlUnits.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 
-namespace pdv::app {
+namespace pdv::win {
 namespace {
 
 // A widget that is not yet on a screen takes the primary screen's resolution.
@@ -41,4 +41,4 @@ double PixelsToTwipsY(int pixels, const QWidget* widget) {
     return pixels * 1440.0 / dpiY(widget);
 }
 
-} // namespace pdv::app
+} // namespace pdv::win
