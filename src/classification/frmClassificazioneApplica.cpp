@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "classification/EditorSimboli.h"
 #include "classification/IniLegenda.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
@@ -36,20 +37,6 @@
 
 namespace pdv {
 namespace {
-
-// The leading whole number of a text, 0 when it starts with none (the reading of a hidden
-// list's item).
-long valoreIniziale(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t.at(end) == '-' || t.at(end) == '+'))
-        ++end;
-    while (end < t.size() && t.at(end).isDigit())
-        ++end;
-    bool ok = false;
-    const long v = t.left(end).toLong(&ok);
-    return ok ? v : 0;
-}
 
 QString programFolder() {
     return AppPath();
@@ -174,10 +161,10 @@ void frmClassificazione::cmdOk_Click() {
                                                           : rendererValori().ValueSymbol(k);
                 if (leg.UsaRendererClassi)
                     rendererClassi().setBreakValue(k, breaks[size_t(k)]);
-                s.Style = int(valoreIniziale(lstStili.List(k)));
-                s.Size = int(valoreIniziale(lstDimensione.List(k)));
+                s.Style = int(InteroLista(lstStili.List(k)));
+                s.Size = int(InteroLista(lstDimensione.List(k)));
                 if (layerType == 2) {
-                    s.OutlineColor = valoreIniziale(lstOutcolor.List(k));
+                    s.OutlineColor = InteroLista(lstOutcolor.List(k));
                     s.Outline = lstOutline.List(k) != QLatin1String("0");
                 }
                 // Style 1 is "no fill" for polygons only; a line of style 1 is dashed and
