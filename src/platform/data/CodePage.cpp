@@ -85,9 +85,8 @@ int utf8Sequence(const unsigned char* at, int left, char32_t& c) {
     return length;
 }
 
-} // namespace
-
-bool IsValidUtf8(const char* bytes, int length) {
+// True when `bytes` is valid UTF-8 whose every character beyond ASCII passes `accept`.
+template <class Accept> bool everyCharacter(const char* bytes, int length, Accept accept) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes);
     for (int i = 0; i < length;) {
         if (at[i] < 0x80) {
@@ -96,11 +95,17 @@ bool IsValidUtf8(const char* bytes, int length) {
         }
         char32_t c = 0;
         const int n = utf8Sequence(at + i, length - i, c);
-        if (n == 0)
+        if (n == 0 || !accept(c))
             return false;
         i += n;
     }
     return true;
+}
+
+} // namespace
+
+bool IsValidUtf8(const char* bytes, int length) {
+    return everyCharacter(bytes, length, [](char32_t) { return true; });
 }
 
 CodePage CodePageOf(const QString& encoding) {
@@ -199,19 +204,7 @@ bool EncodeFromUtf8(CodePage page, const char* text, int length, std::string& ou
 bool CanEncode(CodePage page, const char* text, int length) {
     if (page == CodePage::Utf8)
         return true;
-    const auto* at = reinterpret_cast<const unsigned char*>(text);
-    for (int i = 0; i < length;) {
-        if (at[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t c = 0;
-        const int n = utf8Sequence(at + i, length - i, c);
-        if (n == 0 || byteFor(page, c) == '?')
-            return false;
-        i += n;
-    }
-    return true;
+    return everyCharacter(text, length, [page](char32_t c) { return byteFor(page, c) != '?'; });
 }
 
 } // namespace pdv::data
