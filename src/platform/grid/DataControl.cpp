@@ -1,8 +1,9 @@
 #include "platform/grid/DataControl.h"
 
-#include <QRegularExpression>
 #include <numeric>
+#include <vector>
 
+#include "platform/data/SqlRewrite.h"
 #include "platform/grid/RowOrder.h"
 #include "platform/win/AppError.h"
 
@@ -11,38 +12,6 @@ namespace {
 
 const QString kSolaLettura =
     QStringLiteral("Impossibile aggiornare. Il database o l'oggetto è di sola lettura.");
-
-// The items of a select list, split at the commas outside brackets and parentheses.
-QStringList voci(const QString& list) {
-    QStringList out;
-    QString cur;
-    int depth = 0;
-    bool bracket = false;
-    QChar quote;
-    for (const QChar c : list) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '[') {
-            bracket = true;
-        } else if (c == ']') {
-            bracket = false;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0 && !bracket) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    out << cur.trimmed();
-    return out;
-}
 
 bool isRowId(const QString& column) {
     return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
@@ -57,11 +26,19 @@ QString bracketed(const QString& name) {
 // The statement without its ORDER BY, blanks and brackets, for telling whether two
 // statements read the same rows.
 QString unordered(const QString& sql) {
-    static const QRegularExpression orderBy(QStringLiteral("\\s+order\\s+by\\s.*$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
     QString s = sql;
-    s.remove(orderBy);
+    int depth = 0;
+    const std::vector<data::SqlToken> t = data::TokenizeSql(sql);
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].isSymbol('('))
+            ++depth;
+        else if (t[i].isSymbol(')'))
+            --depth;
+        else if (depth == 0 && t[i].isWord("order") && t[i + 1].isWord("by")) {
+            s.truncate(t[i].pos);
+            break;
+        }
+    }
     s.remove('[').remove(']');
     s = s.simplified();
     while (s.endsWith(';'))
@@ -159,33 +136,18 @@ void DataControl::readUpdateTarget() {
         return;
     // One table, no join, no grouping: each plain column of the select list maps to a column
     // of that table. Anything else leaves the rows as they are.
-    static const QRegularExpression select(
-        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+(\\[[^\\]]+\\]|\\w+)\\s*"
-                       "(?:(?:where|order\\s+by)\\b.*)?;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = select.match(recordSource_);
-    if (!m.hasMatch() ||
-        m.captured(1).trimmed().startsWith(QLatin1String("distinct "), Qt::CaseInsensitive))
+    const data::SqlTableSelect select = data::ReadTableSelect(recordSource_);
+    if (select.table.isEmpty())
         return;
-    QString table = m.captured(2);
-    if (table.startsWith('['))
-        table = table.mid(1, table.size() - 2);
-    static const QRegularExpression item(
-        QStringLiteral("^(\\[[^\\]]+\\]|\\w+)(?:\\s+(?:as\\s+)?(\\[[^\\]]+\\]|\\w+))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QStringList items = voci(m.captured(1));
+    const QString& table = select.table;
     QStringList columns;
-    for (const QString& it : items) {
-        if (it == QLatin1String("*")) {
+    for (const QString& column : select.columns) {
+        if (column == QLatin1String("*")) {
             for (const data::FieldDef& f : database_->tableDef(table))
                 columns << f.name;
             continue;
         }
-        const QRegularExpressionMatch im = item.match(it);
-        QString col = im.hasMatch() ? im.captured(1) : QString();
-        if (col.startsWith('['))
-            col = col.mid(1, col.size() - 2);
-        columns << col;
+        columns << column;
     }
     if (columns.size() != recordset_->fieldCount())
         return;
