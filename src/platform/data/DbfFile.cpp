@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
