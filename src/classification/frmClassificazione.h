@@ -3,10 +3,10 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <exception>
 #include <memory>
 #include <vector>
 
+#include "platform/win/EventGuard.h"
 #include "services/EditorLegenda.h"
 
 class QGroupBox;
@@ -172,7 +172,6 @@ private:
     // Runs an event handler: at the outermost level its failure is shown; inside another
     // handler it is kept for the code that made the choice.
     void evento(void (frmClassificazione::*handler)());
-    void rilanciaSospeso();
 
     // Grid helpers shared by the handlers.
     void resetGriglia(const QString& header);
@@ -205,8 +204,7 @@ private:
     friend class frmTipoClassificazione;
     class Servizi;
     std::unique_ptr<Servizi> servizi_;
-    int depth_ = 0;
-    std::exception_ptr pending_;
+    win::EventiAnnidati annidati_;
     bool loaded_ = false;
     bool unloaded_ = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -125,7 +126,7 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     dbg_Alias->setBeforeColUpdate(
         [this](long row, int column, const QVariant&, const QVariant& nuovo) {
             bool accepted = false;
-            guard([&] { accepted = dbg_Alias_BeforeColUpdate(row, column, nuovo); });
+            win::EseguiEvento([&] { accepted = dbg_Alias_BeforeColUpdate(row, column, nuovo); });
             return accepted;
         });
     dbg_Alias->setKeyFilter([this](int column, int keyAscii, const QString& testo) {
@@ -170,18 +171,18 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     lbl_textjoin->setWordWrap(true);
 
     connect(cmd_avanti, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_avanti_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_avanti_Click(); }); });
     connect(cmd_indietro, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_indietro_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_indietro_Click(); }); });
     connect(cmd_Annulla, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_Annulla_Click(); }); });
-    connect(Command4, &QPushButton::clicked, this, [this] { guard([this] { Command4_Click(); }); });
-    connect(btnNote, &QPushButton::clicked, this, [this] { guard([this] { btnNote_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_Annulla_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { win::EseguiEvento([this] { Command4_Click(); }); });
+    connect(btnNote, &QPushButton::clicked, this, [this] { win::EseguiEvento([this] { btnNote_Click(); }); });
     for (QRadioButton* rb : {rb_MsAccess, rb_Dbase_3, rb_Text})
         connect(rb, &QRadioButton::clicked, this, [this] { cmd_avanti->setEnabled(true); });
     connect(cmb_ListMdb, &QComboBox::activated, this,
-            [this] { guard([this] { cmb_ListMdb_Click(); }); });
-    connect(cmb_SiNo, &QComboBox::activated, this, [this] { guard([this] { cmb_SiNo_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmb_ListMdb_Click(); }); });
+    connect(cmb_SiNo, &QComboBox::activated, this, [this] { win::EseguiEvento([this] { cmb_SiNo_Click(); }); });
     connect(Combo_Ext, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(cboJoin, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(dbg_Alias, &grid::DataGrid::RowColChange, this, [this] { PosizionaSiNo(); });
@@ -189,7 +190,7 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     connect(dbg_Alias->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { PosizionaSiNo(); });
     connect(dbg_Alias, &grid::DataGrid::AfterColUpdate, this, [this](int column) {
-        guard([this, column] {
+        win::EseguiEvento([this, column] {
             if (column != 2)
                 return;
             LeggiGriglia();
@@ -199,15 +200,6 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
 }
 
 ListMdb::~ListMdb() = default;
-
-template <typename F> void ListMdb::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        MostraErrore(e);
-    }
-}
 
 void ListMdb::Form_Load() {
     if (class frmDbf* table = frmDbfIfLoaded())
@@ -695,7 +687,7 @@ void ListMdb::keyPressEvent(QKeyEvent* event) {
     // cancels it, as "Annulla" does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        guard([this] { cmd_Annulla_Click(); });
+        win::EseguiEvento([this] { cmd_Annulla_Click(); });
         return;
     }
     QWidget::keyPressEvent(event);

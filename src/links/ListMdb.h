@@ -128,7 +128,6 @@ private:
     QString TipoScelto() const;
     QString TabellaBase() const;
     bool ConfermaCodifica();
-    template <typename F> void guard(F&& handler);
 
     QString tipoFonte_;
     QString fileFonte_;   // dBase or text: the file name with its extension

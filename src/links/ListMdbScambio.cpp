@@ -10,6 +10,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
@@ -227,12 +228,7 @@ void ListMdb::Command4_Click() {
     win::SetHourglass();
     QApplication::processEvents();
     bool fatto = false;
-    try {
-        fatto = Execute_Join();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        MostraErrore(e);
-    }
+    win::EseguiEvento([&] { fatto = Execute_Join(); });
     Unload();
     if (fatto) {
         const QString tema = Legenda::get().TemaAttivo;
@@ -241,12 +237,14 @@ void ListMdb::Command4_Click() {
             // already reset the settings file's label key, which the drop leaves alone.
             Utility& u = Utility::get();
             u.bolJoinInCorso = true;
-            try {
-                EliminaEtichette(tema);
-            } catch (const std::exception& e) {
-                u.bolJoinInCorso = false;
-                MostraErrore(e);
-            }
+            win::EseguiEvento([&] {
+                try {
+                    EliminaEtichette(tema);
+                } catch (...) {
+                    u.bolJoinInCorso = false;
+                    throw;
+                }
+            });
             u.bolJoinInCorso = false;
             w->AbilitaPulsante(QStringLiteral("label"), true);
             w->AbilitaPulsante(QStringLiteral("nolabel"), false);

@@ -166,6 +166,13 @@ void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
         VSPrinter->setPreviewOutput(false);
         try {
             DoGraphics();
+        } catch (const AppError& e) {
+            // A print that fails is told in the printer's or the page's own words; the page
+            // goes back to the preview.
+            VSPrinter->setPreviewOutput(true);
+            win::SetDefaultPointer();
+            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+            return;
         } catch (...) {
             VSPrinter->setPreviewOutput(true);
             throw;

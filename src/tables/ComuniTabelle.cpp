@@ -36,16 +36,6 @@ void AttivaFinestraPrincipale() {
     }
 }
 
-void MostraErrore(const std::exception& e) {
-    win::SetDefaultPointer();
-    QString text;
-    if (const auto* app = dynamic_cast<const AppError*>(&e))
-        text = QString::number(app->number()) + QStringLiteral("  ") + app->description();
-    else
-        text = QString::fromUtf8(e.what());
-    win::MsgBox(text, win::mb::OkOnly, QStringLiteral("Pendova"));
-}
-
 QString RegioneTema(const QString& tema) {
     if (tema.startsWith(QLatin1String("cmon")) || tema.startsWith(QLatin1String("comu_")))
         return tema.right(2);
