@@ -13,7 +13,6 @@
 #include "platform/win/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
-#include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"

@@ -13,10 +13,7 @@
 #include <algorithm>
 
 #include "platform/win/ControlUnits.h"
-#include "platform/win/AppError.h"
 #include "platform/win/EventGuard.h"
-#include "platform/win/MsgBox.h"
-#include "platform/win/Pointer.h"
 
 namespace pdv {
 namespace {

@@ -176,13 +176,16 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
             [this] { win::EseguiEvento([this] { cmd_indietro_Click(); }); });
     connect(cmd_Annulla, &QPushButton::clicked, this,
             [this] { win::EseguiEvento([this] { cmd_Annulla_Click(); }); });
-    connect(Command4, &QPushButton::clicked, this, [this] { win::EseguiEvento([this] { Command4_Click(); }); });
-    connect(btnNote, &QPushButton::clicked, this, [this] { win::EseguiEvento([this] { btnNote_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { Command4_Click(); }); });
+    connect(btnNote, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { btnNote_Click(); }); });
     for (QRadioButton* rb : {rb_MsAccess, rb_Dbase_3, rb_Text})
         connect(rb, &QRadioButton::clicked, this, [this] { cmd_avanti->setEnabled(true); });
     connect(cmb_ListMdb, &QComboBox::activated, this,
             [this] { win::EseguiEvento([this] { cmb_ListMdb_Click(); }); });
-    connect(cmb_SiNo, &QComboBox::activated, this, [this] { win::EseguiEvento([this] { cmb_SiNo_Click(); }); });
+    connect(cmb_SiNo, &QComboBox::activated, this,
+            [this] { win::EseguiEvento([this] { cmb_SiNo_Click(); }); });
     connect(Combo_Ext, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(cboJoin, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(dbg_Alias, &grid::DataGrid::RowColChange, this, [this] { PosizionaSiNo(); });

@@ -9,11 +9,8 @@
 #include "platform/map/FoundShape.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ControlUnits.h"
-#include "platform/win/MsgBox.h"
-#include "platform/win/Pointer.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
 

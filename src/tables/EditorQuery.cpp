@@ -100,7 +100,8 @@ EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
             [this] { win::EseguiEvento([this] { lstCampi_DblClick(); }); });
     connect(lstValori, &QListWidget::itemDoubleClicked, this,
             [this] { win::EseguiEvento([this] { lstValori_DblClick(); }); });
-    connect(chkAnte, &QCheckBox::clicked, this, [this] { win::EseguiEvento([this] { chkAnte_Click(); }); });
+    connect(chkAnte, &QCheckBox::clicked, this,
+            [this] { win::EseguiEvento([this] { chkAnte_Click(); }); });
     connect(txtQuery, &QLineEdit::textChanged, this, [this] { txtQuery_Change(); });
 }
 

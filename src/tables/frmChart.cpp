@@ -97,7 +97,8 @@ frmChart::frmChart() : QWidget(nullptr, Qt::Window) {
     for (QPushButton* b : {cmd_preview, cmd_chiudi})
         b->resize(win::TwipsToPixelsX(1300, this), win::TwipsToPixelsY(375, this));
 
-    connect(cmd_chiudi, &QPushButton::clicked, this, [this] { win::EseguiEvento([this] { cmd_chiudi_Click(); }); });
+    connect(cmd_chiudi, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { cmd_chiudi_Click(); }); });
     connect(cmd_preview, &QPushButton::clicked, this,
             [this] { win::EseguiEvento([this] { cmd_preview_Click(); }); });
     for (int i = 0; i < 2; ++i) {
@@ -105,7 +106,9 @@ frmChart::frmChart() : QWidget(nullptr, Qt::Window) {
                 [this, i] { win::EseguiEvento([this, i] { Option1_Click(i); }); });
     }
     connect(MSChart1, &chart::ChartControl::SeriesSelected, this,
-            [this](int s, int f) { win::EseguiEvento([=, this] { MSChart1_SeriesSelected(s, f); }); });
+            [this](int s, int f) {
+                win::EseguiEvento([=, this] { MSChart1_SeriesSelected(s, f); });
+            });
     resize(win::TwipsToPixelsX(9000, this), win::TwipsToPixelsY(6500, this));
 }
 

@@ -159,10 +159,12 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     tmrDbf = new QTimer(this);
     tmrDbf->setObjectName(QStringLiteral("tmrDbf"));
     tmrDbf->setInterval(100);
-    connect(tmrDbf, &QTimer::timeout, this, [this] { win::EseguiEvento([this] { tmrDbf_Timer(); }); });
+    connect(tmrDbf, &QTimer::timeout, this,
+            [this] { win::EseguiEvento([this] { tmrDbf_Timer(); }); });
     tmrDbf->start();
 
-    connect(grdDbf, &grid::DataGrid::Click, this, [this] { win::EseguiEvento([this] { grdDbf_Click(); }); });
+    connect(grdDbf, &grid::DataGrid::Click, this,
+            [this] { win::EseguiEvento([this] { grdDbf_Click(); }); });
     // Rows picked with the keyboard count as those picked with the mouse.
     connect(grdDbf, &grid::DataGrid::SelChange, this, [this] {
         if (!loading_)

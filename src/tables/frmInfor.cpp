@@ -20,7 +20,6 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/Colors.h"
 #include "platform/win/EventGuard.h"
-#include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
