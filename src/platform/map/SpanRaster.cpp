@@ -68,21 +68,21 @@ inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount,
         QPoint a = ring[count - 1];
         for (int i = 0; i < count; a = ring[i++]) {
             const QPoint b = ring[i];
-            if (a.y() == b.y())
-                continue;
-            const QPoint& top = a.y() < b.y() ? a : b;
-            const QPoint& bottom = a.y() < b.y() ? b : a;
-            // Scanline y is crossed when top.y <= y + 0.5 < bottom.y.
-            const int first = std::max(top.y(), rowLo);
-            const int end = std::min(bottom.y(), rowHi);
+            // Which end is the top picked without a branch: edges run up and down alike.
+            const bool downwards = a.y() < b.y();
+            const int topX = downwards ? a.x() : b.x(), topY = std::min(a.y(), b.y());
+            const int bottomX = downwards ? b.x() : a.x(), bottomY = std::max(a.y(), b.y());
+            // Scanline y is crossed when top.y <= y + 0.5 < bottom.y (never by a flat edge).
+            const int first = std::max(topY, rowLo);
+            const int end = std::min(bottomY, rowHi);
             if (first >= end)
                 continue;
-            const double dxdy = (double(bottom.x()) - double(top.x())) /
-                                (double(bottom.y()) - double(top.y()));
+            const double dxdy =
+                (double(bottomX) - double(topX)) / (double(bottomY) - double(topY));
             // x at a scanline is worked out from the edge alone, never summed along it, so
             // that a band starting anywhere finds the same crossings.
             // Less the half pixel, so that a crossing rounds up to the first pixel centre past it.
-            const double x0 = double(top.x()) - 0.5 + (0.5 - double(top.y())) * dxdy;
+            const double x0 = double(topX) - 0.5 + (0.5 - double(topY)) * dxdy;
             if (!edge(first, end, x0, dxdy))
                 return false;
         }
@@ -251,7 +251,8 @@ inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsize
                            std::uint32_t color) {
     const bool alongX = dx >= dy;
     const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
-    const qsizetype step = alongX ? sx : sy, across = alongX ? sy : sx;
+    const qsizetype pick = -qsizetype(alongX); // by mask: a branch here is a toss too
+    const qsizetype step = (sx & pick) | (sy & ~pick), across = (sy & pick) | (sx & ~pick);
     int err = major - minor;
     for (int i = major; i > 0; --i) {
         *p = color;
