@@ -115,13 +115,15 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
     fastLine_ = fastOutline_ && s.kind == ShapeKind::Line && outlinePen_.style() != Qt::NoPen;
     fillRgb_ = fill_.color().rgb();
     outlineRgb_ = outlinePen_.color().rgb();
+    rasterFill_ = fill_.style() == Qt::SolidPattern;
+    rasterOutline_ = outlinePen_.style() != Qt::NoPen;
 }
 
 void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCount) {
     if (fastFill_ && fastOutline_) {
-        if (fill_.style() == Qt::SolidPattern)
+        if (rasterFill_)
             raster_->fillPolygon(pts, ringSizes, ringCount, fillRgb_);
-        if (outlinePen_.style() != Qt::NoPen) {
+        if (rasterOutline_) {
             int offset = 0;
             for (int r = 0; r < ringCount; ++r) {
                 raster_->strokePolyline(pts + offset, ringSizes[r], true, outlineRgb_);

@@ -334,19 +334,15 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
 void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb color) {
     if (count < 2)
         return;
-    // Wholly inside the band, as nearly every outline is: no clipping nor row checks.
-    int xMin = pts[0].x(), xMax = xMin, yMin = pts[0].y(), yMax = yMin;
-    for (int i = 1; i < count; ++i) {
-        xMin = std::min(xMin, pts[i].x());
-        xMax = std::max(xMax, pts[i].x());
-        yMin = std::min(yMin, pts[i].y());
-        yMax = std::max(yMax, pts[i].y());
-    }
-    if (yMax < y0_ || yMin >= y1_ || xMax < 0 || xMin >= w_)
-        return;
     const bool closing = closed && count > 2 && pts[0] != pts[count - 1];
-    if (xMin >= 0 && xMax < w_ && yMin >= y0_ && yMax < y1_) {
-        // Each line from where the one before ended.
+    const unsigned columns = unsigned(w_), rows = unsigned(y1_ - y0_);
+    auto inside = [&](QPoint q) {
+        return unsigned(q.x()) < columns && unsigned(q.y() - y0_) < rows;
+    };
+    int i = 1;
+    if (inside(pts[0])) {
+        // Each line from where the one before ended, with no clipping nor row checks while
+        // the points stay inside the band, as nearly every outline's do.
         std::uint32_t* p = row(pts[0].y()) + pts[0].x();
         const qsizetype down = stride_;
         auto to = [&](QPoint a, QPoint b) {
@@ -354,14 +350,17 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
             p = walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down,
                      color);
         };
-        for (const QPoint *q = pts + 1, *last = pts + count; q != last; ++q)
-            to(q[-1], q[0]);
-        if (closing)
-            to(pts[count - 1], pts[0]);
-        *p = color;
-        return;
+        for (; i < count && inside(pts[i]); ++i)
+            to(pts[i - 1], pts[i]);
+        if (i == count) {
+            if (closing)
+                to(pts[count - 1], pts[0]);
+            *p = color;
+            return;
+        }
+        // The rest from the last point inside on, its pixel drawn by the line leaving it.
     }
-    for (int i = 1; i < count; ++i)
+    for (; i < count; ++i)
         line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
     if (closing)
         line(pts[count - 1].x(), pts[count - 1].y(), pts[0].x(), pts[0].y(), color);
