@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/win/ControlUnits.h"
@@ -647,17 +645,7 @@ map::ValuesRenderer& frmClassificazione::rendererValori() {
 void frmClassificazione::Form_Resize() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long left =
-        long(std::nearbyint(win::PixelsToTwipsX(area.width() - frame.width(), this))) / 2;
-    const long top =
-        long(std::nearbyint(win::PixelsToTwipsY(area.height() - frame.height(), this))) / 2;
-    move(area.left() + win::TwipsToPixelsX(double(left), this),
-         area.top() + win::TwipsToPixelsY(double(top), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmClassificazione::resizeEvent(QResizeEvent* event) {

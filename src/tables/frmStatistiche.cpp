@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include "platform/win/ControlUnits.h"
@@ -38,15 +36,6 @@ constexpr long kSfondoNomi = 0xC0DCC0;
 
 int px(double twips, const QWidget* w) {
     return win::TwipsToPixelsX(twips, w);
-}
-
-void centra(QWidget& w) {
-    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    w.move(area.x() + (area.width() - w.frameGeometry().width()) / 2,
-           area.y() + (area.height() - w.frameGeometry().height()) / 2);
 }
 
 } // namespace
@@ -93,7 +82,7 @@ WaitForStat::WaitForStat() : QWidget(nullptr, Qt::Window) {
 }
 
 void WaitForStat::Form_Resize() {
-    centra(*this);
+    win::CentraSulloSchermo(*this);
 }
 
 void WaitForStat::resizeEvent(QResizeEvent* event) {
