@@ -33,6 +33,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 #include "services/ini.h"
@@ -451,8 +452,7 @@ void frmClassificazione::Form_Load() {
     RipristinaTemaIni(tema);
     leg.TipoLegenda = QString::number(ini::get().intTipoClassificazione);
 
-    const bool montana = nome.toUpper() == QLatin1String("COMMONT") ||
-                         nome.contains(QLatin1String("cmont"));
+    const bool montana = TemaComunitaMontana(nome);
     const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto setTop = [&](QWidget* w, double top) { w->move(w->x(), y(top)); };
     if (montana) {

@@ -19,6 +19,7 @@
 #include "services/IniTema.h"
 #include "services/ModPendova.h"
 #include "services/NomiPercorsi.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/ini.h"
 
@@ -185,8 +186,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
         d.campo = c.ItemAt(0);
         d.tipoCampo = LeggiIntero16(c.ItemAt(1));
         d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
-        const QString upper = layerName.toUpper();
-        if (upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")) {
+        if (TemaComunitaMontana(layerName)) {
             ModPendova::get().CodiceIndicatore =
                 d.campo.startsWith('_') ? d.campo : QStringLiteral("I000");
             g.bolIndicatoreDaProgetto = true;

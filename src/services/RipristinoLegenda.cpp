@@ -17,6 +17,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/ini.h"
 
@@ -126,22 +127,6 @@ EditorLegenda* EditorLegendaSeAperto() {
 
 void RegistraEditorLegenda(EditorLegenda* editor) {
     gEditor = editor;
-}
-
-// --- names ------------------------------------------------------------------------------
-
-QString ChiaveFamigliaCampi(const QString& layer) {
-    const QString upper = layer.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return layer;
-}
-
-bool TemaComunitaMontana(const QString& layer) {
-    const QString upper = layer.toUpper();
-    return upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT"));
 }
 
 // --- reading ------------------------------------------------------------------------------
