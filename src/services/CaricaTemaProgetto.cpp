@@ -158,12 +158,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
     const QString simbolo = read("simbolo");
     if (!simbolo.isEmpty()) {
         lines.append(QStringLiteral("SIMBOLO=") + simbolo);
-        const map::StringList s = DividiCaret(simbolo);
-        d.tipoSimbolo = LeggiIntero16(s.ItemAt(0));
-        d.dimensione = LeggiIntero16(s.ItemAt(1));
-        d.stile = LeggiIntero16(s.ItemAt(2));
-        d.colore = LeggiIntero32(s.ItemAt(3));
-        d.coloreContorno = LeggiIntero32(s.ItemAt(4));
+        LeggiSimbolo(simbolo, d);
     }
     const QString label = read("label");
     if (label.size() == 1) {
@@ -182,10 +177,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
     const QString campo = read("campo");
     if (!campo.isEmpty()) {
         lines.append(QStringLiteral("CAMPO=") + campo);
-        const map::StringList c = DividiCaret(campo);
-        d.campo = c.ItemAt(0);
-        d.tipoCampo = LeggiIntero16(c.ItemAt(1));
-        d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
+        LeggiCampo(campo, d);
         if (TemaComunitaMontana(layerName)) {
             ModPendova::get().CodiceIndicatore =
                 d.campo.startsWith('_') ? d.campo : QStringLiteral("I000");
