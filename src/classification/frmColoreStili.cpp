@@ -15,6 +15,7 @@
 #include "classification/frmColoreInterno.h"
 #include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/map/FillPattern.h"
 #include "platform/win/ListComboBox.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -96,7 +97,7 @@ void frmColore::caricaStili() {
                 const int grey[] = {210, 150, 90};
                 p.fillRect(r, QColor(grey[i - 8], grey[i - 8], grey[i - 8]));
             } else if (i != 1) {
-                p.fillRect(r, QBrush(Qt::black, StileRiempimento(i)));
+                p.fillRect(r, QBrush(Qt::black, map::FillPattern(i)));
             }
         });
         connect(c, &Casella::Click, this,

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "platform/map/FillPattern.h"
+
 namespace pdv::map {
 
 PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter) {
@@ -20,31 +22,9 @@ PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter)
 }
 
 QBrush PainterCanvas::fillBrush(const DrawStyle& s) {
-    Qt::BrushStyle bs = Qt::SolidPattern;
-    switch (s.style) {
-    case 1:
+    const Qt::BrushStyle bs = FillPattern(s.style);
+    if (bs == Qt::NoBrush)
         return Qt::NoBrush;
-    case 2:
-        bs = Qt::HorPattern;
-        break;
-    case 3:
-        bs = Qt::VerPattern;
-        break;
-    case 4:
-        bs = Qt::BDiagPattern; // rising from left to right
-        break;
-    case 5:
-        bs = Qt::FDiagPattern; // falling from left to right
-        break;
-    case 6:
-        bs = Qt::CrossPattern;
-        break;
-    case 7:
-        bs = Qt::DiagCrossPattern;
-        break;
-    default:
-        break;
-    }
     QBrush b(s.color, bs);
     if (bs != Qt::SolidPattern && s.hatchScale != 1)
         b.setTransform(QTransform::fromScale(s.hatchScale, s.hatchScale));
