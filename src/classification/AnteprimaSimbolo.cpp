@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/map/FillPattern.h"
+#include "platform/map/StylePatterns.h"
 #include "platform/win/Colors.h"
 
 namespace pdv {
@@ -16,20 +16,8 @@ QColor colore(long c) {
 } // namespace
 
 Qt::PenStyle StilePenna(int borderStyle) {
-    switch (borderStyle) {
-    case 1:
-        return Qt::SolidLine;
-    case 2:
-        return Qt::DashLine;
-    case 3:
-        return Qt::DotLine;
-    case 4:
-        return Qt::DashDotLine;
-    case 5:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::NoPen;
-    }
+    // The border codes are the map's line styles moved up by one, 0 being no border.
+    return borderStyle >= 1 && borderStyle <= 5 ? map::LinePattern(borderStyle - 1) : Qt::NoPen;
 }
 
 // --- Forma ------------------------------------------------------------------------------------

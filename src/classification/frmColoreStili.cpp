@@ -15,7 +15,7 @@
 #include "classification/frmColoreInterno.h"
 #include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/map/FillPattern.h"
+#include "platform/map/StylePatterns.h"
 #include "platform/win/ListComboBox.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"

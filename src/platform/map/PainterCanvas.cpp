@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "platform/map/FillPattern.h"
+#include "platform/map/StylePatterns.h"
 
 namespace pdv::map {
 
@@ -31,21 +31,6 @@ QBrush PainterCanvas::fillBrush(const DrawStyle& s) {
     return b;
 }
 
-Qt::PenStyle PainterCanvas::lineStyle(int style) {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
 void PainterCanvas::fillBackground(const QColor& color) {
     p_.save();
     p_.resetTransform();
@@ -69,7 +54,7 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
         dotColor_ = s.style == 1 ? (s.outline ? s.outlineColor : QColor()) : s.color;
         break;
     case ShapeKind::Line: {
-        QPen pen(s.color, s.size <= 1 ? 0 : s.size, lineStyle(s.style), Qt::RoundCap,
+        QPen pen(s.color, s.size <= 1 ? 0 : s.size, LinePattern(s.style), Qt::RoundCap,
                  Qt::RoundJoin);
         if (s.size <= 1)
             pen.setCapStyle(Qt::FlatCap);

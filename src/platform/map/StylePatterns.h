@@ -29,4 +29,21 @@ inline Qt::BrushStyle FillPattern(int style) {
     }
 }
 
+// The pen of a line's style (SymbolObj::Style of a line): 0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot; any other code draws solid.
+inline Qt::PenStyle LinePattern(int style) {
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
 } // namespace pdv::map
