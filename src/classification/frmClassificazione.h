@@ -153,8 +153,10 @@ public:
         int classe = -1;                       // the class's item in the hidden lists
         int riga = -1;                         // the class's row in the grid
         std::optional<QString> stile;          // lstStili
+        std::optional<QString> dimensione;     // lstDimensione
         std::optional<QString> coloreContorno; // lstOutcolor
         std::optional<QString> contorno;       // lstOutline
+        std::optional<bool> spuntaContorno;    // chkOutline, set without running its handler
         std::optional<long> cella;             // the swatch's colour
         bool cellaVuota = false;               // the swatch in the grid's own colour: no fill
         std::optional<int> stileRiempimento;   // the preview's properties

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
@@ -11,6 +12,7 @@
 #include "classification/frmModFlx.h"
 #include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/win/ListComboBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Legenda.h"
 
@@ -82,10 +84,16 @@ void frmClassificazione::ScegliSimbolo(const SimboloScelto& s) {
     if (s.classe >= 0) {
         if (s.stile)
             ScriviVoceLista(lstStili, s.classe, *s.stile);
+        if (s.dimensione)
+            ScriviVoceLista(lstDimensione, s.classe, *s.dimensione);
         if (s.coloreContorno)
             ScriviVoceLista(lstOutcolor, s.classe, *s.coloreContorno);
         if (s.contorno)
             ScriviVoceLista(lstOutline, s.classe, *s.contorno);
+    }
+    if (s.spuntaContorno) {
+        const QSignalBlocker quiet(chkOutline);
+        chkOutline->setChecked(*s.spuntaContorno);
     }
     if (s.riga >= 0 && (s.cella || s.cellaVuota)) {
         flxSimboli->setRow(s.riga);

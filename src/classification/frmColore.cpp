@@ -85,11 +85,6 @@ class frmClassificazione* EditorLegendaFinestra() {
     return frmClassificazioneLoaded() ? &frmClassificazione() : nullptr;
 }
 
-fennic::IUserControl1* AnteprimaLegenda() {
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    return ed ? ed->shape : nullptr;
-}
-
 void ScriviVoceLista(ListaNascosta& list, int index, const QString& text) {
     if (index < 0)
         return;
@@ -627,26 +622,20 @@ void frmColore::tolTavolozza_ButtonClick(const QString& key) {
 void frmColore::cmdTavolozzaApplica_Click() {
     Legenda& L = Legenda::get();
     const long sfondo = ModPendova::get().gColoreSfondo;
-    if (fennic::IUserControl1* shape = AnteprimaLegenda()) {
+    if (class frmClassificazione* ed = EditorLegendaFinestra()) {
+        frmClassificazione::SimboloScelto scelta;
         if (L.gTipoSimbolo == 2) {
             // The border the user chose stays as chosen: switched off, it stays off.
-            const qint16 border = L.gStileBordo != 0 ? 1 : 0;
-            const qint16 style = qint16(std::clamp(L.gStileSimbolo, 0, 7));
-            if (L.gStileSimbolo > 0) {
-                shape->SetFillStyle(style);
-                shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
-                shape->SetBackColor(fennic::OleColor(sfondo));
-                shape->SetBorderStyle(border);
-                shape->SetBorderColor(qint32(L.gColoreBordo));
-            } else {
-                shape->SetBorderStyle(border);
-                shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
-                shape->SetBorderColor(qint32(L.gColoreBordo));
-                shape->SetFillStyle(style);
-            }
+            scelta.stileBordo = L.gStileBordo != 0 ? 1 : 0;
+            scelta.bordo = L.gColoreBordo;
+            scelta.stileRiempimento = std::clamp(L.gStileSimbolo, 0, 7);
+            scelta.riempimento = shpColore->FillColor();
+            if (L.gStileSimbolo > 0)
+                scelta.sfondo = sfondo;
         } else if (L.gTipoSimbolo == 0 || L.gTipoSimbolo == 1) {
-            shape->SetFillColor(fennic::OleColor(L.gColoreSimbolo));
+            scelta.riempimento = L.gColoreSimbolo;
         }
+        ed->ScegliSimbolo(scelta);
     }
     Unload();
 }
