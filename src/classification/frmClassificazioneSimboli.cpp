@@ -8,7 +8,6 @@
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
-#include "classification/frmColoreInterno.h"
 #include "classification/frmModFlx.h"
 #include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
@@ -17,6 +16,20 @@
 #include "services/Legenda.h"
 
 namespace pdv {
+namespace {
+
+// Writes item `index` of a hidden per-class list, adding empty items up to it when the list
+// is shorter.
+void ScriviVoceLista(ListaNascosta& list, int index, const QString& text) {
+    if (index < 0)
+        return;
+    while (list.ListCount() < index)
+        list.AddItem(QString());
+    list.RemoveItem(index);
+    list.AddItem(text, index);
+}
+
+} // namespace
 
 // The symbol editor on the single symbol, in the mode the legend type left.
 void frmClassificazione::ShapeClick1_DblClick() {

@@ -85,15 +85,6 @@ class frmClassificazione* EditorLegendaFinestra() {
     return frmClassificazioneLoaded() ? &frmClassificazione() : nullptr;
 }
 
-void ScriviVoceLista(ListaNascosta& list, int index, const QString& text) {
-    if (index < 0)
-        return;
-    while (list.ListCount() < index)
-        list.AddItem(QString());
-    list.RemoveItem(index);
-    list.AddItem(text, index);
-}
-
 // --- the single instance ----------------------------------------------------------------------
 
 class frmColore& frmColore() {
