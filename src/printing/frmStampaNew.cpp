@@ -163,21 +163,13 @@ void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
         DoGraphics();
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;
-        VSPrinter->setPreviewOutput(false);
         try {
-            DoGraphics();
+            StampaPagina(*VSPrinter, [this] { DoGraphics(); });
         } catch (const AppError& e) {
-            // A print that fails is told in the printer's or the page's own words; the page
-            // goes back to the preview.
-            VSPrinter->setPreviewOutput(true);
+            // A print that fails is told in the printer's or the page's own words.
             win::SetDefaultPointer();
             win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-            return;
-        } catch (...) {
-            VSPrinter->setPreviewOutput(true);
-            throw;
         }
-        VSPrinter->setPreviewOutput(true);
     } else if (key == QLatin1String("label")) {
         class frmModMappa& dialog = frmModMappa();
         const modStampa& s = modStampa::get();
