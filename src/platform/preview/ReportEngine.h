@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,6 +48,20 @@ struct ReportData {
 // The text of a value in a report cell: Null as "-", numbers in the user's locale without
 // grouping, dates in the locale's short form.
 QString ReportCellText(const QVariant& value);
+
+// The same for many cells in one locale.
+class CellTexts {
+public:
+    explicit CellTexts(const QLocale& locale);
+    QString text(const QVariant& value) const;
+    QString number(double value) const;
+    QString number(qlonglong value) const;
+
+private:
+    QLocale locale_;
+    bool plainDigits_ = false; // 0-9, '-' and a decimal point of one Latin-1 character
+    char decimalPoint_ = 0;
+};
 
 // Fills a header or footer part: <p> page, <n> pages, <db> database, <rs> record source,
 // <tt> time, <ddd> date.
