@@ -8,6 +8,7 @@
 
 #include "app/frmBanner.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/Printers.h"
 
 namespace pdv {
 namespace app {
@@ -57,6 +58,7 @@ void LoadQtTranslations() {
 } // namespace app
 
 void Main() {
+    win::AskPrintersAhead();
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

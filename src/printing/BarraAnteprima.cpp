@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QToolBar>
 
+#include "platform/win/SvgIcon.h"
+
 namespace pdv {
 
 QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
@@ -18,7 +20,7 @@ QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnte
             continue;
         }
         QAction* action =
-            bar->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
+            bar->addAction(win::SvgIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tip));
