@@ -9,6 +9,7 @@
 #include "app/frmBanner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
+#include "printing/RosaDeiVenti.h"
 
 namespace pdv {
 namespace app {
@@ -59,6 +60,7 @@ void LoadQtTranslations() {
 
 void Main() {
     win::AskPrintersAhead();
+    PreparaRosaDeiVenti();
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

@@ -1,5 +1,6 @@
 #include "platform/win/Printers.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <future>
@@ -116,8 +117,14 @@ ScopedPrinters::~ScopedPrinters() {
 }
 
 void AskPrintersAhead() {
-    if (!askedAhead().valid())
-        askedAhead() = std::async(std::launch::async, askSystem);
+    if (askedAhead().valid())
+        return;
+    askedAhead() = std::async(std::launch::async, askSystem);
+    // The printing support goes with the application object: the question ends before it.
+    qAddPostRoutine([] {
+        if (askedAhead().valid())
+            askedAhead().wait();
+    });
 }
 
 bool PrinterInstalled() {
