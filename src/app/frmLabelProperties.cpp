@@ -19,6 +19,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -28,6 +29,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/Utility.h"
 
@@ -191,22 +193,7 @@ frmLabelProperties::~frmLabelProperties() {
 
 // Qt gives a slot no way to pass an error on: the user reads it instead.
 void frmLabelProperties::run(void (frmLabelProperties::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
-}
-
-QString frmLabelProperties::chiaveFamiglia() const {
-    const QString tema = Legenda::get().TemaAttivo;
-    const QString upper = tema.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return tema;
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmLabelProperties::Form_Load() {
@@ -216,7 +203,7 @@ void frmLabelProperties::Form_Load() {
     map::LayerObj& layer = w.MapMain().Layers(i);
     strNomeTema = layer.Name();
     const map::StringList fields = layer.Fields();
-    const QString family = chiaveFamiglia();
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
     const TabellaStrutture& strutture = ModPendova::get().arrStrutture;
 
     // The caption each offered field is listed under.
@@ -302,7 +289,8 @@ void frmLabelProperties::SetLabelProperties() {
     impostazioni += QString::number(layer.LabelColor()) + QLatin1Char('^');
 
     // The list shows captions of the layer's family; the field is found under the same family.
-    layer.setLabelField(CodiceCampo(cboCampoLabel->currentText(), chiaveFamiglia(),
+    layer.setLabelField(CodiceCampo(cboCampoLabel->currentText(),
+                                    ChiaveFamigliaCampi(Legenda::get().TemaAttivo),
                                     ModPendova::get().arrStrutture));
     impostazioni += layer.LabelField() + QLatin1Char('^');
 

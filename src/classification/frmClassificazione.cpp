@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/win/ControlUnits.h"
@@ -26,6 +24,7 @@
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
 #include "platform/win/CreateObject.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -35,6 +34,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 #include "services/ini.h"
@@ -52,13 +52,6 @@ const QStringList kRampe = {
     QStringLiteral("Blu monocromatico"),     QStringLiteral("Verde monocromatico"),
     QStringLiteral("Marrone monocromatico"), QStringLiteral("Ciano monocromatico"),
     QStringLiteral("Viola monocromatico"),   QStringLiteral("Da giallo a blu")};
-
-void mostra(const std::exception& e) {
-    win::SetDefaultPointer();
-    const auto* app = dynamic_cast<const AppError*>(&e);
-    win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                QStringLiteral("Pendova"));
-}
 
 } // namespace
 
@@ -124,14 +117,17 @@ void Unload_frmClassificazione() {
 void ApriEditorLegenda(QWidget& owner) {
     ModPendova::get().bolEditorLegenda = true;
     class frmClassificazione* editor = nullptr;
-    try {
-        editor = &frmClassificazione();
-    } catch (const std::exception& e) {
-        // A failed opening is said and leaves nothing half-open behind.
-        owner.setEnabled(true);
-        mostra(e);
+    win::EseguiEvento([&] {
+        try {
+            editor = &frmClassificazione();
+        } catch (...) {
+            // A failed opening is said and leaves nothing half-open behind.
+            owner.setEnabled(true);
+            throw;
+        }
+    });
+    if (!editor)
         return;
-    }
     if (!editor->isEnabled()) {
         Unload_frmClassificazione();
         return;
@@ -336,26 +332,7 @@ void frmClassificazione::buildControls() {
 // --- events -----------------------------------------------------------------------------
 
 void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
-    if (depth_ > 0) {
-        ++depth_;
-        try {
-            (this->*handler)();
-        } catch (...) {
-            if (!pending_)
-                pending_ = std::current_exception();
-        }
-        --depth_;
-        return;
-    }
-    ++depth_;
-    try {
-        (this->*handler)();
-        rilanciaSospeso();
-    } catch (const std::exception& e) {
-        pending_ = nullptr;
-        mostra(e);
-    }
-    --depth_;
+    win::EseguiEvento([this, handler] { (this->*handler)(); }, annidati_);
 }
 
 bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
@@ -377,31 +354,20 @@ void frmClassificazione::onShapeDblClick() {
     evento(&frmClassificazione::ShapeClick1_DblClick);
 }
 
-void frmClassificazione::rilanciaSospeso() {
-    if (!pending_)
-        return;
-    std::exception_ptr p = pending_;
-    pending_ = nullptr;
-    std::rethrow_exception(p);
-}
-
 void frmClassificazione::scegli(win::ListComboBox* list, int position) {
-    ++depth_;
-    try {
+    {
+        const win::EventiAnnidati::Dentro dentro(annidati_);
         list->setListIndex(position);
-    } catch (...) {
-        --depth_;
-        throw;
     }
-    --depth_;
-    rilanciaSospeso();
+    annidati_.Rilancia();
 }
 
 void frmClassificazione::spunta(win::ListCheckBox* box, int value) {
-    ++depth_;
-    box->setValue(value);
-    --depth_;
-    rilanciaSospeso();
+    {
+        const win::EventiAnnidati::Dentro dentro(annidati_);
+        box->setValue(value);
+    }
+    annidati_.Rilancia();
 }
 
 // --- opening ------------------------------------------------------------------------------
@@ -411,11 +377,7 @@ map::LayerObj& frmClassificazione::layerAttivo() const {
 }
 
 void frmClassificazione::Form_Load() {
-    ++depth_;
-    struct Depth {
-        int& d;
-        ~Depth() { --d; }
-    } depthGuard{depth_};
+    const win::EventiAnnidati::Dentro dentro(annidati_);
     Legenda& leg = Legenda::get();
     ModPendova& mp = ModPendova::get();
     FinestraPrincipale& main = Principale();
@@ -453,8 +415,7 @@ void frmClassificazione::Form_Load() {
     RipristinaTemaIni(tema);
     leg.TipoLegenda = QString::number(ini::get().intTipoClassificazione);
 
-    const bool montana = nome.toUpper() == QLatin1String("COMMONT") ||
-                         nome.contains(QLatin1String("cmont"));
+    const bool montana = TemaComunitaMontana(nome);
     const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto setTop = [&](QWidget* w, double top) { w->move(w->x(), y(top)); };
     if (montana) {
@@ -647,17 +608,7 @@ map::ValuesRenderer& frmClassificazione::rendererValori() {
 void frmClassificazione::Form_Resize() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long left =
-        long(std::nearbyint(win::PixelsToTwipsX(area.width() - frame.width(), this))) / 2;
-    const long top =
-        long(std::nearbyint(win::PixelsToTwipsY(area.height() - frame.height(), this))) / 2;
-    move(area.left() + win::TwipsToPixelsX(double(left), this),
-         area.top() + win::TwipsToPixelsY(double(top), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmClassificazione::resizeEvent(QResizeEvent* event) {
@@ -705,13 +656,11 @@ void frmClassificazione::closeEvent(QCloseEvent* event) {
         return;
     }
     int cancel = 0;
-    ++depth_;
-    try {
-        Form_Unload(cancel);
-    } catch (const std::exception& e) {
-        mostra(e);
+    {
+        // The handlers the unload fires keep their errors; its own is shown at once.
+        const win::EventiAnnidati::Dentro dentro(annidati_);
+        win::EseguiEvento([&] { Form_Unload(cancel); });
     }
-    --depth_;
     if (cancel != 0) {
         event->ignore();
         return;

@@ -18,6 +18,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -27,6 +28,7 @@
 #include "services/GestioneJoin.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "tables/ComuniTabelle.h"
@@ -66,10 +68,6 @@ bool campoNumerico(data::FieldType type) {
     }
 }
 
-bool temaComunitaMontana(const QString& tabella) {
-    return tabella == QLatin1String("commont") || tabella.startsWith(QLatin1String("cmont"));
-}
-
 QString selectTutto(const QString& tabella) {
     return QStringLiteral("select *  from [") + tabella + QLatin1Char(']');
 }
@@ -84,7 +82,8 @@ modTabelle& modTabelle::get() {
 // --- the single instance ------------------------------------------------------------------
 
 class frmDbf& frmDbf() {
-    return instance().get([](class frmDbf& window) { window.Form_Load(); });
+    return instance().get(
+        [](class frmDbf& window) { win::EseguiEvento([&window] { window.Form_Load(); }); });
 }
 
 bool frmDbfLoaded() {
@@ -157,23 +156,25 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     tmrDbf = new QTimer(this);
     tmrDbf->setObjectName(QStringLiteral("tmrDbf"));
     tmrDbf->setInterval(100);
-    connect(tmrDbf, &QTimer::timeout, this, [this] { guard([this] { tmrDbf_Timer(); }); });
+    connect(tmrDbf, &QTimer::timeout, this,
+            [this] { win::EseguiEvento([this] { tmrDbf_Timer(); }); });
     tmrDbf->start();
 
-    connect(grdDbf, &grid::DataGrid::Click, this, [this] { guard([this] { grdDbf_Click(); }); });
+    connect(grdDbf, &grid::DataGrid::Click, this,
+            [this] { win::EseguiEvento([this] { grdDbf_Click(); }); });
     // Rows picked with the keyboard count as those picked with the mouse.
     connect(grdDbf, &grid::DataGrid::SelChange, this, [this] {
         if (!loading_)
-            guard([this] { AggiornaConteggio(); });
+            win::EseguiEvento([this] { AggiornaConteggio(); });
     });
     connect(grdDbf, &grid::DataGrid::HeadClick, this,
-            [this](int c) { guard([this, c] { grdDbf_HeadClick(c); }); });
+            [this](int c) { win::EseguiEvento([this, c] { grdDbf_HeadClick(c); }); });
     connect(grdDbf, &grid::DataGrid::MouseUp, this, [this](int b, int s, double x, double y) {
-        guard([=, this] { grdDbf_MouseUp(b, s, x, y); });
+        win::EseguiEvento([=, this] { grdDbf_MouseUp(b, s, x, y); });
     });
     connect(cboCategorieFormDbf, &QComboBox::activated, this, [this] {
         if (!loading_)
-            guard([this] { cboCategorieFormDbf_Click(); });
+            win::EseguiEvento([this] { cboCategorieFormDbf_Click(); });
     });
     connect(ToolbarDbf, &win::ToolBar::ButtonClick, this,
             [this](QAction* b) { ToolbarDbf_ButtonClick(b); });
@@ -185,14 +186,6 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
 frmDbf::~frmDbf() {
     instance().forget(this);
     Form_Unload();
-}
-
-template <typename F> void frmDbf::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
 }
 
 void frmDbf::buildToolBar() {
@@ -230,15 +223,6 @@ void frmDbf::setPanel(int index, const QString& text) {
     StatusBar1->Panels(QString::number(index)).setText(text);
 }
 
-QString frmDbf::FamigliaTabella(const QString& tema) {
-    const QString upper = tema.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return tema;
-}
-
 QString frmDbf::TestoStatoRicarica() const {
     const QString base = QString::number(grdDbf->SelCount()) + QStringLiteral(" record di ") +
                          possibili->text() + QStringLiteral(" selezionati.");
@@ -273,7 +257,7 @@ void frmDbf::AdattaColonne(int prima, int ultima) {
 
 void frmDbf::ImpostaColonne(const QString& categoria) {
     const ModPendova& m = ModPendova::get();
-    const QString family = FamigliaTabella(Legenda::get().TemaAttivo);
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
     for (int i = 0; i < grdDbf->ColumnCount(); ++i) {
         grid::DataGridColumn& column = grdDbf->Columns(i);
         const QString field = column.DataField();
@@ -372,7 +356,7 @@ void frmDbf::Form_Load() {
         ToolbarDbf->Buttons(QStringLiteral("statistiche")).setEnabled(false);
         ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 
-        if (temaComunitaMontana(in.strTabella)) {
+        if (TemaComunitaMontana(in.strTabella)) {
             RiempiCategorie();
         } else {
             cboCategorieFormDbf->setEnabled(false);
@@ -381,11 +365,11 @@ void frmDbf::Form_Load() {
         resize(win::TwipsToPixelsX(kLarghezza, this), height());
         loading_ = false;
         win::SetDefaultPointer();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The load stops at the failing step; the window is still shown by its opener and
         // the main window stays disabled until the table window closes.
         loading_ = false;
-        MostraErrore(e);
+        throw;
     }
 }
 
@@ -534,44 +518,46 @@ void frmDbf::tmrDbf_Timer() {
 void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
     const QString key = win::ToolBar::Key(Button);
     modTabelle& t = modTabelle::get();
-    try {
-        QString categoria;
-        if (t.strTabellaCategoria != QLatin1String("FF")) {
-            ini::get().strTabella = t.strTabellaCategoria;
-            categoria = t.strTabellaCategoria.mid(1, 2);
+    win::EseguiEvento([&] {
+        try {
+            QString categoria;
+            if (t.strTabellaCategoria != QLatin1String("FF")) {
+                ini::get().strTabella = t.strTabellaCategoria;
+                categoria = t.strTabellaCategoria.mid(1, 2);
+            }
+            if (key == QLatin1String("exit")) {
+                Unload();
+            } else if (key == QLatin1String("sortAsc")) {
+                ordina(true, categoria);
+            } else if (key == QLatin1String("sortDec")) {
+                ordina(false, categoria);
+            } else if (key == QLatin1String("Mostra")) {
+                mostraTutto(categoria);
+            } else if (key == QLatin1String("query")) {
+                apriQueryTabella();
+            } else if (key == QLatin1String("join")) {
+                apriCollegamento();
+            } else if (key == QLatin1String("statistiche")) {
+                apriStatistiche();
+            } else if (key == QLatin1String("grafico")) {
+                apriPannelloGrafico();
+            } else if (key == QLatin1String("stampa")) {
+                stampa();
+            } else if (key == QLatin1String("Export")) {
+                esporta();
+            } else if (key == QLatin1String("onmap")) {
+                mostraSuMappa();
+            }
+        } catch (const AppError& e) {
+            // A busy window says so itself and a cancelled dialog says nothing; every other
+            // failure is the guard's to show.
+            if (e.number() != err::Busy484 && e.number() != err::DialogCancel)
+                throw;
+            win::SetDefaultPointer();
+            if (e.number() == err::Busy484)
+                win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
         }
-        if (key == QLatin1String("exit")) {
-            Unload();
-        } else if (key == QLatin1String("sortAsc")) {
-            ordina(true, categoria);
-        } else if (key == QLatin1String("sortDec")) {
-            ordina(false, categoria);
-        } else if (key == QLatin1String("Mostra")) {
-            mostraTutto(categoria);
-        } else if (key == QLatin1String("query")) {
-            apriQueryTabella();
-        } else if (key == QLatin1String("join")) {
-            apriCollegamento();
-        } else if (key == QLatin1String("statistiche")) {
-            apriStatistiche();
-        } else if (key == QLatin1String("grafico")) {
-            apriPannelloGrafico();
-        } else if (key == QLatin1String("stampa")) {
-            stampa();
-        } else if (key == QLatin1String("Export")) {
-            esporta();
-        } else if (key == QLatin1String("onmap")) {
-            mostraSuMappa();
-        }
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        if (e.number() == err::Busy484)
-            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-        else if (e.number() != err::DialogCancel)
-            MostraErrore(e);
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmDbf::ordina(bool crescente, const QString& categoria) {
@@ -599,7 +585,7 @@ void frmDbf::ordina(bool crescente, const QString& categoria) {
     ToolbarDbf->Buttons(QStringLiteral("sortAsc")).setEnabled(false);
     ToolbarDbf->Buttons(QStringLiteral("sortDec")).setEnabled(false);
     ImpostaColonne(categoria);
-    if (temaComunitaMontana(ini::get().strTabella))
+    if (TemaComunitaMontana(ini::get().strTabella))
         SetColumnWidths();
     grdDbf->horizontalScrollBar()->setValue(scroll);
     grdDbf_HeadClick(t.intColonnaSel);
@@ -614,7 +600,7 @@ void frmDbf::mostraTutto(const QString& categoria) {
     grdDbf->setBackColor(kColoreSfondoSistema);
     grdDbf->setForeColor(kColoreTestoSistema);
     ImpostaColonne(categoria);
-    if (temaComunitaMontana(ini::get().strTabella))
+    if (TemaComunitaMontana(ini::get().strTabella))
         SetColumnWidths();
     selezionati->setText(QStringLiteral("0"));
     const long count = dataDbf->Recordset()->recordCount();
@@ -641,7 +627,7 @@ void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri) {
 void frmDbf::apriCollegamento() {
     win::SetHourglass();
     // A mountain-community layer links to its base information, which the window then shows.
-    if (temaComunitaMontana(Legenda::get().TemaAttivo.toLower()) &&
+    if (TemaComunitaMontana(Legenda::get().TemaAttivo) &&
         cboCategorieFormDbf->count() > 0 && cboCategorieFormDbf->currentIndex() != 0) {
         cboCategorieFormDbf->setCurrentIndex(0);
         cboCategorieFormDbf_Click();
@@ -684,7 +670,7 @@ void frmDbf::Form_Resize() {
 
 void frmDbf::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    guard([this] { Form_Resize(); });
+    win::EseguiEvento([this] { Form_Resize(); });
 }
 
 void frmDbf::closeEvent(QCloseEvent* event) {

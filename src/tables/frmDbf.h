@@ -100,8 +100,6 @@ public:
     // Hides the "DUMMY" columns and gives the others their captions, with the category code
     // `categoria` for indicator columns.
     void ImpostaColonne(const QString& categoria);
-    // The caption family of the active layer: "COMMONT", "COMUNI" or the layer itself.
-    static QString FamigliaTabella(const QString& tema);
     // The list position chosen last.
     int intCategoriaScelta = 0;
     QString strRegioneTema;
@@ -131,8 +129,6 @@ private:
     void esporta();
     void stampa();
     void mostraSuMappa();
-    // Runs an event procedure: an error shows its number and text and the window stays.
-    template <typename F> void guard(F&& handler);
 
     bool unloaded_ = false;
     bool loading_ = false;

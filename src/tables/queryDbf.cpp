@@ -18,6 +18,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -25,6 +26,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "tables/ComuniTabelle.h"
@@ -104,15 +106,7 @@ queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
     };
     editor->setFornitore(std::move(f));
 
-    auto guarded = [](auto handler) {
-        return [handler] {
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                MostraErrore(e);
-            }
-        };
-    };
+    auto guarded = [](auto handler) { return [handler] { win::EseguiEvento(handler); }; };
     connect(cmd_esegui, &QPushButton::clicked, this, guarded([this] { cmd_esegui_Click(); }));
     connect(Command1_0, &QPushButton::clicked, this, guarded([this] { Command1_Click(0); }));
     connect(Command1_1, &QPushButton::clicked, this, guarded([this] { Command1_Click(1); }));
@@ -236,8 +230,7 @@ void queryDbf::cmd_esegui_Click() {
         }
         table.ImpostaColonne(strCodiceCat);
         if (t.strTabellaCategoria != QLatin1String("FF") &&
-            (Legenda::get().TemaAttivo == QLatin1String("commont") ||
-             Legenda::get().TemaAttivo.startsWith(QLatin1String("cmont"))))
+            TemaComunitaMontana(Legenda::get().TemaAttivo))
             table.SetColumnWidths();
         rs->moveLast();
         table.selezionati->setText(QStringLiteral("0"));

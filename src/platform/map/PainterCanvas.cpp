@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "platform/map/StylePatterns.h"
+
 namespace pdv::map {
 
 PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter) {
@@ -20,50 +22,13 @@ PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter)
 }
 
 QBrush PainterCanvas::fillBrush(const DrawStyle& s) {
-    Qt::BrushStyle bs = Qt::SolidPattern;
-    switch (s.style) {
-    case 1:
+    const Qt::BrushStyle bs = FillPattern(s.style);
+    if (bs == Qt::NoBrush)
         return Qt::NoBrush;
-    case 2:
-        bs = Qt::HorPattern;
-        break;
-    case 3:
-        bs = Qt::VerPattern;
-        break;
-    case 4:
-        bs = Qt::BDiagPattern; // rising from left to right
-        break;
-    case 5:
-        bs = Qt::FDiagPattern; // falling from left to right
-        break;
-    case 6:
-        bs = Qt::CrossPattern;
-        break;
-    case 7:
-        bs = Qt::DiagCrossPattern;
-        break;
-    default:
-        break;
-    }
     QBrush b(s.color, bs);
     if (bs != Qt::SolidPattern && s.hatchScale != 1)
         b.setTransform(QTransform::fromScale(s.hatchScale, s.hatchScale));
     return b;
-}
-
-Qt::PenStyle PainterCanvas::lineStyle(int style) {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
 }
 
 void PainterCanvas::fillBackground(const QColor& color) {
@@ -89,7 +54,7 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
         dotColor_ = s.style == 1 ? (s.outline ? s.outlineColor : QColor()) : s.color;
         break;
     case ShapeKind::Line: {
-        QPen pen(s.color, s.size <= 1 ? 0 : s.size, lineStyle(s.style), Qt::RoundCap,
+        QPen pen(s.color, s.size <= 1 ? 0 : s.size, LinePattern(s.style), Qt::RoundCap,
                  Qt::RoundJoin);
         if (s.size <= 1)
             pen.setCapStyle(Qt::FlatCap);
@@ -113,17 +78,20 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
                             (fill_.style() == Qt::SolidPattern && fill_.color().alpha() == 255));
     fastOutline_ = raster_ && solidThin(outlinePen_);
     fastLine_ = fastOutline_ && s.kind == ShapeKind::Line && outlinePen_.style() != Qt::NoPen;
+    fillRgb_ = fill_.color().rgb();
+    outlineRgb_ = outlinePen_.color().rgb();
+    rasterFill_ = fill_.style() == Qt::SolidPattern;
+    rasterOutline_ = outlinePen_.style() != Qt::NoPen;
 }
 
 void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCount) {
     if (fastFill_ && fastOutline_) {
-        if (fill_.style() == Qt::SolidPattern)
-            raster_->fillPolygon(pts, ringSizes, ringCount, fill_.color().rgb());
-        if (outlinePen_.style() != Qt::NoPen) {
-            const QRgb c = outlinePen_.color().rgb();
+        if (rasterFill_)
+            raster_->fillPolygon(pts, ringSizes, ringCount, fillRgb_);
+        if (rasterOutline_) {
             int offset = 0;
             for (int r = 0; r < ringCount; ++r) {
-                raster_->strokePolyline(pts + offset, ringSizes[r], true, c);
+                raster_->strokePolyline(pts + offset, ringSizes[r], true, outlineRgb_);
                 offset += ringSizes[r];
             }
         }
@@ -163,7 +131,7 @@ void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCou
 
 void PainterCanvas::polyline(const QPoint* pts, int count) {
     if (fastLine_) {
-        raster_->strokePolyline(pts, count, false, outlinePen_.color().rgb());
+        raster_->strokePolyline(pts, count, false, outlineRgb_);
         return;
     }
     p_.setPen(outlinePen_);
