@@ -82,7 +82,7 @@ int openOnce(int argc, char** argv, const QString& folder) {
     pdv::Main();
     while (!(pdv::frmMainLoaded() && pdv::frmMain().isVisible()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pdv::frmMain& main = pdv::frmMain();
+    class pdv::frmMain& main = pdv::frmMain();
     main.MapMain->repaint();
     // The user looks at the map before clicking: whatever the start left queued has run.
     QElapsedTimer settle;
@@ -95,7 +95,7 @@ int openOnce(int argc, char** argv, const QString& folder) {
     QElapsedTimer wall;
     wall.start();
     main.tolMain->click(QStringLiteral("dbf"));
-    QPointer<pdv::frmDbf> table = pdv::frmDbfIfLoaded();
+    QPointer<class pdv::frmDbf> table = pdv::frmDbfIfLoaded();
     if (table)
         table->grdDbf->viewport()->installEventFilter(&watch);
     while (table && watch.paints == 0 && wall.elapsed() < 10000)
