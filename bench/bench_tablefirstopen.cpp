@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
@@ -51,6 +54,14 @@ bool copyTree(const QString& from, const QString& to) {
         }
     }
     return true;
+}
+
+// User and system CPU of the process, in milliseconds.
+void userSystemMs(double& user, double& system) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    user = double(u.ru_utime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec) / 1e3;
+    system = double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3;
 }
 
 double processCpuMs() {
@@ -91,9 +102,19 @@ int openOnce(int argc, char** argv, const QString& folder) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     PaintWatch watch;
+    double user0 = 0, system0 = 0;
+    userSystemMs(user0, system0);
+    const long faults0 = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt + u.ru_majflt;
+    }();
     const double cpu0 = processCpuMs();
     QElapsedTimer wall;
     wall.start();
+    CALLGRIND_START_INSTRUMENTATION; // a profile of the child counts the open only
+    if (qEnvironmentVariableIsSet("PENDOVA_BENCH_DETAIL"))
+        ::access("/pendova-click-start", F_OK); // a mark for strace
     main.tolMain->click(QStringLiteral("dbf"));
     QPointer<class pdv::frmDbf> table = pdv::frmDbfIfLoaded();
     if (table)
@@ -101,6 +122,17 @@ int openOnce(int argc, char** argv, const QString& folder) {
     while (table && watch.paints == 0 && wall.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double cpu = processCpuMs() - cpu0;
+    CALLGRIND_STOP_INSTRUMENTATION;
+    if (qEnvironmentVariableIsSet("PENDOVA_BENCH_DETAIL"))
+        ::access("/pendova-click-end", F_OK);
+    double user1 = 0, system1 = 0;
+    userSystemMs(user1, system1);
+    if (qEnvironmentVariableIsSet("PENDOVA_BENCH_DETAIL")) {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        std::fprintf(stderr, "user %.1f ms, system %.1f ms, page faults %ld\n", user1 - user0,
+                     system1 - system0, u.ru_minflt + u.ru_majflt - faults0);
+    }
     const double ms = double(wall.nsecsElapsed()) / 1e6;
 
     int rows = -1;
