@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""Times QGIS doing the work our benchmarks time, on the same shipped data and machine, so that
+both figures come from one run. Run with Debian's python3-qgis installed:
+
+    QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/qgis/confronto.py [repetitions]
+
+Each line gives the median in milliseconds and the benchmark of ours it stands beside. Every
+repetition starts from the state the user meets (a layer opened anew from its files where ours
+reads the file; warm where ours is warm) and checks its result, as our benchmarks do.
+"""
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+from qgis.core import (
+    QgsApplication, QgsClassificationQuantile, QgsCoordinateReferenceSystem, QgsFeatureRequest,
+    QgsFillSymbol, QgsGraduatedSymbolRenderer, QgsLayout, QgsLayoutExporter, QgsLayoutItemMap,
+    QgsLayoutItemAttributeTable, QgsLayoutFrame, QgsLayoutPoint, QgsLayoutSize, QgsMapRendererParallelJob,
+    QgsMapRendererSequentialJob, QgsMapSettings, QgsProject, QgsUnitTypes, QgsVectorFileWriter,
+    QgsVectorLayer, QgsVectorLayerCache, QgsVectorLayerJoinInfo, QgsCoordinateTransformContext,
+    QgsLayoutMultiFrame, QgsSingleSymbolRenderer)
+from qgis.gui import QgsAttributeTableFilterModel, QgsAttributeTableModel, QgsAttributeTableView, QgsMapCanvas
+from qgis.PyQt.QtCore import QSize, Qt
+from qgis.PyQt.QtGui import QColor, QImage
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ITALIA = os.path.join(ROOT, "data", "Italia")
+REPS = int(sys.argv[1]) if len(sys.argv) > 1 else 7
+ROWS = 7904
+LAYERS13 = ["astrade", "bacini", "citta", "commont", "comuni", "ferrovie", "fiumi", "laghi", "mari",
+            "parchi", "province", "regioni", "strade"]
+
+app = QgsApplication([], True)
+app.initQgis()
+work = tempfile.mkdtemp(prefix="qgis-confronto-")
+
+
+def copy_layer(name, folder):
+    for ext in (".shp", ".shx", ".dbf", ".cpg", ".prj"):
+        src = os.path.join(ITALIA, name + ext)
+        if os.path.exists(src):
+            shutil.copy(src, os.path.join(folder, name + ext))
+    return os.path.join(folder, name + ".shp")
+
+
+def open_layer(path, name="comuni"):
+    layer = QgsVectorLayer(path, name, "ogr")
+    assert layer.isValid(), path
+    return layer
+
+
+def timed(label, ours, run, reps=REPS):
+    times = []
+    for _ in range(reps):
+        t = time.perf_counter()
+        ok = run()
+        times.append((time.perf_counter() - t) * 1000)
+        assert ok, label
+    print(f"{label:48s} {statistics.median(times):9.1f} ms   (ours: {ours})", flush=True)
+
+
+comuni = copy_layer("comuni", work)
+
+
+def style(layer):
+    symbol = QgsFillSymbol.createSimple({"color": "255,255,0", "outline_color": "0,0,0",
+                                         "outline_width": "0"})
+    layer.setRenderer(QgsSingleSymbolRenderer(symbol))
+
+
+def render(layers, parallel):
+    settings = QgsMapSettings()
+    settings.setLayers(layers)
+    settings.setOutputSize(QSize(1920, 1080))
+    settings.setExtent(layers[0].extent())
+    settings.setBackgroundColor(QColor(255, 255, 255))
+    job = QgsMapRendererParallelJob(settings) if parallel else QgsMapRendererSequentialJob(settings)
+    job.start()
+    job.waitForFinished()
+    img = job.renderedImage()
+    if img.isNull():
+        return False
+    drawn = sum(img.pixel(x, y) & 0xffffff != 0xffffff
+                for x in range(0, 1920, 40) for y in range(0, 1080, 40))
+    return drawn > 100
+
+
+# --- the map ------------------------------------------------------------------------------
+shown = open_layer(comuni)
+style(shown)
+render([shown], False)
+timed("redraw Italy 1920x1080, one thread", "BM_RedrawItalyOneCore", lambda: render([shown], False))
+timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly", lambda: render([shown], True))
+
+
+def first_redraw():
+    layer = open_layer(comuni)
+    style(layer)
+    return render([layer], True)
+
+
+timed("open the layer and draw it", "BM_OpenLayer + BM_RedrawItalyFirst", first_redraw)
+
+# --- the attribute table --------------------------------------------------------------------
+canvas = QgsMapCanvas()
+
+
+def open_table():
+    layer = open_layer(comuni)
+    cache = QgsVectorLayerCache(layer, 10000)
+    model = QgsAttributeTableModel(cache)
+    model.loadLayer()
+    filt = QgsAttributeTableFilterModel(canvas, model)
+    view = QgsAttributeTableView()
+    view.setModel(filt)
+    view.resize(1000, 700)
+    view.show()
+    view.viewport().repaint()
+    open_table.keep = (layer, cache, model, filt, view)
+    return model.rowCount() == ROWS
+
+
+timed("attribute table opened and drawn", "BM_ApriTabellaComuni", open_table)
+
+
+def sort_table():
+    layer, cache, model, filt, view = open_table.keep
+    col = layer.fields().indexOf("POP2011")
+    sort_table.order = Qt.DescendingOrder if getattr(sort_table, "order", 0) == Qt.AscendingOrder \
+        else Qt.AscendingOrder
+    filt.sort(col, sort_table.order)
+    view.viewport().repaint()
+    first = filt.data(filt.index(0, col), Qt.EditRole)
+    last = filt.data(filt.index(ROWS - 1, col), Qt.EditRole)
+    return first <= last if sort_table.order == Qt.AscendingOrder else first >= last
+
+
+def first_sort():
+    open_table()
+    t = time.perf_counter()
+    ok = sort_table()
+    first_sort.ms.append((time.perf_counter() - t) * 1000)
+    return ok
+
+
+first_sort.ms = []
+for _ in range(REPS):
+    assert first_sort()
+print(f"{'first sort by population after opening':48s} {statistics.median(first_sort.ms):9.1f} ms"
+      "   (ours: BM_OrdinaPerPopolazione)", flush=True)
+timed("sort again in the open table", "BM_OrdinaPerPopolazioneWarm", sort_table)
+
+
+def filter_half():
+    layer = open_layer(comuni)
+    request = QgsFeatureRequest().setFilterExpression("POP2011 > 2530")
+    request.setFlags(QgsFeatureRequest.NoGeometry)
+    n = sum(1 for _ in layer.getFeatures(request))
+    return 3000 < n < 5000
+
+
+timed("filter POP2011 > 2530 from the file", "BM_FiltraMetaDeiComuni", filter_half)
+
+# --- classification -----------------------------------------------------------------------
+
+
+def quantiles(classes):
+    def run():
+        layer = open_layer(comuni)
+        renderer = QgsGraduatedSymbolRenderer("POP2011")
+        renderer.setClassificationMethod(QgsClassificationQuantile())
+        renderer.updateClasses(layer, classes)
+        layer.setRenderer(renderer)
+        return len(renderer.ranges()) == classes and render([layer], True)
+    return run
+
+
+timed("quantiles 5 classes, table from file, redrawn", "BM_QuantilePopolazione/5", quantiles(5))
+timed("quantiles 32 classes, table from file, redrawn", "BM_QuantilePopolazione/32", quantiles(32))
+
+# --- project ------------------------------------------------------------------------------
+project_dir = os.path.join(work, "progetto")
+os.makedirs(project_dir)
+project = QgsProject()
+for name in LAYERS13:
+    project.addMapLayer(open_layer(copy_layer(name, project_dir), name))
+project_file = os.path.join(project_dir, "default.qgs")
+assert project.write(project_file)
+
+
+def open_project():
+    p = QgsProject()
+    ok = p.read(project_file) and len(p.mapLayers()) == 13
+    p.clear()
+    return ok
+
+
+timed("open a project of the 13 layers", "BM_ApriProgettoDefault", open_project)
+
+# --- join and export ----------------------------------------------------------------------
+source_txt = os.path.join(work, "fonte.csv")
+with open(source_txt, "w", encoding="latin-1", newline="") as f:
+    f.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n")
+    for i in range(ROWS):
+        f.write(f'{1000 + i},"Comune {i}",{50 + (i * 131) % 90000},"{i % 100},{i % 97}"\r\n')
+source_dbf = os.path.join(work, "fonte.dbf")
+csv_layer = QgsVectorLayer(source_txt, "fonte", "ogr")
+QgsVectorFileWriter.writeAsVectorFormatV3(
+    csv_layer, source_dbf, QgsCoordinateTransformContext(),
+    QgsVectorFileWriter.SaveVectorOptions())
+
+
+def join(source):
+    def run():
+        layer = open_layer(comuni)
+        fonte = QgsVectorLayer(source, "fonte", "ogr")
+        info = QgsVectorLayerJoinInfo()
+        info.setJoinLayer(fonte)
+        info.setJoinFieldName("CODICE")
+        info.setTargetFieldName("PRO_COM")
+        info.setUsingMemoryCache(True)
+        layer.addJoin(info)
+        # The joined table only, as ours rewrites the layer's .dbf and leaves its shapes.
+        out = os.path.join(work, "unito.dbf")
+        if os.path.exists(out):
+            os.remove(out)
+        options = QgsVectorFileWriter.SaveVectorOptions()
+        options.driverName = "DBF file"
+        err = QgsVectorFileWriter.writeAsVectorFormatV3(
+            layer, out, QgsCoordinateTransformContext(), options)
+        return err[0] == QgsVectorFileWriter.NoError
+    return run
+
+
+timed("join a dBase source and write the table", "BM_CollegaFonteDbase", join(source_dbf))
+timed("join a text source and write the table", "BM_CollegaFonteTesto", join(source_txt))
+
+
+def export_dbf():
+    layer = open_layer(comuni)
+    out = os.path.join(work, "esporta.dbf")
+    if os.path.exists(out):
+        os.remove(out)
+    options = QgsVectorFileWriter.SaveVectorOptions()
+    options.driverName = "DBF file"
+    err = QgsVectorFileWriter.writeAsVectorFormatV3(layer, out, QgsCoordinateTransformContext(),
+                                                    options)
+    return err[0] == QgsVectorFileWriter.NoError
+
+
+timed("export the table as dBase", "BM_EsportaDbf", export_dbf)
+
+# --- printing -----------------------------------------------------------------------------
+print_layers = []
+for name in ("fiumi", "regioni", "comuni"):
+    layer = open_layer(copy_layer(name, project_dir), name)
+    project.addMapLayer(layer)
+    print_layers.append(layer)
+
+
+def pdf_page():
+    layout = QgsLayout(project)
+    layout.initializeDefaults()
+    page = layout.pageCollection().page(0)
+    page.setPageSize("A4", page.Landscape)
+    item = QgsLayoutItemMap(layout)
+    item.attemptMove(QgsLayoutPoint(10, 10, QgsUnitTypes.LayoutMillimeters))
+    item.attemptResize(QgsLayoutSize(200, 180, QgsUnitTypes.LayoutMillimeters))
+    item.setLayers(print_layers)
+    item.setExtent(print_layers[2].extent())
+    layout.addLayoutItem(item)
+    out = os.path.join(work, "mappa.pdf")
+    return QgsLayoutExporter(layout).exportToPdf(out, QgsLayoutExporter.PdfExportSettings()) \
+        == QgsLayoutExporter.Success
+
+
+timed("map page written as PDF", "BM_StampaMappaPdf", pdf_page)
+
+
+def report_first_page():
+    layer = open_layer(comuni)
+    project.addMapLayer(layer)
+    layout = QgsLayout(project)
+    layout.initializeDefaults()
+    table = QgsLayoutItemAttributeTable.create(layout)
+    table.setVectorLayer(layer)
+    table.setMaximumNumberOfFeatures(ROWS)
+    table.setResizeMode(QgsLayoutMultiFrame.RepeatUntilFinished)
+    layout.addMultiFrame(table)
+    frame = QgsLayoutFrame(layout, table)
+    frame.attemptResize(QgsLayoutSize(190, 270, QgsUnitTypes.LayoutMillimeters))
+    table.addFrame(frame)
+    table.refreshAttributes()
+    image = QgsLayoutExporter(layout).renderPageToImage(0, QSize(827, 1169))
+    project.removeMapLayer(layer.id())
+    return not image.isNull()
+
+
+# QGIS lays out every page of the table before the first is shown: one repetition is enough.
+timed("report of the table, first page shown", "BM_ReportPrimaPaginaAFreddo", report_first_page, 1)
+
+shutil.rmtree(work, ignore_errors=True)
+app.exitQgis()
