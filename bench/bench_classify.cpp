@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "classification/ClassBreaks.h"
+#include "classification/ClassBreaksIo.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"

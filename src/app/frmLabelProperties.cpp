@@ -28,6 +28,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/Utility.h"
 
@@ -199,16 +200,6 @@ void frmLabelProperties::run(void (frmLabelProperties::*handler)()) {
     }
 }
 
-QString frmLabelProperties::chiaveFamiglia() const {
-    const QString tema = Legenda::get().TemaAttivo;
-    const QString upper = tema.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return tema;
-}
-
 void frmLabelProperties::Form_Load() {
     win::HourglassPointer hourglass;
     FinestraPrincipale& w = Principale();
@@ -216,7 +207,7 @@ void frmLabelProperties::Form_Load() {
     map::LayerObj& layer = w.MapMain().Layers(i);
     strNomeTema = layer.Name();
     const map::StringList fields = layer.Fields();
-    const QString family = chiaveFamiglia();
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
     const TabellaStrutture& strutture = ModPendova::get().arrStrutture;
 
     // The caption each offered field is listed under.
@@ -302,7 +293,8 @@ void frmLabelProperties::SetLabelProperties() {
     impostazioni += QString::number(layer.LabelColor()) + QLatin1Char('^');
 
     // The list shows captions of the layer's family; the field is found under the same family.
-    layer.setLabelField(CodiceCampo(cboCampoLabel->currentText(), chiaveFamiglia(),
+    layer.setLabelField(CodiceCampo(cboCampoLabel->currentText(),
+                                    ChiaveFamigliaCampi(Legenda::get().TemaAttivo),
                                     ModPendova::get().arrStrutture));
     impostazioni += layer.LabelField() + QLatin1Char('^');
 

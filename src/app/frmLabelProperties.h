@@ -67,8 +67,6 @@ protected:
 
 private:
     void Form_Unload();
-    // The family under which the field captions of the layer are looked up.
-    QString chiaveFamiglia() const;
     bool valoriValidi() const;
     void run(void (frmLabelProperties::*handler)());
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/map/StylePatterns.h"
 #include "platform/win/Colors.h"
 
 namespace pdv {
@@ -15,41 +16,8 @@ QColor colore(long c) {
 } // namespace
 
 Qt::PenStyle StilePenna(int borderStyle) {
-    switch (borderStyle) {
-    case 1:
-        return Qt::SolidLine;
-    case 2:
-        return Qt::DashLine;
-    case 3:
-        return Qt::DotLine;
-    case 4:
-        return Qt::DashDotLine;
-    case 5:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::NoPen;
-    }
-}
-
-Qt::BrushStyle StileRiempimento(int fillStyle) {
-    switch (fillStyle) {
-    case 0:
-        return Qt::SolidPattern;
-    case 2:
-        return Qt::HorPattern;
-    case 3:
-        return Qt::VerPattern;
-    case 4:
-        return Qt::BDiagPattern;
-    case 5:
-        return Qt::FDiagPattern;
-    case 6:
-        return Qt::CrossPattern;
-    case 7:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::NoBrush;
-    }
+    // The border codes are the map's line styles moved up by one, 0 being no border.
+    return borderStyle >= 1 && borderStyle <= 5 ? map::LinePattern(borderStyle - 1) : Qt::NoPen;
 }
 
 // --- Forma ------------------------------------------------------------------------------------
@@ -101,7 +69,7 @@ void Forma::paintEvent(QPaintEvent*) {
     if (backStyle_ == 1)
         draw(QBrush(colore(backColor_)), Qt::NoPen);
     if (fillStyle_ != 1)
-        draw(QBrush(colore(fillColor_), StileRiempimento(fillStyle_)), Qt::NoPen);
+        draw(QBrush(colore(fillColor_), map::FillPattern(fillStyle_)), Qt::NoPen);
     if (borderStyle_ != 0)
         draw(Qt::NoBrush, QPen(colore(borderColor_), 1, StilePenna(borderStyle_)));
 }

@@ -98,7 +98,5 @@ private:
 
 // The pen style of a line style code + 1 (1 solid ... 5 dash-dot-dot).
 Qt::PenStyle StilePenna(int borderStyle);
-// The brush of a fill style (2 to 7), Qt::NoBrush for the others.
-Qt::BrushStyle StileRiempimento(int fillStyle);
 
 } // namespace pdv

@@ -43,10 +43,6 @@ struct ClassValues {
 // else makes the whole column unreadable, naming the first such row (counted from 1).
 ClassValues ReadClassValues(const QVariantList& column);
 ClassValues ReadClassValues(const data::Recordset& rows, int column = 0);
-// Opens the dBase folder `folder` and reads the column `field` of its table `table`. A
-// missing folder, table or column, or a locked file, gives ReadFailed with the engine's
-// number and text in `message`.
-ClassValues ReadFieldValues(const QString& folder, const QString& table, const QString& field);
 
 // One class: the range its grid row shows and the break the class-breaks renderer takes.
 // The renderer draws a value in the first class whose break is greater than the value.
@@ -109,8 +105,6 @@ ClassCountCheck CheckClassCount(std::int64_t classes);
 // (critical icon, OK); both under the program's title.
 QString ClassCountQuestionText();
 QString ClassCountRefusalText();
-// Shows the question or the refusal when `classes` calls for it; true to go on.
-bool ConfirmClassCount(std::int64_t classes);
 
 // The entry (from 0, "1" being entry 0) that the method dialog's count list preselects for
 // a legend grid of `gridRows` rows: the grid's class count less one, or "5" for an empty

@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/win/ControlUnits.h"
@@ -35,6 +33,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 #include "services/ini.h"
@@ -453,8 +452,7 @@ void frmClassificazione::Form_Load() {
     RipristinaTemaIni(tema);
     leg.TipoLegenda = QString::number(ini::get().intTipoClassificazione);
 
-    const bool montana = nome.toUpper() == QLatin1String("COMMONT") ||
-                         nome.contains(QLatin1String("cmont"));
+    const bool montana = TemaComunitaMontana(nome);
     const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
     const auto setTop = [&](QWidget* w, double top) { w->move(w->x(), y(top)); };
     if (montana) {
@@ -647,17 +645,7 @@ map::ValuesRenderer& frmClassificazione::rendererValori() {
 void frmClassificazione::Form_Resize() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long left =
-        long(std::nearbyint(win::PixelsToTwipsX(area.width() - frame.width(), this))) / 2;
-    const long top =
-        long(std::nearbyint(win::PixelsToTwipsY(area.height() - frame.height(), this))) / 2;
-    move(area.left() + win::TwipsToPixelsX(double(left), this),
-         area.top() + win::TwipsToPixelsY(double(top), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmClassificazione::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "services/EditorLegenda.h"
@@ -144,6 +145,29 @@ public:
     void ShapeClick1_DblClick();
     void flxSimboli_Click();
     void flxSimboli_DblClick();
+
+    // --- what the symbol editor changes ----------------------------------------------------
+    // One pick in the symbol editor: items of one class (its hidden lists and its swatch in the
+    // grid) and the single-symbol preview. What is left empty stays as it is.
+    struct SimboloScelto {
+        int classe = -1;                       // the class's item in the hidden lists
+        int riga = -1;                         // the class's row in the grid
+        std::optional<QString> stile;          // lstStili
+        std::optional<QString> dimensione;     // lstDimensione
+        std::optional<QString> coloreContorno; // lstOutcolor
+        std::optional<QString> contorno;       // lstOutline
+        std::optional<bool> spuntaContorno;    // chkOutline, set without running its handler
+        std::optional<long> cella;             // the swatch's colour
+        bool cellaVuota = false;               // the swatch in the grid's own colour: no fill
+        std::optional<int> stileRiempimento;   // the preview's properties
+        std::optional<long> riempimento;
+        std::optional<long> sfondo;
+        std::optional<int> stileBordo;
+        std::optional<long> bordo;
+        bool applica = false; // "Applica" becomes available
+    };
+    // Every write of the symbol editor into this window goes through here.
+    void ScegliSimbolo(const SimboloScelto& scelta);
 
     // --- apply and close -------------------------------------------------------------------
     void cmdOk_Click();

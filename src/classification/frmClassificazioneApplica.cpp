@@ -29,6 +29,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/RipristinoLegenda.h"
 #include "services/TabelleTema.h"

@@ -23,6 +23,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 
@@ -404,11 +405,9 @@ void frmClassificazione::sceltaCampo(win::ListComboBox* list, bool altriCampi) {
     ModPendova& mp = ModPendova::get();
     const int P = list->ListIndex();
     const int T = cboTipoLegenda->ListIndex();
-    const QString upper = leg.TemaAttivo.toUpper();
-    const QString category =
-        !altriCampi && (upper.startsWith(QLatin1String("CMONT")) || upper.startsWith(QLatin1String("COMM")))
-            ? mp.strCodiceCategoria
-            : QStringLiteral("00");
+    const QString category = !altriCampi && TemaComunitaMontana(leg.TemaAttivo)
+                                 ? mp.strCodiceCategoria
+                                 : QStringLiteral("00");
     auto column = [&] {
         return CodiceCampo(list->Text(), ChiaveFamigliaCampi(leg.TemaAttivo), mp.arrStrutture,
                            category.isEmpty() ? QStringLiteral("00") : category);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "classification/ClassBreaks.h"
+#include "classification/ClassBreaksIo.h"
 #include "classification/ColorRamps.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmTipoClassificazione.h"

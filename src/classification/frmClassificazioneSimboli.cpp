@@ -2,16 +2,34 @@
 // preview's double-click open the class-row editor and the symbol editor.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
+#include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/win/ListComboBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Legenda.h"
 
 namespace pdv {
+namespace {
+
+// Writes item `index` of a hidden per-class list, adding empty items up to it when the list
+// is shorter.
+void ScriviVoceLista(ListaNascosta& list, int index, const QString& text) {
+    if (index < 0)
+        return;
+    while (list.ListCount() < index)
+        list.AddItem(QString());
+    list.RemoveItem(index);
+    list.AddItem(text, index);
+}
+
+} // namespace
 
 // The symbol editor on the single symbol, in the mode the legend type left.
 void frmClassificazione::ShapeClick1_DblClick() {
@@ -73,6 +91,46 @@ void frmClassificazione::flxSimboli_DblClick() {
     if (leg.gColoreAperto || frmColoreLoaded())
         Unload_frmColore();
     MostraFrmColore(*this);
+}
+
+void frmClassificazione::ScegliSimbolo(const SimboloScelto& s) {
+    if (s.classe >= 0) {
+        if (s.stile)
+            ScriviVoceLista(lstStili, s.classe, *s.stile);
+        if (s.dimensione)
+            ScriviVoceLista(lstDimensione, s.classe, *s.dimensione);
+        if (s.coloreContorno)
+            ScriviVoceLista(lstOutcolor, s.classe, *s.coloreContorno);
+        if (s.contorno)
+            ScriviVoceLista(lstOutline, s.classe, *s.contorno);
+    }
+    if (s.spuntaContorno) {
+        const QSignalBlocker quiet(chkOutline);
+        chkOutline->setChecked(*s.spuntaContorno);
+    }
+    if (s.riga >= 0 && (s.cella || s.cellaVuota)) {
+        flxSimboli->setRow(s.riga);
+        flxSimboli->setCol(1);
+        // Black goes in as 1: a cell that reads 0 is painted in the grid's own colour.
+        if (s.cellaVuota)
+            flxSimboli->setCellBackColor(flxSimboli->BackColor());
+        else
+            flxSimboli->setCellBackColor(*s.cella == 0 ? 1 : *s.cella);
+    }
+    if (shape) {
+        if (s.stileRiempimento)
+            shape->SetFillStyle(qint16(*s.stileRiempimento));
+        if (s.riempimento)
+            shape->SetFillColor(fennic::OleColor(*s.riempimento));
+        if (s.sfondo)
+            shape->SetBackColor(fennic::OleColor(*s.sfondo));
+        if (s.stileBordo)
+            shape->SetBorderStyle(qint16(*s.stileBordo));
+        if (s.bordo)
+            shape->SetBorderColor(qint32(*s.bordo));
+    }
+    if (s.applica)
+        cmdOk->setEnabled(true);
 }
 
 } // namespace pdv

@@ -85,20 +85,6 @@ class frmClassificazione* EditorLegendaFinestra() {
     return frmClassificazioneLoaded() ? &frmClassificazione() : nullptr;
 }
 
-fennic::IUserControl1* AnteprimaLegenda() {
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    return ed ? ed->shape : nullptr;
-}
-
-void ScriviVoceLista(ListaNascosta& list, int index, const QString& text) {
-    if (index < 0)
-        return;
-    while (list.ListCount() < index)
-        list.AddItem(QString());
-    list.RemoveItem(index);
-    list.AddItem(text, index);
-}
-
 // --- the single instance ----------------------------------------------------------------------
 
 class frmColore& frmColore() {
@@ -400,8 +386,12 @@ Casella* frmColore::cella(int index) const {
 }
 
 void frmColore::abilitaApplica() {
-    if (class frmClassificazione* ed = EditorLegendaFinestra())
-        ed->cmdOk->setEnabled(true);
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (!ed)
+        return;
+    frmClassificazione::SimboloScelto scelta;
+    scelta.applica = true;
+    ed->ScegliSimbolo(scelta);
 }
 
 // --- colour target ---------------------------------------------------------------------------
@@ -425,10 +415,10 @@ void frmColore::ScriviColoreClasse(long colour) {
     class frmClassificazione* ed = EditorLegendaFinestra();
     if (!ed || !perClasse_)
         return;
-    grid::FlexGrid& g = *ed->flxSimboli;
-    g.setRow(rigaClasse_);
-    g.setCol(1);
-    g.setCellBackColor(colour == 0 ? 1 : colour);
+    frmClassificazione::SimboloScelto scelta;
+    scelta.riga = rigaClasse_;
+    scelta.cella = colour;
+    ed->ScegliSimbolo(scelta);
 }
 
 void frmColore::picCol_Click(int i) {
@@ -438,10 +428,13 @@ void frmColore::picCol_Click(int i) {
     class frmClassificazione* ed = EditorLegendaFinestra();
     if (!ed)
         return;
-    fennic::IUserControl1* shape = ed->shape;
     const long c = picCol[size_t(i)]->BackColor();
     const bool bordo = cboColore->Text() == kBordo;
     const bool poligoni = L.gTipoSimbolo == 2;
+    // What the pick changes in the legend editor, handed over as one change at the end.
+    frmClassificazione::SimboloScelto scelta;
+    scelta.classe = indiceClasse_;
+    scelta.riga = rigaClasse_;
 
     // 1.
     const bool senzaRiempimentoPrima = U.gCellaColore == 0;
@@ -452,7 +445,7 @@ void frmColore::picCol_Click(int i) {
     if (perClasse_ && poligoni && !bordo && i > 0 &&
         ed->lstStili.List(indiceClasse_) == QLatin1String("1")) {
         const int code = U.gCampituraScelta <= 7 ? U.gCampituraScelta : 0;
-        ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(code));
+        scelta.stile = QString::number(code);
         L.gStileSimbolo = code;
     }
 
@@ -461,14 +454,11 @@ void frmColore::picCol_Click(int i) {
         cella(U.gCellaBordoClasse)->setCornice(0);
         cella(U.gCellaColoreClasse)->setCornice(0);
         picCol[size_t(i)]->setCornice(1);
-        grid::FlexGrid& g = *ed->flxSimboli;
-        g.setRow(rigaClasse_);
-        g.setCol(1);
         if (i == 0) {
-            g.setCellBackColor(g.BackColor());
-            ScriviVoceLista(ed->lstStili, indiceClasse_, QStringLiteral("1"));
+            scelta.cellaVuota = true;
+            scelta.stile = QStringLiteral("1");
         } else {
-            g.setCellBackColor(c == 0 ? 1 : c);
+            scelta.cella = c;
         }
         U.gCellaColoreClasse = i;
     } else if (!perClasse_) {
@@ -488,33 +478,30 @@ void frmColore::picCol_Click(int i) {
         L.gCellaBordo = i;
         if (i == 0) {
             shpColore->setBorderStyle(0);
-            if (shape)
-                shape->SetBorderStyle(0);
+            scelta.stileBordo = 0;
             L.gStileBordo = 0;
             if (perClasse_) {
-                ScriviVoceLista(ed->lstOutcolor, indiceClasse_,
-                                QString::number(shpColore->BorderColor()));
-                ScriviVoceLista(ed->lstOutline, indiceClasse_, QStringLiteral("0"));
+                scelta.coloreContorno = QString::number(shpColore->BorderColor());
+                scelta.contorno = QStringLiteral("0");
                 U.gCellaBordoClasse = 0;
             }
         } else {
             shpColore->setBorderStyle(1);
-            if (shape)
-                shape->SetBorderStyle(1);
+            scelta.stileBordo = 1;
             L.gStileBordo = 1;
             L.gColoreBordo = c;
             shpColore->setBorderColor(c);
-            if (shape)
-                shape->SetBorderColor(qint32(c));
+            scelta.bordo = c;
             if (perClasse_) {
                 cella(U.gCellaBordoClasse)->setCornice(0);
                 picCol[size_t(i)]->setCornice(1);
                 U.gCellaBordoClasse = i;
-                ScriviVoceLista(ed->lstOutcolor, indiceClasse_, QString::number(c));
-                ScriviVoceLista(ed->lstOutline, indiceClasse_, QStringLiteral("1"));
+                scelta.coloreContorno = QString::number(c);
+                scelta.contorno = QStringLiteral("1");
             }
         }
-        abilitaApplica();
+        scelta.applica = true;
+        ed->ScegliSimbolo(scelta);
         return;
     }
 
@@ -524,12 +511,11 @@ void frmColore::picCol_Click(int i) {
         L.gSenzaRiempimento = true;
         shpColore->setFillColor(sfondo);
         shpColore->setBackColor(sfondo);
-        if (shape) {
-            shape->SetFillColor(fennic::OleColor(sfondo));
-            shape->SetBackColor(fennic::OleColor(sfondo));
-        }
+        scelta.riempimento = sfondo;
+        scelta.sfondo = sfondo;
         L.gStileBordo = 1;
         L.gStileSimbolo = 1;
+        ed->ScegliSimbolo(scelta);
         return;
     }
     switch (L.gTipoSimbolo) {
@@ -540,48 +526,39 @@ void frmColore::picCol_Click(int i) {
             if (senzaRiempimentoPrima) {
                 shpColore->setFillColor(c);
                 shpColore->setBackColor(c);
-                if (shape) {
-                    shape->SetFillStyle(0);
-                    shape->SetFillColor(fennic::OleColor(c));
-                }
+                scelta.stileRiempimento = 0;
+                scelta.riempimento = c;
                 L.gStileSimbolo = 0;
             } else {
                 shpColore->setBackColor(c);
-                if (shape)
-                    shape->SetFillColor(fennic::OleColor(c));
+                scelta.riempimento = c;
             }
         } else if (L.gStileSimbolo <= 0) {
             shpColore->setFillColor(c);
             shpColore->setBackColor(c);
-            if (shape) {
-                shape->SetFillStyle(0);
-                shape->SetFillColor(fennic::OleColor(c));
-            }
+            scelta.stileRiempimento = 0;
+            scelta.riempimento = c;
         } else {
             shpColore->setFillColor(c);
-            if (shape)
-                shape->SetFillColor(fennic::OleColor(c));
+            scelta.riempimento = c;
         }
         break;
     case 1:
         for (Linea* l : {lin1, lin2, lin3})
             l->setBorderColor(c);
-        if (shape) {
-            shape->SetBackColor(fennic::OleColor(c));
-            shape->SetFillColor(fennic::OleColor(c));
-        }
+        scelta.sfondo = c;
+        scelta.riempimento = c;
         break;
     case 0:
         ColoraMarcatori(c);
-        if (shape) {
-            shape->SetFillColor(fennic::OleColor(c));
-            shape->SetBackColor(fennic::OleColor(c));
-        }
+        scelta.riempimento = c;
+        scelta.sfondo = c;
         break;
     default:
         break;
     }
-    abilitaApplica();
+    scelta.applica = true;
+    ed->ScegliSimbolo(scelta);
 }
 
 void frmColore::ColoraMarcatori(long c) {
@@ -636,26 +613,20 @@ void frmColore::tolTavolozza_ButtonClick(const QString& key) {
 void frmColore::cmdTavolozzaApplica_Click() {
     Legenda& L = Legenda::get();
     const long sfondo = ModPendova::get().gColoreSfondo;
-    if (fennic::IUserControl1* shape = AnteprimaLegenda()) {
+    if (class frmClassificazione* ed = EditorLegendaFinestra()) {
+        frmClassificazione::SimboloScelto scelta;
         if (L.gTipoSimbolo == 2) {
             // The border the user chose stays as chosen: switched off, it stays off.
-            const qint16 border = L.gStileBordo != 0 ? 1 : 0;
-            const qint16 style = qint16(std::clamp(L.gStileSimbolo, 0, 7));
-            if (L.gStileSimbolo > 0) {
-                shape->SetFillStyle(style);
-                shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
-                shape->SetBackColor(fennic::OleColor(sfondo));
-                shape->SetBorderStyle(border);
-                shape->SetBorderColor(qint32(L.gColoreBordo));
-            } else {
-                shape->SetBorderStyle(border);
-                shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
-                shape->SetBorderColor(qint32(L.gColoreBordo));
-                shape->SetFillStyle(style);
-            }
+            scelta.stileBordo = L.gStileBordo != 0 ? 1 : 0;
+            scelta.bordo = L.gColoreBordo;
+            scelta.stileRiempimento = std::clamp(L.gStileSimbolo, 0, 7);
+            scelta.riempimento = shpColore->FillColor();
+            if (L.gStileSimbolo > 0)
+                scelta.sfondo = sfondo;
         } else if (L.gTipoSimbolo == 0 || L.gTipoSimbolo == 1) {
-            shape->SetFillColor(fennic::OleColor(L.gColoreSimbolo));
+            scelta.riempimento = L.gColoreSimbolo;
         }
+        ed->ScegliSimbolo(scelta);
     }
     Unload();
 }

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <algorithm>
+#include <optional>
 
 #include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
@@ -13,14 +13,32 @@
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmColoreInterno.h"
-#include "fennic/IUserControl1.h"
-#include "platform/grid/FlexGrid.h"
+#include "platform/map/StylePatterns.h"
 #include "platform/win/ListComboBox.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/Utility.h"
 
 namespace pdv {
+namespace {
+
+// A pick that sets one hidden-list item of the class being edited (none for the single
+// symbol); "Applica" becomes available either way.
+void sceltaClasse(bool perClasse, int classe,
+                  std::optional<QString> frmClassificazione::SimboloScelto::*voce, long valore) {
+    class frmClassificazione* ed = EditorLegendaFinestra();
+    if (!ed)
+        return;
+    frmClassificazione::SimboloScelto scelta;
+    if (perClasse) {
+        scelta.classe = classe;
+        scelta.*voce = QString::number(valore);
+    }
+    scelta.applica = true;
+    ed->ScegliSimbolo(scelta);
+}
+
+} // namespace
 
 void frmColore::caricaStili() {
     const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
@@ -96,7 +114,7 @@ void frmColore::caricaStili() {
                 const int grey[] = {210, 150, 90};
                 p.fillRect(r, QColor(grey[i - 8], grey[i - 8], grey[i - 8]));
             } else if (i != 1) {
-                p.fillRect(r, QBrush(Qt::black, StileRiempimento(i)));
+                p.fillRect(r, QBrush(Qt::black, map::FillPattern(i)));
             }
         });
         connect(c, &Casella::Click, this,
@@ -135,10 +153,7 @@ void frmColore::mostraMarcatore(int style, long colour) {
 void frmColore::cboPuntiMisura_Click() {
     Legenda& L = Legenda::get();
     L.gDimensioneSimbolo = ValoreDimensione(cboPuntiMisura->Text());
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    if (ed && perClasse_)
-        ScriviVoceLista(ed->lstDimensione, indiceClasse_, QString::number(L.gDimensioneSimbolo));
-    abilitaApplica();
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione, L.gDimensioneSimbolo);
 }
 
 void frmColore::cboLineaSize_Click() {
@@ -146,10 +161,7 @@ void frmColore::cboLineaSize_Click() {
     L.gSpessoreLinea = ValoreDimensione(cboLineaSize->Text());
     for (Linea* l : {lin1, lin2, lin3})
         l->setBorderWidth(L.gSpessoreLinea);
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    if (ed && perClasse_)
-        ScriviVoceLista(ed->lstDimensione, indiceClasse_, QString::number(L.gSpessoreLinea));
-    abilitaApplica();
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione, L.gSpessoreLinea);
 }
 
 // --- swatches ----------------------------------------------------------------------------------
@@ -162,10 +174,7 @@ void frmColore::picPoint_Click(int i) {
     picPoint[size_t(i)]->setCornice(1);
     mostraMarcatore(i, L.gColoreSimbolo);
     L.gStileSimbolo = i;
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    if (ed && perClasse_)
-        ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
-    abilitaApplica();
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile, L.gStileSimbolo);
 }
 
 void frmColore::picLinea_Click(int i) {
@@ -181,10 +190,7 @@ void frmColore::picLinea_Click(int i) {
         l->show();
     }
     L.gStileSimbolo = code;
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    if (ed && perClasse_)
-        ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
-    abilitaApplica();
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile, L.gStileSimbolo);
 }
 
 void frmColore::picPoligono_Click(int i) {
@@ -194,7 +200,11 @@ void frmColore::picPoligono_Click(int i) {
     class frmClassificazione* ed = EditorLegendaFinestra();
     if (!ed)
         return;
-    fennic::IUserControl1* shape = ed->shape;
+    // What the pick changes in the legend editor, handed over as one change at the end.
+    frmClassificazione::SimboloScelto scelta;
+    scelta.classe = indiceClasse_;
+    scelta.riga = rigaClasse_;
+    scelta.applica = true;
     picPoligono[size_t(std::clamp(U.gCampituraScelta, 0, 10))]->setCornice(0);
     picPoligono[size_t(i)]->setCornice(1);
     U.gCampituraScelta = i;
@@ -209,18 +219,16 @@ void frmColore::picPoligono_Click(int i) {
             if (on)
                 shpColore->setBorderColor(L.gColoreBordo);
             L.gStileBordo = on ? 1 : 0;
-            const QSignalBlocker quiet(ed->chkOutline);
-            ed->chkOutline->setChecked(on);
+            scelta.spuntaContorno = on;
         }
         if (perClasse_) {
-            ScriviVoceLista(ed->lstOutline, indiceClasse_,
-                            i == 1 ? QStringLiteral("0") : QStringLiteral("1"));
-            ScriviVoceLista(ed->lstOutcolor, indiceClasse_, QString::number(L.gColoreBordo));
-        } else if (shape) {
-            shape->SetBorderStyle(qint16(L.gStileBordo != 0 ? 1 : 0));
-            shape->SetBorderColor(qint32(L.gColoreBordo));
+            scelta.contorno = i == 1 ? QStringLiteral("0") : QStringLiteral("1");
+            scelta.coloreContorno = QString::number(L.gColoreBordo);
+        } else {
+            scelta.stileBordo = L.gStileBordo != 0 ? 1 : 0;
+            scelta.bordo = L.gColoreBordo;
         }
-        abilitaApplica();
+        ed->ScegliSimbolo(scelta);
         return;
     }
 
@@ -245,27 +253,22 @@ void frmColore::picPoligono_Click(int i) {
     }
     // 3. The class, or the single symbol's preview.
     if (perClasse_) {
-        grid::FlexGrid& g = *ed->flxSimboli;
-        g.setRow(rigaClasse_);
-        g.setCol(1);
         if (i == 1 || L.gColoreSimbolo == sfondo) {
-            ScriviVoceLista(ed->lstStili, indiceClasse_,
-                            i == 1 ? QString::number(L.gStileSimbolo) : QStringLiteral("1"));
-            g.setCellBackColor(g.BackColor());
+            scelta.stile = i == 1 ? QString::number(L.gStileSimbolo) : QStringLiteral("1");
+            scelta.cellaVuota = true;
         } else {
-            ScriviVoceLista(ed->lstStili, indiceClasse_, QString::number(L.gStileSimbolo));
-            ScriviColoreClasse(L.gColoreSimbolo);
+            scelta.stile = QString::number(L.gStileSimbolo);
+            scelta.cella = L.gColoreSimbolo;
         }
-    } else if (shape) {
-        shape->SetBorderStyle(qint16(L.gStileBordo != 0 ? 1 : 0));
-        shape->SetBorderColor(qint32(shpColore->BorderColor()));
-        shape->SetFillStyle(qint16(std::clamp(L.gStileSimbolo, 0, 7)));
-        shape->SetFillColor(fennic::OleColor(shpColore->FillColor()));
+    } else {
+        scelta.stileBordo = L.gStileBordo != 0 ? 1 : 0;
+        scelta.bordo = shpColore->BorderColor();
+        scelta.stileRiempimento = std::clamp(L.gStileSimbolo, 0, 7);
+        scelta.riempimento = shpColore->FillColor();
     }
     // 4.
-    if (shape)
-        shape->SetBackColor(fennic::OleColor(L.gStileSimbolo > 0 ? sfondo : L.gColoreSimbolo));
-    abilitaApplica();
+    scelta.sfondo = L.gStileSimbolo > 0 ? sfondo : L.gColoreSimbolo;
+    ed->ScegliSimbolo(scelta);
 }
 
 } // namespace pdv

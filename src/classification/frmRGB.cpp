@@ -16,7 +16,6 @@
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmColoreInterno.h"
-#include "fennic/IUserControl1.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
@@ -243,19 +242,23 @@ void frmRGB::cmdPersonalizzaOK_Click() {
     L.gColoreSimbolo = c;
     class frmColore* colore = frmColoreLoaded() ? &frmColore() : nullptr;
     class frmClassificazione* ed = EditorLegendaFinestra();
-    fennic::IUserControl1* shape = AnteprimaLegenda();
     const bool perClasse = colore ? colore->PerClasse() : false;
     const int indice = colore ? colore->IndiceClasse() : int(L.gIndiceClasse);
+    // What the colour changes in the legend editor, handed over as one change at the end.
+    frmClassificazione::SimboloScelto scelta;
+    if (perClasse) {
+        scelta.classe = indice;
+        scelta.riga = colore->RigaClasse();
+    }
     switch (L.gTipoSimbolo) {
     case 2:
         if (colore && colore->cboColore->Text() == QLatin1String("Bordo")) {
             L.gColoreBordo = c;
             colore->shpColore->setBorderColor(c);
-            if (shape)
-                shape->SetBorderColor(qint32(c));
-            if (perClasse && ed) {
-                ScriviVoceLista(ed->lstOutcolor, indice, QString::number(c));
-                ScriviVoceLista(ed->lstOutline, indice, QStringLiteral("1"));
+            scelta.bordo = c;
+            if (perClasse) {
+                scelta.coloreContorno = QString::number(c);
+                scelta.contorno = QStringLiteral("1");
             }
             colore->picCol[size_t(std::clamp(L.gCellaBordo, 0, 41))]->setCornice(0);
             L.gCellaBordo = 0;
@@ -264,17 +267,15 @@ void frmRGB::cmdPersonalizzaOK_Click() {
                 colore->shpColore->setFillColor(c);
                 colore->picCol[size_t(std::clamp(U.gCellaColore, 0, 41))]->setCornice(0);
             }
-            if (shape) {
-                shape->SetFillColor(fennic::OleColor(c));
-                if (L.gStileSimbolo > 0)
-                    shape->SetBackColor(fennic::OleColor(sfondo));
-            }
+            scelta.riempimento = c;
+            if (L.gStileSimbolo > 0)
+                scelta.sfondo = sfondo;
             U.gCellaColore = 0;
             // A class drawn without fill takes the colour as a fill: the mixed colour would
             // otherwise never reach the map.
             if (perClasse && ed && ed->lstStili.List(indice) == QLatin1String("1")) {
                 const int code = U.gCampituraScelta <= 7 ? U.gCampituraScelta : 0;
-                ScriviVoceLista(ed->lstStili, indice, QString::number(code == 1 ? 0 : code));
+                scelta.stile = QString::number(code == 1 ? 0 : code);
                 L.gStileSimbolo = code == 1 ? 0 : code;
                 if (colore) {
                     colore->shpColore->setFillStyle(L.gStileSimbolo);
@@ -282,32 +283,31 @@ void frmRGB::cmdPersonalizzaOK_Click() {
                 }
             }
             L.gSenzaRiempimento = false;
-            if (colore)
-                colore->ScriviColoreClasse(c);
+            if (perClasse)
+                scelta.cella = c;
         }
         break;
     case 1:
         if (colore)
             for (Linea* l : {colore->lin1, colore->lin2, colore->lin3})
                 l->setBorderColor(c);
-        if (shape) {
-            shape->SetBackColor(fennic::OleColor(c));
-            shape->SetFillColor(fennic::OleColor(c));
-        }
-        if (colore)
-            colore->ScriviColoreClasse(c);
+        scelta.sfondo = c;
+        scelta.riempimento = c;
+        if (perClasse)
+            scelta.cella = c;
         break;
     case 0:
         if (colore)
             colore->ColoraMarcatori(c);
-        if (shape)
-            shape->SetFillColor(fennic::OleColor(c));
-        if (colore)
-            colore->ScriviColoreClasse(c);
+        scelta.riempimento = c;
+        if (perClasse)
+            scelta.cella = c;
         break;
     default:
         break;
     }
+    if (ed)
+        ed->ScegliSimbolo(scelta);
     Unload();
 }
 

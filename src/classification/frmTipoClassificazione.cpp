@@ -19,6 +19,7 @@
 #include "platform/win/SingleWindow.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 

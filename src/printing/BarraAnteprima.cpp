@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QToolBar>
 
+#include "platform/preview/VSPrinter.h"
+
 namespace pdv {
 
 QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
@@ -25,6 +27,17 @@ QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnte
         QObject::connect(action, &QAction::triggered, &window, [click, key] { click(key); });
     }
     return bar;
+}
+
+void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna) {
+    printer.setPreviewOutput(false);
+    try {
+        disegna();
+    } catch (...) {
+        printer.setPreviewOutput(true);
+        throw;
+    }
+    printer.setPreviewOutput(true);
 }
 
 } // namespace pdv

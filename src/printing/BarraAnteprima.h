@@ -8,6 +8,9 @@ class QToolBar;
 class QWidget;
 
 namespace pdv {
+namespace preview {
+class VSPrinter;
+}
 
 // A button of a preview window's tool bar; a button without key stands for a separator.
 struct PulsanteAnteprima {
@@ -20,5 +23,10 @@ struct PulsanteAnteprima {
 // handed to `click` with the button's key.
 QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
                              std::function<void(const QString&)> click);
+
+// The tool bar's "print" of the page windows: the page is composed once more by `disegna`, this
+// time for the printer instead of the preview; the preview is back on afterwards, also when
+// the composition fails (the failure goes on to the caller).
+void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna);
 
 } // namespace pdv

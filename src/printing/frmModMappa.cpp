@@ -4,21 +4,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <cmath>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "printing/frmStampaNew.h"
@@ -161,17 +159,7 @@ void frmModMappa::Form_Load() {
 }
 
 void frmModMappa::Form_Resize() {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long screenW = std::lround(win::PixelsToTwipsX(area.width(), this));
-    const long screenH = std::lround(win::PixelsToTwipsY(area.height(), this));
-    const long w = std::lround(win::PixelsToTwipsX(frame.width(), this));
-    const long h = std::lround(win::PixelsToTwipsY(frame.height(), this));
-    move(area.left() + win::TwipsToPixelsX(double((screenW - w) / 2), this),
-         area.top() + win::TwipsToPixelsY(double((screenH - h) / 2), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmModMappa::cboTipo_Click() {

@@ -2,13 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +15,7 @@
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "printing/frmStampaGraph.h"
 #include "printing/modStampa.h"
 
@@ -119,11 +118,7 @@ void frmModTesto::Form_Load() {
 }
 
 void frmModTesto::Form_Resize() {
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->geometry();
-        move(area.left() + (area.width() - frameGeometry().width()) / 2,
-             area.top() + (area.height() - frameGeometry().height()) / 2);
-    }
+    win::CentraSulloSchermo(*this);
 }
 
 void frmModTesto::resizeEvent(QResizeEvent* event) {

@@ -1,11 +1,9 @@
 #include "printing/frmSelTemi.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
@@ -14,6 +12,7 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
@@ -94,18 +93,7 @@ void frmSelTemi::Form_Load() {
 void frmSelTemi::Form_Resize() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    // Centred in whole twips, the halves rounded towards zero.
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long screenW = long(win::PixelsToTwipsX(area.width(), this));
-    const long screenH = long(win::PixelsToTwipsY(area.height(), this));
-    const long w = long(win::PixelsToTwipsX(frame.width(), this));
-    const long h = long(win::PixelsToTwipsY(frame.height(), this));
-    move(area.left() + win::TwipsToPixelsX(double((screenW - w) / 2), this),
-         area.top() + win::TwipsToPixelsY(double((screenH - h) / 2), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmSelTemi::cmdStampa_Click() {

@@ -265,14 +265,7 @@ void frmStampaGraph::Toolbar1_ButtonClick(const QString& key) {
         DoGraphics();
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;
-        VSPrinter->setPreviewOutput(false);
-        try {
-            DoGraphics();
-        } catch (...) {
-            VSPrinter->setPreviewOutput(true);
-            throw;
-        }
-        VSPrinter->setPreviewOutput(true);
+        StampaPagina(*VSPrinter, [this] { DoGraphics(); });
     } else if (key == QLatin1String("label")) {
         class frmModTesto& dialog = frmModTesto(this);
         dialog.txtTitolo->setText(modStampaGrafico::get().strTitoloGrafico);

@@ -163,14 +163,7 @@ void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
         DoGraphics();
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;
-        VSPrinter->setPreviewOutput(false);
-        try {
-            DoGraphics();
-        } catch (...) {
-            VSPrinter->setPreviewOutput(true);
-            throw;
-        }
-        VSPrinter->setPreviewOutput(true);
+        StampaPagina(*VSPrinter, [this] { DoGraphics(); });
     } else if (key == QLatin1String("label")) {
         class frmModMappa& dialog = frmModMappa();
         const modStampa& s = modStampa::get();

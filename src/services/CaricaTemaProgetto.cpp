@@ -19,6 +19,7 @@
 #include "services/IniTema.h"
 #include "services/ModPendova.h"
 #include "services/NomiPercorsi.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/ini.h"
 
@@ -157,12 +158,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
     const QString simbolo = read("simbolo");
     if (!simbolo.isEmpty()) {
         lines.append(QStringLiteral("SIMBOLO=") + simbolo);
-        const map::StringList s = DividiCaret(simbolo);
-        d.tipoSimbolo = LeggiIntero16(s.ItemAt(0));
-        d.dimensione = LeggiIntero16(s.ItemAt(1));
-        d.stile = LeggiIntero16(s.ItemAt(2));
-        d.colore = LeggiIntero32(s.ItemAt(3));
-        d.coloreContorno = LeggiIntero32(s.ItemAt(4));
+        LeggiSimbolo(simbolo, d);
     }
     const QString label = read("label");
     if (label.size() == 1) {
@@ -181,12 +177,8 @@ void applicaSezione(const QString& section, const QString& projectFile,
     const QString campo = read("campo");
     if (!campo.isEmpty()) {
         lines.append(QStringLiteral("CAMPO=") + campo);
-        const map::StringList c = DividiCaret(campo);
-        d.campo = c.ItemAt(0);
-        d.tipoCampo = LeggiIntero16(c.ItemAt(1));
-        d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
-        const QString upper = layerName.toUpper();
-        if (upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")) {
+        LeggiCampo(campo, d);
+        if (TemaComunitaMontana(layerName)) {
             ModPendova::get().CodiceIndicatore =
                 d.campo.startsWith('_') ? d.campo : QStringLiteral("I000");
             g.bolIndicatoreDaProgetto = true;

@@ -69,6 +69,23 @@ void classiARottura(const QString& nome, const QString& campo, int tipoSimbolo,
 
 } // namespace
 
+void LeggiSimbolo(const QString& simbolo, DisegnoTema& d) {
+    const map::StringList s = DividiCaret(simbolo);
+    d.tipoSimbolo = LeggiIntero16(s.ItemAt(0));
+    d.dimensione = LeggiIntero16(s.ItemAt(1));
+    d.stile = LeggiIntero16(s.ItemAt(2));
+    d.colore = LeggiIntero32(s.ItemAt(3));
+    d.coloreContorno = LeggiIntero32(s.ItemAt(4));
+}
+
+map::StringList LeggiCampo(const QString& campo, DisegnoTema& d) {
+    map::StringList c = DividiCaret(campo);
+    d.campo = c.ItemAt(0);
+    d.tipoCampo = LeggiIntero16(c.ItemAt(1));
+    d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
+    return c;
+}
+
 int LimiteClassiLegenda(int tipoClassificazione) {
     switch (tipoClassificazione) {
     case 2:

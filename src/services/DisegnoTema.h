@@ -24,6 +24,14 @@ struct DisegnoTema {
     map::StringList classi;      // CLASSIFICAZIONE split at "|": one stored class per item
 };
 
+// The SIMBOLO value of a settings file or project ("type^size^style^colour^outline colour^")
+// into the symbol items of `d`; missing or unreadable items read as 0.
+void LeggiSimbolo(const QString& simbolo, DisegnoTema& d);
+
+// The CAMPO value ("field^type^classes^caption^") into the field items of `d`; returns the
+// items, for the caption that only some readers keep.
+map::StringList LeggiCampo(const QString& campo, DisegnoTema& d);
+
 // The most classes the legend editor makes for a classification type: 32 class breaks for
 // quantiles and regular intervals, 499 unique values otherwise (hand edits keep the count of
 // the legend they started from); 0 for a type without classes.

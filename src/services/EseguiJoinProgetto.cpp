@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "services/NomiTemi.h"
 #include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
@@ -328,11 +329,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     const QString folder = folderDb.name();
     elimina(folder + QStringLiteral("/temp.dbf"));
     elimina(folder + QStringLiteral("/joinmdb.dbf"));
-    const QString upper = p.tema.toUpper();
-    const QString base =
-        upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
-            ? QStringLiteral("combase")
-            : p.tema;
+    const QString base = TemaComunitaMontana(p.tema) ? QStringLiteral("combase") : p.tema;
 
     // The structure, in a transaction that stands only with the swapped table.
     passo("appoggio");

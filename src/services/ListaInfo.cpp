@@ -8,6 +8,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 
 namespace pdv {
@@ -70,8 +71,7 @@ void RiempiListaInfo(const QString& tema, int row) {
         item->setText(0, caption);
     }
     const QString active = Legenda::get().TemaAttivo;
-    if (active.compare(QLatin1String("commont"), Qt::CaseInsensitive) == 0 ||
-        active.startsWith(QLatin1String("cmon"), Qt::CaseInsensitive))
+    if (TemaComunitaMontana(active))
         Utility::get().strProgMont = values.ItemAt(5);
     AdattaColonnaLista(0);
 }

@@ -17,6 +17,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/ini.h"
 
@@ -128,22 +129,6 @@ void RegistraEditorLegenda(EditorLegenda* editor) {
     gEditor = editor;
 }
 
-// --- names ------------------------------------------------------------------------------
-
-QString ChiaveFamigliaCampi(const QString& layer) {
-    const QString upper = layer.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return layer;
-}
-
-bool TemaComunitaMontana(const QString& layer) {
-    const QString upper = layer.toUpper();
-    return upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT"));
-}
-
 // --- reading ------------------------------------------------------------------------------
 
 DisegnoIni LeggiDisegnoIni(const QString& layer) {
@@ -163,14 +148,8 @@ DisegnoIni LeggiDisegnoIni(const QString& layer) {
         g.colStructJoin = DividiCaret(structJoin);
     d.nomeTema = DividiCaret(read("BASE")).ItemAt(1);
     const QString simbolo = read("SIMBOLO");
-    if (!simbolo.isEmpty()) {
-        const map::StringList s = DividiCaret(simbolo);
-        d.tipoSimbolo = LeggiIntero16(s.ItemAt(0));
-        d.dimensione = LeggiIntero16(s.ItemAt(1));
-        d.stile = LeggiIntero16(s.ItemAt(2));
-        d.colore = LeggiIntero32(s.ItemAt(3));
-        d.coloreContorno = LeggiIntero32(s.ItemAt(4));
-    }
+    if (!simbolo.isEmpty())
+        LeggiSimbolo(simbolo, d);
     const QString label = read("LABEL");
     g.colLabel = label.size() == 1 ? map::StringList(QStringList{QStringLiteral("*")})
                                    : DividiCaret(label);
@@ -181,13 +160,8 @@ DisegnoIni LeggiDisegnoIni(const QString& layer) {
         ini::get().intTipoClassificazione = d.tipoClassificazione;
     }
     const QString campo = read("CAMPO");
-    if (!campo.isEmpty()) {
-        const map::StringList c = DividiCaret(campo);
-        d.campo = c.ItemAt(0);
-        d.tipoCampo = LeggiIntero16(c.ItemAt(1));
-        d.numeroClassi = int(LeggiIntero32(c.ItemAt(2)));
-        out.didascalia = c.ItemAt(3);
-    }
+    if (!campo.isEmpty())
+        out.didascalia = LeggiCampo(campo, d).ItemAt(3);
     const QString classificazione = read("CLASSIFICAZIONE");
     if (!classificazione.isEmpty())
         d.classi = DividiPipe(classificazione);

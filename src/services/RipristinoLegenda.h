@@ -7,15 +7,6 @@
 
 namespace pdv {
 
-// The key under which a layer's field captions are kept in the field-description table:
-// "COMMONT" for the mountain communities (commont and cmont_NN), "COMUNI" for the
-// municipalities (comuni and comu_NN), otherwise the layer's own name.
-QString ChiaveFamigliaCampi(const QString& layer);
-
-// True for a layer of mountain communities: its name in capitals is "COMMONT" or begins
-// "CMONT".
-bool TemaComunitaMontana(const QString& layer);
-
 // The drawing keys of a layer's settings file as the restores read them.
 struct DisegnoIni {
     DisegnoTema disegno;

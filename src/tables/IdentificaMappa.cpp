@@ -13,6 +13,7 @@
 #include "services/Legenda.h"
 #include "services/ListaInfo.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "tables/frmInfor.h"
 
@@ -24,10 +25,6 @@ QString titoloRiga(const legend::LegendControl& legend) {
     const QString caption = legend.EntryCaption(legend.ActiveEntry());
     const qsizetype k = caption.indexOf(QLatin1Char('(')) + 1; // position from 1
     return k > 4 ? caption.left(k - 2) : caption;
-}
-
-bool temaComunitaMontana(const QString& tema) {
-    return tema == QLatin1String("commont") || tema.startsWith(QLatin1String("cmon"));
 }
 
 // The category list follows the current classification, for a new feature and for one
@@ -96,7 +93,7 @@ void IdentificaPunto(double X, double Y) {
 
         if (wasOpen && EsisteIdentificato(result.ItemAt(1))) {
             class frmInfor& window = frmInfor();
-            if (temaComunitaMontana(tema))
+            if (TemaComunitaMontana(tema))
                 mostraCategoria(window, u.strProgMont);
             mostraFinestra(window);
             return;
@@ -131,7 +128,7 @@ void IdentificaPunto(double X, double Y) {
         window.EvidenziaRiga(row, kColoreRigaEvidenziata);
         AdattaColonnaLista(0);
 
-        if (temaComunitaMontana(tema))
+        if (TemaComunitaMontana(tema))
             mostraCategoria(window, result.ItemAt(5));
         mostraFinestra(window);
     } catch (const AppError&) {

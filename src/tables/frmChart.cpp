@@ -1,8 +1,6 @@
 #include "tables/frmChart.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
@@ -10,6 +8,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
 #include "services/FinestraPrincipale.h"
@@ -141,13 +140,8 @@ void frmChart::Form_Resize() {
         return; // laid out again by that resize
     }
     layingOut_ = true;
-    if (!isMaximized() && isVisible()) {
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2,
-                 area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
-    }
+    if (!isMaximized() && isVisible())
+        win::CentraSulloSchermo(*this);
     layingOut_ = false;
     const class frmDbf* dbf = frmDbfIfLoaded();
     const bool tre = dbf && dbf->optDimen[1] && dbf->optDimen[1]->isChecked();

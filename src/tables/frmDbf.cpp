@@ -27,6 +27,7 @@
 #include "services/GestioneJoin.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "tables/ComuniTabelle.h"
@@ -64,10 +65,6 @@ bool campoNumerico(data::FieldType type) {
     default:
         return false;
     }
-}
-
-bool temaComunitaMontana(const QString& tabella) {
-    return tabella == QLatin1String("commont") || tabella.startsWith(QLatin1String("cmont"));
 }
 
 QString selectTutto(const QString& tabella) {
@@ -230,15 +227,6 @@ void frmDbf::setPanel(int index, const QString& text) {
     StatusBar1->Panels(QString::number(index)).setText(text);
 }
 
-QString frmDbf::FamigliaTabella(const QString& tema) {
-    const QString upper = tema.toUpper();
-    if (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT_")))
-        return QStringLiteral("COMMONT");
-    if (upper == QLatin1String("COMUNI") || upper.startsWith(QLatin1String("COMU_")))
-        return QStringLiteral("COMUNI");
-    return tema;
-}
-
 QString frmDbf::TestoStatoRicarica() const {
     const QString base = QString::number(grdDbf->SelCount()) + QStringLiteral(" record di ") +
                          possibili->text() + QStringLiteral(" selezionati.");
@@ -273,7 +261,7 @@ void frmDbf::AdattaColonne(int prima, int ultima) {
 
 void frmDbf::ImpostaColonne(const QString& categoria) {
     const ModPendova& m = ModPendova::get();
-    const QString family = FamigliaTabella(Legenda::get().TemaAttivo);
+    const QString family = ChiaveFamigliaCampi(Legenda::get().TemaAttivo);
     for (int i = 0; i < grdDbf->ColumnCount(); ++i) {
         grid::DataGridColumn& column = grdDbf->Columns(i);
         const QString field = column.DataField();
@@ -372,7 +360,7 @@ void frmDbf::Form_Load() {
         ToolbarDbf->Buttons(QStringLiteral("statistiche")).setEnabled(false);
         ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 
-        if (temaComunitaMontana(in.strTabella)) {
+        if (TemaComunitaMontana(in.strTabella)) {
             RiempiCategorie();
         } else {
             cboCategorieFormDbf->setEnabled(false);
@@ -599,7 +587,7 @@ void frmDbf::ordina(bool crescente, const QString& categoria) {
     ToolbarDbf->Buttons(QStringLiteral("sortAsc")).setEnabled(false);
     ToolbarDbf->Buttons(QStringLiteral("sortDec")).setEnabled(false);
     ImpostaColonne(categoria);
-    if (temaComunitaMontana(ini::get().strTabella))
+    if (TemaComunitaMontana(ini::get().strTabella))
         SetColumnWidths();
     grdDbf->horizontalScrollBar()->setValue(scroll);
     grdDbf_HeadClick(t.intColonnaSel);
@@ -614,7 +602,7 @@ void frmDbf::mostraTutto(const QString& categoria) {
     grdDbf->setBackColor(kColoreSfondoSistema);
     grdDbf->setForeColor(kColoreTestoSistema);
     ImpostaColonne(categoria);
-    if (temaComunitaMontana(ini::get().strTabella))
+    if (TemaComunitaMontana(ini::get().strTabella))
         SetColumnWidths();
     selezionati->setText(QStringLiteral("0"));
     const long count = dataDbf->Recordset()->recordCount();
@@ -641,7 +629,7 @@ void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri) {
 void frmDbf::apriCollegamento() {
     win::SetHourglass();
     // A mountain-community layer links to its base information, which the window then shows.
-    if (temaComunitaMontana(Legenda::get().TemaAttivo.toLower()) &&
+    if (TemaComunitaMontana(Legenda::get().TemaAttivo) &&
         cboCategorieFormDbf->count() > 0 && cboCategorieFormDbf->currentIndex() != 0) {
         cboCategorieFormDbf->setCurrentIndex(0);
         cboCategorieFormDbf_Click();

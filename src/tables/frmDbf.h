@@ -100,8 +100,6 @@ public:
     // Hides the "DUMMY" columns and gives the others their captions, with the category code
     // `categoria` for indicator columns.
     void ImpostaColonne(const QString& categoria);
-    // The caption family of the active layer: "COMMONT", "COMUNI" or the layer itself.
-    static QString FamigliaTabella(const QString& tema);
     // The list position chosen last.
     int intCategoriaScelta = 0;
     QString strRegioneTema;

@@ -1,13 +1,12 @@
 #include "tables/frmInfoIndicatore.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/win/ControlUnits.h"
+#include "platform/win/Owner.h"
 #include "platform/win/SingleWindow.h"
 
 namespace pdv {
@@ -69,20 +68,7 @@ void frmInfoIndicatore::Unload() {
 void frmInfoIndicatore::Form_Resize() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    // Centred in whole twips, the halves rounded towards zero.
-    const QRect area = s->geometry();
-    const QRect frame = frameGeometry();
-    const long screenW = long(win::PixelsToTwipsX(area.width(), this));
-    const long screenH = long(win::PixelsToTwipsY(area.height(), this));
-    const long w = long(win::PixelsToTwipsX(frame.width(), this));
-    const long h = long(win::PixelsToTwipsY(frame.height(), this));
-    const long left = (screenW - w) / 2;
-    const long top = (screenH - h) / 2;
-    move(area.left() + win::TwipsToPixelsX(double(left), this),
-         area.top() + win::TwipsToPixelsY(double(top), this));
+    win::CentraSulloSchermo(*this);
 }
 
 void frmInfoIndicatore::resizeEvent(QResizeEvent* event) {

@@ -27,6 +27,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 
 namespace pdv {
@@ -44,10 +45,6 @@ constexpr double kTitolo = 420;
 constexpr double kLarghezzaMinima = 4770;
 constexpr double kLarghezzaProgetto = 6465; // the designed client area
 constexpr double kAltezzaMinima = 2910;
-
-bool temaComunitaMontana(const QString& tema) {
-    return tema == QLatin1String("commont") || tema.left(4).toUpper() == QLatin1String("CMON");
-}
 
 // A statistics value as the attribute list shows values: numbers in the user's locale.
 QString testoValore(const QVariant& value) {
@@ -175,7 +172,7 @@ void frmInfor::Form_Load() {
     flexnome->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     flexnome->setColumnWidth(0, win::TwipsToPixelsX(5000, this));
 
-    if (temaComunitaMontana(Legenda::get().TemaAttivo)) {
+    if (TemaComunitaMontana(Legenda::get().TemaAttivo)) {
         bolRiempimentoCombo = true;
         cboCategorie->setHidden(false);
         try {
@@ -270,9 +267,7 @@ void frmInfor::flexnome_Click() {
 
     ListView1->clear();
     const QString tema = Legenda::get().TemaAttivo;
-    const QString upper = tema.toUpper();
-    if (cboCategorie->currentIndex() != 0 &&
-        (upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT")))) {
+    if (cboCategorie->currentIndex() != 0 && TemaComunitaMontana(tema)) {
         // The feature's own fields are needed only for its community code: they are never
         // painted before the statistics replace them.
         ListView1->setUpdatesEnabled(false);

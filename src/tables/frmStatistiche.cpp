@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include "platform/win/ControlUnits.h"
@@ -36,19 +34,6 @@ constexpr double kColonna0 = 1500;
 constexpr double kColonnaValori = 3000;
 constexpr long kSfondoNomi = 0xC0DCC0;
 
-int px(double twips, const QWidget* w) {
-    return win::TwipsToPixelsX(twips, w);
-}
-
-void centra(QWidget& w) {
-    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    w.move(area.x() + (area.width() - w.frameGeometry().width()) / 2,
-           area.y() + (area.height() - w.frameGeometry().height()) / 2);
-}
-
 } // namespace
 
 // --- WaitForStat -----------------------------------------------------------------------------
@@ -76,24 +61,24 @@ WaitForStat::WaitForStat() : QWidget(nullptr, Qt::Window) {
     lbl_Campo = new QLabel(this);
     lbl_Campo->setObjectName(QStringLiteral("lbl_Campo"));
 
-    Label1->move(px(1140, this), win::TwipsToPixelsY(30, this));
+    Label1->move(win::TwipsToPixelsX(1140, this), win::TwipsToPixelsY(30, this));
     Label1->adjustSize();
     lbl_totCampi->move(Label1->x() + Label1->width(), Label1->y());
-    lbl_totCampi->setMinimumWidth(px(390, this));
+    lbl_totCampi->setMinimumWidth(win::TwipsToPixelsX(390, this));
     lbl_totCampi->adjustSize();
     Label3->move(lbl_totCampi->x() + lbl_totCampi->width(), Label1->y());
     Label3->adjustSize();
-    ProgressBar1->setGeometry(px(1170, this), win::TwipsToPixelsY(360, this), px(4365, this),
-                              win::TwipsToPixelsY(375, this));
-    lbl_icurCampo->move(px(1170, this), win::TwipsToPixelsY(780, this));
+    ProgressBar1->setGeometry(win::TwipsToPixelsX(1170, this), win::TwipsToPixelsY(360, this),
+                              win::TwipsToPixelsX(4365, this), win::TwipsToPixelsY(375, this));
+    lbl_icurCampo->move(win::TwipsToPixelsX(1170, this), win::TwipsToPixelsY(780, this));
     lbl_icurCampo->hide();
-    lbl_Campo->move(px(1700, this), win::TwipsToPixelsY(780, this));
+    lbl_Campo->move(win::TwipsToPixelsX(1700, this), win::TwipsToPixelsY(780, this));
     lbl_Campo->hide();
-    resize(px(5595, this), win::TwipsToPixelsY(1110, this));
+    resize(win::TwipsToPixelsX(5595, this), win::TwipsToPixelsY(1110, this));
 }
 
 void WaitForStat::Form_Resize() {
-    centra(*this);
+    win::CentraSulloSchermo(*this);
 }
 
 void WaitForStat::resizeEvent(QResizeEvent* event) {
@@ -125,12 +110,12 @@ frmStatistiche::frmStatistiche() : QWidget(nullptr, Qt::Window) {
     flxgrdStat->setCols(2);
     flxgrdStat->setFixedRows(1);
     flxgrdStat->setFixedCols(1);
-    flxgrdStat->setGeometry(px(90, this), win::TwipsToPixelsY(45, this), px(4575, this),
-                            win::TwipsToPixelsY(2610, this));
+    flxgrdStat->setGeometry(win::TwipsToPixelsX(90, this), win::TwipsToPixelsY(45, this),
+                            win::TwipsToPixelsX(4575, this), win::TwipsToPixelsY(2610, this));
     cmdOk = new QPushButton(QStringLiteral("&Chiudi"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(px(3420, this), win::TwipsToPixelsY(2565, this), px(1170, this),
-                       win::TwipsToPixelsY(345, this));
+    cmdOk->setGeometry(win::TwipsToPixelsX(3420, this), win::TwipsToPixelsY(2565, this),
+                       win::TwipsToPixelsX(1170, this), win::TwipsToPixelsY(345, this));
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         try {
             cmdOk_Click();
@@ -138,7 +123,7 @@ frmStatistiche::frmStatistiche() : QWidget(nullptr, Qt::Window) {
             MostraErrore(e);
         }
     });
-    resize(px(4740, this), win::TwipsToPixelsY(2985, this));
+    resize(win::TwipsToPixelsX(4740, this), win::TwipsToPixelsY(2985, this));
 }
 
 frmStatistiche::~frmStatistiche() {
@@ -229,7 +214,7 @@ void frmStatistiche::CreateFlexStat() {
     class frmDbf& dbf = frmDbf();
     setWindowTitle(QStringLiteral("Statistiche su ") + dbf.windowTitle().toUpper());
     const double larghezza = RiempiGriglia(*flxgrdStat, colonne_);
-    resize(px(larghezza + 300, this), height());
+    resize(win::TwipsToPixelsX(larghezza + 300, this), height());
     Form_Resize();
 }
 
@@ -245,7 +230,7 @@ double frmStatistiche::RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonn
     int testo = 0;
     for (const QString& nome : nomi)
         testo = std::max(testo, fm.horizontalAdvance(nome) + 10);
-    g.setColWidth(0, std::max(kColonna0, testo * 1440.0 / std::max(1, g.logicalDpiX())));
+    g.setColWidth(0, std::max(kColonna0, win::PixelsToTwipsX(testo, &g)));
     for (int r = 1; r <= 8; ++r) {
         g.setCellBackColorAt(r, 0, kSfondoNomi);
         g.setCellFontBoldAt(r, 0, true);
@@ -257,8 +242,8 @@ double frmStatistiche::RiempiGriglia(grid::FlexGrid& g, const std::vector<Colonn
     for (size_t c = 0; c < colonne.size(); ++c) {
         const int col = int(c) + 1;
         // The heading is read whole: a caption longer than the column widens it.
-        const double titolo = (intestazione.horizontalAdvance(colonne[c].caption) + 16) * 1440.0 /
-                              std::max(1, g.logicalDpiX());
+        const double titolo =
+            win::PixelsToTwipsX(intestazione.horizontalAdvance(colonne[c].caption) + 16, &g);
         const double w = std::max(kColonnaValori, titolo);
         g.setColWidth(col, w);
         larghezza += w;
@@ -276,19 +261,19 @@ void frmStatistiche::Form_Resize() {
     if (isMinimized() || isMaximized())
         return;
     const int h = win::TwipsToPixelsY(kAltezza, this);
-    const int minW = px(kLarghezzaMinima, this);
+    const int minW = win::TwipsToPixelsX(kLarghezzaMinima, this);
     if (width() < minW || height() != h) {
         resize(std::max(width(), minW), h);
         return; // the resize lays the window out again
     }
     const int w = width();
-    const int margin = px(150, this);
-    flxgrdStat->setGeometry(px(20, this), win::TwipsToPixelsY(45, this), w - margin,
-                            h - win::TwipsToPixelsY(45 + 750, this));
+    const int margin = win::TwipsToPixelsX(150, this);
+    flxgrdStat->setGeometry(win::TwipsToPixelsX(20, this), win::TwipsToPixelsY(45, this),
+                            w - margin, h - win::TwipsToPixelsY(45 + 750, this));
     if (flxgrdStat->Cols() == 2) {
         const int inside = flxgrdStat->width() - 2 * flxgrdStat->frameWidth() - 2;
-        flxgrdStat->setColWidth(1, std::max(0.0, inside * 1440.0 / logicalDpiX() -
-                                                     flxgrdStat->ColWidth(0)));
+        flxgrdStat->setColWidth(
+            1, std::max(0.0, win::PixelsToTwipsX(inside, this) - flxgrdStat->ColWidth(0)));
     }
     cmdOk->move(w - cmdOk->width() - margin, h - cmdOk->height() - win::TwipsToPixelsY(100, this));
 }

@@ -25,6 +25,7 @@
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "tables/ComuniTabelle.h"
@@ -236,8 +237,7 @@ void queryDbf::cmd_esegui_Click() {
         }
         table.ImpostaColonne(strCodiceCat);
         if (t.strTabellaCategoria != QLatin1String("FF") &&
-            (Legenda::get().TemaAttivo == QLatin1String("commont") ||
-             Legenda::get().TemaAttivo.startsWith(QLatin1String("cmont"))))
+            TemaComunitaMontana(Legenda::get().TemaAttivo))
             table.SetColumnWidths();
         rs->moveLast();
         table.selezionati->setText(QStringLiteral("0"));

@@ -11,6 +11,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiTemi.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
 #include "support/ScriptedDialogs.h"

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "platform/map/StylePatterns.h"
+
 namespace pdv::map {
 
 PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter) {
@@ -20,50 +22,13 @@ PainterCanvas::PainterCanvas(QPainter& painter, int pictureHeight) : p_(painter)
 }
 
 QBrush PainterCanvas::fillBrush(const DrawStyle& s) {
-    Qt::BrushStyle bs = Qt::SolidPattern;
-    switch (s.style) {
-    case 1:
+    const Qt::BrushStyle bs = FillPattern(s.style);
+    if (bs == Qt::NoBrush)
         return Qt::NoBrush;
-    case 2:
-        bs = Qt::HorPattern;
-        break;
-    case 3:
-        bs = Qt::VerPattern;
-        break;
-    case 4:
-        bs = Qt::BDiagPattern; // rising from left to right
-        break;
-    case 5:
-        bs = Qt::FDiagPattern; // falling from left to right
-        break;
-    case 6:
-        bs = Qt::CrossPattern;
-        break;
-    case 7:
-        bs = Qt::DiagCrossPattern;
-        break;
-    default:
-        break;
-    }
     QBrush b(s.color, bs);
     if (bs != Qt::SolidPattern && s.hatchScale != 1)
         b.setTransform(QTransform::fromScale(s.hatchScale, s.hatchScale));
     return b;
-}
-
-Qt::PenStyle PainterCanvas::lineStyle(int style) {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
 }
 
 void PainterCanvas::fillBackground(const QColor& color) {
@@ -89,7 +54,7 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
         dotColor_ = s.style == 1 ? (s.outline ? s.outlineColor : QColor()) : s.color;
         break;
     case ShapeKind::Line: {
-        QPen pen(s.color, s.size <= 1 ? 0 : s.size, lineStyle(s.style), Qt::RoundCap,
+        QPen pen(s.color, s.size <= 1 ? 0 : s.size, LinePattern(s.style), Qt::RoundCap,
                  Qt::RoundJoin);
         if (s.size <= 1)
             pen.setCapStyle(Qt::FlatCap);

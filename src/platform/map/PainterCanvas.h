@@ -26,7 +26,6 @@ public:
               double angleDegrees, const QColor& color) override;
 
     static QBrush fillBrush(const DrawStyle& style);
-    static Qt::PenStyle lineStyle(int style);
 
 private:
     QPainter& p_;

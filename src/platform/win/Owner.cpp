@@ -1,9 +1,13 @@
 #include "platform/win/Owner.h"
 
+#include "platform/win/ControlUnits.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 
 namespace pdv::win {
 
@@ -46,12 +50,18 @@ QWidget* OwnerOf(const QWidget& window) {
 }
 
 void CentraSulloSchermo(QWidget& window) {
-    const QScreen* screen = window.screen();
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect s = screen->availableGeometry();
+    // The whole screen, not the work area: a window centres where it would on a bare desktop.
+    // Each difference is taken in whole twips and halved dropping the fraction, so a window
+    // stands on the same twip whatever the resolution.
+    const QRect s = screen->geometry();
     const QRect frame = window.frameGeometry();
-    window.move(s.x() + (s.width() - frame.width()) / 2, s.y() + (s.height() - frame.height()) / 2);
+    const long left = long(std::nearbyint(PixelsToTwipsX(s.width() - frame.width(), &window))) / 2;
+    const long top = long(std::nearbyint(PixelsToTwipsY(s.height() - frame.height(), &window))) / 2;
+    window.move(s.x() + TwipsToPixelsX(double(left), &window),
+                s.y() + TwipsToPixelsY(double(top), &window));
 }
 
 } // namespace pdv::win

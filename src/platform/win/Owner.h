@@ -17,7 +17,8 @@ void ShowOwned(QWidget& window, QWidget* owner);
 // The top-level window that owns `window`, or null.
 QWidget* OwnerOf(const QWidget& window);
 
-// Moves `window`, frame included, to the middle of the screen it stands on.
+// Moves `window`, frame included, to the middle of the screen it stands on, in whole twips.
+// Every window that keeps itself centred calls this from its resize step.
 void CentraSulloSchermo(QWidget& window);
 
 } // namespace pdv::win
