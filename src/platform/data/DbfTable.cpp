@@ -1335,11 +1335,15 @@ std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
             KeptValue v;
             // The value as the engine's read-only table hands it to a query, then as the
             // query's row is kept.
-            if (!value.isValid() || value.isNull()) {
+            // A variant made from a value is never null: only the others are asked.
+            const int type = value.typeId();
+            const bool plain = type == QMetaType::Int || type == QMetaType::Double ||
+                               type == QMetaType::QString;
+            if (!value.isValid() || (!plain && value.isNull())) {
                 values.push(v);
                 continue;
             }
-            switch (value.typeId()) {
+            switch (type) {
             case QMetaType::Bool:
             case QMetaType::Int:
             case QMetaType::UInt:
