@@ -6,6 +6,10 @@
 // the user's machine pays), as a running program spends it the first time: fonts, styles,
 // icons, the support database and the table's file are all met for the first time there.
 // The wall time of the same stretch is given beside it.
+// To see where that CPU goes, run one child by hand (--open-table-once <program folder>):
+// under valgrind --tool=callgrind --instr-atstart=no only the open is counted, and with
+// PENDOVA_BENCH_DETAIL set the child prints its user and system CPU and page faults and
+// marks the stretch for strace with two access() calls.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
