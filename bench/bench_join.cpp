@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include "links/ListMdb.h"
+#include "links/ListMdbScambio.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/win/ScriptedDialogHost.h"
@@ -153,9 +154,10 @@ void collega(benchmark::State& state, const char* file, const char* tipo) {
         p.campoEsterno = "CODICE";
         p.PATHDB = folders.outside.path();
         p.NOMEDB = p.NOMETABELLA = file;
-        p.primaDelloScambio = [&] { map.Layers().Remove(kPosition); };
+        pdv::links::TemaTolto tolto(&map, nullptr, kPosition);
+        p.primaDelloScambio = [&] { tolto.Togli(); };
         const EsitoCollegamento esito = CollegaFonteEsterna(p);
-        pdv::links::RimettiTema(map, "comuni", kPosition, folder, true);
+        tolto.Rimetti(esito.fatto, "comuni", folder, true);
         state.PauseTiming();
         if (!esito.fatto || !EsisteJoin("comuni") || map.Layers().Count() != 4 ||
             !map.Layers(kPosition).Fields().items().contains("DENOM")) {

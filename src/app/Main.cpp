@@ -8,6 +8,8 @@
 
 #include "app/frmBanner.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/Printers.h"
+#include "printing/RosaDeiVenti.h"
 
 namespace pdv {
 namespace app {
@@ -57,6 +59,8 @@ void LoadQtTranslations() {
 } // namespace app
 
 void Main() {
+    win::AskPrintersAhead();
+    PreparaRosaDeiVenti();
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

@@ -19,6 +19,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -192,12 +193,7 @@ frmLabelProperties::~frmLabelProperties() {
 
 // Qt gives a slot no way to pass an error on: the user reads it instead.
 void frmLabelProperties::run(void (frmLabelProperties::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmLabelProperties::Form_Load() {

@@ -11,6 +11,7 @@
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -269,13 +270,8 @@ void frmMain::tooltipDaToolbar() {
 // --- labels -------------------------------------------------------------------------------
 
 void frmMain::mnuInsEtichette_Click() {
-    try {
-        apriEtichette(false);
-    } catch (const AppError& e) {
-        // No active layer to label, or its table cannot be read.
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    // No active layer to label, or its table cannot be read: the user is told.
+    win::EseguiEvento([this] { apriEtichette(false); });
 }
 
 void frmMain::mnuElimEtichette_Click() {
@@ -433,12 +429,7 @@ void frmMain::esportaMappa() {
         }
         // A picture that cannot be written is said so: the user must not take the command
         // for done. Only a cancelled dialog ends it without a word.
-        try {
-            salvaImmagineMappa(format, path);
-        } catch (const AppError& e) {
-            win::SetDefaultPointer();
-            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-        }
+        win::EseguiEvento([&] { salvaImmagineMappa(format, path); });
         return;
     }
 }

@@ -12,7 +12,7 @@
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ControlUnits.h"
-#include "platform/win/MsgBox.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
@@ -42,12 +42,7 @@ bool collegamentoEsterno(const QString& tema) {
 // A legend event whose service fails (the support database or a settings file out of
 // reach) says why and leaves the program running.
 template <class Body> void segnalandoErrori(Body&& body) {
-    try {
-        body();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento(std::forward<Body>(body));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/frmMain.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"
@@ -48,12 +49,7 @@ QString nomeBase(const QString& shapefile) {
 // A switch that cannot be completed (a settings file or the support database out of reach)
 // says why; the layers already replaced stay, and the program goes on.
 void frmMain::cboRegioni_Click() {
-    try {
-        cambiaRegione();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this] { cambiaRegione(); });
 }
 
 void frmMain::cambiaRegione() {

@@ -13,9 +13,7 @@
 #include <algorithm>
 
 #include "platform/win/ControlUnits.h"
-#include "platform/win/AppError.h"
-#include "platform/win/MsgBox.h"
-#include "platform/win/Pointer.h"
+#include "platform/win/EventGuard.h"
 
 namespace pdv {
 namespace {
@@ -268,14 +266,7 @@ void frmMain::connectEvents() {
     for (const auto& [action, handler] : menus) {
         connect(action, &QAction::triggered, this, [this, run = handler] {
             // A command whose service fails says so and leaves the program running.
-            try {
-                (this->*run)();
-            } catch (const std::exception& e) {
-                win::SetDefaultPointer();
-                const auto* appError = dynamic_cast<const AppError*>(&e);
-                win::MsgBox(appError ? appError->description() : QString::fromLocal8Bit(e.what()),
-                            win::mb::Critical, QStringLiteral("Pendova"));
-            }
+            win::EseguiEvento([this, run] { (this->*run)(); });
         });
     }
 

@@ -24,6 +24,7 @@
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
 #include "platform/win/CreateObject.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -51,13 +52,6 @@ const QStringList kRampe = {
     QStringLiteral("Blu monocromatico"),     QStringLiteral("Verde monocromatico"),
     QStringLiteral("Marrone monocromatico"), QStringLiteral("Ciano monocromatico"),
     QStringLiteral("Viola monocromatico"),   QStringLiteral("Da giallo a blu")};
-
-void mostra(const std::exception& e) {
-    win::SetDefaultPointer();
-    const auto* app = dynamic_cast<const AppError*>(&e);
-    win::MsgBox(app ? app->description() : QString::fromLocal8Bit(e.what()), win::mb::Critical,
-                QStringLiteral("Pendova"));
-}
 
 } // namespace
 
@@ -123,14 +117,17 @@ void Unload_frmClassificazione() {
 void ApriEditorLegenda(QWidget& owner) {
     ModPendova::get().bolEditorLegenda = true;
     class frmClassificazione* editor = nullptr;
-    try {
-        editor = &frmClassificazione();
-    } catch (const std::exception& e) {
-        // A failed opening is said and leaves nothing half-open behind.
-        owner.setEnabled(true);
-        mostra(e);
+    win::EseguiEvento([&] {
+        try {
+            editor = &frmClassificazione();
+        } catch (...) {
+            // A failed opening is said and leaves nothing half-open behind.
+            owner.setEnabled(true);
+            throw;
+        }
+    });
+    if (!editor)
         return;
-    }
     if (!editor->isEnabled()) {
         Unload_frmClassificazione();
         return;
@@ -335,26 +332,7 @@ void frmClassificazione::buildControls() {
 // --- events -----------------------------------------------------------------------------
 
 void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
-    if (depth_ > 0) {
-        ++depth_;
-        try {
-            (this->*handler)();
-        } catch (...) {
-            if (!pending_)
-                pending_ = std::current_exception();
-        }
-        --depth_;
-        return;
-    }
-    ++depth_;
-    try {
-        (this->*handler)();
-        rilanciaSospeso();
-    } catch (const std::exception& e) {
-        pending_ = nullptr;
-        mostra(e);
-    }
-    --depth_;
+    win::EseguiEvento([this, handler] { (this->*handler)(); }, annidati_);
 }
 
 bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
@@ -376,31 +354,20 @@ void frmClassificazione::onShapeDblClick() {
     evento(&frmClassificazione::ShapeClick1_DblClick);
 }
 
-void frmClassificazione::rilanciaSospeso() {
-    if (!pending_)
-        return;
-    std::exception_ptr p = pending_;
-    pending_ = nullptr;
-    std::rethrow_exception(p);
-}
-
 void frmClassificazione::scegli(win::ListComboBox* list, int position) {
-    ++depth_;
-    try {
+    {
+        const win::EventiAnnidati::Dentro dentro(annidati_);
         list->setListIndex(position);
-    } catch (...) {
-        --depth_;
-        throw;
     }
-    --depth_;
-    rilanciaSospeso();
+    annidati_.Rilancia();
 }
 
 void frmClassificazione::spunta(win::ListCheckBox* box, int value) {
-    ++depth_;
-    box->setValue(value);
-    --depth_;
-    rilanciaSospeso();
+    {
+        const win::EventiAnnidati::Dentro dentro(annidati_);
+        box->setValue(value);
+    }
+    annidati_.Rilancia();
 }
 
 // --- opening ------------------------------------------------------------------------------
@@ -410,11 +377,7 @@ map::LayerObj& frmClassificazione::layerAttivo() const {
 }
 
 void frmClassificazione::Form_Load() {
-    ++depth_;
-    struct Depth {
-        int& d;
-        ~Depth() { --d; }
-    } depthGuard{depth_};
+    const win::EventiAnnidati::Dentro dentro(annidati_);
     Legenda& leg = Legenda::get();
     ModPendova& mp = ModPendova::get();
     FinestraPrincipale& main = Principale();
@@ -693,13 +656,11 @@ void frmClassificazione::closeEvent(QCloseEvent* event) {
         return;
     }
     int cancel = 0;
-    ++depth_;
-    try {
-        Form_Unload(cancel);
-    } catch (const std::exception& e) {
-        mostra(e);
+    {
+        // The handlers the unload fires keep their errors; its own is shown at once.
+        const win::EventiAnnidati::Dentro dentro(annidati_);
+        win::EseguiEvento([&] { Form_Unload(cancel); });
     }
-    --depth_;
     if (cancel != 0) {
         event->ignore();
         return;

@@ -3,11 +3,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/win/EventGuard.h"
 #include "services/EditorLegenda.h"
 
 class QGroupBox;
@@ -196,7 +196,6 @@ private:
     // Runs an event handler: at the outermost level its failure is shown; inside another
     // handler it is kept for the code that made the choice.
     void evento(void (frmClassificazione::*handler)());
-    void rilanciaSospeso();
 
     // Grid helpers shared by the handlers.
     void resetGriglia(const QString& header);
@@ -229,8 +228,7 @@ private:
     friend class frmTipoClassificazione;
     class Servizi;
     std::unique_ptr<Servizi> servizi_;
-    int depth_ = 0;
-    std::exception_ptr pending_;
+    win::EventiAnnidati annidati_;
     bool loaded_ = false;
     bool unloaded_ = false;
 };

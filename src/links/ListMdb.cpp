@@ -1,49 +1,37 @@
 #include "links/ListMdb.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
-#include <memory>
 
 #include "platform/win/ControlUnits.h"
-#include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
-#include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Cp1252.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
-#include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
-#include "services/IniTema.h"
 #include "services/Legenda.h"
-#include "services/ModPendova.h"
-#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "services/modVisData.h"
@@ -51,368 +39,20 @@
 #include "tables/frmDbf.h"
 
 namespace pdv {
-namespace links {
-namespace {
-
-const QString kAccess = QStringLiteral("Microsoft Access");
-const QString kDbase = QStringLiteral("Dbase IV;");
-const QString kText = QStringLiteral("Text;");
-const QString kElenco = QStringLiteral("Elenco Tabelle");
-const QString kNoAlfa =
-    QStringLiteral("Impossibile collegare la tabella. Non ci sono campi di tipo alfanumerico.");
-const QString kIlleggibile =
-    QStringLiteral("Impossibile leggere il file di origine.\r\n"
-                   "Verificare che il formato di tutti i campi della tabella di origine sia "
-                   "supportato.");
-const QString kNomeNonAmmesso = QStringLiteral(
-    "Il nome del file contiene caratteri non ammessi. Rinominare il file e riprovare.");
-
-// A text source without a header line: nothing but blanks, line ends and a byte-order mark.
-constexpr long kFonteVuota = 3274;
-
-bool TestoVuoto(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false; // the engine says why it cannot be read
-    if (f.size() > 64 * 1024)
-        return false;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return bytes.trimmed().isEmpty();
-}
-
-bool contieneUno(const QString& name, const QString& chars) {
-    for (const QChar c : chars)
-        if (name.contains(c))
-            return true;
-    return false;
-}
-
-bool aliasCarattere(QChar c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-} // namespace
-
-bool NomeFileNonAmmesso(const QString& name) {
-    return contieneUno(name, QStringLiteral("_&*%$^?£"));
-}
-
-bool NomeTabellaNonAmmesso(const QString& name) {
-    return contieneUno(name, QStringLiteral("&*%$^?£"));
-}
-
-QString NomeCampoValido(const QString& name) {
-    QString out = name.left(10);
-    for (QChar& c : out)
-        if (!aliasCarattere(c))
-            c = '_';
-    if (!out.isEmpty() && out.at(0).isDigit())
-        out = out.size() == 10 ? '_' + out.left(9) : '_' + out;
-    return out;
-}
-
-QString EtichettaTipo(int type, bool* incluso) {
-    bool in = true;
-    QString label;
-    switch (type) {
-    case 10:
-        label = QStringLiteral("Alfanumerico");
-        break;
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 20:
-    case 21:
-        label = QStringLiteral("Numerico");
-        break;
-    case 1:
-        label = QStringLiteral("Booleano");
-        break;
-    default:
-        label = QStringLiteral("Non riconosciuto");
-        in = false;
-    }
-    if (incluso)
-        *incluso = in;
-    return label;
-}
-
-bool TipoCollegabile(int type) {
-    return type == 10 || type == 7 || type == 21 || type == 3 || type == 4 || type == 6 ||
-           type == 1;
-}
-
-QString Messaggio83(const QString& file, const QString& tipoFonte) {
-    const QString ext = tipoFonte == kText ? QStringLiteral(".txt") : QStringLiteral(".dbf");
-    return file.toUpper() + QStringLiteral(" nome file non valido.\r\n") +
-           QStringLiteral("Il nome del file non deve superare gli 8 caratteri (estensione "
-                          "esclusa):\r\n") +
-           QStringLiteral("miofile1") + ext + QStringLiteral("  -> corretto \r\n") +
-           QStringLiteral("miofile1999") + ext + QStringLiteral(" -> errato.");
-}
-
-std::vector<RigaCampo> RigheCampi(const QList<data::FieldDef>& fields, bool access,
-                                  const std::vector<RigaStrutture>& strutture,
-                                  const QString& tabella, bool tutteLeTabelle) {
-    std::vector<RigaCampo> rows;
-    for (const data::FieldDef& f : fields) {
-        RigaCampo r;
-        r.nome = f.name;
-        r.tipo = int(f.type);
-        r.etichetta = EtichettaTipo(r.tipo, &r.incluso);
-        r.alias = access ? NomeCampoValido(f.name) : f.name;
-        const QString upper = f.name.toUpper();
-        for (const RigaStrutture& s : strutture) {
-            if (!tutteLeTabelle && s.Tabella.toUpper() != tabella.toUpper())
-                continue;
-            if (s.Label.toUpper() == upper || s.Alias.toUpper() == upper) {
-                r.conflitto = true;
-                r.nomeConflitto = 'z' + f.name;
-                break;
-            }
-        }
-        rows.push_back(r);
-    }
-    return rows;
-}
-
-namespace {
-void ScriviRighe(const std::vector<RigaCampo>& rows, const OrigineCampi& o);
-}
-
-void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& o) {
-    try {
-        ScriviRighe(rows, o);
-    } catch (const AppError& e) {
-        throw ErroreAppoggio(e);
-    } catch (const std::exception& e) {
-        throw ErroreAppoggio(AppError(0, QString::fromUtf8(e.what())));
-    }
-}
-
-ErroreAppoggio::ErroreAppoggio(const AppError& e)
-    : AppError(e.number(),
-               QStringLiteral("Impossibile registrare i campi della fonte nel database di "
-                              "supporto %1%2\r\n\r\nDettaglio: %3")
-                   .arg(QDir::toNativeSeparators(DatabaseAppoggio::Percorso()),
-                        e.description().contains(QLatin1String("disk is full"),
-                                                 Qt::CaseInsensitive) ||
-                                e.description().contains(QLatin1String("No space left"),
-                                                         Qt::CaseInsensitive)
-                            ? QStringLiteral(": il disco è pieno.")
-                            : QStringLiteral("."),
-                        e.description())) {}
-
-namespace {
-void ScriviRighe(const std::vector<RigaCampo>& rows, const OrigineCampi& o) {
-    auto db = DatabaseAppoggio::Apri();
-    DatabaseAppoggio::Transazione t(*db);
-    db->execute(QStringLiteral("DELETE FROM STRUCTJOIN"));
-    for (const RigaCampo& r : rows)
-        db->execute(
-            QStringLiteral("INSERT INTO STRUCTJOIN (INCLUSO,NOMECAMPO,ALIASCAMPO,TIPOCAMPO,"
-                           "STRTIPOCAMPO,CONFLITTO,NOMECONFLITTO,PATH,FILE,TIPOFONTE,"
-                           "COLLEGATOAPATH,COLLEGATOAFILE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {r.incluso ? -1 : 0, r.nome, r.alias, r.tipo, r.etichetta, r.conflitto ? -1 : 0,
-             r.nomeConflitto, o.path, o.file, o.tipoFonte, o.collegatoAPath, o.collegatoAFile});
-    t.Commit();
-    db->close();
-}
-} // namespace
-
-QString NomeNelLavoro(const RigaCampo& row) {
-    return (row.conflitto && row.alias == row.nome ? row.nomeConflitto : row.alias).left(10);
-}
-
-QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString& alias,
-                     const QStringList& campiTema) {
-    if (alias.isEmpty())
-        return QStringLiteral("L'alias del campo ") + rows[size_t(row)].nome +
-               QStringLiteral(" è vuoto.");
-    if (alias.size() > 10)
-        return QStringLiteral("La lunghezza del nome del campo non può superare i 10 caratteri.");
-    for (const QChar c : alias)
-        if (!aliasCarattere(c))
-            return alias.toUpper() +
-                   QStringLiteral(" contiene caratteri non ammessi.\r\nL'alias può contenere "
-                                  "solo lettere, cifre e \"_\".");
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (int(i) != row && rows[i].alias.compare(alias, Qt::CaseInsensitive) == 0)
-            return alias.toUpper() + QStringLiteral(" è gia presente come alias.\r\n"
-                                                    "L'alias deve essere univoco.");
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (int(i) != row && rows[i].nome.compare(alias, Qt::CaseInsensitive) == 0)
-            return alias.toUpper() + QStringLiteral(" è gia presente come nome campo.\r\n"
-                                                    "L'alias deve essere univoco.");
-    // The joined table holds the layer's fields beside the outside ones: a name twice would
-    // stop the join at "Fine".
-    RigaCampo proposta = rows[size_t(row)];
-    proposta.alias = alias;
-    if (campiTema.contains(NomeNelLavoro(proposta), Qt::CaseInsensitive))
-        return alias.toUpper() +
-               QStringLiteral(" è gia presente come nome campo del tema.\r\n"
-                              "L'alias deve essere diverso dai campi del tema.");
-    return {};
-}
-
-QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows, const QStringList& campiTema) {
-    QStringList out;
-    for (const RigaCampo& r : rows) {
-        const bool marcato = r.conflitto &&
-                             r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() &&
-                             r.alias == r.nome;
-        if (marcato || (r.incluso && campiTema.contains(NomeNelLavoro(r), Qt::CaseInsensitive)))
-            out << r.alias;
-    }
-    return out;
-}
-
-QString NonRegistrabile(const QStringList& texts) {
-    for (const QString& t : texts)
-        if (!win::IsCp1252Encodable(t))
-            return t;
-    return {};
-}
-
-bool Rappresentabile(const QString& text, const QString& encoding) {
-    switch (data::CodePageOf(encoding)) {
-    case data::CodePage::Utf8:
-        return true;
-    case data::CodePage::Windows1252:
-        return win::IsCp1252Encodable(text);
-    case data::CodePage::Latin1:
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
-    case data::CodePage::Other:
-        break;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    data::EncodeFromUtf8(data::CodePage::Other, utf8.constData(), int(utf8.size()), bytes);
-    return data::DecodeText(QByteArray::fromStdString(bytes), encoding) == text;
-}
-
-QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,
-                                            const QString& tabellaAccess,
-                                            const std::vector<RigaCampo>& rows,
-                                            const QString& encoding) {
-    QList<ValoriPersi> out;
-    if (data::CodePageOf(encoding) == data::CodePage::Utf8)
-        return out;
-    QStringList columns;
-    for (const RigaCampo& r : rows)
-        if (r.incluso && r.tipo == 10) {
-            columns << data::quoteIdentifier(r.nome);
-            out.append({r.nome, 0});
-        }
-    if (columns.isEmpty())
-        return {};
-    std::unique_ptr<data::Database> db;
-    QString table;
-    if (tipoFonte == kAccess) {
-        db = data::Database::open(file, kAccess, true);
-        table = tabellaAccess;
-    } else {
-        const QFileInfo info(file);
-        db = data::Database::open(info.path(), tipoFonte, true);
-        table = tipoFonte == kText ? info.fileName() : info.completeBaseName();
-    }
-    const data::Recordset rs = db->openRecordset(QStringLiteral("SELECT ") + columns.join(',') +
-                                                 QStringLiteral(" FROM [") + table + ']');
-    for (const QVariantList& row : rs.rows())
-        for (int c = 0; c < out.size() && c < row.size(); ++c)
-            if (!row[c].isNull() && !Rappresentabile(row[c].toString(), encoding))
-                ++out[c].valori;
-    out.removeIf([](const ValoriPersi& v) { return v.valori == 0; });
-    return out;
-}
-
-QList<data::FieldDef> CampiFonte(const QString& tipoFonte, const QString& file,
-                                 const QString& tabellaAccess) {
-    if (tipoFonte == kAccess) {
-        auto db = data::Database::open(file, kAccess, true);
-        return db->tableDef(tabellaAccess);
-    }
-    const QFileInfo info(file);
-    if (tipoFonte == kText && TestoVuoto(file))
-        throw AppError(kFonteVuota, QStringLiteral("Il file %1 è vuoto: non contiene campi da "
-                                                   "collegare.")
-                                        .arg(info.fileName()));
-    if (tipoFonte == kDbase) {
-        // A memo file beside the table: its memo fields cannot be brought along.
-        const QDir dir(info.path());
-        for (const QString& other : dir.entryList(QDir::Files))
-            if (other.compare(info.completeBaseName() + QStringLiteral(".dbt"),
-                              Qt::CaseInsensitive) == 0)
-                throw AppError(3166, kIlleggibile);
-    }
-    auto db = data::Database::open(info.path(), tipoFonte, true);
-    // A text table is named by its file whatever its extension (.txt, .csv, .tab, .asc).
-    const QString table = tipoFonte == kText ? info.fileName() : info.completeBaseName();
-    return db
-        ->openRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE 0"))
-        .fields();
-}
-
-} // namespace links
 
 using namespace links;
 
-// --- the conflict list ---------------------------------------------------------------------
-
-JoinConflitti::JoinConflitti(const QStringList& conflitti, QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("Conflitti su collegamento dati"));
-    setModal(true);
-    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
-    setFixedSize(x(4740), y(3195));
-    tbTestoConflitto = new QPlainTextEdit(this);
-    tbTestoConflitto->setObjectName(QStringLiteral("tbTestoConflitto"));
-    tbTestoConflitto->setReadOnly(true);
-    tbTestoConflitto->setStyleSheet(QStringLiteral("background: #d4d0c8;"));
-    tbTestoConflitto->setGeometry(x(60), y(135), x(2355), y(2400));
-    lstConflitti = new QListWidget(this);
-    lstConflitti->setObjectName(QStringLiteral("lstConflitti"));
-    lstConflitti->setGeometry(x(2505), y(135), x(2175), y(2400));
-    btnContinua = new QPushButton(QStringLiteral("&Continua"), this);
-    btnContinua->setObjectName(QStringLiteral("btnContinua"));
-    btnContinua->setGeometry(x(1890), y(2715), x(975), y(375));
-    connect(btnContinua, &QPushButton::clicked, this, &QDialog::accept);
-    lstConflitti->addItems(conflitti);
-    tbTestoConflitto->setPlainText(
-        conflitti.isEmpty()
-            ? QStringLiteral("Tutti i conflitti sono risolti.")
-            : QStringLiteral("I campi elencati sono in conflitto con i nomi definiti "
-                             "nell'Pendova. Avete la possibilità di rinominarli o lasciare che "
-                             "vengano rinominati in automatico.\r\nIn tal caso ai nomi in "
-                             "conflitto verrà anteposta la lettera 'z'."));
-}
-
-// --- the wizard ----------------------------------------------------------------------------
-
 namespace {
+
+const QString kElenco = QStringLiteral("Elenco Tabelle");
+const QString kNoAlfa =
+    QStringLiteral("Impossibile collegare la tabella. Non ci sono campi di tipo alfanumerico.");
+const QString kNomeNonAmmesso = QStringLiteral(
+    "Il nome del file contiene caratteri non ammessi. Rinominare il file e riprovare.");
 
 QPointer<ListMdb>& istanza() {
     static QPointer<ListMdb> window;
     return window;
-}
-
-std::vector<RigaStrutture> leggiStrutture() {
-    std::vector<RigaStrutture> out;
-    auto db = DatabaseAppoggio::Apri();
-    data::Recordset rs =
-        db->openRecordset(QStringLiteral("SELECT LABEL, ALIAS, TABELLA FROM STRUTTURE"));
-    for (; !rs.eof(); rs.moveNext()) {
-        RigaStrutture r;
-        r.Label = rs.text(QStringLiteral("LABEL"));
-        r.Alias = rs.text(QStringLiteral("ALIAS"));
-        r.Tabella = rs.text(QStringLiteral("TABELLA"));
-        out.push_back(r);
-    }
-    db->close();
-    return out;
 }
 
 QString mostrata(const QString& path) {
@@ -486,7 +126,7 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     dbg_Alias->setBeforeColUpdate(
         [this](long row, int column, const QVariant&, const QVariant& nuovo) {
             bool accepted = false;
-            guard([&] { accepted = dbg_Alias_BeforeColUpdate(row, column, nuovo); });
+            win::EseguiEvento([&] { accepted = dbg_Alias_BeforeColUpdate(row, column, nuovo); });
             return accepted;
         });
     dbg_Alias->setKeyFilter([this](int column, int keyAscii, const QString& testo) {
@@ -531,18 +171,21 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     lbl_textjoin->setWordWrap(true);
 
     connect(cmd_avanti, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_avanti_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_avanti_Click(); }); });
     connect(cmd_indietro, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_indietro_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_indietro_Click(); }); });
     connect(cmd_Annulla, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_Annulla_Click(); }); });
-    connect(Command4, &QPushButton::clicked, this, [this] { guard([this] { Command4_Click(); }); });
-    connect(btnNote, &QPushButton::clicked, this, [this] { guard([this] { btnNote_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_Annulla_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { Command4_Click(); }); });
+    connect(btnNote, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { btnNote_Click(); }); });
     for (QRadioButton* rb : {rb_MsAccess, rb_Dbase_3, rb_Text})
         connect(rb, &QRadioButton::clicked, this, [this] { cmd_avanti->setEnabled(true); });
     connect(cmb_ListMdb, &QComboBox::activated, this,
-            [this] { guard([this] { cmb_ListMdb_Click(); }); });
-    connect(cmb_SiNo, &QComboBox::activated, this, [this] { guard([this] { cmb_SiNo_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmb_ListMdb_Click(); }); });
+    connect(cmb_SiNo, &QComboBox::activated, this,
+            [this] { win::EseguiEvento([this] { cmb_SiNo_Click(); }); });
     connect(Combo_Ext, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(cboJoin, &QComboBox::currentIndexChanged, this, [this] { ScriviFrase(); });
     connect(dbg_Alias, &grid::DataGrid::RowColChange, this, [this] { PosizionaSiNo(); });
@@ -550,7 +193,7 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     connect(dbg_Alias->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { PosizionaSiNo(); });
     connect(dbg_Alias, &grid::DataGrid::AfterColUpdate, this, [this](int column) {
-        guard([this, column] {
+        win::EseguiEvento([this, column] {
             if (column != 2)
                 return;
             LeggiGriglia();
@@ -560,15 +203,6 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
 }
 
 ListMdb::~ListMdb() = default;
-
-template <typename F> void ListMdb::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        MostraErrore(e);
-    }
-}
 
 void ListMdb::Form_Load() {
     if (class frmDbf* table = frmDbfIfLoaded())
@@ -758,196 +392,6 @@ void ListMdb::MostraPasso2() {
         }
         bolTornaAlPasso1 = true;
     }
-}
-
-void ListMdb::RiempiCampi(const QList<data::FieldDef>& fields, bool access, const QString& path,
-                          const QString& file) {
-    ini& in = ini::get();
-    righe = RigheCampi(fields, access, leggiStrutture(), in.strTabella, access);
-    campiTema.clear();
-    {
-        auto layer = data::Database::open(in.strPathDbf, QStringLiteral("DBASE IV"), true);
-        for (const data::FieldDef& f : layer->tableDef(TabellaBase()))
-            campiTema << f.name;
-    }
-    for (const RigaCampo& r : righe)
-        bolConflittiTrovati = bolConflittiTrovati || r.conflitto;
-    ScriviStructJoin(righe, {mostrata(path), file, tipoFonte_, in.strPathDbf, in.strTabella});
-    RiempiGriglia();
-    cmb_ListMdb->hide();
-    lbl_fileincollegamento->move(lbl_selMdb->pos());
-    lbl_selMdb->hide();
-    strNomeFonte = access ? file.toUpper() : fileFonte_.toUpper();
-    strPercorsoMostrato = mostrata(access ? strAccessFile : path);
-    lbl_fileincollegamento->setToolTip(strPercorsoMostrato);
-    if (strPercorsoMostrato.size() > 15)
-        strPercorsoMostrato = strPercorsoMostrato.left(3) + QStringLiteral("...") +
-                              QDir::separator() + strNomeDbFonte;
-    lbl_fileincollegamento->setText(strNomeFonte + QStringLiteral("\n (") + strPercorsoMostrato +
-                                    ')');
-    lbl_fileincollegamento->show();
-    dbg_Alias->show();
-    AggiornaNote();
-}
-
-QString ListMdb::SorgenteAlias() const {
-    // The row number goes last, so that the columns keep their places; it is hidden.
-    return QStringLiteral("select INCLUSO as Includere,NOMECAMPO as Campo,ALIASCAMPO as Alias,") +
-           (tipoFonte_ == kAccess ? QString() : QStringLiteral(" ")) +
-           QStringLiteral("strtipocampo as Formato, tipocampo, rowid from STRUCTJOIN order by rowid");
-}
-
-void ListMdb::RiempiGriglia() {
-    // The grid shows the field table as it stands in the support database.
-    Data_Alias->setDatabaseName(DatabaseAppoggio::Percorso());
-    Data_Alias->setRecordSource(SorgenteAlias());
-    Data_Alias->Refresh();
-    const double larghezze[] = {870, 2050, 1900, 1550};
-    grid::DataGridColumn& includere = dbg_Alias->Columns(0);
-    includere.setNumberFormat(QStringLiteral("Yes/No"));
-    includere.setAlignment(2);
-    includere.setButton(true);
-    for (int c = 0; c < 4; ++c) {
-        grid::DataGridColumn& col = dbg_Alias->Columns(c);
-        col.setLocked(c != 2);
-        col.setWidth(larghezze[c]);
-        col.setAllowSizing(false);
-    }
-    dbg_Alias->Columns(4).setVisible(false);
-    dbg_Alias->Columns(5).setVisible(false);
-    LeggiGriglia();
-}
-
-void ListMdb::LeggiGriglia() {
-    // The rows of the field table keep the grid's choices: the table is written in the order
-    // of the rows, and the grid reads it in that order.
-    const data::Recordset* rs = dbg_Alias->recordsetModel()->recordset();
-    if (!rs)
-        return;
-    const auto& rows = rs->rows();
-    for (size_t i = 0; i < rows.size() && i < righe.size(); ++i) {
-        righe[i].incluso = rows[i].at(0).toLongLong() != 0;
-        righe[i].alias = rows[i].at(2).toString();
-    }
-}
-
-bool ListMdb::dbg_Alias_BeforeColUpdate(long row, int column, const QVariant& nuovo) {
-    if (column != 2 || row < 0 || row >= long(righe.size()))
-        return true;
-    const QString alias = nuovo.toString();
-    const win::HourglassPointer hourglass;
-    const QString refusal = RifiutoAlias(righe, int(row), alias, campiTema);
-    if (refusal.isEmpty())
-        return true;
-    // The row that holds the alias already is pointed out.
-    for (size_t i = 0; i < righe.size(); ++i)
-        if (long(i) != row && righe[i].alias.compare(alias, Qt::CaseInsensitive) == 0)
-            dbg_Alias->AddSelBookmark(long(i));
-    win::SetDefaultPointer();
-    win::MsgBox(refusal, win::mb::Exclamation);
-    return false;
-}
-
-int ListMdb::dbg_Alias_KeyPress(int column, int keyAscii, const QString& testo) {
-    if (column != 2)
-        return keyAscii;
-    // An alias holds at most 10 characters; a longer text only takes Backspace.
-    if (testo.size() > 10)
-        return 8;
-    return FiltraTasto(keyAscii, QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789_"), true);
-}
-
-void ListMdb::AggiornaNote() {
-    // The conflict list is offered while a conflict is unresolved.
-    btnNote->setVisible(bytPasso == 2 && !ConflittiIrrisolti(righe, campiTema).isEmpty());
-}
-
-void ListMdb::PosizionaSiNo() {
-    const long row = dbg_Alias->Bookmark();
-    if (!dbg_Alias->isVisibleTo(this) || dbg_Alias->Col() != 0 || row < 0 ||
-        row >= long(righe.size())) {
-        cmb_SiNo->hide();
-        cmb_SiNo->setEnabled(false);
-        return;
-    }
-    const QRect cell = dbg_Alias->visualRect(dbg_Alias->model()->index(int(row), 0));
-    cmb_SiNo->setGeometry(cell.left(), cell.top(), dbg_Alias->columnWidth(0), cell.height());
-    cmb_SiNo->setCurrentIndex(dbg_Alias->Columns(0).Value().toLongLong() == -1 ? 0 : 1);
-    cmb_SiNo->raise();
-    cmb_SiNo->show();
-    cmb_SiNo->setEnabled(true);
-}
-
-void ListMdb::cmb_SiNo_Click() {
-    const long row = dbg_Alias->Bookmark();
-    if (row < 0)
-        return;
-    ImpostaIncluso(int(row), cmb_SiNo->currentIndex() == 0);
-    cmb_SiNo->hide();
-    dbg_Alias->setBookmark(row);
-}
-
-void ListMdb::ImpostaIncluso(int row, bool incluso) {
-    if (row < 0 || row >= int(righe.size()))
-        return;
-    // Stored through the grid's rows; when the table refuses it the row keeps its choice.
-    try {
-        Data_Alias->UpdateValue(row, 0, incluso ? -1 : 0);
-    } catch (const std::exception&) {
-    }
-    LeggiGriglia();
-    AggiornaAvanti();
-}
-
-bool ListMdb::ImpostaAlias(int row, const QString& alias) {
-    if (row < 0 || row >= int(righe.size()))
-        return false;
-    // The same alias again is checked all the same: the caller means to set it.
-    if (righe[size_t(row)].alias == alias)
-        return dbg_Alias_BeforeColUpdate(row, 2, alias);
-    // As if typed into the cell: the check runs before the table is written.
-    dbg_Alias->setBookmark(row);
-    if (!dbg_Alias->EditCell(row, 2, alias))
-        return false;
-    LeggiGriglia();
-    AggiornaNote();
-    return true;
-}
-
-void ListMdb::AggiornaAvanti() {
-    bool any = false;
-    for (const RigaCampo& r : righe)
-        any = any || r.incluso;
-    cmd_avanti->setEnabled(any);
-}
-
-bool ListMdb::VerificaTipiCampi() {
-    // Both facts are established over every included row: an unlinkable type is reported
-    // whatever its place.
-    bolTipiNonSupportati = false;
-    bool testo = false;
-    for (const RigaCampo& r : righe) {
-        if (!r.incluso)
-            continue;
-        testo = testo || r.tipo == 10;
-        if (!TipoCollegabile(r.tipo))
-            bolTipiNonSupportati = true;
-    }
-    return testo;
-}
-
-bool ListMdb::VerifyConflitti() {
-    auto db = DatabaseAppoggio::Apri();
-    const bool any =
-        db->openRecordset(QStringLiteral("Select * from structjoin where CONFLITTO=-1"))
-            .recordCount() > 0;
-    db->close();
-    return any;
-}
-
-void ListMdb::btnNote_Click() {
-    JoinConflitti dialog(ConflittiIrrisolti(righe, campiTema), this);
-    dialog.exec();
 }
 
 void ListMdb::NascondiPasso2() {
@@ -1214,222 +658,6 @@ QString ListMdb::PrepareSelect(QString& CampoJoin, QString& newCampoJoin) {
     return CreaSelectJoin(CampoJoin, newCampoJoin, ini::get().strTabella);
 }
 
-void ListMdb::RipristinaTema(const QString& tema, int indice, const QString& path, bool visibile) {
-    if (FinestraPrincipale* w = PrincipaleSeEsiste())
-        RimettiTema(w->MapMain(), tema, indice, path, visibile);
-}
-
-void links::RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
-                        bool visibile) {
-    auto layerObj = std::make_shared<map::LayerObj>();
-    layerObj->setFile(ResolvePathNoCase(path + '/' + tema + QStringLiteral(".shp")));
-    map.Layers().Add(layerObj);
-    const int target = std::min(indice, map.Layers().Count() - 1);
-    map.Layers().MoveTo(0, target);
-    map.Layers(target).setVisible(visibile);
-}
-
-bool ListMdb::Execute_Join() {
-    const win::HourglassPointer hourglass;
-    ini& in = ini::get();
-    const QString T = in.strTabella;
-    FinestraPrincipale* w = PrincipaleSeEsiste();
-
-    // The layer field by its caption.
-    QString L;
-    {
-        auto db = DatabaseAppoggio::Apri();
-        data::Recordset rs = db->openRecordset(
-            QStringLiteral("Select LABEL from strutture where upper(TABELLA) = upper(?) And "
-                           "ALIAS = ? And FIELDJOIN <> 0"),
-            {T, cboJoin->currentText()});
-        L = rs.eof() ? cboJoin->currentText() : rs.text(QStringLiteral("LABEL"));
-        db->close();
-    }
-
-    ParametriCollegamento p;
-    p.tipoFonte = tipoFonte_;
-    p.fileFonte = tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_ + '/' + fileFonte_;
-    p.tabellaAccess = cmb_ListMdb->currentText();
-    p.solaLettura = solaLettura_;
-    p.cartellaTema = in.strPathDbf;
-    p.tema = T;
-    p.campoInterno = L;
-    p.campoEsterno = Combo_Ext->currentText();
-    const QString sourceFolder =
-        tipoFonte_ == kAccess ? QFileInfo(strAccessFile).path() : cartellaFonte_;
-    p.PATHDB = QDir::toNativeSeparators(PercorsoDaSalvare(sourceFolder));
-    p.NOMEDB = tipoFonte_ == kAccess ? QFileInfo(strAccessFile).fileName() : strNomeDbFonte;
-    p.NOMETABELLA = tipoFonte_ == kAccess ? cmb_ListMdb->currentText() : strNomeDbFonte;
-
-    // A key that meets no row would add only empty columns: the user decides.
-    p.nessunaCorrispondenza = [&](long righe) {
-        win::SetDefaultPointer();
-        const bool avanti =
-            win::MsgBox(QStringLiteral("Nessuna delle %1 righe del tema ha trovato una riga "
-                                       "della tabella esterna con %2 uguale a %3: i campi "
-                                       "collegati resterebbero vuoti.\r\nEseguire comunque il "
-                                       "collegamento?")
-                            .arg(righe)
-                            .arg(p.campoEsterno, cboJoin->currentText()),
-                        win::mb::YesNo | win::mb::Question | win::mb::DefaultButton2,
-                        QStringLiteral("Pendova")) == win::MsgBoxResult::Yes;
-        win::SetHourglass();
-        return avanti;
-    };
-
-    // Where the layer lies on the map, and whether it shows.
-    int position = -1;
-    bool visible = true;
-    if (w) {
-        map::MapControl& map = w->MapMain();
-        for (int i = 0; i < map.Layers().Count(); ++i)
-            if (map.Layers(i).Name().toUpper() == T.toUpper()) {
-                position = i;
-                visible = w->MapLegend1().EntryVisible(i);
-                break;
-            }
-    }
-    p.indiceTema = std::max(position, 0);
-    in.intIndiceTema = p.indiceTema;
-    bool removed = false;
-    bool tableClosed = false;
-    // The layer as it was drawn: a join that fails puts this very layer back, renderer,
-    // symbol and labels included.
-    std::shared_ptr<map::LayerObj> kept;
-    p.primaDelloScambio = [&] {
-        if (w && position >= 0) {
-            kept = w->MapMain().Layers().at(position);
-            w->MapMain().Layers().Remove(position);
-            removed = true;
-        }
-        if (frmDbfLoaded()) {
-            Unload_frmDbf();
-            tableClosed = true;
-        }
-    };
-
-    // The layer comes back at its place and the table window reopens, whatever happened.
-    auto rimetti = [&](bool joined) {
-        if (removed) {
-            if (joined) {
-                RipristinaTema(T, position, in.strPathDbf, visible);
-            } else {
-                map::MapControl& map = w->MapMain();
-                map.Layers().Add(kept);
-                map.Layers().MoveTo(0, std::min(position, map.Layers().Count() - 1));
-                map.Refresh();
-            }
-            legend::LegendControl& legend = w->MapLegend1();
-            legend.RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
-                                  AppPath());
-            legend.setEntryActive(position, true);
-        }
-        if (tableClosed) {
-            class frmDbf& table = frmDbf();
-            table.show();
-        }
-    };
-
-    EsitoCollegamento esito;
-    try {
-        esito = CollegaFonteEsterna(p);
-    } catch (const AppError& e) {
-        modVisData::get().wsPrincipale.databases.clear();
-        modVisData::get().wsEsterno.databases.clear();
-        rimetti(false);
-        // Nothing of the layer changed; the message says what stopped the join.
-        switch (e.number()) {
-        case 3166:
-            win::MsgBox(kIlleggibile, win::mb::Information, QStringLiteral("Pendova"));
-            break;
-        case 3063:
-            win::MsgBox(QStringLiteral("Campo di destinazione esistente\r\n") + e.description(),
-                        win::mb::OkOnly, QStringLiteral("Pendova"));
-            break;
-        case 3382:
-            // The swap has already put the layer table back: the message only says so.
-            win::MsgBox(QStringLiteral("Si è verificato un errore nel collegamento tra le "
-                                       "tabelle. Il programma ripristinerà il Database di "
-                                       "partenza."),
-                        win::mb::OkOnly | win::mb::Critical, QStringLiteral("Pendova"));
-            break;
-        case 3016:
-            win::MsgBox(e.description(), win::mb::OkOnly, QStringLiteral("Pendova"));
-            break;
-        default:
-            win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito.\r\n") +
-                            e.description(),
-                        win::mb::Information, QStringLiteral("Pendova"));
-        }
-        return false;
-    } catch (const std::exception& e) {
-        modVisData::get().wsPrincipale.databases.clear();
-        modVisData::get().wsEsterno.databases.clear();
-        rimetti(false);
-        // A failure of the system rather than of the engine is still a failed join.
-        win::MsgBox(QStringLiteral("Collegamento con tabella esterna fallito.\r\n") +
-                        QString::fromUtf8(e.what()),
-                    win::mb::Information, QStringLiteral("Pendova"));
-        return false;
-    } catch (...) {
-        modVisData::get().wsPrincipale.databases.clear();
-        modVisData::get().wsEsterno.databases.clear();
-        rimetti(false);
-        throw;
-    }
-    modVisData::get().wsPrincipale.databases.clear();
-    modVisData::get().wsEsterno.databases.clear();
-    rimetti(esito.fatto);
-    if (!esito.fatto)
-        return false;
-
-    if (w)
-        w->AbilitaComando(QStringLiteral("mnuElimJoin"), true);
-    if (class frmDbf* table = frmDbfIfLoaded())
-        table->ToolbarDbf->Buttons(QStringLiteral("join")).setEnabled(false);
-    LeggiStructJoin(T);
-    SalvaJoinIni(T, GestionePrj::get().colStructJoin);
-    if (w && removed)
-        ScriviIniTema(T, true);
-    Utility::get().bolProgettoModificato = true;
-    return true;
-}
-
-void ListMdb::Command4_Click() {
-    win::SetHourglass();
-    QApplication::processEvents();
-    bool fatto = false;
-    try {
-        fatto = Execute_Join();
-    } catch (const std::exception& e) {
-        win::SetDefaultPointer();
-        MostraErrore(e);
-    }
-    Unload();
-    if (fatto) {
-        const QString tema = Legenda::get().TemaAttivo;
-        if (FinestraPrincipale* w = PrincipaleSeEsiste()) {
-            // The layer came back without labels: the commands say so. The join has
-            // already reset the settings file's label key, which the drop leaves alone.
-            Utility& u = Utility::get();
-            u.bolJoinInCorso = true;
-            try {
-                EliminaEtichette(tema);
-            } catch (const std::exception& e) {
-                u.bolJoinInCorso = false;
-                MostraErrore(e);
-            }
-            u.bolJoinInCorso = false;
-            w->AbilitaPulsante(QStringLiteral("label"), true);
-            w->AbilitaPulsante(QStringLiteral("nolabel"), false);
-            w->AbilitaComando(QStringLiteral("mnuElimEtichette"), false);
-            w->AbilitaComando(QStringLiteral("mnuInsEtichette"), true);
-        }
-    }
-    win::SetDefaultPointer();
-}
-
 void ListMdb::cmd_Annulla_Click() {
     strPercorsoScelto.clear();
     modVisData::get().strPercorsoFonte.clear();
@@ -1462,7 +690,7 @@ void ListMdb::keyPressEvent(QKeyEvent* event) {
     // cancels it, as "Annulla" does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        guard([this] { cmd_Annulla_Click(); });
+        win::EseguiEvento([this] { cmd_Annulla_Click(); });
         return;
     }
     QWidget::keyPressEvent(event);

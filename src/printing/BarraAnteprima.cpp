@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "platform/preview/VSPrinter.h"
+#include "platform/win/SvgIcon.h"
 
 namespace pdv {
 
@@ -20,7 +21,7 @@ QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnte
             continue;
         }
         QAction* action =
-            bar->addAction(QIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
+            bar->addAction(win::SvgIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tip));

@@ -1,9 +1,11 @@
 #include "printing/RosaDeiVenti.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 namespace pdv {
@@ -35,9 +37,7 @@ void punta(QPainter& p, double angleDeg, double length, double halfWidth) {
     p.drawPath(light);
 }
 
-} // namespace
-
-QImage RosaDeiVenti() {
+QImage disegnaRosa() {
     QImage image(257, 277, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -73,6 +73,31 @@ QImage RosaDeiVenti() {
     letter(QStringLiteral("E"), QPointF(112, 0));
     letter(QStringLiteral("O"), QPointF(-112, 0));
     return image;
+}
+
+// The rose drawn ahead, on a thread of its own.
+std::future<QImage>& rosaPreparata() {
+    static std::future<QImage> rose;
+    return rose;
+}
+
+} // namespace
+
+void PreparaRosaDeiVenti() {
+    if (rosaPreparata().valid())
+        return;
+    rosaPreparata() = std::async(std::launch::async, disegnaRosa);
+    // Fonts go with the application object: the drawing ends before it does.
+    qAddPostRoutine([] {
+        if (rosaPreparata().valid())
+            rosaPreparata().wait();
+    });
+}
+
+QImage RosaDeiVenti() {
+    // Always the same picture: drawn once.
+    static const QImage rose = rosaPreparata().valid() ? rosaPreparata().get() : disegnaRosa();
+    return rose;
 }
 
 } // namespace pdv

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "platform/win/ControlUnits.h"
+#include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/VSPrinter.h"
@@ -163,7 +164,13 @@ void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
         DoGraphics();
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;
-        StampaPagina(*VSPrinter, [this] { DoGraphics(); });
+        try {
+            StampaPagina(*VSPrinter, [this] { DoGraphics(); });
+        } catch (const AppError& e) {
+            // A print that fails is told in the printer's or the page's own words.
+            win::SetDefaultPointer();
+            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+        }
     } else if (key == QLatin1String("label")) {
         class frmModMappa& dialog = frmModMappa();
         const modStampa& s = modStampa::get();
@@ -209,7 +216,14 @@ map::StringList frmStampaNew::TemiStampa() {
     class frmSelTemi* scelta = frmSelTemiLoaded();
     if (!scelta)
         return colTemiStampa;
-    const QString database = DatabaseAppoggio::Percorso();
+    // The aliases of every chosen layer read in one opening of the support database.
+    std::unique_ptr<data::Database> database;
+    try {
+        database = data::Database::open(DatabaseAppoggio::Percorso());
+    } catch (const AppError& e) {
+        if (e.number() == err::ClipboardBusy)
+            throw;
+    }
     for (int i = 0; i < scelta->ListCount(); ++i) {
         if (!scelta->Selected(i))
             continue;
@@ -217,7 +231,8 @@ map::StringList frmStampaNew::TemiStampa() {
         // A caption without a layer alias is the layer's own name: the legend shows it so.
         QString nome;
         try {
-            nome = NomeTemaOriginale(voce, database);
+            if (database)
+                nome = NomeTemaOriginale(voce, *database);
         } catch (const AppError& e) {
             if (e.number() == err::ClipboardBusy)
                 throw;

@@ -83,11 +83,15 @@ QString CodiceCampo(const QString& caption, const QString& family, const Tabella
 
 QString NomeTemaOriginale(const QString& caption, const QString& dbPath) {
     auto db = data::Database::open(dbPath);
+    return NomeTemaOriginale(caption, *db);
+}
+
+QString NomeTemaOriginale(const QString& caption, data::Database& db) {
     const QString alias = TogliParentesi(caption);
     if (alias.isEmpty())
         return {};
     return firstValue(
-        *db, QStringLiteral("SELECT NOMETEMAORIGINALE FROM ALIASTEMI WHERE ALIAS = ?"), {alias});
+        db, QStringLiteral("SELECT NOMETEMAORIGINALE FROM ALIASTEMI WHERE ALIAS = ?"), {alias});
 }
 
 QString RaddoppiaApici(const QString& text) {

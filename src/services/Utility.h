@@ -9,6 +9,10 @@
 #include "services/Stack.h"
 #include "services/TemaLabel.h"
 
+namespace pdv::data {
+class Database;
+}
+
 namespace pdv {
 
 // State shared by the symbol editors, the scale box, labels, the identify window and the
@@ -61,6 +65,8 @@ QString CodiceCampo(const QString& caption, const QString& family, const Tabella
 // The layer name of a legend caption, through the layer aliases of the database at `dbPath`;
 // empty when the alias is unknown.
 QString NomeTemaOriginale(const QString& caption, const QString& dbPath);
+// The same through a database already open, for a list of captions read in one opening.
+QString NomeTemaOriginale(const QString& caption, data::Database& db);
 
 // The column of an indicator's values: "_" and the last five characters of its code, in capitals.
 QString CampoIndicatore(const QString& codiceIndicatore);

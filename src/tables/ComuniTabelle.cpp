@@ -9,11 +9,8 @@
 #include "platform/map/FoundShape.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ControlUnits.h"
-#include "platform/win/MsgBox.h"
-#include "platform/win/Pointer.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"
 
@@ -34,16 +31,6 @@ void AttivaFinestraPrincipale() {
         w->raise();
         w->activateWindow();
     }
-}
-
-void MostraErrore(const std::exception& e) {
-    win::SetDefaultPointer();
-    QString text;
-    if (const auto* app = dynamic_cast<const AppError*>(&e))
-        text = QString::number(app->number()) + QStringLiteral("  ") + app->description();
-    else
-        text = QString::fromUtf8(e.what());
-    win::MsgBox(text, win::mb::OkOnly, QStringLiteral("Pendova"));
 }
 
 QString RegioneTema(const QString& tema) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <optional>
 
 class QWidget;
@@ -22,10 +21,6 @@ QWidget* FinestraPrincipaleWidget();
 void AbilitaFinestraPrincipale(bool enabled);
 // Brings the main window forward and gives it the focus.
 void AttivaFinestraPrincipale();
-
-// Shows what an event procedure met: the error's number, two blanks and its text, with the
-// program's name as caption. Anything that is no error of the program shows its text.
-void MostraErrore(const std::exception& e);
 
 // The folder of a layer's tables, with a closing '/': the layer folder under the program
 // folder, and for a regional layer ("cmon..." or "comu_..." followed by the region code)

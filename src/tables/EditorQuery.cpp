@@ -1,6 +1,7 @@
 #include "tables/EditorQuery.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -61,7 +62,7 @@ EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
         if (i < 9)
             operators->addWidget(cmdQuery[size_t(i)], i / 3, i % 3);
         connect(cmdQuery[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { guard([this, i] { cmdQuery_Click(i); }); });
+                [this, i] { win::EseguiEvento([this, i] { cmdQuery_Click(i); }); });
     }
     auto* parens = new QHBoxLayout;
     parens->addWidget(cmdQuery[9]);
@@ -93,22 +94,15 @@ EditorQuery::EditorQuery(QWidget* parent) : QWidget(parent) {
     all->addWidget(txtQuery);
 
     connect(lstCampi, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        guard([this, item] { SelezionaCampo(lstCampi->row(item)); });
+        win::EseguiEvento([this, item] { SelezionaCampo(lstCampi->row(item)); });
     });
     connect(lstCampi, &QListWidget::itemDoubleClicked, this,
-            [this] { guard([this] { lstCampi_DblClick(); }); });
+            [this] { win::EseguiEvento([this] { lstCampi_DblClick(); }); });
     connect(lstValori, &QListWidget::itemDoubleClicked, this,
-            [this] { guard([this] { lstValori_DblClick(); }); });
-    connect(chkAnte, &QCheckBox::clicked, this, [this] { guard([this] { chkAnte_Click(); }); });
+            [this] { win::EseguiEvento([this] { lstValori_DblClick(); }); });
+    connect(chkAnte, &QCheckBox::clicked, this,
+            [this] { win::EseguiEvento([this] { chkAnte_Click(); }); });
     connect(txtQuery, &QLineEdit::textChanged, this, [this] { txtQuery_Change(); });
-}
-
-template <typename F> void EditorQuery::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
 }
 
 void EditorQuery::setCampi(const QStringList& captions) {

@@ -79,7 +79,6 @@ public:
 
 private:
     void txtQuery_Change();
-    template <typename F> void guard(F&& handler);
 
     Fornitore fornitore_;
     bool codiceDaEtichetta_ = true;

@@ -7,6 +7,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Printers.h"
@@ -95,29 +96,24 @@ frmChart::frmChart() : QWidget(nullptr, Qt::Window) {
     for (QPushButton* b : {cmd_preview, cmd_chiudi})
         b->resize(win::TwipsToPixelsX(1300, this), win::TwipsToPixelsY(375, this));
 
-    connect(cmd_chiudi, &QPushButton::clicked, this, [this] { guard([this] { cmd_chiudi_Click(); }); });
+    connect(cmd_chiudi, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { cmd_chiudi_Click(); }); });
     connect(cmd_preview, &QPushButton::clicked, this,
-            [this] { guard([this] { cmd_preview_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmd_preview_Click(); }); });
     for (int i = 0; i < 2; ++i) {
         connect(Option1[i], &QRadioButton::clicked, this,
-                [this, i] { guard([this, i] { Option1_Click(i); }); });
+                [this, i] { win::EseguiEvento([this, i] { Option1_Click(i); }); });
     }
     connect(MSChart1, &chart::ChartControl::SeriesSelected, this,
-            [this](int s, int f) { guard([=, this] { MSChart1_SeriesSelected(s, f); }); });
+            [this](int s, int f) {
+                win::EseguiEvento([=, this] { MSChart1_SeriesSelected(s, f); });
+            });
     resize(win::TwipsToPixelsX(9000, this), win::TwipsToPixelsY(6500, this));
 }
 
 frmChart::~frmChart() {
     instance().forget(this);
     Form_Unload();
-}
-
-template <typename F> void frmChart::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
 }
 
 void frmChart::Form_Load() {
@@ -165,7 +161,7 @@ void frmChart::Form_Resize() {
 
 void frmChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    guard([this] { Form_Resize(); });
+    win::EseguiEvento([this] { Form_Resize(); });
 }
 
 void frmChart::Option1_Click(int Index) {

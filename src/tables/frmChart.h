@@ -47,7 +47,6 @@ protected:
 
 private:
     void Form_Unload();
-    template <typename F> void guard(F&& handler);
     bool unloaded_ = false;
     bool layingOut_ = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -81,7 +82,8 @@ modTabelle& modTabelle::get() {
 // --- the single instance ------------------------------------------------------------------
 
 class frmDbf& frmDbf() {
-    return instance().get([](class frmDbf& window) { window.Form_Load(); });
+    return instance().get(
+        [](class frmDbf& window) { win::EseguiEvento([&window] { window.Form_Load(); }); });
 }
 
 bool frmDbfLoaded() {
@@ -154,23 +156,25 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     tmrDbf = new QTimer(this);
     tmrDbf->setObjectName(QStringLiteral("tmrDbf"));
     tmrDbf->setInterval(100);
-    connect(tmrDbf, &QTimer::timeout, this, [this] { guard([this] { tmrDbf_Timer(); }); });
+    connect(tmrDbf, &QTimer::timeout, this,
+            [this] { win::EseguiEvento([this] { tmrDbf_Timer(); }); });
     tmrDbf->start();
 
-    connect(grdDbf, &grid::DataGrid::Click, this, [this] { guard([this] { grdDbf_Click(); }); });
+    connect(grdDbf, &grid::DataGrid::Click, this,
+            [this] { win::EseguiEvento([this] { grdDbf_Click(); }); });
     // Rows picked with the keyboard count as those picked with the mouse.
     connect(grdDbf, &grid::DataGrid::SelChange, this, [this] {
         if (!loading_)
-            guard([this] { AggiornaConteggio(); });
+            win::EseguiEvento([this] { AggiornaConteggio(); });
     });
     connect(grdDbf, &grid::DataGrid::HeadClick, this,
-            [this](int c) { guard([this, c] { grdDbf_HeadClick(c); }); });
+            [this](int c) { win::EseguiEvento([this, c] { grdDbf_HeadClick(c); }); });
     connect(grdDbf, &grid::DataGrid::MouseUp, this, [this](int b, int s, double x, double y) {
-        guard([=, this] { grdDbf_MouseUp(b, s, x, y); });
+        win::EseguiEvento([=, this] { grdDbf_MouseUp(b, s, x, y); });
     });
     connect(cboCategorieFormDbf, &QComboBox::activated, this, [this] {
         if (!loading_)
-            guard([this] { cboCategorieFormDbf_Click(); });
+            win::EseguiEvento([this] { cboCategorieFormDbf_Click(); });
     });
     connect(ToolbarDbf, &win::ToolBar::ButtonClick, this,
             [this](QAction* b) { ToolbarDbf_ButtonClick(b); });
@@ -182,14 +186,6 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
 frmDbf::~frmDbf() {
     instance().forget(this);
     Form_Unload();
-}
-
-template <typename F> void frmDbf::guard(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
 }
 
 void frmDbf::buildToolBar() {
@@ -369,11 +365,11 @@ void frmDbf::Form_Load() {
         resize(win::TwipsToPixelsX(kLarghezza, this), height());
         loading_ = false;
         win::SetDefaultPointer();
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The load stops at the failing step; the window is still shown by its opener and
         // the main window stays disabled until the table window closes.
         loading_ = false;
-        MostraErrore(e);
+        throw;
     }
 }
 
@@ -522,44 +518,46 @@ void frmDbf::tmrDbf_Timer() {
 void frmDbf::ToolbarDbf_ButtonClick(QAction* Button) {
     const QString key = win::ToolBar::Key(Button);
     modTabelle& t = modTabelle::get();
-    try {
-        QString categoria;
-        if (t.strTabellaCategoria != QLatin1String("FF")) {
-            ini::get().strTabella = t.strTabellaCategoria;
-            categoria = t.strTabellaCategoria.mid(1, 2);
+    win::EseguiEvento([&] {
+        try {
+            QString categoria;
+            if (t.strTabellaCategoria != QLatin1String("FF")) {
+                ini::get().strTabella = t.strTabellaCategoria;
+                categoria = t.strTabellaCategoria.mid(1, 2);
+            }
+            if (key == QLatin1String("exit")) {
+                Unload();
+            } else if (key == QLatin1String("sortAsc")) {
+                ordina(true, categoria);
+            } else if (key == QLatin1String("sortDec")) {
+                ordina(false, categoria);
+            } else if (key == QLatin1String("Mostra")) {
+                mostraTutto(categoria);
+            } else if (key == QLatin1String("query")) {
+                apriQueryTabella();
+            } else if (key == QLatin1String("join")) {
+                apriCollegamento();
+            } else if (key == QLatin1String("statistiche")) {
+                apriStatistiche();
+            } else if (key == QLatin1String("grafico")) {
+                apriPannelloGrafico();
+            } else if (key == QLatin1String("stampa")) {
+                stampa();
+            } else if (key == QLatin1String("Export")) {
+                esporta();
+            } else if (key == QLatin1String("onmap")) {
+                mostraSuMappa();
+            }
+        } catch (const AppError& e) {
+            // A busy window says so itself and a cancelled dialog says nothing; every other
+            // failure is the guard's to show.
+            if (e.number() != err::Busy484 && e.number() != err::DialogCancel)
+                throw;
+            win::SetDefaultPointer();
+            if (e.number() == err::Busy484)
+                win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
         }
-        if (key == QLatin1String("exit")) {
-            Unload();
-        } else if (key == QLatin1String("sortAsc")) {
-            ordina(true, categoria);
-        } else if (key == QLatin1String("sortDec")) {
-            ordina(false, categoria);
-        } else if (key == QLatin1String("Mostra")) {
-            mostraTutto(categoria);
-        } else if (key == QLatin1String("query")) {
-            apriQueryTabella();
-        } else if (key == QLatin1String("join")) {
-            apriCollegamento();
-        } else if (key == QLatin1String("statistiche")) {
-            apriStatistiche();
-        } else if (key == QLatin1String("grafico")) {
-            apriPannelloGrafico();
-        } else if (key == QLatin1String("stampa")) {
-            stampa();
-        } else if (key == QLatin1String("Export")) {
-            esporta();
-        } else if (key == QLatin1String("onmap")) {
-            mostraSuMappa();
-        }
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        if (e.number() == err::Busy484)
-            win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-        else if (e.number() != err::DialogCancel)
-            MostraErrore(e);
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    });
 }
 
 void frmDbf::ordina(bool crescente, const QString& categoria) {
@@ -672,7 +670,7 @@ void frmDbf::Form_Resize() {
 
 void frmDbf::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    guard([this] { Form_Resize(); });
+    win::EseguiEvento([this] { Form_Resize(); });
 }
 
 void frmDbf::closeEvent(QCloseEvent* event) {

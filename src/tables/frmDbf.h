@@ -129,8 +129,6 @@ private:
     void esporta();
     void stampa();
     void mostraSuMappa();
-    // Runs an event procedure: an error shows its number and text and the window stays.
-    template <typename F> void guard(F&& handler);
 
     bool unloaded_ = false;
     bool loading_ = false;

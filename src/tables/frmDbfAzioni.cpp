@@ -23,6 +23,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -71,15 +72,6 @@ QString elencoCampi(const QStringList& names) {
 std::minstd_rand& generatore() {
     static std::minstd_rand gen;
     return gen;
-}
-
-// Runs an event procedure of the panel: an error shows its number and text.
-template <typename F> void protetto(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
 }
 
 int componenteCasuale() {
@@ -134,12 +126,12 @@ void frmDbf::costruisciPannelloGrafico() {
 
     for (int i = 0; i < 2; ++i) {
         connect(optDimen[i], &QRadioButton::clicked, this,
-                [this, i] { protetto([this, i] { optDimen_Click(i); }); });
+                [this, i] { win::EseguiEvento([this, i] { optDimen_Click(i); }); });
     }
     connect(cmdGrafico, &QPushButton::clicked, this,
-            [this] { protetto([this] { cmdGrafico_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmdGrafico_Click(); }); });
     connect(cmdChiudi, &QPushButton::clicked, this,
-            [this] { protetto([this] { cmdChiudi_Click(); }); });
+            [this] { win::EseguiEvento([this] { cmdChiudi_Click(); }); });
 }
 
 void frmDbf::layoutPannelloGrafico() {

@@ -19,7 +19,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Colors.h"
-#include "platform/win/MsgBox.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "services/Comandi.h"
@@ -153,12 +153,7 @@ frmInfor::~frmInfor() {
 
 // Qt gives a slot no way to pass an error on: the user reads it instead.
 void frmInfor::run(void (frmInfor::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& e) {
-        win::SetDefaultPointer();
-        win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
-    }
+    win::EseguiEvento([this, handler] { (this->*handler)(); });
 }
 
 void frmInfor::Form_Load() {

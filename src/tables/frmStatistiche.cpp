@@ -12,6 +12,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/SingleWindow.h"
@@ -116,13 +117,8 @@ frmStatistiche::frmStatistiche() : QWidget(nullptr, Qt::Window) {
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setGeometry(win::TwipsToPixelsX(3420, this), win::TwipsToPixelsY(2565, this),
                        win::TwipsToPixelsX(1170, this), win::TwipsToPixelsY(345, this));
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
-        try {
-            cmdOk_Click();
-        } catch (const std::exception& e) {
-            MostraErrore(e);
-        }
-    });
+    connect(cmdOk, &QPushButton::clicked, this,
+            [this] { win::EseguiEvento([this] { cmdOk_Click(); }); });
     resize(win::TwipsToPixelsX(4740, this), win::TwipsToPixelsY(2985, this));
 }
 
@@ -280,11 +276,7 @@ void frmStatistiche::Form_Resize() {
 
 void frmStatistiche::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    try {
-        Form_Resize();
-    } catch (const std::exception& e) {
-        MostraErrore(e);
-    }
+    win::EseguiEvento([this] { Form_Resize(); });
 }
 
 void frmStatistiche::cmdOk_Click() {

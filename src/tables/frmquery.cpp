@@ -17,6 +17,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -39,13 +40,7 @@ win::SingleWindow<class frmquery>& instance() {
 constexpr long kSogliaAnteprima = 500;
 
 template <typename F> auto guarded(F handler) {
-    return [handler] {
-        try {
-            handler();
-        } catch (const std::exception& e) {
-            MostraErrore(e);
-        }
-    };
+    return [handler] { win::EseguiEvento(handler); };
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
@@ -105,15 +106,7 @@ queryDbf::queryDbf() : QWidget(nullptr, Qt::Window) {
     };
     editor->setFornitore(std::move(f));
 
-    auto guarded = [](auto handler) {
-        return [handler] {
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                MostraErrore(e);
-            }
-        };
-    };
+    auto guarded = [](auto handler) { return [handler] { win::EseguiEvento(handler); }; };
     connect(cmd_esegui, &QPushButton::clicked, this, guarded([this] { cmd_esegui_Click(); }));
     connect(Command1_0, &QPushButton::clicked, this, guarded([this] { Command1_Click(0); }));
     connect(Command1_1, &QPushButton::clicked, this, guarded([this] { Command1_Click(1); }));

@@ -1,4 +1,9 @@
 #include <QImage>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -176,4 +181,260 @@ TEST(Raster, TheMapDrawnByThePoolIsTheMapDrawnOnOneThread) {
         map.Refresh();
         EXPECT_EQ(map.picture(), one) << threads << " threads";
     }
+}
+
+namespace {
+
+// What the raster must draw, worked out the slow way: every row against every edge of every
+// ring, every pixel written through a bounds check. A pixel is the polygon's when its centre
+// lies in [crossing k, crossing k + 1) for an even k, a crossing being the first pixel whose
+// centre lies right of where the edge meets the row's centre line.
+struct Shape {
+    std::vector<std::vector<QPoint>> rings;
+    bool fill = true;
+    bool closed = true; // outlines: back to the first point
+    QRgb color = kInk;
+};
+
+void referencePut(QImage& img, long long x, long long y, QRgb color) {
+    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+        img.setPixel(int(x), int(y), color);
+}
+
+void referenceFill(QImage& img, const Shape& s) {
+    for (int y = 0; y < img.height(); ++y) {
+        std::vector<double> xs;
+        for (const std::vector<QPoint>& ring : s.rings)
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const QPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+                const QPoint top = a.y() < b.y() ? a : b, bottom = a.y() < b.y() ? b : a;
+                if (a.y() == b.y() || y < top.y() || y >= bottom.y())
+                    continue;
+                const double dxdy = (double(bottom.x()) - top.x()) / (double(bottom.y()) - top.y());
+                xs.push_back(std::ceil(top.x() - 0.5 + (0.5 - top.y()) * dxdy + y * dxdy));
+            }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2)
+            for (double x = std::max(xs[k], -1.0); x < std::min(xs[k + 1], 1e6); ++x)
+                referencePut(img, (long long)x, y, s.color);
+    }
+}
+
+// A line with an end outside the picture is first cut to the picture (its pixel centres),
+// the cut ends rounded to the nearest pixel; then the symmetric Bresenham line.
+void referenceLine(QImage& img, QPoint a, QPoint b, QRgb color) {
+    const int w = img.width(), h = img.height();
+    long long x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+    if (x0 < 0 || x1 < 0 || y0 < 0 || y1 < 0 || x0 >= w || x1 >= w || y0 >= h || y1 >= h) {
+        double t0 = 0, t1 = 1;
+        const double dx = double(x1 - x0), dy = double(y1 - y0);
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {double(x0), double(w - 1 - x0), double(y0), double(h - 1 - y0)};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            (p[i] < 0 ? t0 : t1) = p[i] < 0 ? std::max(t0, t) : std::min(t1, t);
+            if (t0 > t1)
+                return;
+        }
+        const double ox = double(x0), oy = double(y0);
+        x0 = std::clamp<long long>(std::llround(ox + t0 * dx), 0, w - 1);
+        y0 = std::clamp<long long>(std::llround(oy + t0 * dy), 0, h - 1);
+        x1 = std::clamp<long long>(std::llround(ox + t1 * dx), 0, w - 1);
+        y1 = std::clamp<long long>(std::llround(oy + t1 * dy), 0, h - 1);
+    }
+    const long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    for (long long err = dx + dy;;) {
+        referencePut(img, x0, y0, color);
+        if (x0 == x1 && y0 == y1)
+            break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+QImage referencePicture(const std::vector<Shape>& shapes, int w, int h) {
+    QImage img = blank(w, h);
+    for (const Shape& s : shapes) {
+        if (s.fill) {
+            referenceFill(img, s);
+            continue;
+        }
+        for (const std::vector<QPoint>& ring : s.rings) {
+            for (size_t i = 1; i < ring.size(); ++i)
+                referenceLine(img, ring[i - 1], ring[i], s.color);
+            if (s.closed && ring.size() > 2 && ring.front() != ring.back())
+                referenceLine(img, ring.back(), ring.front(), s.color);
+        }
+    }
+    return img;
+}
+
+void rasterDraw(SpanRaster& raster, const std::vector<Shape>& shapes) {
+    for (const Shape& s : shapes) {
+        std::vector<QPoint> points;
+        std::vector<int> sizes;
+        for (const std::vector<QPoint>& ring : s.rings) {
+            points.insert(points.end(), ring.begin(), ring.end());
+            sizes.push_back(int(ring.size()));
+        }
+        if (s.fill) {
+            raster.fillPolygon(points.data(), sizes.data(), int(sizes.size()), s.color);
+            continue;
+        }
+        int offset = 0;
+        for (int n : sizes) {
+            raster.strokePolyline(points.data() + offset, n, s.closed, s.color);
+            offset += n;
+        }
+    }
+}
+
+// The shapes drawn whole, and in bands of rows that are views into a wider picture (rows
+// longer than the band is wide), each compared with the reference.
+void expectAsReference(const std::vector<Shape>& shapes, int w, int h) {
+    const QImage expected = referencePicture(shapes, w, h);
+    QImage whole = blank(w, h);
+    SpanRaster raster(whole);
+    rasterDraw(raster, shapes);
+    EXPECT_EQ(whole, expected) << "drawn whole";
+    for (const std::vector<int>& cuts : {std::vector<int>{0, 1, h}, {0, h / 3, h / 3 + 1, h}}) {
+        QImage wider = blank(w + 13, h);
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            QImage part(wider.bits() + qsizetype(cuts[k]) * wider.bytesPerLine(), w,
+                        cuts[k + 1] - cuts[k], wider.bytesPerLine(), wider.format());
+            SpanRaster band(part, cuts[k], h);
+            rasterDraw(band, shapes);
+        }
+        EXPECT_EQ(wider.copy(0, 0, w, h), expected) << cuts.size() - 1 << " bands";
+        // Nothing written past the band's width.
+        EXPECT_EQ(wider.copy(w, 0, 13, h), blank(13, h)) << cuts.size() - 1 << " bands";
+    }
+}
+
+Shape outline(std::vector<QPoint> points, bool closed = true) {
+    return {{std::move(points)}, false, closed, kInk};
+}
+
+} // namespace
+
+TEST(Raster, ShapesAtTheEdgesOfThePictureAreDrawnAsTheReferenceDrawsThem) {
+    constexpr int W = 90, H = 60;
+    constexpr int big = 1000000000;
+    const std::vector<QPoint> square = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
+    auto moved = [](std::vector<QPoint> ring, int dx, int dy) {
+        for (QPoint& p : ring)
+            p += QPoint(dx, dy);
+        return ring;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Shape> shapes;
+    };
+    std::vector<Case> cases = {
+        {"a square over each edge and corner", {}},
+        {"lines over each edge and corner", {}},
+        {"coordinates a billion pixels out",
+         {{{{{-big, -big}, {big, 7}, {40, big}}}},
+          {{{{45, 30}, {big, -big}, {big, big}}}},
+          outline({{-big, 5}, {big, 50}, {30, -big}, {-big, big}}),
+          outline({{10, 10}, {big, 11}}, false),
+          outline({{-big, -big}, {big, big}}, false)}},
+        {"coordinates at the ends of the int range",
+         {{{{{INT_MIN, INT_MIN}, {INT_MAX, 20}, {30, INT_MAX}}}},
+          outline({{INT_MIN, 3}, {INT_MAX, 57}, {INT_MAX, INT_MIN}})}},
+        {"degenerate polygons",
+         {{{{{30, 30}}}},                                   // one point
+          {{{{10, 10}, {40, 50}}}},                         // there and back
+          {{{{5, 5}, {25, 25}, {45, 45}}}},                 // on one line
+          {{{{0, 20}, {80, 20}, {40, 20}}}},                // flat
+          {{{{50, 5}, {50, 5}, {50, 5}, {60, 25}, {60, 25}}}}, // repeated points
+          {{{{10, 40}, {30, 58}, {10, 58}, {30, 40}}}},     // a bow tie
+          {{{}, {{60, 10}, {85, 10}, {85, 30}}, {}}},       // empty rings around one
+          {{{{0, 0}, {89, 0}, {89, 59}, {0, 59}}, {{20, 20}, {70, 20}, {70, 40}, {20, 40}}},
+           true, true, 0xff4080c0}}}, // a hole
+        {"degenerate lines",
+         {outline({{30, 30}}), outline({{30, 30}, {30, 30}}, false),
+          outline({{-5, -5}, {-5, -5}}), outline({{10, 10}, {20, 10}, {10, 10}}),
+          outline({{89, 59}, {90, 60}}, false), outline({{-1, 0}, {0, -1}}, false)}},
+    };
+    // Teeth crossing each row 40 times: more than a short polygon's rows hold.
+    Shape comb{{{{88, 50}, {2, 50}}}};
+    for (int t = 0; t < 20; ++t)
+        comb.rings[0].insert(comb.rings[0].end(), {{2 + 4 * t, 10}, {4 + 4 * t, 45}});
+    cases.push_back({"a comb", {comb, outline(comb.rings[0])}});
+    for (int dx : {-80, 0, 80})
+        for (int dy : {-50, 0, 50}) {
+            const int cx = W / 2 + dx, cy = H / 2 + dy;
+            cases[0].shapes.push_back({{moved(square, cx, cy)}, true, true, 0xff000000 | QRgb(cx * 977 + cy)});
+            cases[1].shapes.push_back(outline(moved(square, cx, cy)));
+            cases[1].shapes.push_back(outline({{W / 2, H / 2}, {cx + dx * 3, cy + dy * 3}}, false));
+        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectAsReference(c.shapes, W, H);
+    }
+}
+
+TEST(Raster, EveryShortLineIsTheReferenceLine) {
+    // Each end of each line of up to 12 pixels either way: every slope and octant, and the
+    // lines running into the picture's edges and its bands' edges.
+    constexpr int W = 30, H = 30;
+    for (QPoint from : {QPoint(14, 15), QPoint(0, 0), QPoint(29, 29)}) {
+        std::vector<Shape> shapes;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx)
+                shapes.push_back(outline({from, from + QPoint(dx, dy)}, false));
+        // One line at a time: a line drawn over another hides what it got wrong.
+        for (const Shape& s : shapes) {
+            const QImage expected = referencePicture({s}, W, H);
+            QImage img = blank(W, H);
+            SpanRaster raster(img);
+            rasterDraw(raster, {s});
+            ASSERT_EQ(img, expected) << s.rings[0][0].x() << "," << s.rings[0][0].y() << " to "
+                                     << s.rings[0][1].x() << "," << s.rings[0][1].y();
+        }
+    }
+}
+
+TEST(Raster, ManyPolygonsAndLinesAreTheReferenceDrawing) {
+    // Random rings, ragged or tiny, many of them over the picture's edges; and one that
+    // crosses every row hundreds of times, more crossings than the raster takes at once.
+    std::mt19937 rng(23);
+    constexpr int W = 160, H = 300;
+    std::uniform_int_distribution<int> x(-60, W + 60), y(-60, H + 60), small(-4, 4);
+    std::vector<Shape> shapes;
+    for (int s = 0; s < 200; ++s) {
+        Shape shape;
+        const int rings = 1 + s % 3;
+        for (int r = 0; r < rings; ++r) {
+            std::vector<QPoint> ring;
+            const QPoint at(x(rng), y(rng));
+            for (int i = 0, n = 2 + (s + r) % 11; i < n; ++i)
+                ring.push_back(s % 2 ? at + QPoint(small(rng), small(rng)) : QPoint(x(rng), y(rng)));
+            shape.rings.push_back(ring);
+        }
+        shape.fill = s % 4 != 3;
+        shape.closed = s % 5 != 0;
+        shape.color = 0xff000000 | (QRgb(s) * 2654435761u & 0xffffff);
+        shapes.push_back(shape);
+    }
+    std::vector<QPoint> zigzag;
+    for (int i = 0; i < 1200; ++i)
+        zigzag.emplace_back(i * W / 1200, i % 2 ? -3 : H + 3);
+    zigzag.emplace_back(W + 10, H + 3);
+    shapes.push_back({{zigzag}, true, true, 0xff336699});
+    expectAsReference(shapes, W, H);
 }

@@ -287,6 +287,88 @@ TEST_F(ReportEngineTest, LockedDatabaseIsReported) {
     sqlite3_close(other);
 }
 
+// The pages of a long report are drawn when first shown: any page looks the same whichever
+// page was shown before it.
+TEST_F(ReportEngineTest, PagesDrawnInAnyOrderAreTheSame) {
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QStringLiteral("R%1").arg(i), i * 1.25,
+                        i % 7 == 0 ? QStringLiteral("una nota  molto lunga\nche va a capo ").repeated(4)
+                                   : QStringLiteral("breve")});
+    QList<data::FieldDef> fields = pdvtest::TextFields({"CODICE", "VALORE", "NOTA"});
+    fields[1].type = data::FieldType::Double;
+    render(fields, rows);
+    VSPrinter backwards;
+    ReportEngine engine;
+    engine.RenderReport(vrd(), backwards);
+    const int n = backwards.PageCount();
+    ASSERT_EQ(n, vs.PageCount());
+    ASSERT_GT(n, 3);
+    for (int p = n - 1; p >= 0; --p)
+        backwards.Document().pages[std::size_t(p)].content();
+    for (int p = 0; p < n; ++p) {
+        const PreviewPage& a = vs.Document().pages[std::size_t(p)];
+        const PreviewPage& b = backwards.Document().pages[std::size_t(p)];
+        ASSERT_EQ(a.content().size(), b.content().size()) << p;
+        const auto ta = a.texts(), tb = b.texts();
+        for (std::size_t i = 0; i < ta.size(); ++i) {
+            EXPECT_EQ(ta[i].text, tb[i].text) << p;
+            EXPECT_EQ(ta[i].y, tb[i].y) << p;
+        }
+        const auto ba = a.boxes(), bb = b.boxes();
+        for (std::size_t i = 0; i < ba.size(); ++i)
+            EXPECT_EQ(ba[i].y2, bb[i].y2) << p;
+    }
+}
+
+// Numbers in a report cell as the user's locale writes them, digit for digit.
+TEST(ReportCells, NumbersAreWrittenAsTheLocaleWritesThem) {
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const preview::CellTexts texts(italian);
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {0.5, "0,5"},
+        {-0.5, "-0,5"},
+        {175.5, "175,5"},
+        {1234567.25, "1234567,25"},
+        {10092031.3, "10092031,3"},
+        {0.001, "0,001"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-05"},
+        {1.0 / 3, "0,333333333333333"},
+        {2.0 / 3, "0,666666666666667"},
+        {1e14, "100000000000000"},
+        {99999999999999.9, "99999999999999,9"},
+        {1e15, "1E+15"},
+        {1234567890123456.0, "1,23456789012346E+15"},
+        // Exactly half-way between two numbers of 15 digits: away from zero.
+        {750184058737772.5, "750184058737773"},
+        {44243586453608.25, "44243586453608,3"},
+        {-44243586453608.25, "-44243586453608,3"},
+        {123456.1234567, "123456,1234567"},
+        {0.1 + 0.2, "0,3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(texts.number(c.value), QString::fromLatin1(c.expected));
+        QLocale plain = italian;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        EXPECT_EQ(texts.number(c.value), plain.toString(c.value, 'g', 15));
+    }
+    EXPECT_EQ(texts.number(qlonglong(-1234567)), "-1234567");
+    EXPECT_EQ(texts.text(QVariant(true)), "-1");
+    EXPECT_EQ(texts.text(QVariant()), "-");
+    // A locale with other digits writes its own.
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    QLocale plainArabic = arabic;
+    plainArabic.setNumberOptions(QLocale::OmitGroupSeparator);
+    EXPECT_EQ(preview::CellTexts(arabic).number(175.5), plainArabic.toString(175.5, 'g', 15));
+}
+
 TEST(ReportColumns, WidthsFitThePrintableWidth) {
     struct Case {
         const char* name;
@@ -323,6 +405,17 @@ TEST(ReportColumns, WrapBreaksAtBlanksAndInsideLongWords) {
     for (const QString& p : pieces)
         EXPECT_LE(preview::MeasureTwips(font, p).width(), width / 3);
     EXPECT_EQ(preview::WrapText("", font, width), QStringList({""}));
+    // Blanks between words count once; a new line starts a new paragraph, an empty one
+    // stays as an empty line.
+    EXPECT_EQ(preview::WrapText("  parola   parola  parola ", font, width),
+              QStringList({"parola parola", "parola"}));
+    EXPECT_EQ(preview::WrapText("parola\n\nparola\n", font, width),
+              QStringList({"parola", "", "parola", ""}));
+    // Letters beyond the Latin ones are measured whole.
+    const QString greek = QString::fromUtf8("παρολα παρολα παρολα");
+    const double greekWidth = preview::MeasureTwips(font, QString::fromUtf8("παρολα παρολα")).width();
+    EXPECT_EQ(preview::WrapText(greek, font, greekWidth + 1),
+              QStringList({QString::fromUtf8("παρολα παρολα"), QString::fromUtf8("παρολα")}));
 }
 
 } // namespace

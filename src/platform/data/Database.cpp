@@ -96,6 +96,10 @@ Recordset Database::openRecordset(const QString& sql, const QVariantMap& params)
     return d->openRecordset(sql, named(params));
 }
 
+bool Database::stepRows(const QString& sql, const RowStep& row) {
+    return d->stepRows(sql, row);
+}
+
 Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {
     return d->openQuery(queryName, params);
 }

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 #include "platform/data/Recordset.h"
+
+struct sqlite3_stmt;
 
 namespace pdv::data {
 
@@ -35,6 +38,13 @@ public:
     // ("?") or by name (":pID").
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
     Recordset openRecordset(const QString& sql, const QVariantMap& params);
+
+    // Runs a query on an SQLite file and hands `row` the statement at each row, with the
+    // fields as openRecordset types them (a type of 0 is left to the values: columnValue
+    // reads them); the rows are not kept. Returns false, having run nothing, for the other
+    // kinds, whose callers read a Recordset.
+    using RowStep = std::function<void(sqlite3_stmt* row, const QList<FieldDef>& fields)>;
+    bool stepRows(const QString& sql, const RowStep& row);
 
     // Opens a stored query by name with its parameters set by name (":pID").
     Recordset openQuery(const QString& queryName, const QVariantMap& params = {});

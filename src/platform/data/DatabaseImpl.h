@@ -22,6 +22,7 @@ struct Database::Impl {
 
     virtual Recordset openRecordset(const QString& sql, const Binder& bind) = 0;
     virtual Recordset openQuery(const QString& queryName, const QVariantMap& params);
+    virtual bool stepRows(const QString&, const Database::RowStep&) { return false; }
     virtual long execute(const QString& sql, const Binder& bind) = 0;
     virtual QStringList tableNames() const = 0;
     virtual bool hasTable(const QString& table) const = 0;

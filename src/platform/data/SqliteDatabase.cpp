@@ -51,6 +51,23 @@ Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) 
     return ReadRecordset(stmt, declaredField);
 }
 
+bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) {
+    const SqlStatement st = AnalyseSql(sql);
+    if (st.verb == SqlVerb::SelectInto)
+        throw errors::invalidOperation(
+            QStringLiteral("una query di creazione tabella non restituisce record."));
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (!stmt.readOnly())
+        throw errors::invalidOperation(
+            QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
+    QList<FieldDef> fields;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        fields << declaredField(stmt, i);
+    while (stmt.step())
+        row(stmt.handle(), fields);
+    return true;
+}
+
 Recordset SqliteDatabase::openQuery(const QString& queryName, const QVariantMap& params) {
     const Binder bindParams = [&](SqliteStatement& s) { s.bind(params); };
     if (!tableNamed(kQueryTable, "table").isEmpty()) {

@@ -12,6 +12,7 @@ public:
 
     Recordset openRecordset(const QString& sql, const Binder& bind) override;
     Recordset openQuery(const QString& queryName, const QVariantMap& params) override;
+    bool stepRows(const QString& sql, const Database::RowStep& row) override;
     long execute(const QString& sql, const Binder& bind) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;

@@ -253,13 +253,19 @@ void EmfWriter::polyRecord(std::uint32_t type16, std::uint32_t type32, const QPo
     } else {
         u32(std::uint32_t(total));
     }
+    // The points in one go: a map of the municipalities writes a million of them.
+    const qsizetype at = out_.size();
+    out_.resize(at + qsizetype(total) * (small ? 4 : 8));
+    char* p = out_.data() + at;
     for (int i = 0; i < total; ++i) {
         if (small) {
-            i16(std::int16_t(pts[i].x()));
-            i16(std::int16_t(pts[i].y()));
+            qToLittleEndian(std::int16_t(pts[i].x()), p);
+            qToLittleEndian(std::int16_t(pts[i].y()), p + 2);
+            p += 4;
         } else {
-            i32(pts[i].x());
-            i32(pts[i].y());
+            qToLittleEndian(std::int32_t(pts[i].x()), p);
+            qToLittleEndian(std::int32_t(pts[i].y()), p + 4);
+            p += 8;
         }
     }
     end();

@@ -116,17 +116,22 @@ int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransfor
     const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
     const double* xy = g.xy.data();
     const size_t start = out.size();
+    out.resize(start + (end - first));
+    QPoint* const begin = out.data() + start;
+    QPoint* o = begin;
     int lx = std::numeric_limits<int>::min(), ly = lx;
     for (std::uint32_t i = first; i < end; ++i) {
         const int ix = iround(xy[2 * i] * k + ox);
         const int iy = iround(oy - xy[2 * i + 1] * k);
-        if (ix != lx || iy != ly) {
-            out.emplace_back(ix, iy);
-            lx = ix;
-            ly = iy;
-        }
+        // Written always, kept when it moved: at small scales whether a vertex moves is a
+        // toss, and a branch on it costs more than the write.
+        *o = QPoint(ix, iy);
+        o += (ix != lx) | (iy != ly);
+        lx = ix;
+        ly = iy;
     }
-    return int(out.size() - start);
+    out.resize(start + size_t(o - begin));
+    return int(o - begin);
 }
 
 void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewTransform& v,

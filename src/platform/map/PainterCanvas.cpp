@@ -78,17 +78,20 @@ void PainterCanvas::setStyle(const DrawStyle& s) {
                             (fill_.style() == Qt::SolidPattern && fill_.color().alpha() == 255));
     fastOutline_ = raster_ && solidThin(outlinePen_);
     fastLine_ = fastOutline_ && s.kind == ShapeKind::Line && outlinePen_.style() != Qt::NoPen;
+    fillRgb_ = fill_.color().rgb();
+    outlineRgb_ = outlinePen_.color().rgb();
+    rasterFill_ = fill_.style() == Qt::SolidPattern;
+    rasterOutline_ = outlinePen_.style() != Qt::NoPen;
 }
 
 void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCount) {
     if (fastFill_ && fastOutline_) {
-        if (fill_.style() == Qt::SolidPattern)
-            raster_->fillPolygon(pts, ringSizes, ringCount, fill_.color().rgb());
-        if (outlinePen_.style() != Qt::NoPen) {
-            const QRgb c = outlinePen_.color().rgb();
+        if (rasterFill_)
+            raster_->fillPolygon(pts, ringSizes, ringCount, fillRgb_);
+        if (rasterOutline_) {
             int offset = 0;
             for (int r = 0; r < ringCount; ++r) {
-                raster_->strokePolyline(pts + offset, ringSizes[r], true, c);
+                raster_->strokePolyline(pts + offset, ringSizes[r], true, outlineRgb_);
                 offset += ringSizes[r];
             }
         }
@@ -128,7 +131,7 @@ void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCou
 
 void PainterCanvas::polyline(const QPoint* pts, int count) {
     if (fastLine_) {
-        raster_->strokePolyline(pts, count, false, outlinePen_.color().rgb());
+        raster_->strokePolyline(pts, count, false, outlineRgb_);
         return;
     }
     p_.setPen(outlinePen_);

@@ -38,6 +38,9 @@ private:
     // Straight into the image when the look allows (solid fill, one-pixel solid lines).
     std::optional<SpanRaster> raster_;
     bool fastFill_ = false, fastOutline_ = false, fastLine_ = false;
+    // Of the style, asked once for every shape the fast path draws.
+    QRgb fillRgb_ = 0, outlineRgb_ = 0;
+    bool rasterFill_ = false, rasterOutline_ = false;
 };
 
 } // namespace pdv::map

@@ -2,16 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pdv::map {
 
 namespace {
 
-// The smallest integer not below v, for |v| well inside the int range: the library call
-// costs more than the span it bounds.
+// Crossings kept at once: a polygon with more (hundreds of thousands of edges each crossing
+// many rows) is filled a few rows at a time, so that no drawing asks for unbounded memory.
+constexpr int kMaxCrossings = 1 << 18;
+
+// The smallest integer not below v, for v within the int range: the library call costs more
+// than the span it bounds.
 inline int ceilInt(double v) {
     const int i = int(v);
     return i + (v > double(i));
+}
+
+inline void fillSpan(std::uint32_t* p, int n, std::uint32_t color) {
+#if defined(__SSE2__)
+    if (n >= 4) {
+        // Four pixels a store, the last four stored where they end (over some already set).
+        const __m128i four = _mm_set1_epi32(int(color));
+        std::uint32_t* const lastFour = p + n - 4;
+        for (; p < lastFour; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lastFour), four);
+        return;
+    }
+#endif
+    for (; n > 0; --n)
+        *p++ = color;
 }
 
 } // namespace
@@ -22,114 +48,222 @@ bool SpanRaster::supports(const QImage& image) {
 }
 
 SpanRaster::SpanRaster(QImage& image, int firstRow, int pictureHeight)
-    : bits_(image.bits()), bpl_(image.bytesPerLine()), w_(image.width()), y0_(firstRow),
-      y1_(firstRow + image.height()),
+    : bits_(image.bits()), bpl_(image.bytesPerLine()),
+      stride_(image.bytesPerLine() / qsizetype(sizeof(std::uint32_t))), w_(image.width()),
+      y0_(firstRow), y1_(firstRow + image.height()),
       h_(pictureHeight > 0 ? pictureHeight : firstRow + image.height()) {}
 
-void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCount, QRgb color) {
-    edges_.clear();
-    int offset = 0;
-    int yMin = y1_, yMax = y0_ - 1;
+namespace {
+
+// Calls edge(first, end, x0, dxdy) for every edge of the rings that crosses the centre of a
+// row in [rowLo, rowHi): its rows cut to those, x - 0.5 at the centre of row 0 along its line,
+// and its x per row. Stops, returning false, when edge() does.
+template <typename EdgeFn>
+inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount, int rowLo,
+                        int rowHi, EdgeFn edge) {
     for (int r = 0; r < ringCount; ++r) {
-        const int n = ringSizes[r];
-        const QPoint* ring = pts + offset;
-        offset += n;
-        for (int i = 0; i < n; ++i) {
-            const QPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
-            if (a.y() == b.y())
-                continue;
-            const QPoint& top = a.y() < b.y() ? a : b;
-            const QPoint& bottom = a.y() < b.y() ? b : a;
-            // Scanline y is crossed when top.y <= y + 0.5 < bottom.y.
-            const int first = std::max(top.y(), y0_);
-            const int end = std::min(bottom.y(), y1_);
+        const int count = ringSizes[r];
+        if (count <= 0)
+            continue;
+        QPoint a = ring[count - 1];
+        for (int i = 0; i < count; a = ring[i++]) {
+            const QPoint b = ring[i];
+            // Which end is the top picked without a branch: edges run up and down alike.
+            const bool downwards = a.y() < b.y();
+            const int topX = downwards ? a.x() : b.x(), topY = std::min(a.y(), b.y());
+            const int bottomX = downwards ? b.x() : a.x(), bottomY = std::max(a.y(), b.y());
+            // Scanline y is crossed when top.y <= y + 0.5 < bottom.y (never by a flat edge).
+            const int first = std::max(topY, rowLo);
+            const int end = std::min(bottomY, rowHi);
             if (first >= end)
                 continue;
-            const double dxdy = double(bottom.x() - top.x()) / double(bottom.y() - top.y());
+            const double dxdy =
+                (double(bottomX) - double(topX)) / (double(bottomY) - double(topY));
             // x at a scanline is worked out from the edge alone, never summed along it, so
             // that a band starting anywhere finds the same crossings.
             // Less the half pixel, so that a crossing rounds up to the first pixel centre past it.
-            edges_.push_back({first, end, top.x() - 0.5 + (0.5 - top.y()) * dxdy, dxdy});
-            yMin = std::min(yMin, first);
-            yMax = std::max(yMax, end);
+            const double x0 = double(topX) - 0.5 + (0.5 - double(topY)) * dxdy;
+            if (!edge(first, end, x0, dxdy))
+                return false;
         }
+        ring += count;
     }
-    if (edges_.empty())
+    return true;
+}
+
+// The first pixel whose centre lies right of where an edge crosses row y. A crossing outside
+// the picture is taken to its edge: the spans between crossings are the same, and no number
+// leaves the int range however far out the polygon reaches.
+inline int crossingAt(double x0, double dxdy, int y, double right) {
+    return ceilInt(std::clamp(x0 + y * dxdy, 0.0, right));
+}
+
+// Pixels whose centres lie in [crossing k, crossing k + 1) for even k.
+inline void fillRow(std::uint32_t* line, int* x, int count, std::uint32_t color) {
+    if (count < 2)
         return;
-    // Most map polygons have a few dozen edges: an insertion sort beats the general one.
-    if (edges_.size() <= 48) {
-        for (size_t i = 1; i < edges_.size(); ++i) {
-            const Edge e = edges_[i];
-            size_t j = i;
-            for (; j > 0 && edges_[j - 1].yTop > e.yTop; --j)
-                edges_[j] = edges_[j - 1];
-            edges_[j] = e;
+    if (count == 2) {
+        if (x[0] > x[1])
+            std::swap(x[0], x[1]);
+    } else if (count <= 16) {
+        for (int i = 1; i < count; ++i) {
+            const int v = x[i];
+            int j = i;
+            for (; j > 0 && x[j - 1] > v; --j)
+                x[j] = x[j - 1];
+            x[j] = v;
         }
     } else {
-        std::stable_sort(edges_.begin(), edges_.end(),
-                         [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+        std::sort(x, x + count);
     }
-    active_.clear();
-    size_t next = 0;
-    for (int y = yMin; y < yMax; ++y) {
-        while (next < edges_.size() && edges_[next].yTop == y)
-            active_.push_back(int(next++));
-        xs_.clear();
-        size_t keep = 0;
-        for (size_t k = 0; k < active_.size(); ++k) {
-            const Edge& e = edges_[size_t(active_[k])];
-            if (e.yEnd <= y)
-                continue;
-            // The first pixel whose centre x + 0.5 lies right of the crossing; kept in order
-            // as it goes in, a scanline crossing few edges.
-            const int x = ceilInt(e.x0 + y * e.dxdy);
-            size_t at = xs_.size();
-            xs_.push_back(x);
-            while (at > 0 && xs_[at - 1] > x) {
-                xs_[at] = xs_[at - 1];
-                --at;
-            }
-            xs_[at] = x;
-            active_[keep++] = active_[k];
-        }
-        active_.resize(keep);
-        if (xs_.size() < 2)
-            continue;
-        std::uint32_t* line = row(y);
-        for (size_t k = 0; k + 1 < xs_.size(); k += 2) {
-            // Pixels whose centres lie in [crossing k, crossing k + 1).
-            const int xa = std::max(xs_[k], 0);
-            const int xb = std::min(xs_[k + 1], w_);
-            for (int x = xa; x < xb; ++x)
-                line[x] = color;
-        }
+    for (int k = 0; k + 1 < count; k += 2)
+        fillSpan(line + x[k], x[k + 1] - x[k], color);
+}
+
+} // namespace
+
+void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCount, QRgb color) {
+    std::size_t total = 0;
+    for (int r = 0; r < ringCount; ++r)
+        total += std::size_t(std::max(ringSizes[r], 0));
+    if (total < 2 || fillSmall(pts, ringSizes, ringCount, color))
+        return;
+    if (edges_.size() < total)
+        edges_.resize(total);
+    Edge* const edges = edges_.data();
+    int n = 0;
+    int yMin = y1_, yMax = y0_;
+    forEachEdge(pts, ringSizes, ringCount, y0_, y1_,
+                [&](int first, int end, double x0, double dxdy) {
+                    edges[n++] = {first, end, x0, dxdy};
+                    yMin = std::min(yMin, first);
+                    yMax = std::max(yMax, end);
+                    return true;
+                });
+    if (n < 2)
+        return;
+    // Crossings counted row by row (a rise where an edge starts, a fall past its end), then
+    // turned into where each row's crossings start: one pass over the edges and one over the
+    // rows, however the edges lie.
+    const int rows = yMax - yMin;
+    if (rowEnd_.size() < std::size_t(rows) + 1)
+        rowEnd_.resize(std::size_t(rows) + 1);
+    int* const start = rowEnd_.data();
+    std::fill(start, start + rows + 1, 0);
+    for (int k = 0; k < n; ++k) {
+        ++start[edges[k].yTop - yMin];
+        --start[edges[k].yEnd - yMin];
+    }
+    int crossing = 0;
+    for (int r = 0, active = 0; r <= rows; ++r) {
+        active += start[r];
+        start[r] = crossing;
+        crossing += active;
+    }
+    if (crossing <= kMaxCrossings) {
+        fillRows(n, yMin, 0, rows, color);
+        return;
+    }
+    for (int r0 = 0; r0 < rows;) {
+        int r1 = r0 + 1;
+        while (r1 < rows && start[r1 + 1] - start[r0] <= kMaxCrossings)
+            ++r1;
+        fillRows(n, yMin, r0, r1, color);
+        r0 = r1;
     }
 }
 
-void SpanRaster::lineInside(int x0, int y0, int x1, int y1, QRgb color) {
-    std::uint32_t* const base = reinterpret_cast<std::uint32_t*>(bits_);
-    const qsizetype stride = bpl_ / qsizetype(sizeof(std::uint32_t));
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0);
-    const qsizetype step = y0 < y1 ? stride : -stride;
-    qsizetype at = (qsizetype(y0) - y0_) * stride + x0;
-    const qsizetype end = (qsizetype(y1) - y0_) * stride + x1;
-    int err = dx + dy;
-    for (;;) {
-        base[at] = color;
-        if (at == end)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            at += sx;
+bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCount,
+                          QRgb color) {
+    // Rows from somewhat above the first point (or the band's first row) on: the rows of a
+    // small polygon, wherever it starts.
+    const int anchor = std::max(std::min(pts[0].y(), y1_) - kSmallRows / 2, y0_);
+    int* const count = slotCount_.data(); // all 0 between drawings
+    int* const cell = slots_.data();
+    const double right = double(w_);
+    int rowLo = kSmallRows, rowHi = 0; // of the window, that any crossing fell on
+    const bool fits = forEachEdge(pts, ringSizes, ringCount, y0_, y1_,
+                                  [&](int first, int end, double x0, double dxdy) {
+                                      const int r0 = first - anchor, r1 = end - anchor;
+                                      if (r0 < 0 || r1 > kSmallRows)
+                                          return false;
+                                      rowLo = std::min(rowLo, r0);
+                                      rowHi = std::max(rowHi, r1);
+                                      int* used = count + r0;
+                                      int* x = cell + r0 * kRowSlots;
+                                      for (int y = first; y < end; ++y) {
+                                          if (*used == kRowSlots)
+                                              return false;
+                                          x[(*used)++] = crossingAt(x0, dxdy, y, right);
+                                          ++used;
+                                          x += kRowSlots;
+                                      }
+                                      return true;
+                                  });
+    if (!fits) {
+        std::fill(count + std::min(rowLo, rowHi), count + rowHi, 0);
+        return false;
+    }
+    for (int r = rowLo; r < rowHi; ++r) {
+        int* const x = cell + r * kRowSlots;
+        if (count[r] == 2) { // one span, as most rows of most polygons have
+            const int a = std::min(x[0], x[1]), b = std::max(x[0], x[1]);
+            fillSpan(row(anchor + r) + a, b - a, color);
+        } else {
+            fillRow(row(anchor + r), x, count[r], color);
         }
-        if (e2 <= dx) {
-            err += dx;
-            at += step;
-        }
+        count[r] = 0;
+    }
+    return true;
+}
+
+void SpanRaster::fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color) {
+    int* const at = rowEnd_.data(); // where each row's next crossing goes
+    const int base = at[r0];
+    const std::size_t needed = std::size_t(at[r1] - base);
+    if (crossings_.size() < needed)
+        crossings_.resize(needed);
+    int* const xs = crossings_.data();
+    const int yFirst = yMin + r0, yEnd = yMin + r1;
+    const double right = double(w_);
+    for (const Edge* e = edges_.data(), *last = e + edgeCount; e != last; ++e) {
+        const int y0 = std::max(e->yTop, yFirst), y1 = std::min(e->yEnd, yEnd);
+        for (int y = y0; y < y1; ++y)
+            xs[at[y - yMin]++ - base] = crossingAt(e->x0, e->dxdy, y, right);
+    }
+    for (int r = r0, begin = 0; r < r1; ++r) {
+        const int end = at[r] - base;
+        fillRow(row(yMin + r), xs + begin, end - begin, color);
+        begin = end;
     }
 }
+
+namespace {
+
+// The pixels of the symmetric Bresenham line (the error of both axes weighed at every step)
+// from p over dx columns and dy rows, the last one left out: p is left on it. No check of
+// where they fall: the caller has made sure every one is in the image.
+//
+// Walked along the longer axis, a step across the other where twice the error is at most
+// the longer length; the steps chosen without branches, which an outline of lines one to
+// three pixels long would mostly guess wrong.
+inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsizetype sy,
+                           std::uint32_t color) {
+    const bool alongX = dx >= dy;
+    const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
+    const qsizetype pick = -qsizetype(alongX); // by mask: a branch here is a toss too
+    const qsizetype step = (sx & pick) | (sy & ~pick), across = (sy & pick) | (sx & ~pick);
+    int err = major - minor;
+    for (int i = major; i > 0; --i) {
+        *p = color;
+        const int turn = -int(2 * err <= major); // all ones or none
+        err += (major & turn) - minor;
+        p += step + (across & qsizetype(turn));
+    }
+    return p;
+}
+
+} // namespace
 
 void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
     // Nothing of the line in this band's rows, or in the picture at all.
@@ -140,9 +274,10 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
     // the pixels then all lie in the picture's columns.
     if (x0 < 0 || x1 < 0 || y0 < 0 || y1 < 0 || x0 >= w_ || x1 >= w_ || y0 >= h_ || y1 >= h_) {
         double t0 = 0, t1 = 1;
-        const double dx = x1 - x0, dy = y1 - y0;
+        const double dx = double(x1) - double(x0), dy = double(y1) - double(y0);
         const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {double(x0), double(w_ - 1 - x0), double(y0), double(h_ - 1 - y0)};
+        const double q[4] = {double(x0), double(w_ - 1) - double(x0), double(y0),
+                             double(h_ - 1) - double(y0)};
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0) {
                 if (q[i] < 0)
@@ -157,44 +292,41 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
             if (t0 > t1)
                 return;
         }
-        const int nx0 = int(std::lround(x0 + t0 * dx)), ny0 = int(std::lround(y0 + t0 * dy));
-        const int nx1 = int(std::lround(x0 + t1 * dx)), ny1 = int(std::lround(y0 + t1 * dy));
-        x0 = std::clamp(nx0, 0, w_ - 1);
-        y0 = std::clamp(ny0, 0, h_ - 1);
-        x1 = std::clamp(nx1, 0, w_ - 1);
-        y1 = std::clamp(ny1, 0, h_ - 1);
+        const long nx0 = std::lround(x0 + t0 * dx), ny0 = std::lround(y0 + t0 * dy);
+        const long nx1 = std::lround(x0 + t1 * dx), ny1 = std::lround(y0 + t1 * dy);
+        x0 = int(std::clamp(nx0, 0L, long(w_ - 1)));
+        y0 = int(std::clamp(ny0, 0L, long(h_ - 1)));
+        x1 = int(std::clamp(nx1, 0L, long(w_ - 1)));
+        y1 = int(std::clamp(ny1, 0L, long(h_ - 1)));
     }
-    const unsigned bandRows = unsigned(y1_ - y0_);
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    if (dy == 0) { // a run along one row
-        if (unsigned(y0 - y0_) < bandRows) {
-            std::uint32_t* r = row(y0);
-            std::fill(r + std::min(x0, x1), r + std::max(x0, x1) + 1, color);
-        }
+    if ((y0 < y0_ && y1 < y0_) || (y0 >= y1_ && y1 >= y1_))
+        return; // what the cut left lies in other bands
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const qsizetype sx = x0 < x1 ? 1 : -1;
+    if (y0 >= y0_ && y0 < y1_ && y1 >= y0_ && y1 < y1_) {
+        *walk(row(y0) + x0, dx, dy, sx, y0 < y1 ? stride_ : -stride_, color) = color;
         return;
     }
-    // Walked as an offset from the band's first row; written only on the band's rows.
-    std::uint32_t* const base = reinterpret_cast<std::uint32_t*>(bits_);
-    const qsizetype stride = bpl_ / qsizetype(sizeof(std::uint32_t));
-    const qsizetype step = sy * stride;
-    qsizetype at = (qsizetype(y0) - y0_) * stride + x0;
-    int err = dx + dy;
+    // Across the band's first or last row: walked whole (the same pixels as the picture
+    // drawn whole), written only on the band's rows.
+    const int sy = y0 < y1 ? 1 : -1;
+    const unsigned bandRows = unsigned(y1_ - y0_);
+    int err = dx - dy;
     for (;;) {
         if (unsigned(y0 - y0_) < bandRows)
-            base[at] = color;
+            row(y0)[x0] = color;
+        else if (sy > 0 ? y0 >= y1_ : y0 < y0_)
+            return; // past the band, never to come back
         if (x0 == x1 && y0 == y1)
-            break;
+            return;
         const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-            at += sx;
+        if (e2 >= -dy) {
+            err -= dy;
+            x0 += int(sx);
         }
         if (e2 <= dx) {
             err += dx;
             y0 += sy;
-            at += step;
         }
     }
 }
@@ -202,26 +334,35 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
 void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb color) {
     if (count < 2)
         return;
-    // Wholly inside the band, as nearly every outline is: no clipping nor row checks.
-    int xMin = pts[0].x(), xMax = xMin, yMin = pts[0].y(), yMax = yMin;
-    for (int i = 1; i < count; ++i) {
-        xMin = std::min(xMin, pts[i].x());
-        xMax = std::max(xMax, pts[i].x());
-        yMin = std::min(yMin, pts[i].y());
-        yMax = std::max(yMax, pts[i].y());
+    const bool closing = closed && count > 2 && pts[0] != pts[count - 1];
+    const unsigned columns = unsigned(w_), rows = unsigned(y1_ - y0_);
+    auto inside = [&](QPoint q) {
+        return unsigned(q.x()) < columns && unsigned(q.y() - y0_) < rows;
+    };
+    int i = 1;
+    if (inside(pts[0])) {
+        // Each line from where the one before ended, with no clipping nor row checks while
+        // the points stay inside the band, as nearly every outline's do.
+        std::uint32_t* p = row(pts[0].y()) + pts[0].x();
+        const qsizetype down = stride_;
+        auto to = [&](QPoint a, QPoint b) {
+            const int dx = b.x() - a.x(), dy = b.y() - a.y();
+            p = walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down,
+                     color);
+        };
+        for (; i < count && inside(pts[i]); ++i)
+            to(pts[i - 1], pts[i]);
+        if (i == count) {
+            if (closing)
+                to(pts[count - 1], pts[0]);
+            *p = color;
+            return;
+        }
+        // The rest from the last point inside on, its pixel drawn by the line leaving it.
     }
-    if (yMax < y0_ || yMin >= y1_ || xMax < 0 || xMin >= w_)
-        return;
-    if (xMin >= 0 && xMax < w_ && yMin >= y0_ && yMax < y1_) {
-        for (int i = 1; i < count; ++i)
-            lineInside(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
-        if (closed && count > 2 && pts[0] != pts[count - 1])
-            lineInside(pts[count - 1].x(), pts[count - 1].y(), pts[0].x(), pts[0].y(), color);
-        return;
-    }
-    for (int i = 1; i < count; ++i)
+    for (; i < count; ++i)
         line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), color);
-    if (closed && count > 2 && pts[0] != pts[count - 1])
+    if (closing)
         line(pts[count - 1].x(), pts[count - 1].y(), pts[0].x(), pts[0].y(), color);
 }
 

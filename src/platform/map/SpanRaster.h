@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace pdv::map {
 // The image may be a band of rows of a taller picture: coordinates are the picture's, and a
 // band draws exactly the pixels of its rows that the whole picture would have, so a picture
 // drawn band by band on several threads is the same as one drawn whole.
+//
+// A map draws thousands of polygons a few pixels wide: each one is clipped to the band once,
+// and the buffers it needs are kept from one to the next, so that the cost is in the pixels.
 class SpanRaster {
 public:
     // `image` must be Format_RGB32 or Format_ARGB32_Premultiplied; its first row is row
@@ -32,24 +36,33 @@ public:
 
 private:
     struct Edge {
-        int yTop, yEnd; // first and one-past-last scanline whose centre the edge crosses
+        int yTop, yEnd; // first and one-past-last scanline of the band the edge crosses
         double x0, dxdy; // x - 0.5 at the centre of scanline 0 along the edge's line; per line
     };
     std::uint32_t* row(int y) {
         return reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y - y0_) * bpl_);
     }
+    // The crossings of the edges with rows [r0, r1) of the polygon's rows, which start at
+    // `yMin`, filled pair by pair.
+    void fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color);
+    // A polygon within kSmallRows / 2 rows of its first point, each row crossed at most
+    // kRowSlots times, as nearly every one on a map of many features: its crossings go
+    // straight to their rows, with no edge table. False, with nothing drawn, for any other.
+    bool fillSmall(const QPoint* points, const int* ringSizes, int ringCount, QRgb color);
     void line(int x0, int y0, int x1, int y1, QRgb color);
-    // Both ends (and so every pixel between) in the picture's columns and the band's rows.
-    void lineInside(int x0, int y0, int x1, int y1, QRgb color);
 
     uchar* bits_;
     qsizetype bpl_;
+    qsizetype stride_; // in pixels
     int w_;
     int y0_, y1_; // the rows of the band
     int h_;       // of the whole picture
     std::vector<Edge> edges_;
-    std::vector<int> active_;
-    std::vector<int> xs_;
+    std::vector<int> rowEnd_;    // per row of the polygon: where its crossings end
+    std::vector<int> crossings_; // row by row
+    static constexpr int kSmallRows = 64, kRowSlots = 16;
+    std::array<int, kSmallRows * kRowSlots> slots_;
+    std::array<int, kSmallRows> slotCount_{};
 };
 
 } // namespace pdv::map

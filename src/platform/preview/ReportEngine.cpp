@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sqlite3.h>
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
@@ -66,6 +67,18 @@ public:
         }
         return w;
     }
+    // The advance of a character below U+0300.
+    double advance(QChar ch) {
+        double& a = latin_[ch.unicode()];
+        if (a < 0)
+            a = metrics_.horizontalAdvance(ch);
+        return a;
+    }
+    // Whether width() sums the text's characters one by one.
+    bool latin(const QString& text) const {
+        return std::all_of(text.cbegin(), text.cend(),
+                           [this](QChar ch) { return ch.unicode() < latin_.size(); });
+    }
     double line() const { return line_; }
 
 private:
@@ -74,7 +87,7 @@ private:
     std::array<double, 0x300> latin_{}; // Latin letters, without combining marks
 };
 
-QStringList wrap(const QString& text, Measurer& m, double width) {
+QStringList wrapWhole(const QString& text, Measurer& m, double width) {
     QStringList lines;
     const auto fits = [&](const QString& s) { return m.width(s) <= width; };
     for (const QString& paragraph : text.split('\n')) {
@@ -104,6 +117,88 @@ QStringList wrap(const QString& text, Measurer& m, double width) {
     return lines;
 }
 
+// The number of lines wrapWhole() breaks `text` into, and the lines themselves into `out`
+// when it is given. A report wraps the long names of thousands of rows to know its page
+// count, but builds the lines only of the pages shown: the widths are summed as the text
+// grows, in the order wrapWhole() sums them, so both break at the same places.
+qsizetype wrapLines(const QString& text, Measurer& m, double width, QStringList* out) {
+    if (!m.latin(text)) {
+        QStringList lines = wrapWhole(text, m, width);
+        const qsizetype count = lines.size();
+        if (out)
+            *out = std::move(lines);
+        return count;
+    }
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    QString line;
+    const auto push = [&](qsizetype from, qsizetype to) {
+        ++count;
+        if (out)
+            *out << (from < 0 ? line : QString(s + from, to - from));
+    };
+    for (qsizetype p = 0;;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), p);
+        if (end < 0)
+            end = n;
+        bool lineEmpty = true;
+        double lineWidth = 0;
+        line.clear();
+        for (qsizetype i = p; i < end;) {
+            while (i < end && s[i] == QLatin1Char(' '))
+                ++i;
+            if (i >= end)
+                break;
+            const qsizetype word = i;
+            while (i < end && s[i] != QLatin1Char(' '))
+                ++i;
+            double w = lineEmpty ? 0 : lineWidth + m.advance(QLatin1Char(' '));
+            for (qsizetype k = word; k < i; ++k)
+                w += m.advance(s[k]);
+            if (w <= width) {
+                if (out) {
+                    if (!lineEmpty)
+                        line += QLatin1Char(' ');
+                    line.append(s + word, i - word);
+                }
+                lineWidth = w;
+                lineEmpty = false;
+                continue;
+            }
+            if (!lineEmpty)
+                push(-1, -1);
+            // A word wider than the column goes on in pieces, at least one character each.
+            qsizetype piece = word;
+            double pieceWidth = 0;
+            for (qsizetype k = word; k < i; ++k) {
+                const double a = m.advance(s[k]);
+                if (k > piece && !(pieceWidth + a <= width)) {
+                    push(piece, k);
+                    piece = k;
+                    pieceWidth = 0;
+                }
+                pieceWidth += a;
+            }
+            if (out)
+                line = QString(s + piece, i - piece);
+            lineWidth = pieceWidth;
+            lineEmpty = false;
+        }
+        push(-1, -1);
+        if (end >= n)
+            break;
+        p = end + 1;
+    }
+    return count;
+}
+
+QStringList wrap(const QString& text, Measurer& m, double width) {
+    QStringList lines;
+    wrapLines(text, m, width, &lines);
+    return lines;
+}
+
 // The lines of `text` wrapped at blanks; a word wider than the column stays whole on its
 // own line (headings: the column is as wide as its widest word).
 QStringList wrapWords(const QString& text, Measurer& m, double width) {
@@ -129,28 +224,33 @@ struct LaidRow {
     double height = 0;
 };
 
-// A cell goes on over more lines only in a column of text; a number stays whole.
+// A cell goes on over more lines only in a column of text; a number stays whole. Without
+// `collect` only the height is worked out (the lines are made when the row is drawn).
 LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
                const std::vector<double>& widths, const std::vector<bool>& wraps, Measurer& m,
-               double maxHeight, bool wrapText, bool wordsWhole) {
+               double maxHeight, bool wrapText, bool wordsWhole, bool collect = true) {
     const double lineHeight = m.line();
     LaidRow row;
-    int maxLines = 1;
-    const int allowed = std::max(1, int((maxHeight - 2 * kPadY) / lineHeight));
+    qsizetype maxLines = 1;
+    const qsizetype allowed = std::max(1, int((maxHeight - 2 * kPadY) / lineHeight));
     for (qsizetype c = 0; c < texts.size(); ++c) {
         const double inner = widths[std::size_t(c)] - 2 * kPadX;
         if (natural[std::size_t(c)] <= inner + 0.01 || !wrapText || !wraps[std::size_t(c)])
             continue;
+        if (!collect && !wordsWhole) {
+            maxLines = std::max(maxLines, std::min(allowed, wrapLines(texts[c], m, inner, nullptr)));
+            continue;
+        }
         QStringList lines = wordsWhole ? wrapWords(texts[c], m, inner) : wrap(texts[c], m, inner);
         // A record taller than the definition allows keeps its first lines.
         if (lines.size() > allowed)
             lines = lines.mid(0, allowed);
-        maxLines = std::max(maxLines, int(lines.size()));
+        maxLines = std::max(maxLines, lines.size());
         if (row.wrapped.empty())
             row.wrapped.resize(std::size_t(texts.size()));
         row.wrapped[std::size_t(c)] = std::move(lines);
     }
-    row.height = maxLines * lineHeight + 2 * kPadY;
+    row.height = double(maxLines) * lineHeight + 2 * kPadY;
     return row;
 }
 
@@ -185,6 +285,43 @@ double widestWord(const QString& text, Measurer& m) {
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         widest = std::max(widest, m.width(word));
     return widest;
+}
+
+// The text last read in a column: codes and names repeat down a column (the region of
+// consecutive municipalities), and a text equal to the one above shares its string.
+struct LastText {
+    QByteArray bytes;
+    QString text;
+    bool valid = false;
+};
+
+// The text of column `c` of the row SQLite stands on, as CellTexts::text gives it for the
+// value openRecordset reads there.
+QString cellText(sqlite3_stmt* row, int c, data::FieldType type, const CellTexts& texts,
+                 LastText& above) {
+    using data::FieldType;
+    const int storage = sqlite3_column_type(row, c);
+    if (storage == SQLITE_NULL)
+        return QStringLiteral("-");
+    const bool untyped = int(type) == 0;
+    if (storage == SQLITE_TEXT && (untyped || type == FieldType::Text || type == FieldType::Memo)) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+        const QByteArrayView bytes(p, sqlite3_column_bytes(row, c));
+        if (!above.valid || bytes != QByteArrayView(above.bytes)) {
+            above.bytes = bytes.toByteArray();
+            above.text = QString::fromUtf8(bytes);
+            above.valid = true;
+        }
+        return above.text;
+    }
+    if (storage == SQLITE_INTEGER &&
+        (untyped || type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long))
+        return texts.number(qlonglong(sqlite3_column_int64(row, c)));
+    if ((storage == SQLITE_FLOAT && untyped) ||
+        ((storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) &&
+         (type == FieldType::Currency || type == FieldType::Single || type == FieldType::Double)))
+        return texts.number(sqlite3_column_double(row, c));
+    return texts.text(data::columnValue(row, c, type));
 }
 
 } // namespace
@@ -271,32 +408,6 @@ ReportDefinition ReadReportDefinition(const QString& path) {
     return d;
 }
 
-QString ReportCellText(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return QStringLiteral("-");
-    QLocale locale = UserLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return locale.toString(value.toDouble(), 'g', 15);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return locale.toString(value.toLongLong());
-    case QMetaType::Bool:
-        return locale.toString(value.toBool() ? -1 : 0);
-    case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime:
-        return locale.toString(value.toDateTime(), QLocale::ShortFormat);
-    default:
-        return value.toString();
-    }
-}
-
 QString ReportFieldText(QString part, int page, int pages, const ReportDefinition& definition,
                         const QDateTime& when) {
     const QLocale& locale = UserLocale();
@@ -368,15 +479,32 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
     out.headings = definition.titles;
     if (!columns.isEmpty()) {
         // The rows in the order they were stored.
-        data::Recordset rs = db->openRecordset(
+        const QString sql =
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                .arg(columns.join(','), data::quoteIdentifier(definition.recordSource)));
+                .arg(columns.join(','), data::quoteIdentifier(definition.recordSource));
+        const CellTexts texts(UserLocale());
+        // The cells' texts straight from the rows as SQLite steps through them: a report
+        // of thousands of rows does not wait for them to be copied into values first.
+        std::vector<LastText> above(std::size_t(columns.size()));
+        const bool stepped =
+            db->stepRows(sql, [&](sqlite3_stmt* row, const QList<data::FieldDef>& fields) {
+                QStringList cells;
+                cells.reserve(fields.size());
+                for (int c = 0; c < int(fields.size()); ++c)
+                    cells << cellText(row, c, fields[c].type, texts, above[std::size_t(c)]);
+                out.rows.push_back(std::move(cells));
+            });
+        if (stepped) {
+            db->close();
+            return out;
+        }
+        data::Recordset rs = db->openRecordset(sql);
         out.rows.reserve(rs.rows().size());
         for (const QVariantList& row : rs.rows()) {
             QStringList cells;
             cells.reserve(row.size());
             for (const QVariant& v : row)
-                cells << ReportCellText(v);
+                cells << texts.text(v);
             out.rows.push_back(std::move(cells));
         }
     }
@@ -392,14 +520,17 @@ void ReportEngine::RenderReport(const QString& definitionPath, VSPrinter& target
 namespace {
 
 // The laid-out report: column widths, row heights and page breaks are known for every page
-// (the page count depends on them), the drawings of a page are made when it is first shown.
+// (the page count depends on them); the lines of the cells of a page and its drawings are
+// made when it is first shown.
 class ReportPages : public PageSource {
 public:
     ReportDefinition d;
     ReportData data;
     std::vector<double> widths;
+    std::vector<bool> wraps;    // the columns whose cells may go on over more lines
+    std::vector<float> cellWidths; // each cell's width on one line, row after row
     LaidRow heading;
-    std::vector<LaidRow> laid;
+    std::vector<double> heights; // of the rows
     std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
     double W = 0, H = 0, firstTop = 0, bodyLine = 0;
     QDateTime when;
@@ -419,10 +550,18 @@ public:
     void fill(int p, std::vector<PageItem>& items) const override {
         const std::size_t n = std::size_t(data.headings.size());
         const auto [first, last] = pages[std::size_t(p)];
-        std::size_t count = 8 + 2 * n;
-        for (std::size_t r = first; r < last; ++r)
+        std::vector<LaidRow> laid(last - first);
+        std::vector<double> own(n);
+        for (std::size_t r = first; r < last; ++r) {
             for (std::size_t c = 0; c < n; ++c)
-                count += 1 + std::size_t(lineCount(laid[r], c));
+                own[c] = cellWidths[r * n + c];
+            laid[r - first] = layRow(data.rows[r], own, widths, wraps, body_, d.maxHeight,
+                                     d.wordWrap, false);
+        }
+        std::size_t count = 8 + 2 * n;
+        for (const LaidRow& row : laid)
+            for (std::size_t c = 0; c < n; ++c)
+                count += 1 + std::size_t(lineCount(row, c));
         items.reserve(items.size() + count);
         const auto text = [&](double x, double y, const QString& t, const TextFont& font,
                               QSizeF size) {
@@ -477,8 +616,8 @@ public:
         drawRow(heading, data.headings, y, true);
         y += heading.height;
         for (std::size_t r = first; r < last; ++r) {
-            drawRow(laid[r], data.rows[r], y, false);
-            y += laid[r].height;
+            drawRow(laid[r - first], data.rows[r], y, false);
+            y += laid[r - first].height;
         }
     }
 
@@ -516,8 +655,10 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     // broken; only columns of text go on over more lines. When not even that fits the
     // page's width, the table is set in a smaller type that fits, down to kSmallestType.
     std::vector<double> natural, least, headNatural, padded, minimum;
-    std::vector<bool> wraps, headWraps(n, true);
-    std::vector<std::vector<float>> cellWidth(rp.data.rows.size());
+    std::vector<bool>& wraps = rp.wraps;
+    std::vector<bool> headWraps(n, true);
+    std::vector<float>& cellWidth = rp.cellWidths;
+    cellWidth.resize(rp.data.rows.size() * n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -535,11 +676,10 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
         std::vector<double> widestNumber(n, 0);
         for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
             const QStringList& row = rp.data.rows[r];
-            cellWidth[r].resize(n);
             for (std::size_t c = 0; c < n; ++c) {
                 const QString& t = row[qsizetype(c)];
                 const double w = body.width(t);
-                cellWidth[r][c] = float(w);
+                cellWidth[r * n + c] = float(w);
                 natural[c] = std::max(natural[c], w);
                 if (!wraps[c] && !isNumberText(t))
                     wraps[c] = true;
@@ -573,13 +713,14 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
 
     rp.heading = layRow(rp.data.headings, headNatural, rp.widths, headWraps, head, d.maxHeight,
                         true, true);
-    rp.laid.reserve(rp.data.rows.size());
+    rp.heights.reserve(rp.data.rows.size());
     std::vector<double> own(n);
     for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
         for (std::size_t c = 0; c < n; ++c)
-            own[c] = cellWidth[r][c];
-        rp.laid.push_back(layRow(rp.data.rows[r], own, rp.widths, wraps, body, d.maxHeight,
-                                 d.wordWrap, false));
+            own[c] = cellWidth[r * n + c];
+        rp.heights.push_back(layRow(rp.data.rows[r], own, rp.widths, wraps, body, d.maxHeight,
+                                    d.wordWrap, false, false)
+                                 .height);
     }
 
     // Pages: the title on the first, the headings on each, a record never split.
@@ -588,15 +729,15 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     {
         std::size_t first = 0;
         double y = rp.firstTop + rp.heading.height;
-        for (std::size_t r = 0; r < rp.laid.size(); ++r) {
-            if (r > first && y + rp.laid[r].height > bottomLimit) {
+        for (std::size_t r = 0; r < rp.heights.size(); ++r) {
+            if (r > first && y + rp.heights[r] > bottomLimit) {
                 rp.pages.emplace_back(first, r);
                 first = r;
                 y = d.top + rp.heading.height;
             }
-            y += rp.laid[r].height;
+            y += rp.heights[r];
         }
-        rp.pages.emplace_back(first, rp.laid.size());
+        rp.pages.emplace_back(first, rp.heights.size());
     }
 
     target.DocumentCommand(VSPrinter::dcBegin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/preview/PreviewDocument.h"
+#include "platform/preview/ReportCells.h"
 
 namespace pdv::preview {
 
@@ -43,10 +45,6 @@ struct ReportData {
     QStringList headings;
     std::vector<QStringList> rows; // cell texts, Null already "-"
 };
-
-// The text of a value in a report cell: Null as "-", numbers in the user's locale without
-// grouping, dates in the locale's short form.
-QString ReportCellText(const QVariant& value);
 
 // Fills a header or footer part: <p> page, <n> pages, <db> database, <rs> record source,
 // <tt> time, <ddd> date.

@@ -1,7 +1,9 @@
 #include "platform/win/Printers.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <future>
 
 namespace pdv::win {
 namespace {
@@ -31,19 +33,30 @@ struct SystemAnswer {
     int defaultPaper = 0;   // the default printer's paper code
 };
 
+SystemAnswer askSystem() {
+    SystemAnswer a;
+    a.names = QPrinterInfo::availablePrinterNames();
+    a.defaultName = QPrinterInfo::defaultPrinterName();
+    if (!a.defaultName.isEmpty() && a.names.removeAll(a.defaultName) > 0)
+        a.names.prepend(a.defaultName);
+    const QString first = !a.defaultName.isEmpty() ? a.defaultName
+                          : a.names.isEmpty()      ? QString()
+                                                   : a.names.front();
+    if (!first.isEmpty())
+        a.defaultPaper = paperCodeOf(QPrinterInfo::printerInfo(first).defaultPageSize().id());
+    return a;
+}
+
+// The answer asked for at start-up, while the user looks at the map.
+std::future<SystemAnswer>& askedAhead() {
+    static std::future<SystemAnswer> answer;
+    return answer;
+}
+
 const SystemAnswer& systemAnswer() {
     static const SystemAnswer answer = [] {
-        SystemAnswer a;
-        a.names = QPrinterInfo::availablePrinterNames();
-        a.defaultName = QPrinterInfo::defaultPrinterName();
-        if (!a.defaultName.isEmpty() && a.names.removeAll(a.defaultName) > 0)
-            a.names.prepend(a.defaultName);
-        const QString first = !a.defaultName.isEmpty() ? a.defaultName
-                              : a.names.isEmpty()      ? QString()
-                                                       : a.names.front();
-        if (!first.isEmpty())
-            a.defaultPaper = paperCodeOf(QPrinterInfo::printerInfo(first).defaultPageSize().id());
-        return a;
+        std::future<SystemAnswer>& ahead = askedAhead();
+        return ahead.valid() ? ahead.get() : askSystem();
     }();
     return answer;
 }
@@ -101,6 +114,17 @@ ScopedPrinters::ScopedPrinters(PrinterQueries& printers) : previous_(g_installed
 
 ScopedPrinters::~ScopedPrinters() {
     g_installed = previous_;
+}
+
+void AskPrintersAhead() {
+    if (askedAhead().valid())
+        return;
+    askedAhead() = std::async(std::launch::async, askSystem);
+    // The printing support goes with the application object: the question ends before it.
+    qAddPostRoutine([] {
+        if (askedAhead().valid())
+            askedAhead().wait();
+    });
 }
 
 bool PrinterInstalled() {

@@ -46,6 +46,11 @@ private:
     PrinterQueries* previous_;
 };
 
+// Asks the system for its printers on a thread of its own, so that the first print command
+// finds the answer ready (CUPS takes a good part of opening the first print preview).
+// Called once at start-up, before anything else asks for printers.
+void AskPrintersAhead();
+
 // A printer is installed: the default printer has a name.
 bool PrinterInstalled();
 

@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "platform/win/AppError.h"
+#include "platform/win/SvgIcon.h"
 
 namespace pdv::win {
 
@@ -18,7 +19,7 @@ ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {
 
 QAction* ToolBar::AddButton(const QString& key, Style style, const QString& tooltip,
                             const QString& iconPath) {
-    auto* button = new QAction(QIcon(iconPath), tooltip, this);
+    auto* button = new QAction(SvgIcon(iconPath), tooltip, this);
     button->setObjectName(key);
     button->setToolTip(tooltip);
     if (style != Style::Button)

@@ -1,0 +1,265 @@
+// The first click that opens a window, the first time after the program starts: a fresh
+// process of the program starts on a copy of the shipped folder and shows its default
+// project; once the map is drawn and the program is idle, the command is clicked and the
+// CPU the process spends (every thread) is counted until the window is shown and painted.
+// - BM_PrimaAperturaLegenda: "Legenda" opens the legend editor on the active layer.
+// - BM_PrimaAperturaSceltaTemi: "Stampa mappa" opens the choice of the layers to print.
+// - BM_PrimaAperturaAnteprima: the choice's "Stampa" opens the print preview of the map.
+// - BM_PrimaAperturaTabella: "Apri tabella" opens the table window on the active layer.
+// Each iteration is a new process; the figure is CPU time, which a busy machine does not
+// inflate the way it does the time on the wall.
+#include <QPushButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+
+#include "app/Main.h"
+#include "app/SingleInstance.h"
+#include "app/frmBanner.h"
+#include "app/frmMain.h"
+#include "classification/frmClassificazione.h"
+#include "platform/map/MapControl.h"
+#include "platform/win/AppPath.h"
+#include "platform/win/Memory.h"
+#include "printing/frmSelTemi.h"
+#include "printing/frmStampaNew.h"
+#include "services/Utility.h"
+#include "support/BoundsReporter.h"
+#include "tables/frmDbf.h"
+
+namespace {
+
+constexpr const char* kChild = "--apri";
+QString g_folder; // the program folder every start copies
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Lets the program finish what it does after a start (timers, the map's threads) until a
+// spell of `quietMs` passes with no CPU spent to speak of.
+void settle(int quietMs) {
+    QElapsedTimer wall;
+    wall.start();
+    double before = processCpuMs();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (wall.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double now = processCpuMs();
+        if (now - before > 1.0) {
+            before = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return;
+        }
+    }
+}
+
+// Processes events until `shown` says the window is there, then paints it.
+bool waitShown(const std::function<QWidget*()>& shown) {
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < 10000) {
+        if (QWidget* w = shown()) {
+            if (w->isVisible()) {
+                w->repaint();
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+QWidget* legendEditor() {
+    return pdv::frmClassificazioneLoaded() ? &pdv::frmClassificazione() : nullptr;
+}
+QWidget* layerChoice() {
+    return pdv::frmSelTemiLoaded();
+}
+QWidget* printPreview() {
+    return pdv::frmStampaNewLoaded();
+}
+QWidget* tableWindow() {
+    return pdv::frmDbfIfLoaded();
+}
+
+// The child: the program started on `folder`; the command `what` clicked once the map is
+// drawn. Prints the milliseconds of CPU from the click to the window painted.
+int openOnce(int argc, char** argv, const QString& folder, const QString& what) {
+    pdv::win::KeepFreedMemory(); // as the program does at start
+    QApplication app(argc, argv);
+    pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    pdv::SetAppPathForTests(folder);
+    pdv::frmBanner::setDelayForTests(0);
+    pdv::app::SetEndProgramHandler([] {});
+    pdv::Main();
+    while (!(pdv::frmMainLoaded() && pdv::frmMain().isVisible()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    pdv::frmMain().MapMain->repaint();
+    class pdv::frmMain& main = pdv::frmMain();
+    if (what == QLatin1String("anteprima")) {
+        // The choice of layers open, as the user has it before clicking "Stampa".
+        main.mnuStampaMappa->trigger();
+        if (!waitShown(layerChoice))
+            return 3;
+    }
+    settle(300);
+
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
+    const double before = processCpuMs();
+    bool shown = false;
+    if (what == QLatin1String("legenda")) {
+        main.mnulegenda->trigger();
+        shown = waitShown(legendEditor);
+    } else if (what == QLatin1String("scelta")) {
+        main.mnuStampaMappa->trigger();
+        shown = waitShown(layerChoice);
+    } else if (what == QLatin1String("anteprima")) {
+        pdv::frmSelTemi().cmdStampa->click();
+        shown = waitShown(printPreview);
+    } else if (what == QLatin1String("tabella")) {
+        main.mnuApriTabella->trigger();
+        shown = waitShown(tableWindow);
+    }
+    const double cpu = processCpuMs() - before;
+    getrusage(RUSAGE_SELF, &r1);
+    const auto ms = [](const timeval& a, const timeval& b) {
+        return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
+    };
+    // The CPU in all, then the program's own and the system's work for it (pages mapped,
+    // files read), and the page faults.
+    std::printf("%s %.3f %.3f %.3f %ld\n", shown ? "shown" : "missing", cpu,
+                ms(r0.ru_utime, r1.ru_utime), ms(r0.ru_stime, r1.ru_stime),
+                r1.ru_minflt - r0.ru_minflt);
+    std::fflush(stdout);
+    pdv::app::RilasciaCopia(); // the next start finds no lock
+    std::_Exit(shown ? 0 : 2);
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// One click in a new process on a fresh copy of the program folder (a first open leaves
+// files behind, such as the legend's settings); the CPU milliseconds, or a negative number
+// with `error` set.
+double openInProcess(const QString& what, std::string& error, bool copy = true) {
+    QTemporaryDir dir;
+    if (copy && !copyTree(g_folder, dir.path())) {
+        error = "cannot copy the program folder";
+        return -1;
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kChild), copy ? dir.path() : g_folder, what});
+    child.waitForFinished(60000);
+    const QByteArray out = child.readAllStandardOutput();
+    double cpu = 0;
+    char word[16] = {};
+    if (std::sscanf(out.constData(), "%15s %lf", word, &cpu) != 2 ||
+        std::strcmp(word, "shown") != 0 || child.exitCode() != 0) {
+        error = "the window was not shown (" + out.trimmed().toStdString() + ")";
+        return -1;
+    }
+    return cpu;
+}
+
+void runClicks(benchmark::State& state, const char* what) {
+    for (auto _ : state) {
+        std::string error;
+        const double ms = openInProcess(QString::fromLatin1(what), error);
+        if (ms < 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+void BM_PrimaAperturaLegenda(benchmark::State& state) {
+    runClicks(state, "legenda");
+}
+void BM_PrimaAperturaSceltaTemi(benchmark::State& state) {
+    runClicks(state, "scelta");
+}
+void BM_PrimaAperturaAnteprima(benchmark::State& state) {
+    runClicks(state, "anteprima");
+}
+void BM_PrimaAperturaTabella(benchmark::State& state) {
+    runClicks(state, "tabella");
+}
+BENCHMARK(BM_PrimaAperturaLegenda)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrimaAperturaSceltaTemi)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PrimaAperturaAnteprima)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PrimaAperturaTabella)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (argc >= 4 && std::strcmp(argv[1], kChild) == 0)
+        return openOnce(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    QCoreApplication app(argc, argv);
+    g_folder = QCoreApplication::applicationDirPath() + "/../pendova";
+    // The first start of an installation writes the default settings files: done once, in
+    // a folder the clicks then copy.
+    QTemporaryDir installed;
+    if (!copyTree(g_folder, installed.path())) {
+        std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(g_folder));
+        return 1;
+    }
+    g_folder = installed.path();
+    std::string error;
+    if (openInProcess(QStringLiteral("scelta"), error, false) < 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 5);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    benchdata::BoundsReporter reporter(
+        {{"BM_PrimaAperturaLegenda", 30, "first click: legend editor shown (CPU)"},
+         {"BM_PrimaAperturaSceltaTemi", 30, "first click: layers to print shown (CPU)"},
+         {"BM_PrimaAperturaAnteprima", 30, "first click: print preview shown (CPU)"},
+         {"BM_PrimaAperturaTabella", 30, "first click: table window shown (CPU)"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace pdv::win {
+
+// An icon drawn from an SVG file (a resource path such as ":/icons/apri.svg"). Qt's own SVG
+// icons read and draw the file again for every size and every look they are asked for: the
+// tool bar of the main window, greyed out when a window opens over it, read twenty files
+// again on the click. These read each file once in the program, keep each size drawn, and
+// make the greyed and the other looks from the drawn picture, as the style does.
+QIcon SvgIcon(const QString& path);
+
+} // namespace pdv::win

@@ -1,0 +1,48 @@
+#!/bin/bash
+# CPU of a click in the running program, as a user meets it: run inside an X server, e.g.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" tools/click_cpu.sh build/pendova 555,62
+# Starts openbox and the program on a fresh copy of its folder, waits for the main window
+# and for the program to go idle, then clicks the points given (x,y) in turn; for the last
+# click it prints the CPU time of every thread of the process (from
+# /proc/PID/task/*/schedstat) from the click until the program is idle again, beside the
+# idle baseline of the second before the click. Points at 1920x1080 with the default
+# project: 555,62 legend editor; 79,62 layers to print, then 1167,642 its "Stampa".
+set -u
+FOLDER=$(realpath "$1")
+shift
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+openbox >/dev/null 2>&1 &
+sleep 1
+cp -r "$FOLDER" "$WORK/prog"
+cd "$WORK/prog"
+./pendova >"$WORK/app.log" 2>&1 &
+PID=$!
+cpu() { awk '{s+=$1} END {printf "%.3f\n", s/1e6}' /proc/$PID/task/*/schedstat 2>/dev/null; }
+wins() { xdotool search --onlyvisible --name "." 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' '|'; }
+for _ in $(seq 1 80); do sleep 0.25; wins | grep -q "^Pendova|\||Pendova|" && break; done
+# Idle: half a second without 0.3 ms of CPU in any 100 ms.
+settle() {
+    local prev now d quiet=0
+    prev=$(cpu)
+    for _ in $(seq 1 200); do
+        sleep 0.1; now=$(cpu); d=$(echo "$now - $prev" | bc); prev=$now
+        if (( $(echo "$d < 0.3" | bc) )); then quiet=$((quiet + 1)); else quiet=0; fi
+        [ $quiet -ge 5 ] && break
+    done
+}
+settle
+n=$#; k=0
+for p in "$@"; do
+    k=$((k + 1)); x=${p%,*}; y=${p#*,}
+    if [ $k -lt $n ]; then xdotool mousemove "$x" "$y" click 1; sleep 0.5; settle; continue; fi
+    a=$(cpu); sleep 1; b=$(cpu); idle=$(echo "$b - $a" | bc)
+    before=$(wins)
+    c0=$(cpu)
+    xdotool mousemove "$x" "$y" click 1
+    for _ in $(seq 1 100); do sleep 0.05; [ "$(wins)" != "$before" ] && break; done
+    settle
+    c1=$(cpu)
+    echo "click $p: cpu $(echo "$c1 - $c0" | bc) ms (idle baseline $idle ms/s); windows: $(wins)"
+done
+kill $PID
