@@ -25,7 +25,12 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else // without valgrind's headers a profile counts the whole child
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
