@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/DbfColumns.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/win/SystemError.h"
 
@@ -225,6 +227,41 @@ void DbfFile::readMemos() const {
     memosRead_ = true;
 }
 
+bool DbfFile::unreadable(const char* record, int field) const {
+    const std::string_view text = this->text(record, field);
+    DbfParse kind = DbfParse::Read;
+    switch (fields_[field].type) {
+    case FieldType::Long: {
+        qint64 whole = 0;
+        kind = ParseDbfInteger(text, whole);
+        break;
+    }
+    case FieldType::Double: {
+        double real = 0;
+        kind = ParseDbfNumber(text, real);
+        break;
+    }
+    case FieldType::Date: {
+        char iso[11];
+        kind = ParseDbfDate(text, iso);
+        break;
+    }
+    case FieldType::Boolean: {
+        bool yes = false;
+        kind = ParseDbfLogical(text, yes);
+        break;
+    }
+    case FieldType::Memo: {
+        QByteArray memo;
+        kind = ParseDbfMemo(text, memos_, memo);
+        break;
+    }
+    default:
+        break;
+    }
+    return kind == DbfParse::Unreadable;
+}
+
 DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
     // The rules of each type are the parse functions': what cannot be a value of the type
     // reads as Null here as it does for every other reader.
@@ -288,6 +325,9 @@ DbfValue DbfFile::value(const char* record, int field, std::string& scratch) con
 }
 
 QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
+    // The whole read that has just shown the table counted them already.
+    if (std::optional<QList<DbfNullValues>> known = NullValuesOfLastRead(path))
+        return *known;
     const DbfFile file(path);
     const QList<DbfField>& fields = file.header().fields;
     QByteArray dbt;
