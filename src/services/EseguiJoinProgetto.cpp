@@ -329,7 +329,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     const QString folder = folderDb.name();
     elimina(folder + QStringLiteral("/temp.dbf"));
     elimina(folder + QStringLiteral("/joinmdb.dbf"));
-    const QString base = TemaComunitaMontana(p.tema) ? QStringLiteral("combase") : p.tema;
+    const QString base = TabellaCollegamento(p.tema);
 
     // The structure, in a transaction that stands only with the swapped table.
     passo("appoggio");
