@@ -227,10 +227,12 @@ void DbfFile::readMemos() const {
     memosRead_ = true;
 }
 
-bool DbfFile::unreadable(const char* record, int field) const {
-    const std::string_view text = this->text(record, field);
+namespace {
+
+// True when `text`, stored in a field of type `type`, is no value of that type.
+bool noValueOfType(FieldType type, std::string_view text, const QByteArray& memos) {
     DbfParse kind = DbfParse::Read;
-    switch (fields_[field].type) {
+    switch (type) {
     case FieldType::Long: {
         qint64 whole = 0;
         kind = ParseDbfInteger(text, whole);
@@ -253,13 +255,19 @@ bool DbfFile::unreadable(const char* record, int field) const {
     }
     case FieldType::Memo: {
         QByteArray memo;
-        kind = ParseDbfMemo(text, memos_, memo);
+        kind = ParseDbfMemo(text, memos, memo);
         break;
     }
     default:
         break;
     }
     return kind == DbfParse::Unreadable;
+}
+
+} // namespace
+
+bool DbfFile::unreadable(const char* record, int field) const {
+    return noValueOfType(fields_[field].type, text(record, field), memos_);
 }
 
 DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
@@ -346,38 +354,7 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
         if (DbfFile::deleted(record))
             continue;
         for (int i = 0; i < fields.size(); ++i) {
-            const std::string_view text = file.text(record, i);
-            DbfParse kind = DbfParse::Read;
-            switch (defs[i].type) {
-            case FieldType::Long: {
-                qint64 whole = 0;
-                kind = ParseDbfInteger(text, whole);
-                break;
-            }
-            case FieldType::Double: {
-                double real = 0;
-                kind = ParseDbfNumber(text, real);
-                break;
-            }
-            case FieldType::Date: {
-                char iso[11];
-                kind = ParseDbfDate(text, iso);
-                break;
-            }
-            case FieldType::Boolean: {
-                bool yes = false;
-                kind = ParseDbfLogical(text, yes);
-                break;
-            }
-            case FieldType::Memo: {
-                QByteArray memo;
-                kind = ParseDbfMemo(text, dbt, memo);
-                break;
-            }
-            default:
-                break;
-            }
-            if (kind == DbfParse::Unreadable)
+            if (noValueOfType(defs[i].type, file.text(record, i), dbt))
                 ++counts[i].count;
         }
     }
