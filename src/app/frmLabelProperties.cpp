@@ -65,31 +65,6 @@ std::optional<double> numero(const QString& text) {
     }
 }
 
-QIcon iconaColore() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const QColor colours[] = {Qt::red, QColor(0, 160, 0), Qt::blue, QColor(240, 200, 0)};
-    for (int k = 0; k < 4; ++k) {
-        p.fillRect(QRect(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9), colours[k]);
-        p.setPen(Qt::black);
-        p.drawRect(QRect(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9));
-    }
-    return QIcon(pm);
-}
-
-QIcon iconaCarattere() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("DejaVu Serif"));
-    f.setPixelSize(18);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
-    return QIcon(pm);
-}
-
 } // namespace
 
 // --- the single instance ------------------------------------------------------------------
@@ -154,12 +129,12 @@ frmLabelProperties::frmLabelProperties() {
 
     cmdColor = new QPushButton(Frame1);
     cmdColor->setObjectName(QStringLiteral("cmdColor"));
-    cmdColor->setIcon(iconaColore());
+    cmdColor->setIcon(win::IconaSceltaColore());
     cmdColor->setToolTip(QStringLiteral("Colore delle etichette"));
     cmdColor->setGeometry(x(2160), y(1275), x(555), y(495));
     cmdFont = new QPushButton(Frame1);
     cmdFont->setObjectName(QStringLiteral("cmdFont"));
-    cmdFont->setIcon(iconaCarattere());
+    cmdFont->setIcon(win::IconaSceltaCarattere());
     cmdFont->setToolTip(QStringLiteral("Tipo di carattere"));
     cmdFont->setGeometry(x(2775), y(1275), x(555), y(495));
 

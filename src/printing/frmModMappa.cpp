@@ -30,33 +30,6 @@ win::SingleWindow<class frmModMappa>& instance() {
     return window;
 }
 
-QIcon iconaColore() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const QColor colours[] = {Qt::red, QColor(0, 160, 0), Qt::blue, QColor(240, 200, 0)};
-    for (int k = 0; k < 4; ++k) {
-        const QRect r(2 + (k % 2) * 10, 2 + (k / 2) * 10, 9, 9);
-        p.fillRect(r, colours[k]);
-        p.setPen(Qt::black);
-        p.drawRect(r);
-    }
-    return QIcon(pm);
-}
-
-QIcon iconaCarattere() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("Liberation Serif"));
-    f.setPixelSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
-    return QIcon(pm);
-}
-
 } // namespace
 
 class frmModMappa& frmModMappa() {
@@ -106,12 +79,12 @@ frmModMappa::frmModMappa(QWidget* owner)
     place(txtLegenda, 120, 600, 3135, 315);
     cmdFont = new QPushButton(Frame1);
     cmdFont->setObjectName(QStringLiteral("cmdFont"));
-    cmdFont->setIcon(iconaCarattere());
+    cmdFont->setIcon(win::IconaSceltaCarattere());
     cmdFont->setToolTip(QStringLiteral("Carattere"));
     place(cmdFont, 3615, 660, 495, 435);
     cmdColore = new QPushButton(Frame1);
     cmdColore->setObjectName(QStringLiteral("cmdColore"));
-    cmdColore->setIcon(iconaColore());
+    cmdColore->setIcon(win::IconaSceltaColore());
     cmdColore->setToolTip(QStringLiteral("Colore"));
     place(cmdColore, 3615, 1155, 495, 435);
     Frame2 = new QGroupBox(QStringLiteral("Inserisci "), this);

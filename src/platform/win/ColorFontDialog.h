@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include "platform/win/DialogHost.h"
@@ -24,5 +25,9 @@ ColorDialogResult ShowColorDialog(int color, const QString& title = QString());
 // colour: the font's colour comes back as it went in. Throws AppError 24574 when the system has no
 // font.
 FontDialogResult ShowFontDialog(const FontChoice& font, const QString& title = QString());
+
+// The pictures of the buttons that open these dialogs: four coloured squares, a letter.
+QIcon IconaSceltaColore();
+QIcon IconaSceltaCarattere();
 
 } // namespace pdv::win
