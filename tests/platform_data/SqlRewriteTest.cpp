@@ -3,6 +3,7 @@
 #include "platform/data/SqlRewrite.h"
 
 using pdv::data::AnalyseSql;
+using pdv::data::ReadTableSelect;
 using pdv::data::SqlVerb;
 
 namespace {
@@ -54,6 +55,32 @@ TEST(SqlRewrite, ReadsWhatAStatementDoesAndRewritesWhatSqliteLacks) {
     EXPECT_TRUE(AnalyseSql("CREATE TEMP TABLE x (a)").temporary);
     EXPECT_TRUE(AnalyseSql("ALTER TABLE a RENAME TO b").renamesTable);
     EXPECT_TRUE(AnalyseSql("SELECT * FROM a JOIN [b] ON a.x = b.y").names.contains("b"));
+}
+
+TEST(SqlRewrite, ReadsTheColumnsOfASelectOfOneTable) {
+    struct Case {
+        const char* sql;
+        const char* table; // empty: no select of one table's rows
+        QStringList columns;
+    } cases[] = {
+        {"select INCLUSO as Includere, NOME Campo, [ALIAS], rowid from CAMPI order by rowid",
+         "CAMPI",
+         {"INCLUSO", "NOME", "ALIAS", "rowid"}},
+        {"SELECT *, rowid FROM [Tab 1] WHERE A = 'x from y';", "Tab 1", {"*", "rowid"}},
+        {"select 'a, b from c' as s, upper(A), 1, t.B, [x,y] from T", "T", {"", "", "", "", "x,y"}},
+        {"select (select max(A) from U) as m, rowid from T", "T", {"", "rowid"}},
+        {"select distinct A from T", "", {}},
+        {"select A from T a, T b", "", {}},
+        {"select A from T group by A", "", {}},
+        {"select A from comuni.dbf", "", {}},
+        {"select A from", "", {}},
+        {"update T set A = 1", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto s = ReadTableSelect(QString::fromUtf8(c.sql));
+        EXPECT_EQ(s.table, QString::fromUtf8(c.table)) << c.sql;
+        EXPECT_EQ(s.columns, c.table[0] ? c.columns : QStringList()) << c.sql;
+    }
 }
 
 } // namespace

@@ -150,6 +150,7 @@ TEST_F(DataGridEdit, AGridThatShowsRowsTakesNoEdit) {
         {"read-only control", true, true, kSource},
         {"no row number", true, false, "select INCLUSO, NOME, ALIAS from CAMPI"},
         {"computed column", true, false, "select INCLUSO, NOME, upper(ALIAS), rowid from CAMPI"},
+        {"a number", true, false, "select INCLUSO, NOME, 1, rowid from CAMPI"},
         {"a join", true, false, "select a.INCLUSO, a.NOME, b.ALIAS, a.rowid from CAMPI a, CAMPI b"},
     };
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/data/CodePage.h"
-#include "platform/data/DbfTable.h"
+#include "platform/data/DbfFile.h"
 #include "platform/data/FieldTypes.h"
 
 // The table is read record by record through the engine's own reading of each field

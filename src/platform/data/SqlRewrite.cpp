@@ -324,4 +324,53 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
     return s;
 }
 
+SqlTableSelect ReadTableSelect(const QString& sql) {
+    const std::vector<SqlToken> t = TokenizeSql(sql);
+    if (t.size() < 2 || !t[0].isWord("select") || t[1].isWord("distinct"))
+        return {};
+    // The select list ends at the FROM outside parentheses.
+    std::vector<size_t> commas;
+    size_t from = 1;
+    for (int depth = 0; from < t.size(); ++from) {
+        if (t[from].isSymbol('('))
+            ++depth;
+        else if (t[from].isSymbol(')'))
+            --depth;
+        else if (depth == 0 && t[from].isSymbol(','))
+            commas.push_back(from);
+        else if (depth == 0 && t[from].isWord("from"))
+            break;
+    }
+    if (from == 1 || from + 1 >= t.size() || !t[from + 1].isName() || t[from + 1].value.isEmpty())
+        return {};
+    // After the table only a condition, an order or the end of the statement.
+    const size_t after = from + 2;
+    const bool oneTable =
+        after == t.size() || t[after].isWord("where") ||
+        (t[after].isWord("order") && after + 1 < t.size() && t[after + 1].isWord("by")) ||
+        (t[after].isSymbol(';') && after + 1 == t.size());
+    if (!oneTable)
+        return {};
+
+    SqlTableSelect select;
+    select.table = t[from + 1].value;
+    commas.push_back(from);
+    size_t first = 1;
+    for (const size_t end : commas) {
+        // A column alone, or with its alias ("a b", "a AS b").
+        const size_t n = end - first;
+        const SqlToken& item = t[first];
+        if (n == 1 && item.isSymbol('*'))
+            select.columns << QStringLiteral("*");
+        else if (n > 0 && item.isName() &&
+                 (n == 1 || (n == 2 && t[first + 1].isName()) ||
+                  (n == 3 && t[first + 1].isWord("as") && t[first + 2].isName())))
+            select.columns << item.value;
+        else
+            select.columns << QString();
+        first = end + 1;
+    }
+    return select;
+}
+
 } // namespace pdv::data

@@ -56,4 +56,14 @@ struct SqlStatement {
 // "name#txt" (also .csv, .tab, .asc), bare or quoted, becomes "name#txt".
 SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false, bool textNames = false);
 
+// A SELECT of the rows of one table as they stand: "select a, b as c, * from t [where ...]
+// [order by ...]", without DISTINCT, a join or grouping.
+struct SqlTableSelect {
+    QString table; // empty when the statement is no such select
+    // Per item of the select list: the column it names, "*" for every column of the table,
+    // empty for anything computed.
+    QStringList columns;
+};
+SqlTableSelect ReadTableSelect(const QString& sql);
+
 } // namespace pdv::data

@@ -1,144 +1,16 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QList>
-#include <QObject>
 #include <QString>
 #include <QTableView>
-#include <algorithm>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/data/Database.h"
-#include "platform/data/Recordset.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/RecordsetModel.h"
 
 namespace pdv::grid {
-
-// The data control of a window: a database by name and connect string, a record source
-// (an SQL text), and the rows of the last Refresh. The database stays open while its name
-// and connect string stay the same, so that a re-query of the same table (a sort, a filter)
-// finds the table already loaded.
-class DataControl : public QObject {
-    Q_OBJECT
-public:
-    explicit DataControl(QObject* parent = nullptr);
-    ~DataControl() override;
-
-    QString DatabaseName() const { return databaseName_; }
-    void setDatabaseName(const QString& name);
-    QString Connect() const { return connect_; }
-    void setConnect(const QString& connect);
-    QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& sql) { recordSource_ = sql; }
-    // A condition typed by the user reaches the record source: the database is opened read
-    // only, so that no statement can change a table through the grid.
-    bool ReadOnly() const { return readOnly_; }
-    void setReadOnly(bool readOnly);
-
-    // Runs the record source. On failure the error passes on and the rows of the last
-    // successful refresh stay bound.
-    void Refresh();
-    // Makes `sql` the record source and shows its rows. `sql` is the record source with an
-    // ORDER BY over the fields `keys` (the first field's direction for all): the rows already
-    // read are put in that order here, as the query would order them, instead of being read
-    // again. Another statement is run as Refresh() runs it.
-    void Sort(const QString& sql, const QStringList& keys, bool ascending);
-    // The rows of the last refresh, with their cursor; nullptr before any.
-    data::Recordset* Recordset() { return recordset_.get(); }
-    std::shared_ptr<data::Recordset> sharedRecordset() const { return recordset_; }
-    // The open database, nullptr when none is open.
-    data::Database* Database() { return database_.get(); }
-
-    // Drops the rows and closes the database.
-    void Close();
-
-    // --- edits through the control ---------------------------------------------------------
-    // A record source of one table ("select a, b as c, rowid from t [where ...]") can be
-    // edited when it carries the row number ("rowid") and the control is not read only: a
-    // field that is a plain column of the table is written back to it by that number.
-    // The table named by the record source; empty when the rows cannot be edited.
-    QString UpdateTable() const { return updateTable_; }
-    // The table column field `field` of the rows comes from; empty for a computed one.
-    QString BaseColumn(int field) const;
-    // The field holding the row number, -1 when the record source carries none.
-    int RowIdField() const { return rowIdField_; }
-    // True when field `field` of the rows can be written.
-    bool Updatable(int field) const;
-    // Writes `value` into field `field` of row `row` (from 0) of the table, the value bound,
-    // and puts the value as stored into the rows. Throws AppError 3027 when the rows cannot
-    // be edited and 3021 for a row that is not there (or no longer in the table).
-    void UpdateValue(long row, int field, const QVariant& value);
-
-signals:
-    // After every successful refresh and after Close: bound grids rebuild their columns.
-    void Refreshed();
-    // After UpdateValue changed one value: bound grids show it.
-    void RowChanged(long row, int field);
-
-private:
-    QString databaseName_;
-    QString connect_ = QStringLiteral("dBASE III;");
-    QString recordSource_;
-    bool readOnly_ = true;
-    std::unique_ptr<data::Database> database_;
-    std::shared_ptr<data::Recordset> recordset_;
-    // The position of each row of the recordset in the rows the query gave.
-    std::vector<std::size_t> queried_;
-    void readUpdateTarget();
-    QString updateTable_;
-    QStringList baseColumns_;
-    int rowIdField_ = -1;
-    QString rowIdName_; // as the record source names the row number
-};
-
-// The rows of a recordset as a table model. Values are formatted when the view asks for
-// them, so a model over many thousand rows costs nothing until rows are shown: Null is
-// empty, numbers in the user's locale without grouping, yes/no as the engine gives it.
-class RecordsetModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit RecordsetModel(QObject* parent = nullptr);
-
-    void setRecordset(std::shared_ptr<data::Recordset> rs);
-    // Swaps in the rows after one value of row `row` changed; the shape stays.
-    void replaceRow(std::shared_ptr<data::Recordset> rs, long row);
-    const data::Recordset* recordset() const { return rs_.get(); }
-    void setCaption(int column, const QString& caption);
-    QString caption(int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-    // The bound grid decides which cells take edits and stores them.
-    std::function<bool(int column)> editable;
-    std::function<bool(int row, int column, const QVariant& value)> commit;
-    // The columns chosen with a header click (first and last, -1 for none): their headers
-    // stand in bold.
-    void setChosenColumns(int first, int last);
-    bool ChosenColumn(int column) const {
-        return chosenFirst_ >= 0 && column >= std::min(chosenFirst_, chosenLast_) &&
-               column <= std::max(chosenFirst_, chosenLast_);
-    }
-    // Columns shown as yes/no in the program's language (-1 "Sì", 0 "No") and their
-    // alignment (0 left, 1 right, 2 centre, -1 by type).
-    std::vector<bool> yesNo;
-    std::vector<int> alignment;
-
-    // The text a value shows in the grid.
-    static QString TestoValore(const QVariant& value, data::FieldType type);
-
-private:
-    std::shared_ptr<data::Recordset> rs_;
-    QStringList captions_;
-    int chosenFirst_ = -1;
-    int chosenLast_ = -1;
-};
 
 class DataGrid;
 

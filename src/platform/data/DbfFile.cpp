@@ -1,0 +1,348 @@
+#include "platform/data/DbfFile.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "platform/data/CodePage.h"
+#include "platform/data/DataErrors.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/win/SystemError.h"
+
+// The records are read here byte by byte: a table of the municipalities is loaded, joined
+// or shown while the user waits, and a general-purpose layer costs several times the work
+// of the file itself.
+namespace pdv::data {
+namespace {
+
+QByteArray readWholeFile(const QString& path) {
+    QFile f(path);
+    if (!f.exists())
+        throw errors::fileNotFound(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw errors::cannotOpen(path, win::FileErrorText(f));
+    return f.readAll();
+}
+
+bool isTrueText(char c) {
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'S' || c == 's';
+}
+bool isFalseText(char c) {
+    return c == 'F' || c == 'f' || c == 'N' || c == 'n';
+}
+
+// A numeric field that holds no number: blank, or stars as other programs write it.
+bool missingNumber(std::string_view text) {
+    return text.empty() || text.front() == '*';
+}
+
+// The number at the start of a numeric field's text, as C's strtod reads it; false when
+// the text starts with no finite number.
+bool leadingNumber(std::string_view text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first == '+')
+        ++first;
+    // "inf" and "nan" are words, not numbers of a dBase field.
+    const char* digits = first < last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+        return false;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end != first && std::isfinite(value);
+}
+
+bool leadingInteger(std::string_view text, qint64& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first < last && *first == '+')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end != first;
+}
+
+} // namespace
+
+std::string_view DbfFieldText(const char* at, int width) {
+    const char* end = static_cast<const char*>(std::memchr(at, '\0', size_t(width)));
+    if (!end)
+        end = at + width;
+    while (at < end && *at == ' ')
+        ++at;
+    while (end > at && end[-1] == ' ')
+        --end;
+    return {at, size_t(end - at)};
+}
+
+DbfParse ParseDbfNumber(std::string_view text, double& value) {
+    if (missingNumber(text))
+        return DbfParse::Blank;
+    return leadingNumber(text, value) ? DbfParse::Read : DbfParse::Unreadable;
+}
+
+DbfParse ParseDbfInteger(std::string_view text, qint64& value) {
+    if (missingNumber(text))
+        return DbfParse::Blank;
+    return leadingInteger(text, value) ? DbfParse::Read : DbfParse::Unreadable;
+}
+
+DbfParse ParseDbfDate(std::string_view text, char (&iso)[11]) {
+    if (text.find_first_not_of('0') == std::string_view::npos)
+        return DbfParse::Blank;
+    int y = 0, m = 0, d = 0;
+    auto digits = [&](size_t from, size_t count, int& out) {
+        const char* first = text.data() + from;
+        const char* last = first + count;
+        for (const char* c = first; c < last; ++c) {
+            if (*c < '0' || *c > '9')
+                return false;
+        }
+        std::from_chars(first, last, out);
+        return true;
+    };
+    // YYYYMMDD; some programs write MM/DD/YYYY.
+    const bool shaped =
+        (text.size() == 8 && digits(0, 4, y) && digits(4, 2, m) && digits(6, 2, d)) ||
+        (text.size() == 10 && text[2] == '/' && text[5] == '/' && digits(0, 2, m) &&
+         digits(3, 2, d) && digits(6, 4, y));
+    if (!shaped || y < 1 || !QDate::isValid(y, m, d))
+        return DbfParse::Unreadable;
+    auto put = [&](int at, int count, int value) {
+        for (int k = at + count - 1; k >= at; --k, value /= 10)
+            iso[k] = char('0' + value % 10);
+    };
+    put(0, 4, y);
+    iso[4] = '-';
+    put(5, 2, m);
+    iso[7] = '-';
+    put(8, 2, d);
+    iso[10] = '\0';
+    return DbfParse::Read;
+}
+
+DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo) {
+    if (text.empty())
+        return DbfParse::Blank;
+    quint64 block = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return DbfParse::Unreadable;
+    if (block == 0)
+        return DbfParse::Blank;
+    if (!MemoInFile(dbt, block))
+        return DbfParse::Unreadable;
+    memo = ReadMemo(dbt, qint64(block));
+    return DbfParse::Read;
+}
+
+DbfParse ParseDbfLogical(std::string_view text, bool& value) {
+    // "?" is how dBase marks a yes/no value never set.
+    if (text.empty() || text.front() == '?')
+        return DbfParse::Blank;
+    if (isTrueText(text.front()))
+        value = true;
+    else if (isFalseText(text.front()))
+        value = false;
+    else
+        return DbfParse::Unreadable;
+    return DbfParse::Read;
+}
+
+namespace {
+
+// The file's bytes. A table of some megabytes is read: one copy costs far less than the
+// page faults and cold memory of first touching a mapping, field by field. A table too large
+// to copy lightly is mapped where the system allows it.
+QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
+    constexpr qint64 kReadWhole = 256ll << 20;
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadOnly) && file->size() > kReadWhole) {
+        if (uchar* at = file->map(0, file->size())) {
+            const QByteArray bytes =
+                QByteArray::fromRawData(reinterpret_cast<const char*>(at), file->size());
+            mapped = std::move(file);
+            return bytes;
+        }
+    }
+    return readWholeFile(path);
+}
+
+} // namespace
+
+DbfFile::DbfFile(const QString& path)
+    : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
+      header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
+    page_ = int(CodePageOf(encoding_));
+    int offset = 1;
+    for (const DbfField& f : header_.fields) {
+        offsets_ << offset;
+        offset += f.width;
+    }
+}
+
+DbfFile::~DbfFile() = default;
+
+std::string_view DbfFile::text(const char* record, int field) const {
+    return DbfFieldText(record + offsets_[field], header_.fields[field].width);
+}
+
+bool DbfFile::number(const char* record, int field, double& value) const {
+    const std::string_view t = text(record, field);
+    const DbfField& f = header_.fields[field];
+    if (f.decimals == 0 && f.width <= 9) {
+        qint64 whole = 0;
+        if (ParseDbfInteger(t, whole) != DbfParse::Read)
+            return false;
+        value = double(whole);
+        return true;
+    }
+    return ParseDbfNumber(t, value) == DbfParse::Read;
+}
+
+QString DbfFile::string(const char* record, int field) const {
+    const std::string_view t = text(record, field);
+    if (IsAscii(t.data(), int(t.size())))
+        return QString::fromLatin1(t.data(), qsizetype(t.size()));
+    return DecodeText(QByteArray(t.data(), qsizetype(t.size())), encoding_);
+}
+
+void DbfFile::readMemos() const {
+    if (memosRead_)
+        return;
+    for (const FieldDef& f : fields_) {
+        if (f.type != FieldType::Memo)
+            continue;
+        const QString memoPath = CompanionFile(path_, QStringLiteral("dbt"));
+        if (!QFileInfo::exists(memoPath))
+            throw errors::memoFileMissing(memoPath);
+        memos_ = readWholeFile(memoPath);
+        break;
+    }
+    memosRead_ = true;
+}
+
+DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
+    // The rules of each type are the parse functions': what cannot be a value of the type
+    // reads as Null here as it does for every other reader.
+    DbfValue v;
+    const std::string_view text = this->text(record, field);
+    switch (fields_[field].type) {
+    case FieldType::Long:
+        if (ParseDbfInteger(text, v.integer) == DbfParse::Read)
+            v.kind = DbfValue::Kind::Integer;
+        break;
+    case FieldType::Double:
+        if (ParseDbfNumber(text, v.real) == DbfParse::Read)
+            v.kind = DbfValue::Kind::Real;
+        break;
+    case FieldType::Date: {
+        char iso[11];
+        if (ParseDbfDate(text, iso) == DbfParse::Read) {
+            scratch.assign(iso, 10);
+            v.kind = DbfValue::Kind::Date;
+            v.text = scratch;
+        }
+        break;
+    }
+    case FieldType::Boolean: {
+        bool yes = false;
+        if (ParseDbfLogical(text, yes) == DbfParse::Read) {
+            v.kind = DbfValue::Kind::Integer;
+            v.integer = yes ? -1 : 0;
+        }
+        break;
+    }
+    case FieldType::Memo: {
+        QByteArray memo;
+        if (ParseDbfMemo(text, memos_, memo) == DbfParse::Read && !memo.isEmpty()) {
+            scratch = DecodeText(memo, encoding_).toStdString();
+            v.kind = DbfValue::Kind::Text;
+            v.text = scratch;
+        }
+        break;
+    }
+    default: {
+        const int length = int(text.size());
+        if (length == 0)
+            break;
+        v.kind = DbfValue::Kind::Text;
+        const CodePage page = CodePage(page_);
+        if (IsAscii(text.data(), length) ||
+            (page == CodePage::Utf8 && IsValidUtf8(text.data(), length))) {
+            v.text = text;
+            break;
+        }
+        scratch.clear();
+        if (page == CodePage::Other)
+            scratch = DecodeText(QByteArray(text.data(), length), encoding_).toStdString();
+        else
+            DecodeToUtf8(page, text.data(), length, scratch);
+        v.text = scratch;
+    }
+    }
+    return v;
+}
+
+QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
+    const DbfFile file(path);
+    const QList<DbfField>& fields = file.header().fields;
+    QByteArray dbt;
+    for (const DbfField& f : fields) {
+        if (f.type == 'M') {
+            dbt = readWholeFile(CompanionFile(path, QStringLiteral("dbt")));
+            break;
+        }
+    }
+    const QList<FieldDef> defs = DbfFieldDefs(file.header());
+    QList<DbfNullValues> counts;
+    for (const DbfField& f : fields)
+        counts << DbfNullValues{f.name, 0};
+    for (quint32 r = 0; r < file.records(); ++r) {
+        const char* record = file.record(r);
+        if (DbfFile::deleted(record))
+            continue;
+        for (int i = 0; i < fields.size(); ++i) {
+            const std::string_view text = file.text(record, i);
+            DbfParse kind = DbfParse::Read;
+            switch (defs[i].type) {
+            case FieldType::Long: {
+                qint64 whole = 0;
+                kind = ParseDbfInteger(text, whole);
+                break;
+            }
+            case FieldType::Double: {
+                double real = 0;
+                kind = ParseDbfNumber(text, real);
+                break;
+            }
+            case FieldType::Date: {
+                char iso[11];
+                kind = ParseDbfDate(text, iso);
+                break;
+            }
+            case FieldType::Boolean: {
+                bool yes = false;
+                kind = ParseDbfLogical(text, yes);
+                break;
+            }
+            case FieldType::Memo: {
+                QByteArray memo;
+                kind = ParseDbfMemo(text, dbt, memo);
+                break;
+            }
+            default:
+                break;
+            }
+            if (kind == DbfParse::Unreadable)
+                ++counts[i].count;
+        }
+    }
+    counts.removeIf([](const DbfNullValues& c) { return c.count == 0; });
+    return counts;
+}
+
+} // namespace pdv::data

@@ -1,0 +1,396 @@
+#include "platform/data/DbfWriter.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cpl_conv.h>
+#include <cpl_string.h>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/data/DataErrors.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/win/AtomicFile.h"
+
+// Records are written here byte by byte, as they are read: a table of the municipalities is
+// written back or exported while the user waits.
+namespace pdv::data {
+namespace {
+
+constexpr int kMaxTextWidth = 254;
+constexpr int kMaxNumberWidth = 254;
+constexpr int kDefaultLongWidth = 9;
+constexpr int kDefaultDoubleWidth = 19;
+constexpr int kDefaultDoubleDecimals = 8;
+constexpr int kDescriptorSize = 32;
+constexpr int kMaxNameBytes = 11;  // a descriptor's name without its NUL
+constexpr int kMaxNameLength = 10; // where other programs cut a longer name
+constexpr int kMaxFields = 255;
+constexpr int kMaxRecordLength = 65535;
+constexpr char kHeaderEnd = '\x0D';
+constexpr char kFileEnd = '\x1A';
+
+// Writes `bytes` over `path` through a temporary file beside it, flushed to disk before the
+// rename: a full disk leaves the old file as it was.
+void replaceFile(const QString& path, const QByteArray& bytes, bool workFile = false) {
+    win::AtomicFile out(path);
+    out.setWorkFile(workFile);
+    if (!out.open()) {
+        const QFileInfo info(path);
+        if ((info.exists() && !IsWritableFile(info)) ||
+            !QFileInfo(info.absolutePath()).isWritable())
+            throw errors::readOnly(QDir::toNativeSeparators(path));
+        throw errors::writeFailed(path, out.errorString());
+    }
+    if (!out.write(bytes) || !out.commit())
+        throw errors::writeFailed(path, out.errorString());
+}
+
+void putLe16(char* at, int value) {
+    at[0] = char(value & 0xFF);
+    at[1] = char((value >> 8) & 0xFF);
+}
+
+void putLe32(char* at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+bool isIntegerType(FieldType t) {
+    return t == FieldType::Byte || t == FieldType::Integer || t == FieldType::Long;
+}
+
+int wholeWidth(double v) {
+    return int(QByteArray::number(qint64(std::llround(v))).size());
+}
+
+// The header letter of a field as written.
+char dbfType(const FieldDef& f) {
+    switch (f.type) {
+    case FieldType::Boolean:
+        return 'L';
+    case FieldType::Date:
+        return 'D';
+    case FieldType::Text:
+    case FieldType::Memo:
+        return 'C';
+    default:
+        return 'N';
+    }
+}
+
+// `text` (UTF-8) in the file's code page, in `out`; false when a character of it is not in
+// the code page (and became '?').
+bool encodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+                std::string& out) {
+    out.clear();
+    if (page != CodePage::Other)
+        return EncodeFromUtf8(page, text, bytes, out);
+    const std::string value(text, size_t(bytes));
+    char* recoded = CPLRecode(value.c_str(), CPL_ENC_UTF8, encoding.constData());
+    out = recoded;
+    CPLFree(recoded);
+    char* back = CPLRecode(out.c_str(), encoding.constData(), CPL_ENC_UTF8);
+    const bool whole = value == back;
+    CPLFree(back);
+    return whole;
+}
+
+// The name in a field descriptor: at most eleven bytes, cut at a character boundary.
+QByteArray descriptorName(const QString& name, CodePage page, const QByteArray& encoding) {
+    const QByteArray utf8 = name.toUtf8();
+    std::string encoded;
+    encodeText(page, encoding, utf8.constData(), int(utf8.size()), encoded);
+    qsizetype length = qMin<qsizetype>(qsizetype(encoded.size()), kMaxNameBytes);
+    if (page == CodePage::Utf8) {
+        while (length > 0 && length < qsizetype(encoded.size()) &&
+               (static_cast<unsigned char>(encoded[size_t(length)]) & 0xC0) == 0x80)
+            --length;
+    }
+    return QByteArray(encoded.data(), length);
+}
+
+// Writes `text` right-aligned in `width` bytes at `at`; false when it does not fit.
+bool putRight(char* at, int width, const char* text, size_t length) {
+    if (length > size_t(width))
+        return false;
+    std::memcpy(at + width - int(length), text, length);
+    return true;
+}
+
+} // namespace
+
+DbfMeasure DbfFixedWidth(FieldDef& f) {
+    switch (f.type) {
+    case FieldType::Boolean:
+        f.size = 1;
+        f.decimals = 0;
+        return DbfMeasure::None;
+    case FieldType::Date:
+        f.size = 8;
+        f.decimals = 0;
+        return DbfMeasure::None;
+    case FieldType::Text:
+    case FieldType::Memo:
+        f.decimals = 0;
+        if (f.size > 0 && f.type == FieldType::Text) {
+            f.size = qMin(f.size, kMaxTextWidth);
+            return DbfMeasure::None;
+        }
+        return DbfMeasure::Length;
+    case FieldType::Binary:
+    case FieldType::LongBinary:
+        throw errors::notSupported(
+            QStringLiteral("il campo binario '%1' non può essere scritto in dBase.").arg(f.name));
+    default:
+        return f.size > 0 ? DbfMeasure::None : DbfMeasure::Range;
+    }
+}
+
+void DbfWidthFromValues(FieldDef& f, int longest, double lo, double hi) {
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+        f.size = qBound(1, longest, kMaxTextWidth);
+        return;
+    }
+    if (isIntegerType(f.type)) {
+        f.decimals = 0;
+        f.size = std::max({kDefaultLongWidth, wholeWidth(lo), wholeWidth(hi)});
+    } else {
+        f.decimals = f.type == FieldType::Currency ? 4 : kDefaultDoubleDecimals;
+        f.size = std::max({kDefaultDoubleWidth, int(QByteArray::number(lo, 'f', f.decimals).size()),
+                           int(QByteArray::number(hi, 'f', f.decimals).size())});
+    }
+    f.size = qMin(f.size, kMaxNumberWidth);
+}
+
+DbfRecordLayout DbfLayoutOf(QList<FieldDef>& fields) {
+    DbfRecordLayout layout;
+    QSet<QString> names;
+    for (FieldDef& f : fields) {
+        if (f.name.size() > kMaxNameBytes)
+            f.name.truncate(kMaxNameLength);
+        if (names.contains(f.name.toCaseFolded()))
+            throw errors::fieldDefinedTwice(f.name);
+        names.insert(f.name.toCaseFolded());
+        const char type = dbfType(f);
+        layout.described << DbfField{f.name, type, f.size,
+                                     type == 'N' && !isIntegerType(f.type) ? f.decimals : 0};
+        layout.offsets << layout.recordLength;
+        layout.recordLength += f.size;
+    }
+    return layout;
+}
+
+bool DbfEncodable(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+                  std::string& scratch) {
+    if (page == CodePage::Utf8 || IsAscii(text, bytes))
+        return true;
+    if (page != CodePage::Other)
+        return CanEncode(page, text, bytes);
+    return encodeText(page, encoding, text, bytes, scratch);
+}
+
+void PutDbfMissing(char* at, const FieldDef& f) {
+    if (f.type == FieldType::Date)
+        std::memset(at, '0', size_t(f.size));
+    else if (dbfType(f) == 'N')
+        std::memset(at, '*', size_t(f.size));
+}
+
+void PutDbfText(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
+                const QByteArray& encoding, const QString& table, std::string& scratch) {
+    if (page == CodePage::Utf8 || IsAscii(text, bytes)) {
+        if (bytes > f.size)
+            throw errors::fieldTooSmall(table, f.name);
+        std::memcpy(at, text, size_t(bytes));
+        return;
+    }
+    if (!encodeText(page, encoding, text, bytes, scratch))
+        throw DbfNeedsUtf8{};
+    if (int(scratch.size()) > f.size)
+        throw errors::fieldTooSmall(table, f.name);
+    std::memcpy(at, scratch.data(), scratch.size());
+}
+
+void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f) {
+    int y = 0, m = 0, d = 0;
+    const bool shaped = bytes >= 10 && text[4] == '-' && text[7] == '-' &&
+                        std::from_chars(text, text + 4, y).ptr == text + 4 &&
+                        std::from_chars(text + 5, text + 7, m).ptr == text + 7 &&
+                        std::from_chars(text + 8, text + 10, d).ptr == text + 10;
+    if (!shaped || !QDate::isValid(y, m, d) || y < 1)
+        throw errors::typeMismatch(f.name);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d%02d%02d", y, m, d);
+    std::memcpy(at, digits, 8);
+}
+
+void PutDbfInteger(char* at, qint64 value, const FieldDef& f, const QString& table) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    if (!putRight(at, f.size, digits, size_t(end - digits)))
+        throw errors::numericOverflow(table, f.name);
+}
+
+void PutDbfReal(char* at, double value, const FieldDef& f, const QString& table) {
+    char digits[kMaxNumberWidth + 64];
+    const auto [end, ec] = std::isfinite(value)
+                               ? std::to_chars(digits, digits + sizeof digits, value,
+                                               std::chars_format::fixed, f.decimals)
+                               : std::to_chars_result{digits, std::errc::value_too_large};
+    if (ec != std::errc() || !putRight(at, f.size, digits, size_t(end - digits)))
+        throw errors::numericOverflow(table, f.name);
+}
+
+void CheckDbfWritable(const QString& path) {
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        throw errors::pathNotValid(target.absolutePath());
+    if ((target.exists() && !IsWritableFile(target)) ||
+        !QFileInfo(target.absolutePath()).isWritable())
+        throw errors::readOnly(QDir::toNativeSeparators(path));
+    const QString cpgPath = CompanionFile(path, QStringLiteral("cpg"));
+    const QFileInfo cpgInfo(cpgPath);
+    if (cpgInfo.exists() && !IsWritableFile(cpgInfo))
+        throw errors::readOnly(QDir::toNativeSeparators(cpgPath));
+}
+
+QByteArray DbfEmptyRecord(const QList<DbfField>& fields) {
+    QByteArray record(1, ' ');
+    for (const DbfField& f : fields) {
+        const bool number = f.type == 'N' || f.type == 'F';
+        record += QByteArray(f.width, number ? '*' : f.type == 'D' ? '0' : ' ');
+    }
+    return record;
+}
+
+QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const QString& encoding,
+                          const QString& path) {
+    const int n = int(fields.size());
+    if (n == 0 || n > kMaxFields)
+        throw errors::writeFailed(path, QStringLiteral("una tabella dBase ha da 1 a 255 campi"));
+    int recordLength = 1;
+    for (const DbfField& f : fields)
+        recordLength += f.width;
+    if (recordLength > kMaxRecordLength)
+        throw errors::writeFailed(path,
+                                  QStringLiteral("record troppo lungo per una tabella dBase"));
+    const int headerLength = kDescriptorSize * (n + 1) + 1;
+    const CodePage page = CodePageOf(encoding);
+    const QByteArray encodingName = encoding.toUtf8();
+
+    // dBase III, today's date, no memo file.
+    QByteArray bytes(headerLength, '\0');
+    char* h = bytes.data();
+    h[0] = 0x03;
+    const QDate today = QDate::currentDate();
+    h[1] = char(today.year() - 1900);
+    h[2] = char(today.month());
+    h[3] = char(today.day());
+    putLe32(h + 4, records);
+    putLe16(h + 8, headerLength);
+    putLe16(h + 10, recordLength);
+    // The header names the code page too, for programs that read no .cpg.
+    h[29] = char(LanguageDriverOf(encoding));
+    for (int i = 0; i < n; ++i) {
+        char* d = h + kDescriptorSize * (i + 1);
+        const QByteArray name = descriptorName(fields[i].name, page, encodingName);
+        std::memcpy(d, name.constData(), size_t(name.size()));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].width);
+        d[17] = char(fields[i].decimals);
+    }
+    h[headerLength - 1] = kHeaderEnd;
+    return bytes;
+}
+
+DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding,
+                             bool workFile)
+    : path_(path), encoding_(encoding), workFile_(workFile),
+      out_(std::make_unique<win::AtomicFile>(path)) {
+    out_->setWorkFile(workFile);
+    if (!out_->open()) {
+        const QFileInfo info(path);
+        if ((info.exists() && !IsWritableFile(info)) ||
+            !QFileInfo(info.absolutePath()).isWritable())
+            throw errors::readOnly(QDir::toNativeSeparators(path));
+        throw errors::writeFailed(path, out_->errorString());
+    }
+    write(header.constData(), header.size());
+}
+
+DbfFileWriter::~DbfFileWriter() = default;
+
+void DbfFileWriter::write(const char* records, qint64 bytes) {
+    if (!out_->write(records, bytes))
+        throw errors::writeFailed(path_, out_->errorString());
+}
+
+void DbfFileWriter::commit() {
+    const char end = kFileEnd;
+    write(&end, 1);
+
+    const QString cpgPath = CompanionFile(path_, QStringLiteral("cpg"));
+    QFile old(cpgPath);
+    const bool hadCpg = old.exists();
+    const bool same = old.open(QIODevice::ReadOnly) &&
+                      NormaliseEncoding(QString::fromLatin1(old.readAll())) == encoding_;
+    old.close();
+    if (same) {
+        if (!out_->commit())
+            throw errors::writeFailed(path_, out_->errorString());
+        return;
+    }
+    // The .dbf and its .cpg change together or not at all: the .cpg goes first, and when
+    // the .dbf then fails the old .cpg (kept under a second name that is only a link to
+    // the same file) comes back, or the new one goes when there was none.
+    QByteArray kept;
+    if (hadCpg) {
+        for (int attempt = 0; attempt < 100 && kept.isEmpty(); ++attempt) {
+            // Named as the program's temporary files are, so that one left by a killed
+            // write is swept away by the next write into the folder.
+            const QFileInfo cpgInfo(cpgPath);
+            const QByteArray name = QFile::encodeName(
+                cpgInfo.absolutePath() + QStringLiteral("/.") + cpgInfo.fileName() +
+                QStringLiteral(".pendova-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
+            if (::link(QFile::encodeName(cpgPath).constData(), name.constData()) == 0)
+                kept = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (kept.isEmpty())
+            throw errors::writeFailed(cpgPath, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    auto dropKept = [&] {
+        if (!kept.isEmpty())
+            ::unlink(kept.constData());
+    };
+    try {
+        replaceFile(cpgPath, encoding_.toUtf8(), workFile_);
+    } catch (...) {
+        dropKept();
+        throw;
+    }
+    if (!out_->commit()) {
+        const QString why = out_->errorString();
+        if (hadCpg)
+            ::rename(kept.constData(), QFile::encodeName(cpgPath).constData());
+        else
+            QFile::remove(cpgPath);
+        throw errors::writeFailed(path_, why);
+    }
+    dropKept();
+}
+
+} // namespace pdv::data

@@ -1,0 +1,212 @@
+#include "platform/grid/DataControl.h"
+
+#include <numeric>
+#include <vector>
+
+#include "platform/data/SqlRewrite.h"
+#include "platform/grid/RowOrder.h"
+#include "platform/win/AppError.h"
+
+namespace pdv::grid {
+namespace {
+
+const QString kSolaLettura =
+    QStringLiteral("Impossibile aggiornare. Il database o l'oggetto è di sola lettura.");
+
+bool isRowId(const QString& column) {
+    return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0;
+}
+
+QString bracketed(const QString& name) {
+    return '[' + QString(name).remove(']') + ']';
+}
+
+// The statement without its ORDER BY, blanks and brackets, for telling whether two
+// statements read the same rows.
+QString unordered(const QString& sql) {
+    QString s = sql;
+    int depth = 0;
+    const std::vector<data::SqlToken> t = data::TokenizeSql(sql);
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].isSymbol('('))
+            ++depth;
+        else if (t[i].isSymbol(')'))
+            --depth;
+        else if (depth == 0 && t[i].isWord("order") && t[i + 1].isWord("by")) {
+            s.truncate(t[i].pos);
+            break;
+        }
+    }
+    s.remove('[').remove(']');
+    s = s.simplified();
+    while (s.endsWith(';'))
+        s.chop(1);
+    return s.trimmed();
+}
+
+} // namespace
+
+DataControl::DataControl(QObject* parent) : QObject(parent) {}
+
+DataControl::~DataControl() = default;
+
+void DataControl::setDatabaseName(const QString& name) {
+    if (name == databaseName_)
+        return;
+    databaseName_ = name;
+    database_.reset();
+}
+
+void DataControl::setConnect(const QString& connect) {
+    if (connect == connect_)
+        return;
+    connect_ = connect;
+    database_.reset();
+}
+
+void DataControl::setReadOnly(bool readOnly) {
+    if (readOnly == readOnly_)
+        return;
+    readOnly_ = readOnly;
+    database_.reset();
+}
+
+void DataControl::Refresh() {
+    if (!database_)
+        database_ = data::Database::open(databaseName_, connect_, readOnly_);
+    auto rows = std::make_shared<data::Recordset>(database_->openRecordset(recordSource_));
+    recordset_ = std::move(rows);
+    queried_.resize(std::size_t(recordset_->recordCount()));
+    std::iota(queried_.begin(), queried_.end(), std::size_t(0));
+    readUpdateTarget();
+    emit Refreshed();
+}
+
+void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascending) {
+    QList<SortKey> order;
+    if (recordset_ && database_ &&
+        unordered(sql).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0) {
+        for (const QString& k : keys) {
+            const int field = recordset_->fieldIndex(k);
+            if (field < 0) {
+                order.clear();
+                break;
+            }
+            order.push_back({field, ascending});
+        }
+    }
+    if (order.isEmpty()) {
+        recordSource_ = sql;
+        Refresh();
+        return;
+    }
+    const std::vector<std::size_t> sorted = SortedRows(*recordset_, order, queried_);
+    std::vector<QVariantList> rows;
+    rows.reserve(sorted.size());
+    std::vector<std::size_t> queried;
+    queried.reserve(sorted.size());
+    for (std::size_t r : sorted) {
+        rows.push_back(recordset_->rows()[r]);
+        queried.push_back(queried_[r]);
+    }
+    recordset_ = std::make_shared<data::Recordset>(recordset_->fields(), std::move(rows));
+    queried_ = std::move(queried);
+    recordSource_ = sql;
+    readUpdateTarget();
+    emit Refreshed();
+}
+
+void DataControl::Close() {
+    recordset_.reset();
+    queried_.clear();
+    database_.reset();
+    updateTable_.clear();
+    baseColumns_.clear();
+    rowIdField_ = -1;
+    emit Refreshed();
+}
+
+void DataControl::readUpdateTarget() {
+    updateTable_.clear();
+    baseColumns_.clear();
+    rowIdField_ = -1;
+    if (readOnly_ || !recordset_)
+        return;
+    // One table, no join, no grouping: each plain column of the select list maps to a column
+    // of that table. Anything else leaves the rows as they are.
+    const data::SqlTableSelect select = data::ReadTableSelect(recordSource_);
+    if (select.table.isEmpty())
+        return;
+    const QString& table = select.table;
+    QStringList columns;
+    for (const QString& column : select.columns) {
+        if (column == QLatin1String("*")) {
+            for (const data::FieldDef& f : database_->tableDef(table))
+                columns << f.name;
+            continue;
+        }
+        columns << column;
+    }
+    if (columns.size() != recordset_->fieldCount())
+        return;
+    // A field of the table named ROWID, OID or _ROWID_ is a field like any other, and hides
+    // the row number under its name.
+    QStringList fields;
+    try {
+        for (const data::FieldDef& f : database_->tableDef(table))
+            fields << f.name;
+    } catch (const std::exception&) {
+        return; // not a table: the rows stay as they are
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isRowId(columns[i]) && !fields.contains(columns[i], Qt::CaseInsensitive)) {
+            rowIdField_ = i;
+            rowIdName_ = columns[i];
+            columns[i].clear(); // the row number is not written
+        }
+    }
+    if (rowIdField_ < 0)
+        return;
+    updateTable_ = table;
+    baseColumns_ = columns;
+}
+
+QString DataControl::BaseColumn(int field) const {
+    return field >= 0 && field < baseColumns_.size() ? baseColumns_[field] : QString();
+}
+
+bool DataControl::Updatable(int field) const {
+    return !readOnly_ && !updateTable_.isEmpty() && !BaseColumn(field).isEmpty();
+}
+
+void DataControl::UpdateValue(long row, int field, const QVariant& value) {
+    if (!Updatable(field) || !database_ || !recordset_)
+        throw AppError(3027, kSolaLettura);
+    const auto& rows = recordset_->rows();
+    if (row < 0 || size_t(row) >= rows.size())
+        throw AppError(3021, QStringLiteral("Nessun record corrente."));
+    const QVariant rowId = rows[size_t(row)].at(rowIdField_);
+    const QString column = bracketed(BaseColumn(field));
+    const QString table = bracketed(updateTable_);
+    if (database_->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                               QStringLiteral(" = ? WHERE ") + rowIdName_ +
+                               QStringLiteral(" = ?"),
+                           {value, rowId}) != 1)
+        throw AppError(3021, QStringLiteral("Nessun record corrente."));
+    // The rows show the value as the table stored it.
+    data::Recordset stored =
+        database_->openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") +
+                                     table + QStringLiteral(" WHERE ") + rowIdName_ +
+                                     QStringLiteral(" = ?"),
+                                 {rowId});
+    std::vector<QVariantList> copy = rows;
+    copy[size_t(row)][field] = stored.recordCount() > 0 ? stored.value(0) : value;
+    auto next = std::make_shared<data::Recordset>(recordset_->fields(), std::move(copy));
+    next->setAbsolutePosition(recordset_->absolutePosition());
+    recordset_ = std::move(next);
+    emit RowChanged(row, field);
+}
+
+} // namespace pdv::grid
