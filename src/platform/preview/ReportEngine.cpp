@@ -259,17 +259,11 @@ LaidRow layRow(const Texts& texts, const std::vector<double>& natural,
     return row;
 }
 
-// The number of lines of a cell, and line k of it.
-qsizetype lineCount(const LaidRow& row, std::size_t c) {
+// The lines of a cell that wraps, or nullptr for a cell on one line.
+const QStringList* linesOf(const LaidRow& row, std::size_t c) {
     if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
-        return row.wrapped[c].size();
-    return 1;
-}
-template <class Texts>
-QStringView lineOf(const LaidRow& row, const Texts& texts, std::size_t c, qsizetype k) {
-    if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
-        return row.wrapped[c][k];
-    return texts(c);
+        return &row.wrapped[c];
+    return nullptr;
 }
 
 // A cell the report writes for a number (or an empty value): it is never broken.
@@ -624,8 +618,10 @@ public:
         }
         std::size_t count = 8 + 2 * n;
         for (const LaidRow& row : laid)
-            for (std::size_t c = 0; c < n; ++c)
-                count += 1 + std::size_t(lineCount(row, c));
+            for (std::size_t c = 0; c < n; ++c) {
+                const QStringList* lines = linesOf(row, c);
+                count += 1 + std::size_t(lines ? lines->size() : 1);
+            }
         items.reserve(items.size() + count);
         const auto text = [&](double x, double y, const QString& t, const TextFont& font,
                               QSizeF size) {
@@ -647,6 +643,7 @@ public:
                 text(x, y, t, d.font, size);
             }
         };
+        std::vector<QString> above(n); // the text last drawn in each column
         const auto drawRow = [&](const LaidRow& row, const auto& texts, double y,
                                  bool isHead) {
             double x = d.left;
@@ -659,13 +656,20 @@ public:
                 else if (d.gridLines)
                     items.emplace_back(PageBox{x, y, x + widths[c], y + row.height, 0, 0xFFFFFF,
                                                false});
-                const qsizetype lines = lineCount(row, c);
-                for (qsizetype k = 0; k < lines; ++k) {
-                    const QStringView line = lineOf(row, texts, c, k);
-                    if (line.isEmpty())
-                        continue;
-                    text(x + kPadX, y + kPadY + double(k) * m.line(), line.toString(), font,
-                         QSizeF(m.width(line), m.line()));
+                if (const QStringList* lines = linesOf(row, c)) {
+                    for (qsizetype k = 0; k < lines->size(); ++k) {
+                        const QString& line = (*lines)[k];
+                        if (!line.isEmpty())
+                            text(x + kPadX, y + kPadY + double(k) * m.line(), line, font,
+                                 QSizeF(m.width(line), m.line()));
+                    }
+                } else if (const QStringView line = texts(c); !line.isEmpty()) {
+                    // Codes and names repeat down a column: a text equal to the one above
+                    // shares its string.
+                    QString& shared = above[c];
+                    if (shared != line)
+                        shared = line.toString();
+                    text(x + kPadX, y + kPadY, shared, font, QSizeF(m.width(line), m.line()));
                 }
                 x += widths[c];
             }
