@@ -579,7 +579,6 @@ public:
     ReportData data;
     std::vector<double> widths;
     std::vector<bool> wraps;    // the columns whose cells may go on over more lines
-    std::vector<float> cellWidths; // each cell's width on one line, row after row
     LaidRow heading;
     std::vector<double> heights; // of the rows
     std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
@@ -597,6 +596,13 @@ public:
     auto headingsOf() const {
         return [this](std::size_t c) { return QStringView(data.headings[qsizetype(c)]); };
     }
+    // The width on one line of each cell of row `r` that may go on over more lines (no
+    // other is wrapped): measured again rather than kept for every cell of thousands of
+    // rows, and rounded as a float, as the widths were once kept.
+    void widthsOf(std::size_t r, std::vector<double>& own) const {
+        for (std::size_t c = 0; c < own.size(); ++c)
+            own[c] = wraps[c] ? double(float(body_.width(data.cell(r, qsizetype(c))))) : 0;
+    }
     // Sets the table's fonts to `scale` times the definition's.
     void scaleFonts(double scale) {
         d.font.size *= scale;
@@ -611,8 +617,7 @@ public:
         std::vector<LaidRow> laid(last - first);
         std::vector<double> own(n);
         for (std::size_t r = first; r < last; ++r) {
-            for (std::size_t c = 0; c < n; ++c)
-                own[c] = cellWidths[r * n + c];
+            widthsOf(r, own);
             laid[r - first] = layRow(cellsOf(r), own, widths, wraps, body_, d.maxHeight,
                                      d.wordWrap, false);
         }
@@ -722,8 +727,6 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     std::vector<double> natural, least, headNatural, padded, minimum;
     std::vector<bool>& wraps = rp.wraps;
     std::vector<bool> headWraps(n, true);
-    std::vector<float>& cellWidth = rp.cellWidths;
-    cellWidth.resize(rows * n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -743,7 +746,6 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
             for (std::size_t c = 0; c < n; ++c) {
                 const QStringView t = rp.data.cell(r, qsizetype(c));
                 const double w = body.width(t);
-                cellWidth[r * n + c] = float(w);
                 natural[c] = std::max(natural[c], w);
                 if (!wraps[c] && !isNumberText(t))
                     wraps[c] = true;
@@ -780,8 +782,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     rp.heights.reserve(rows);
     std::vector<double> own(n);
     for (std::size_t r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < n; ++c)
-            own[c] = cellWidth[r * n + c];
+        rp.widthsOf(r, own);
         rp.heights.push_back(layRow(rp.cellsOf(r), own, rp.widths, wraps, body, d.maxHeight,
                                     d.wordWrap, false, false)
                                  .height);
