@@ -8,6 +8,7 @@
 // - BM_PrimaAperturaTabella: "Apri tabella" opens the table window on the active layer.
 // Each iteration is a new process; the figure is CPU time, which a busy machine does not
 // inflate the way it does the time on the wall.
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include "printing/frmStampaNew.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
+#include "support/FreshProgram.h"
 #include "tables/frmDbf.h"
 
 namespace {
@@ -42,23 +44,17 @@ namespace {
 constexpr const char* kChild = "--apri";
 QString g_folder; // the program folder every start copies
 
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Lets the program finish what it does after a start (timers, the map's threads) until a
 // spell of `quietMs` passes with no CPU spent to speak of.
 void settle(int quietMs) {
     QElapsedTimer wall;
     wall.start();
-    double before = processCpuMs();
+    double before = benchdata::ProcessCpuMs();
     QElapsedTimer quiet;
     quiet.start();
     while (wall.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double now = processCpuMs();
+        const double now = benchdata::ProcessCpuMs();
         if (now - before > 1.0) {
             before = now;
             quiet.restart();
@@ -101,16 +97,7 @@ QWidget* tableWindow() {
 // The child: the program started on `folder`; the command `what` clicked once the map is
 // drawn. Prints the milliseconds of CPU from the click to the window painted.
 int openOnce(int argc, char** argv, const QString& folder, const QString& what) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
-    QApplication app(argc, argv);
-    pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    pdv::SetAppPathForTests(folder);
-    pdv::frmBanner::setDelayForTests(0);
-    pdv::app::SetEndProgramHandler([] {});
-    pdv::Main();
-    while (!(pdv::frmMainLoaded() && pdv::frmMain().isVisible()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    pdv::frmMain().MapMain->repaint();
+    const auto app = benchdata::StartProgram(argc, argv, folder);
     class pdv::frmMain& main = pdv::frmMain();
     if (what == QLatin1String("anteprima")) {
         // The choice of layers open, as the user has it before clicking "Stampa".
@@ -122,7 +109,7 @@ int openOnce(int argc, char** argv, const QString& folder, const QString& what) 
 
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
-    const double before = processCpuMs();
+    const double before = benchdata::ProcessCpuMs();
     bool shown = false;
     if (what == QLatin1String("legenda")) {
         main.mnulegenda->trigger();
@@ -137,7 +124,12 @@ int openOnce(int argc, char** argv, const QString& folder, const QString& what) 
         main.mnuApriTabella->trigger();
         shown = waitShown(tableWindow);
     }
-    const double cpu = processCpuMs() - before;
+    const double cpu = benchdata::ProcessCpuMs() - before;
+    if (shown && what == QLatin1String("tabella")) {
+        // The rows of the active layer in the grid, not an empty window.
+        const QAbstractItemModel* rows = pdv::frmDbfIfLoaded()->grdDbf->model();
+        shown = rows && rows->rowCount() > 0 && !rows->index(0, 0).data().toString().isEmpty();
+    }
     getrusage(RUSAGE_SELF, &r1);
     const auto ms = [](const timeval& a, const timeval& b) {
         return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
@@ -152,27 +144,12 @@ int openOnce(int argc, char** argv, const QString& folder, const QString& what) 
     std::_Exit(shown ? 0 : 2);
 }
 
-bool copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 // One click in a new process on a fresh copy of the program folder (a first open leaves
 // files behind, such as the legend's settings); the CPU milliseconds, or a negative number
 // with `error` set.
 double openInProcess(const QString& what, std::string& error, bool copy = true) {
     QTemporaryDir dir;
-    if (copy && !copyTree(g_folder, dir.path())) {
+    if (copy && !benchdata::CopyTree(g_folder, dir.path())) {
         error = "cannot copy the program folder";
         return -1;
     }
@@ -240,7 +217,7 @@ int main(int argc, char** argv) {
     // The first start of an installation writes the default settings files: done once, in
     // a folder the clicks then copy.
     QTemporaryDir installed;
-    if (!copyTree(g_folder, installed.path())) {
+    if (!benchdata::CopyTree(g_folder, installed.path())) {
         std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(g_folder));
         return 1;
     }

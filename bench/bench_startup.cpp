@@ -22,42 +22,18 @@
 #include "platform/win/Memory.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
+#include "support/FreshProgram.h"
 
 namespace {
 
 constexpr const char* kChild = "--start-once";
 QString g_folder; // the program folder every start uses
 
-bool copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The child: the program started on `folder`; once the main window shows the default
 // project drawn it says so on its output and leaves at once.
 int startOnce(int argc, char** argv, const QString& folder) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
-    QApplication app(argc, argv);
-    pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    pdv::SetAppPathForTests(folder);
-    pdv::frmBanner::setDelayForTests(0);
-    pdv::app::SetEndProgramHandler([] {});
-    pdv::Main();
-    while (!(pdv::frmMainLoaded() && pdv::frmMain().isVisible()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto app = benchdata::StartProgram(argc, argv, folder);
     pdv::map::MapControl& map = *pdv::frmMain().MapMain;
-    map.repaint(); // the map drawn, not only laid out
     const int layers = map.Layers().Count();
     std::printf("drawn %d\n", layers);
     std::fflush(stdout);
@@ -113,7 +89,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString shipped = QCoreApplication::applicationDirPath() + "/../pendova";
-    if (!copyTree(shipped, dir.path())) {
+    if (!benchdata::CopyTree(shipped, dir.path())) {
         std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(shipped));
         return 1;
     }

@@ -27,6 +27,7 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
+#include "services/NomiTemi.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
@@ -238,12 +239,7 @@ void ListMdb::MostraPasso1() {
 }
 
 QString ListMdb::TabellaBase() const {
-    // The mountain-community layers join into the base table of their folder.
-    const QString t = ini::get().strTabella;
-    const QString upper = t.toUpper();
-    return upper.startsWith(QLatin1String("CMON")) || upper == QLatin1String("COMMONT")
-               ? QStringLiteral("combase")
-               : t;
+    return TabellaCollegamento(ini::get().strTabella);
 }
 
 bool ListMdb::ConfermaCodifica() {

@@ -13,7 +13,9 @@
 #include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/DbfTable.h"
 #include "platform/data/SchemaIni.h"
+#include "platform/data/TextTableReader.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/MsgBox.h"
@@ -147,6 +149,32 @@ QString percorsoFonte(const QString& folder, const QString& file) {
     if (!path.endsWith('/'))
         path += '/';
     return ResolvePathNoCase(path + file);
+}
+
+// The fields of the copy of a text table, as the copy into the work table lists them.
+void campiCopia(const QList<data::FieldDef>& fields) {
+    Utility& u = Utility::get();
+    u.strNumCampi = QString::number(fields.size());
+    u.strNomiCampi = QStringList(fields.size() + 1);
+    u.strTipiCampi = QStringList(fields.size() + 1);
+    for (int i = 0; i < fields.size(); ++i) {
+        u.strNomiCampi[i] = fields[i].name;
+        u.strTipiCampi[i] = QString::number(int(fields[i].type));
+    }
+}
+
+// The chosen fields of the text source `sourceFile` into the work table `workTable`, the
+// file read once where it lies, as its own folder describes it (the copy the engine reads
+// is described alike); false, with nothing written, where the engine must make the table.
+bool testoInTabellaLavoro(const QString& sourceFile, const QList<QPair<QString, QString>>& campi,
+                          const QString& workTable) {
+    const QFileInfo source(sourceFile);
+    const data::TextTable table = data::ReadTextTable(
+        sourceFile, data::ReadTextFileFormat(source.path(), source.fileName()), UserLocale());
+    campiCopia(table.fields);
+    data::DbfWriteOptions options;
+    options.workFile = true; // removed again by the join that makes it
+    return data::TextColumnsIntoDbf(table, campi, workTable, options).has_value();
 }
 
 struct Replay {
@@ -287,8 +315,6 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);
         access->setWorkFiles(true);
         driverTable = p.tabellaAccess;
-    } else if (!isDbase) {
-        copiaFonte();
     } else if (!QFileInfo::exists(sourceFile)) {
         copiaFonte(); // a missing source fails as its copy does
     }
@@ -303,7 +329,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     const QString folder = folderDb.name();
     elimina(folder + QStringLiteral("/temp.dbf"));
     elimina(folder + QStringLiteral("/joinmdb.dbf"));
-    const QString base = TemaComunitaMontana(p.tema) ? QStringLiteral("combase") : p.tema;
+    const QString base = TabellaCollegamento(p.tema);
 
     // The structure, in a transaction that stands only with the swapped table.
     passo("appoggio");
@@ -335,7 +361,10 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
         } lavoro{folderDb};
         folderDb.setWorkFiles(true);
         folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
+    } else if (testoInTabellaLavoro(sourceFile, campi, folder + QStringLiteral("/joinmdb.dbf"))) {
+        ini::get().strFileFonte = QStringLiteral("Copia.txt");
     } else {
+        copiaFonte();
         CreaJoinMdb(folder, driverTable, select);
     }
     const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
@@ -458,16 +487,8 @@ void CreaJoinMdb(const QString& folder, const QString& table, const QString& sel
         auto text = data::Database::open(folder, QStringLiteral("Text"));
         text->setWorkFiles(true);
         // The file is read once: the query loads it, the copy below reuses it.
-        const QList<data::FieldDef> fields =
-            text->openRecordset(QStringLiteral("SELECT * FROM [") + table + "] WHERE 0").fields();
-        Utility& u = Utility::get();
-        u.strNumCampi = QString::number(fields.size());
-        u.strNomiCampi = QStringList(fields.size() + 1);
-        u.strTipiCampi = QStringList(fields.size() + 1);
-        for (int i = 0; i < fields.size(); ++i) {
-            u.strNomiCampi[i] = fields[i].name;
-            u.strTipiCampi[i] = QString::number(int(fields[i].type));
-        }
+        campiCopia(
+            text->openRecordset(QStringLiteral("SELECT * FROM [") + table + "] WHERE 0").fields());
         // One statement: the work table is written whole, with typed values and real Nulls,
         // each chosen column under its name in the select list.
         text->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +

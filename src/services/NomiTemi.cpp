@@ -16,4 +16,8 @@ bool TemaComunitaMontana(const QString& layer) {
     return upper == QLatin1String("COMMONT") || upper.startsWith(QLatin1String("CMONT"));
 }
 
+QString TabellaCollegamento(const QString& layer) {
+    return TemaComunitaMontana(layer) ? QStringLiteral("combase") : layer;
+}
+
 } // namespace pdv

@@ -17,4 +17,8 @@ QString ChiaveFamigliaCampi(const QString& layer);
 // "CMONT".
 bool TemaComunitaMontana(const QString& layer);
 
+// The table an outside table is joined into: the mountain-community layers share the base
+// table of their folder, "combase"; every other layer its own table.
+QString TabellaCollegamento(const QString& layer);
+
 } // namespace pdv

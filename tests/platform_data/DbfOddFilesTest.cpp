@@ -7,6 +7,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
+#include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AtomicFile.h"
@@ -153,6 +154,52 @@ TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {
         EXPECT_EQ(nulls[i].field, expected[i].first);
         EXPECT_EQ(nulls[i].count, expected[i].second);
     }
+}
+
+// The table window reads a table whole and then tells the values read as Null: the counts
+// come from that read, for the file as it was read, and a file rewritten since is counted
+// afresh.
+TEST(DbfValues, TheCountsOfAWholeReadServeOnlyTheFileItRead) {
+    pdvtest::TempProgramFolder folder;
+    const QList<dbftest::Field> fields = {{"D", 'D', 8}, {"N", 'N', 5}, {"M", 'M', 10}};
+    const QString path = folder.file("t.dbf");
+    dbftest::WriteBytes(path,
+                        dbftest::RawDbf(fields, {QByteArray(" 20230230") + "  abc" + "         1",
+                                                 QByteArray("*20230231") + "  xyz" + "          ",
+                                                 QByteArray(" 20230101") + "   12" + "        99"},
+                                        char(0x83)));
+    QByteArray dbt(1024, '\0');
+    dbt[0] = char(2);
+    dbt.replace(512, 4, "uno\x1A");
+    dbftest::WriteBytes(folder.file("t.dbt"), dbt);
+    const QList<pdv::data::DbfNullValues> fresh = pdv::data::DbfValuesReadAsNull(path);
+    auto same = [](const QList<pdv::data::DbfNullValues>& a,
+                   const QList<pdv::data::DbfNullValues>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].field != b[i].field || a[i].count != b[i].count)
+                return false;
+        return true;
+    };
+    ASSERT_EQ(fresh.size(), 3);
+
+    EXPECT_FALSE(pdv::data::NullValuesOfLastRead(path));
+    EXPECT_EQ(pdv::data::ReadDbfRecordset(path).recordCount(), 2);
+    const auto counted = pdv::data::NullValuesOfLastRead(path);
+    ASSERT_TRUE(counted);
+    EXPECT_TRUE(same(*counted, fresh));
+
+    // Rewritten with other bytes: the counts of the earlier read serve no more.
+    dbftest::WriteBytes(path,
+                        dbftest::RawDbf(fields, {QByteArray(" 20230101") + "    1" + "          ",
+                                                 QByteArray(" 20230101") + "  abc" + "          "},
+                                        char(0x83)));
+    EXPECT_FALSE(pdv::data::NullValuesOfLastRead(path));
+    const QList<pdv::data::DbfNullValues> after = pdv::data::DbfValuesReadAsNull(path);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].field, "N");
+    EXPECT_EQ(after[0].count, 1);
 }
 
 TEST(DbfRecordNumbers, AFieldNamedLikeTheRowNumberKeepsItsValues) {

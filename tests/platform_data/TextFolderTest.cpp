@@ -1,9 +1,14 @@
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/DbfTable.h"
+#include "platform/data/SchemaIni.h"
+#include "platform/data/TextTableReader.h"
+#include "platform/win/AppPath.h"
 #include "platform/win/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -273,6 +278,88 @@ TEST_F(TextFolder, CopiesATableIntoADBaseFileBesideIt) {
             {{1001, QString::fromUtf8("Agliè"), 315.5, QDate(1861, 3, 17), "001001"},
              {1002, "Airasca", 257.0, QDate(1928, 2, 1), "001002"},
              {1003, "Ala di Stura", 1075.25, QVariant(), "001003"}}));
+}
+
+// The link wizard's work table is written straight from the text file, without the engine;
+// the file must be the one the engine's SELECT ... INTO writes, byte for byte, .cpg included.
+TEST_F(TextFolder, AWorkTableWrittenStraightFromTheTextIsTheEnginesByteForByte) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray schema; // the folder's schema.ini, none when empty
+        QList<QPair<QString, QString>> columns;
+    };
+    const Case cases[] = {
+        {"types, decimal commas, dates, codes, Nulls", kCopia, {},
+         {{"PRO_COM", "PRO_COM"}, {"nome", "nome"}, {"POP", "POP"}, {"QUOTA", "QUOTA"},
+          {"ISTITUITO", "ISTITUITO"}, {"CODICE", "CODICE"}}},
+        {"names of the select list, cut to ten", kCopia, {},
+         {{"CODICE", "CODICE_ISTAT_LUNGO"}, {"NOME", "Denominazione"}, {"POP", "pop"}}},
+        {"a text the code page cannot hold goes in UTF-8",
+         "COD,NOME\r\n1,\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n2,Agli\xC3\xA8\r\n", {},
+         {{"COD", "COD"}, {"NOME", "NOME"}}},
+        {"schema.ini types: numbers in a text column, yes/no, widths",
+         "A;B;C;D\n7;si;12,5;x\n-3;no;;yy\n",
+         "[dati.txt]\nFormat=Delimited(;)\nColNameHeader=True\nCol1=A Text Width 4\n"
+         "Col2=B Bit\nCol3=C Double\nCol4=D Text\n",
+         {{"A", "A"}, {"B", "B"}, {"C", "C"}, {"D", "D"}}},
+        {"short rows end in Nulls, blank lines are no rows", "X,Y,Z\n1,2\n\n3,,4.5\n5\n", {},
+         {{"Z", "Z"}, {"X", "X"}, {"Y", "Y"}}},
+    };
+    for (const Case& c : cases) {
+        pdvtest::TempProgramFolder place;
+        auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(place.file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        put("dati.txt", c.text);
+        if (!c.schema.isEmpty())
+            put("schema.ini", c.schema);
+        QDir(place.path()).mkpath("engine");
+        QDir(place.path()).mkpath("straight");
+
+        QString select = "SELECT";
+        for (const auto& [from, to] : c.columns)
+            select += " [" + from + "]" + (to != from ? " AS [" + to + "]" : QString()) + ",";
+        select.chop(1);
+        auto db = Database::open(place.path(), "Text;");
+        db->execute(select + " INTO [dBase III;DATABASE=" + place.file("engine") +
+                    "].[joinmdb] FROM [dati#txt]");
+
+        const pdv::data::TextTable table =
+            pdv::data::ReadTextTable(place.file("dati.txt"),
+                                     pdv::data::ReadTextFileFormat(place.path(), "dati.txt"),
+                                     pdv::UserLocale());
+        ASSERT_TRUE(pdv::data::TextColumnsIntoDbf(table, c.columns,
+                                                  place.file("straight/joinmdb.dbf"), {}))
+            << c.name;
+        for (const char* name : {"joinmdb.dbf", "joinmdb.cpg"}) {
+            QFile engine(place.file(QString("engine/") + name));
+            QFile straight(place.file(QString("straight/") + name));
+            ASSERT_TRUE(engine.open(QIODevice::ReadOnly)) << c.name << name;
+            ASSERT_TRUE(straight.open(QIODevice::ReadOnly)) << c.name << name;
+            EXPECT_EQ(straight.readAll(), engine.readAll()) << c.name << " " << name;
+        }
+    }
+}
+
+// Where the engine itself decides, the straight write leaves the table to it and writes
+// nothing: a field the text lacks, a name twice.
+TEST_F(TextFolder, AWorkTableTheEngineMustDecideIsNotWrittenStraight) {
+    write("Copia.txt", kCopia);
+    const pdv::data::TextTable table = pdv::data::ReadTextTable(
+        folder.file("Copia.txt"), pdv::data::ReadTextFileFormat(folder.path(), "Copia.txt"),
+        pdv::UserLocale());
+    const QList<QPair<QString, QString>> cases[] = {
+        {{"PRO_COM", "PRO_COM"}, {"MANCA", "MANCA"}},
+        {{"PRO_COM", "X"}, {"NOME", "x"}},
+    };
+    for (const auto& columns : cases) {
+        EXPECT_FALSE(
+            pdv::data::TextColumnsIntoDbf(table, columns, folder.file("joinmdb.dbf"), {}));
+        EXPECT_FALSE(QFile::exists(folder.file("joinmdb.dbf")));
+    }
 }
 
 TEST_F(TextFolder, IsReadOnlyAndReportsMissingThings) {

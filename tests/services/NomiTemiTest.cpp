@@ -18,5 +18,7 @@ TEST(NomiTemi, TheFamilyOfALayerWhateverItsSpelling) {
     for (const Case& c : cases) {
         EXPECT_EQ(ChiaveFamigliaCampi(c.layer), c.family) << c.layer.toStdString();
         EXPECT_EQ(TemaComunitaMontana(c.layer), c.montana) << c.layer.toStdString();
+        EXPECT_EQ(TabellaCollegamento(c.layer), c.montana ? QStringLiteral("combase") : c.layer)
+            << c.layer.toStdString();
     }
 }

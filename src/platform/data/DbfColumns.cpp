@@ -1,12 +1,16 @@
 #include "platform/data/DbfColumns.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <cmath>
+#include <mutex>
 #include <limits>
 #include <string>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DbfFile.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/TableSource.h"
 
 // The table is read record by record through the engine's own reading of each field
 // (DbfFile::value), so that every reader of a dBase table sees the same values.
@@ -69,7 +73,48 @@ QVariant variantOf(const DbfValue& v) {
     }
 }
 
+// The counts of the whole reads, by file, each with the stamp of the file it read.
+struct CountedFile {
+    QByteArray stamp;
+    QList<DbfNullValues> counts;
+};
+
+std::mutex& countedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<QString, CountedFile>& counted() {
+    static QHash<QString, CountedFile> files;
+    return files;
+}
+
+void rememberCounts(const QString& path, const QByteArray& stamp, QList<DbfNullValues> counts) {
+    if (stamp.isEmpty())
+        return;
+    std::lock_guard lock(countedMutex());
+    QHash<QString, CountedFile>& files = counted();
+    if (files.size() > 64)
+        files.clear(); // a handful of tables are shown at a time
+    files.insert(QFileInfo(path).absoluteFilePath(), CountedFile{stamp, std::move(counts)});
+}
+
 } // namespace
+
+std::optional<QList<DbfNullValues>> NullValuesOfLastRead(const QString& path) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    CountedFile found;
+    {
+        std::lock_guard lock(countedMutex());
+        const auto it = counted().constFind(key);
+        if (it == counted().cend())
+            return std::nullopt;
+        found = it.value();
+    }
+    if (found.stamp != FileStamp(path))
+        return std::nullopt;
+    return found.counts;
+}
 
 bool TableColumn::isNull(std::size_t r) const {
     switch (kind) {
@@ -165,10 +210,13 @@ DbfColumns ReadDbfColumns(const DbfFile& file) {
 }
 
 Recordset ReadDbfRecordset(const QString& path) {
+    // The stamp comes before the bytes: a file replaced in between is counted again.
+    const QByteArray stamp = FileStamp(path);
     const DbfFile file(path);
     file.readMemos();
     QList<FieldDef> fields = file.fields();
     const int n = int(fields.size());
+    std::vector<long> unreadable(static_cast<std::size_t>(n), 0);
     // Codes and names repeat down a column (the region of consecutive municipalities): a text
     // equal to the one above shares its string instead of being decoded again.
     struct LastText {
@@ -196,10 +244,18 @@ Recordset ReadDbfRecordset(const QString& path) {
                 row << above.value;
                 continue;
             }
+            if (v.kind == DbfValue::Kind::Null && !file.text(record, i).empty() &&
+                file.unreadable(record, i))
+                ++unreadable[std::size_t(i)];
             row << variantOf(v);
         }
         rows.push_back(std::move(row));
     }
+    QList<DbfNullValues> counts;
+    for (int i = 0; i < n; ++i)
+        if (unreadable[std::size_t(i)] > 0)
+            counts << DbfNullValues{file.header().fields[i].name, unreadable[std::size_t(i)]};
+    rememberCounts(path, stamp, std::move(counts));
     return Recordset(std::move(fields), std::move(rows));
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/data/Recordset.h"
@@ -49,7 +50,13 @@ DbfColumns ReadDbfColumns(const QString& path);
 DbfColumns ReadDbfColumns(const DbfFile& file);
 
 // The records of the dBase file at `path` that are not deleted, in file order, as the query
-// "SELECT * FROM table" of the engine returns them.
+// "SELECT * FROM table" of the engine returns them. The values that read as Null for being
+// no value of their field's type are counted on the way (NullValuesOfLastRead).
 Recordset ReadDbfRecordset(const QString& path);
+
+struct DbfNullValues;
+// What DbfValuesReadAsNull gives for the file at `path`, when ReadDbfRecordset counted it for
+// the file as it stands now (same file, size and time); nothing otherwise.
+std::optional<QList<DbfNullValues>> NullValuesOfLastRead(const QString& path);
 
 } // namespace pdv::data

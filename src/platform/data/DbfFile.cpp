@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/DbfColumns.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/win/SystemError.h"
 
@@ -225,6 +227,49 @@ void DbfFile::readMemos() const {
     memosRead_ = true;
 }
 
+namespace {
+
+// True when `text`, stored in a field of type `type`, is no value of that type.
+bool noValueOfType(FieldType type, std::string_view text, const QByteArray& memos) {
+    DbfParse kind = DbfParse::Read;
+    switch (type) {
+    case FieldType::Long: {
+        qint64 whole = 0;
+        kind = ParseDbfInteger(text, whole);
+        break;
+    }
+    case FieldType::Double: {
+        double real = 0;
+        kind = ParseDbfNumber(text, real);
+        break;
+    }
+    case FieldType::Date: {
+        char iso[11];
+        kind = ParseDbfDate(text, iso);
+        break;
+    }
+    case FieldType::Boolean: {
+        bool yes = false;
+        kind = ParseDbfLogical(text, yes);
+        break;
+    }
+    case FieldType::Memo: {
+        QByteArray memo;
+        kind = ParseDbfMemo(text, memos, memo);
+        break;
+    }
+    default:
+        break;
+    }
+    return kind == DbfParse::Unreadable;
+}
+
+} // namespace
+
+bool DbfFile::unreadable(const char* record, int field) const {
+    return noValueOfType(fields_[field].type, text(record, field), memos_);
+}
+
 DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
     // The rules of each type are the parse functions': what cannot be a value of the type
     // reads as Null here as it does for every other reader.
@@ -288,6 +333,9 @@ DbfValue DbfFile::value(const char* record, int field, std::string& scratch) con
 }
 
 QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
+    // The whole read that has just shown the table counted them already.
+    if (std::optional<QList<DbfNullValues>> known = NullValuesOfLastRead(path))
+        return *known;
     const DbfFile file(path);
     const QList<DbfField>& fields = file.header().fields;
     QByteArray dbt;
@@ -306,38 +354,7 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
         if (DbfFile::deleted(record))
             continue;
         for (int i = 0; i < fields.size(); ++i) {
-            const std::string_view text = file.text(record, i);
-            DbfParse kind = DbfParse::Read;
-            switch (defs[i].type) {
-            case FieldType::Long: {
-                qint64 whole = 0;
-                kind = ParseDbfInteger(text, whole);
-                break;
-            }
-            case FieldType::Double: {
-                double real = 0;
-                kind = ParseDbfNumber(text, real);
-                break;
-            }
-            case FieldType::Date: {
-                char iso[11];
-                kind = ParseDbfDate(text, iso);
-                break;
-            }
-            case FieldType::Boolean: {
-                bool yes = false;
-                kind = ParseDbfLogical(text, yes);
-                break;
-            }
-            case FieldType::Memo: {
-                QByteArray memo;
-                kind = ParseDbfMemo(text, dbt, memo);
-                break;
-            }
-            default:
-                break;
-            }
-            if (kind == DbfParse::Unreadable)
+            if (noValueOfType(defs[i].type, file.text(record, i), dbt))
                 ++counts[i].count;
         }
     }

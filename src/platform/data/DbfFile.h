@@ -58,6 +58,9 @@ public:
     // value of the type. A text that needs converting is put in `scratch`, which the value
     // then points into. A memo field needs readMemos() first.
     DbfValue value(const char* record, int field, std::string& scratch) const;
+    // True when field `field` of `record` holds bytes that are no value of the field's type
+    // (they read as Null, and DbfValuesReadAsNull counts them). Needs readMemos() first.
+    bool unreadable(const char* record, int field) const;
     // Reads the memo file a table with memo fields needs (3051 when it is missing), once;
     // nothing for a table without them.
     void readMemos() const;

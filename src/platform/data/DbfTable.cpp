@@ -1,12 +1,14 @@
 #include "platform/data/DbfTable.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
+#include "platform/data/TextTableReader.h"
 
 // The records go between a file and SQLite without a general-purpose layer between: a table
 // of the municipalities is loaded, joined or written back while the user waits.
@@ -403,47 +406,38 @@ int codePoints(const char* utf8, int bytes) {
     return n;
 }
 
-} // namespace
+// The texts of the rows kept for a new file, and whether its code page holds them all.
+struct KeptTexts {
+    explicit KeptTexts(const QString& encodingName)
+        : page(CodePageOf(encodingName)), encoding(encodingName.toUtf8()) {}
+    // Keeps `text` (UTF-8) as the text value `v`.
+    void text(KeptValue& v, const char* text, int bytes, bool textField) {
+        if (textField && lossless)
+            lossless = DbfEncodable(page, encoding, text, bytes, scratch);
+        v.storage = SQLITE_TEXT;
+        v.offset = qsizetype(texts.size());
+        v.length = bytes;
+        texts.append(text, size_t(bytes));
+    }
 
-QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
+    CodePage page;
+    QByteArray encoding;
+    bool lossless = true; // the code page holds every text so far
+    std::string texts;
+    std::string scratch;
+};
+
+// Writes the rows kept in `values` (row after row, `fields` values each) as the dBase file
+// `path`, the widths that `fields` leave open settled from the values. `lossless`: the code
+// page of `options` holds every text.
+QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
+                              const std::string& texts, bool lossless, const QString& path,
                               const DbfWriteOptions& options, long* rowCount) {
-    CheckDbfWritable(path);
     QString encodingName = options.encoding;
     CodePage page = CodePageOf(encodingName);
     QByteArray encoding = encodingName.toUtf8();
     const int n = int(fields.size());
-    bool lossless = true; // the code page holds every text so far
     std::string scratch;
-
-    // The rows are kept first, compactly: the widths come from the values.
-    KeptValues values;
-    std::string texts;
-    sqlite3_stmt* h = select.handle();
-    while (select.step()) {
-        for (int i = 0; i < n; ++i) {
-            const FieldDef& f = fields[i];
-            KeptValue v;
-            v.storage = sqlite3_column_type(h, i);
-            const bool textField = f.type == FieldType::Text || f.type == FieldType::Memo;
-            if (v.storage == SQLITE_INTEGER && !textField) {
-                v.whole = sqlite3_column_int64(h, i);
-            } else if (v.storage == SQLITE_FLOAT && !textField) {
-                v.real = sqlite3_column_double(h, i);
-            } else if (v.storage != SQLITE_NULL) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
-                const int bytes = sqlite3_column_bytes(h, i);
-                if (textField || !asNumber(text, bytes, v)) {
-                    if (textField && lossless)
-                        lossless = DbfEncodable(page, encoding, text, bytes, scratch);
-                    v.storage = SQLITE_TEXT;
-                    v.offset = qsizetype(texts.size());
-                    v.length = bytes;
-                    texts.append(text, size_t(bytes));
-                }
-            }
-            values.push(v);
-        }
-    }
     const qint64 rows = n > 0 ? qint64(values.size()) / n : 0;
     if (rows > qint64(std::numeric_limits<quint32>::max()))
         throw errors::writeFailed(path, QStringLiteral("troppi record"));
@@ -507,6 +501,145 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
     if (rowCount)
         *rowCount = long(rows);
     return fields;
+}
+
+
+} // namespace
+
+QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
+                              const DbfWriteOptions& options, long* rowCount) {
+    CheckDbfWritable(path);
+    const int n = int(fields.size());
+    // The rows are kept first, compactly: the widths come from the values.
+    KeptTexts keep(options.encoding);
+    KeptValues values;
+    sqlite3_stmt* h = select.handle();
+    while (select.step()) {
+        for (int i = 0; i < n; ++i) {
+            const FieldDef& f = fields[i];
+            KeptValue v;
+            v.storage = sqlite3_column_type(h, i);
+            const bool textField = f.type == FieldType::Text || f.type == FieldType::Memo;
+            if (v.storage == SQLITE_INTEGER && !textField) {
+                v.whole = sqlite3_column_int64(h, i);
+            } else if (v.storage == SQLITE_FLOAT && !textField) {
+                v.real = sqlite3_column_double(h, i);
+            } else if (v.storage != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(h, i));
+                const int bytes = sqlite3_column_bytes(h, i);
+                if (textField || !asNumber(text, bytes, v))
+                    keep.text(v, text, bytes, textField);
+            }
+            values.push(v);
+        }
+    }
+    return writeKeptRows(std::move(fields), values, keep.texts, keep.lossless, path, options,
+                         rowCount);
+}
+
+std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
+                                                  const QList<QPair<QString, QString>>& columns,
+                                                  const QString& path,
+                                                  const DbfWriteOptions& options, long* rowCount) {
+    // The fields as the query names and types them: a field listed under its own name keeps
+    // the spelling of the table.
+    QList<FieldDef> fields;
+    QList<int> taken;
+    QSet<QString> names;
+    for (const auto& [from, to] : columns) {
+        int c = -1;
+        for (int i = 0; i < table.fields.size() && c < 0; ++i)
+            if (table.fields[i].name.compare(from, Qt::CaseInsensitive) == 0)
+                c = i;
+        if (c < 0 || int(table.fields[c].type) == 0)
+            return std::nullopt;
+        FieldDef f = table.fields[c];
+        if (to != from)
+            f.name = to;
+        if (f.name.isEmpty() || f.name.contains(QChar(0)))
+            return std::nullopt;
+        f.name = DbfStoredName(f.name);
+        if (names.contains(f.name.toCaseFolded()))
+            return std::nullopt;
+        names.insert(f.name.toCaseFolded());
+        fields << f;
+        taken << c;
+    }
+    if (QFileInfo::exists(path))
+        return std::nullopt;
+    CheckDbfWritable(path);
+
+    const int n = int(fields.size());
+    KeptTexts keep(options.encoding);
+    KeptValues values;
+    std::string utf8;
+    const QVariant none;
+    for (const QVariantList& row : table.rows) {
+        for (int i = 0; i < n; ++i) {
+            const bool textField =
+                fields[i].type == FieldType::Text || fields[i].type == FieldType::Memo;
+            const QVariant& value = taken[i] < row.size() ? row[taken[i]] : none;
+            KeptValue v;
+            // The value as the engine's read-only table hands it to a query, then as the
+            // query's row is kept.
+            // A variant made from a value is never null: only the others are asked.
+            const int type = value.typeId();
+            const bool plain = type == QMetaType::Int || type == QMetaType::Double ||
+                               type == QMetaType::QString;
+            if (!value.isValid() || (!plain && value.isNull())) {
+                values.push(v);
+                continue;
+            }
+            switch (type) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort: {
+                const qint64 whole =
+                    value.typeId() == QMetaType::Int ? *static_cast<const int*>(value.constData())
+                    : value.typeId() == QMetaType::Bool ? (value.toBool() ? -1 : 0)
+                                                        : value.toLongLong();
+                if (!textField) {
+                    v.storage = SQLITE_INTEGER;
+                    v.whole = whole;
+                    break;
+                }
+                char digits[24];
+                const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, whole);
+                keep.text(v, digits, int(end - digits), true);
+                break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float:
+                // The engine's own text of a fractional number is not repeated here.
+                if (textField)
+                    return std::nullopt;
+                v.storage = SQLITE_FLOAT;
+                v.real = value.typeId() == QMetaType::Double
+                             ? *static_cast<const double*>(value.constData())
+                             : value.toDouble();
+                break;
+            default:
+                utf8.clear();
+                if (value.typeId() == QMetaType::QDate)
+                    AppendUtf8(dateToStorage(value.toDate()), utf8);
+                else if (value.typeId() == QMetaType::QDateTime)
+                    AppendUtf8(dateTimeToStorage(value.toDateTime()), utf8);
+                else if (value.typeId() == QMetaType::QString)
+                    AppendUtf8(*static_cast<const QString*>(value.constData()), utf8);
+                else
+                    AppendUtf8(value.toString(), utf8);
+                if (textField || !asNumber(utf8.data(), int(utf8.size()), v))
+                    keep.text(v, utf8.data(), int(utf8.size()), textField);
+            }
+            values.push(v);
+        }
+    }
+    return writeKeptRows(std::move(fields), values, keep.texts, keep.lossless, path, options,
+                         rowCount);
 }
 
 } // namespace pdv::data

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <optional>
 
 #include "platform/data/DbfFile.h"
 #include "platform/data/DbfWriter.h"
@@ -30,6 +32,20 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
 // one step or not at all. Returns the fields as written; `rowCount` receives the rows.
 QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
                               const DbfWriteOptions& options, long* rowCount);
+
+struct TextTable;
+// Writes the text table `table` as the dBase file `path` the way the engine writes
+// "SELECT [a], [b] AS [c] INTO [dBase III;DATABASE=...].[t] FROM [text#txt]" of it, byte for
+// byte, without a database between: `columns` are the fields taken (a name of the table,
+// without regard to case) each with its name in the select list. Returns nothing, writing
+// nothing, where the engine's own steps decide more than the values do (a field missing, a
+// name twice, a file already there, a fraction in a text field): the caller then lets the
+// engine write the table. Raises what the engine's write raises.
+std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
+                                                  const QList<QPair<QString, QString>>& columns,
+                                                  const QString& path,
+                                                  const DbfWriteOptions& options,
+                                                  long* rowCount = nullptr);
 
 // Writes table `table` (SQL text) of `connection` as the dBase file `path`, replacing it
 // atomically: the file is complete and in place, or unchanged. The .cpg beside it is

@@ -172,12 +172,15 @@ void DbfWidthFromValues(FieldDef& f, int longest, double lo, double hi) {
     f.size = qMin(f.size, kMaxNumberWidth);
 }
 
+QString DbfStoredName(const QString& name) {
+    return name.size() > kMaxNameBytes ? name.left(kMaxNameLength) : name;
+}
+
 DbfRecordLayout DbfLayoutOf(QList<FieldDef>& fields) {
     DbfRecordLayout layout;
     QSet<QString> names;
     for (FieldDef& f : fields) {
-        if (f.name.size() > kMaxNameBytes)
-            f.name.truncate(kMaxNameLength);
+        f.name = DbfStoredName(f.name);
         if (names.contains(f.name.toCaseFolded()))
             throw errors::fieldDefinedTwice(f.name);
         names.insert(f.name.toCaseFolded());

@@ -78,6 +78,9 @@ struct DbfRecordLayout {
     QList<int> offsets;
     int recordLength = 1;
 };
+// A field's name as a descriptor holds it: a name longer than 11 bytes is cut to 10
+// characters, where other programs cut it.
+QString DbfStoredName(const QString& name);
 // Cuts the names of `fields` to what dBase holds (a name then met twice is refused) and
 // places the fields.
 DbfRecordLayout DbfLayoutOf(QList<FieldDef>& fields);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <span>
 #include <iconv.h>
 
 #include "platform/data/DataErrors.h"
@@ -158,23 +159,21 @@ QString DecodeTextBytes(const QByteArray& bytes, const QString& charset) {
     return decodeWithIconv(bytes, cs);
 }
 
-std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote) {
-    // Text tables hold thousands of records: fields are cut from the text as views and
-    // become strings once, without a copy per character.
-    std::vector<QStringList> records;
-    QStringList record;
+TextRecords SplitDelimitedViews(const QString& text, QChar delimiter, QChar quote) {
+    // Text tables hold thousands of records: fields are views of the text, and only a quoted
+    // field with doubled quotes or text after its closing quote becomes a string of its own.
+    TextRecords out;
     const QChar* s = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
+    size_t recordFrom = 0; // the first field of the record being cut
     bool recordHasText = false;
     auto endRecord = [&] {
-        if (recordHasText || record.size() > 1) {
-            const qsizetype fields = record.size();
-            records.push_back(std::move(record));
-            record = QStringList();
-            record.reserve(fields);
+        if (recordHasText || out.fields.size() - recordFrom > 1) {
+            out.ends.push_back(out.fields.size());
+            recordFrom = out.fields.size();
         } else {
-            record.clear();
+            out.fields.resize(recordFrom);
         }
         recordHasText = false;
     };
@@ -184,14 +183,15 @@ std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QC
         qsizetype j = i;
         while (j < n && (s[j] == u' ' || s[j] == u'\t') && s[j] != delimiter)
             ++j;
-        QString value;
+        QStringView value;
         if (!quote.isNull() && j < n && s[j] == quote) {
             recordHasText = true;
+            QString pieces;
             qsizetype run = ++j;
             while (j < n) {
                 if (s[j] == quote) {
                     if (j + 1 < n && s[j + 1] == quote) {
-                        value.append(s + run, j + 1 - run); // one quote of the two
+                        pieces.append(s + run, j + 1 - run); // one quote of the two
                         j += 2;
                         run = j;
                         continue;
@@ -200,22 +200,30 @@ std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QC
                 }
                 ++j;
             }
-            value.append(s + run, j - run);
+            const qsizetype runEnd = j;
             if (j < n)
                 ++j; // the closing quote
             // Text between the closing quote and the delimiter is kept as written.
             const qsizetype rest = j;
             while (j < n && s[j] != delimiter && !isLineBreak(s[j]))
                 ++j;
-            value.append(trimmedBlanks(view(rest, j), delimiter));
+            const QStringView after = trimmedBlanks(view(rest, j), delimiter);
+            if (pieces.isEmpty() && after.isEmpty()) {
+                value = view(run, runEnd);
+            } else {
+                pieces.append(s + run, runEnd - run);
+                pieces.append(after);
+                out.owned.push_back(std::move(pieces));
+                value = out.owned.back();
+            }
         } else {
             const qsizetype start = i;
             while (j < n && s[j] != delimiter && !isLineBreak(s[j]))
                 ++j;
-            value = trimmedBlanks(view(start, j), delimiter).toString();
+            value = trimmedBlanks(view(start, j), delimiter);
             recordHasText |= !value.isEmpty();
         }
-        record << value;
+        out.fields.push_back(value);
         if (j >= n) {
             i = n;
             break;
@@ -223,14 +231,27 @@ std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QC
         if (s[j] == delimiter) {
             i = j + 1;
             if (i >= n)
-                record << QString(); // a delimiter that ends the text leaves an empty field
+                out.fields.emplace_back(); // a delimiter that ends the text leaves an empty field
             continue;
         }
         i = j + ((s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n') ? 2 : 1);
         endRecord();
     }
-    if (!record.isEmpty())
+    if (out.fields.size() > recordFrom)
         endRecord();
+    return out;
+}
+
+std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote) {
+    const TextRecords cut = SplitDelimitedViews(text, delimiter, quote);
+    std::vector<QStringList> records;
+    records.reserve(cut.ends.size());
+    for (size_t r = 0; r < cut.ends.size(); ++r) {
+        QStringList record;
+        for (size_t f = r == 0 ? 0 : cut.ends[r - 1]; f < cut.ends[r]; ++f)
+            record << cut.fields[f].toString();
+        records.push_back(std::move(record));
+    }
     return records;
 }
 
@@ -259,7 +280,7 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
         throw errors::cannotOpen(path, win::FileErrorText(file));
     const QString text = DecodeTextBytes(file.readAll(), format.charset);
 
-    std::vector<QStringList> records;
+    TextRecords records;
     if (format.layout == TextFileFormat::Layout::FixedLength) {
         QList<int> widths;
         for (const TextColumnSpec& c : format.columns) {
@@ -277,22 +298,34 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
                                           "schema.ini non descrive le colonne del file a "
                                           "lunghezza fissa.")
                                .arg(QDir::toNativeSeparators(path)));
-        records = SplitFixed(text, widths);
+        for (QStringList& record : SplitFixed(text, widths)) {
+            for (QString& field : record) {
+                records.owned.push_back(std::move(field));
+                records.fields.push_back(records.owned.back());
+            }
+            records.ends.push_back(records.fields.size());
+        }
     } else {
         const QChar delimiter =
             format.delimiterGiven ? format.delimiter : sniffDelimiter(text, format.quote);
-        records = SplitDelimited(text, delimiter, format.quote);
+        records = SplitDelimitedViews(text, delimiter, format.quote);
     }
+    const size_t recordCount = records.ends.size();
+    auto fieldsOf = [&records](size_t r) {
+        const size_t from = r == 0 ? 0 : records.ends[r - 1];
+        return std::span<const QStringView>(records.fields.data() + from, records.ends[r] - from);
+    };
 
     QStringList header;
     size_t first = 0;
-    if (format.header && !records.empty()) {
-        header = records.front();
+    if (format.header && recordCount > 0) {
+        for (const QStringView name : fieldsOf(0))
+            header << name.toString();
         first = 1;
     }
     qsizetype columns = qMax(header.size(), format.columns.size());
-    for (size_t r = first; r < records.size(); ++r)
-        columns = qMax(columns, records[r].size());
+    for (size_t r = first; r < recordCount; ++r)
+        columns = qMax(columns, qsizetype(fieldsOf(r).size()));
     columns = qMax<qsizetype>(columns, 1); // an empty file is a table of one field, F1
 
     TextTable table;
@@ -301,9 +334,11 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
     QList<NumberConvention> conventions;
     for (qsizetype c = 0; c < columns; ++c) {
         QList<QStringView> values;
-        values.reserve(qsizetype(records.size() - first));
-        for (size_t r = first; r < records.size(); ++r)
-            values << (c < records[r].size() ? QStringView(records[r][c]) : QStringView());
+        values.reserve(qsizetype(recordCount - first));
+        for (size_t r = first; r < recordCount; ++r) {
+            const std::span<const QStringView> record = fieldsOf(r);
+            values << (size_t(c) < record.size() ? record[size_t(c)] : QStringView());
+        }
         const TextColumnSpec* column = c < format.columns.size() ? &format.columns[c] : nullptr;
         const QString wanted = column && !column->name.isEmpty() ? column->name : header.value(c);
         const QString name = uniqueName(wanted, int(c) + 1, taken);
@@ -330,14 +365,15 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
         conventions << convention;
     }
 
-    table.rows.reserve(records.size() - first);
-    for (size_t r = first; r < records.size(); ++r) {
-        const QStringList& record = records[r];
+    table.rows.reserve(recordCount - first);
+    for (size_t r = first; r < recordCount; ++r) {
+        const std::span<const QStringView> record = fieldsOf(r);
         QVariantList row;
         row.reserve(columns);
         for (qsizetype c = 0; c < columns; ++c) {
-            row << (c < record.size() ? TextValue(record[c], table.fields[c], conventions[c], dates)
-                                      : QVariant());
+            row << (size_t(c) < record.size()
+                        ? TextValue(record[size_t(c)], table.fields[c], conventions[c], dates)
+                        : QVariant());
         }
         table.rows.push_back(std::move(row));
     }

@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 #include "platform/data/Recordset.h"
@@ -27,6 +29,15 @@ QString DecodeTextBytes(const QByteArray& bytes, const QString& charset);
 // quoted field holds delimiters, line breaks and doubled quotes. Unquoted fields lose the
 // blanks around them. Blank lines are no records.
 std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QChar quote);
+
+// Delimited text cut into records as SplitDelimited cuts it, the fields as views: of the
+// text itself, or of `owned` for a field that is no piece of it (doubled quotes).
+struct TextRecords {
+    std::vector<QStringView> fields; // every record's fields, one record after the other
+    std::vector<size_t> ends;        // where each record's fields end
+    std::deque<QString> owned;
+};
+TextRecords SplitDelimitedViews(const QString& text, QChar delimiter, QChar quote);
 
 // Splits fixed-length text into records, one a line, cutting each at the widths.
 std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& widths);

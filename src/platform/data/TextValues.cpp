@@ -281,8 +281,10 @@ QVariant DateReader::readDefault(QStringView t) const {
     return dateOrDateTime(QDate(year, month, day), time, hasTime);
 }
 
-QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QChar decimal,
-                                          const QLocale& locale) {
+namespace {
+
+// The conventions a column's numbers may follow, the preferred first.
+QList<NumberConvention> candidateConventions(QChar decimal, const QLocale& locale) {
     const NumberConvention point{u'.', u','};
     const NumberConvention comma{u',', u'.'};
     QList<NumberConvention> candidates;
@@ -296,9 +298,15 @@ QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QCha
         candidates = {comma, point};
     else
         candidates = {point, comma};
+    return candidates;
+}
 
+} // namespace
+
+QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QChar decimal,
+                                          const QLocale& locale) {
     QList<NumberConvention> allowed;
-    for (const NumberConvention& c : candidates) {
+    for (const NumberConvention& c : candidateConventions(decimal, locale)) {
         bool all = true;
         for (const QStringView v : values) {
             if (!ParseNumber(v.trimmed(), c, nullptr)) {
@@ -328,19 +336,34 @@ FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, 
         present << v;
         longest = qMax(longest, v.size());
     }
-    const QList<NumberConvention> conventions = NumberConventions(present, decimal, locale);
-    if (convention)
-        *convention = conventions.isEmpty() ? NumberConvention{} : conventions.first();
-    if (!present.isEmpty() && !conventions.isEmpty()) {
-        bool allWhole = true, allLong = true, allExact = true;
+    // The first convention that reads every value (as NumberConventions chooses it), the
+    // values read once: a column of numbers is thousands of them.
+    bool numbers = false;
+    bool allWhole = true, allLong = true, allExact = true;
+    for (const NumberConvention& c : candidateConventions(decimal, locale)) {
+        allWhole = allLong = allExact = true;
+        bool all = true;
         for (const QStringView v : present) {
             double x = 0;
             bool whole = false;
-            ParseNumber(v.trimmed(), conventions.first(), &x, &whole);
+            if (!ParseNumber(v.trimmed(), c, &x, &whole)) {
+                all = false;
+                break;
+            }
             allWhole &= whole;
             allLong &= whole && fitsLong(x);
             allExact &= std::abs(x) < kExactWhole;
         }
+        if (all) {
+            numbers = true;
+            if (convention)
+                *convention = c;
+            break;
+        }
+    }
+    if (convention && !numbers)
+        *convention = NumberConvention{};
+    if (!present.isEmpty() && numbers) {
         if (allLong) {
             f.type = FieldType::Long;
             return f;
@@ -371,9 +394,9 @@ FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, 
     return f;
 }
 
-QVariant TextValue(const QString& text, const FieldDef& field, const NumberConvention& convention,
+QVariant TextValue(QStringView text, const FieldDef& field, const NumberConvention& convention,
                    const DateReader& dates) {
-    const QStringView trimmed = QStringView(text).trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
     double v = 0;
@@ -395,7 +418,7 @@ QVariant TextValue(const QString& text, const FieldDef& field, const NumberConve
     case FieldType::Boolean:
         return yesNo(trimmed.toString());
     default:
-        return QVariant(text);
+        return QVariant(text.toString());
     }
 }
 

@@ -60,7 +60,7 @@ QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QCha
 
 // `text` as a value of `field`, as stored in the table: Null for an empty text or for a
 // text that does not fit a declared type, -1/0 for yes/no.
-QVariant TextValue(const QString& text, const FieldDef& field, const NumberConvention& convention,
+QVariant TextValue(QStringView text, const FieldDef& field, const NumberConvention& convention,
                    const DateReader& dates);
 
 } // namespace pdv::data
