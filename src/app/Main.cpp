@@ -10,6 +10,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "printing/RosaDeiVenti.h"
+#include "tables/frmDbf.h"
 
 namespace pdv {
 namespace app {
@@ -61,6 +62,7 @@ void LoadQtTranslations() {
 void Main() {
     win::AskPrintersAhead();
     PreparaRosaDeiVenti();
+    PreparaIconeTabella();
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/win/SvgIcon.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
@@ -51,6 +52,7 @@ win::SingleWindow<class frmDbf>& instance() {
 
 constexpr double kAltezzaMinima = 4000;
 constexpr double kLarghezza = 11000;
+const QSize kIconeBarra(20, 20); // the tool bar's pictures
 
 bool campoNumerico(data::FieldType type) {
     switch (int(type)) {
@@ -113,7 +115,7 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
     strip->setContentsMargins(2, 2, 2, 2);
     ToolbarDbf = new win::ToolBar(CoolBar1);
     ToolbarDbf->setObjectName(QStringLiteral("ToolbarDbf"));
-    ToolbarDbf->setIconSize(QSize(20, 20));
+    ToolbarDbf->setIconSize(kIconeBarra);
     buildToolBar();
     strip->addWidget(ToolbarDbf);
     strip->addStretch(1);
@@ -186,6 +188,10 @@ frmDbf::frmDbf() : QWidget(nullptr, Qt::Window) {
 frmDbf::~frmDbf() {
     instance().forget(this);
     Form_Unload();
+}
+
+void PreparaIconeTabella() {
+    win::DisegnaIconeInAnticipo(QStringLiteral(":/tables"), kIconeBarra);
 }
 
 void frmDbf::buildToolBar() {

@@ -145,6 +145,8 @@ void AvvisaValoriNulli(const QString& cartella, const QString& tabella);
 // The link wizard, a window beside this one, registers how it opens on the table window
 // ("Collega" of the tool bar); with none registered the button does nothing.
 void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri);
+// Draws the tool bar's pictures ahead, on a thread of their own, while the program starts.
+void PreparaIconeTabella();
 
 class frmDbf& frmDbf();
 bool frmDbfLoaded();

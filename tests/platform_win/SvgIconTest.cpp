@@ -34,4 +34,19 @@ TEST(SvgIcon, DrawsAsQtAndGreysOutWhenDisabled) {
     EXPECT_TRUE(pdv::win::SvgIcon(QStringLiteral(":/icons/nessuna.svg")).pixmap(16, 16).isNull());
 }
 
+// The pictures drawn ahead on their own thread are the ones the icon would draw itself, at the
+// size asked for, and the icon takes them once they are there.
+TEST(SvgIcon, PicturesDrawnAheadAreTheIconsOwn) {
+    initIcons();
+    const QString path = QStringLiteral(":/icons/salva.svg");
+    const QImage own = QIcon(path).pixmap(QSize(20, 20)).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    pdv::win::DisegnaIconeInAnticipo(QStringLiteral(":/icons"), QSize(20, 20));
+    pdv::win::DisegnaIconeInAnticipo(QStringLiteral(":/icons"), QSize(20, 20)); // once only
+    for (int tries = 0; tries < 2; ++tries) {
+        const QImage ahead = pdv::win::SvgIcon(path).pixmap(QSize(20, 20)).toImage();
+        EXPECT_EQ(ahead.convertToFormat(QImage::Format_ARGB32_Premultiplied), own);
+    }
+}
+
 } // namespace

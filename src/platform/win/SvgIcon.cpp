@@ -1,6 +1,7 @@
 #include "platform/win/SvgIcon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
@@ -9,7 +10,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <future>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <tuple>
 
@@ -24,6 +27,40 @@ struct SvgPictures {
     std::map<std::tuple<int, int, int, int>, QImage> drawn;
 };
 
+// Pictures drawn ahead on a thread of their own, by file and pixel size: the first window
+// that shows them takes them instead of drawing its tool bar while the user waits.
+struct DrawnAhead {
+    std::mutex lock;
+    QHash<QString, QImage> images;
+    std::future<void> work;
+};
+
+DrawnAhead& drawnAhead() {
+    static DrawnAhead ahead;
+    return ahead;
+}
+
+QString aheadKey(const QString& path, QSize size) {
+    return path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
+           QString::number(size.height());
+}
+
+QSize fitted(const QSvgRenderer& renderer, QSize size) {
+    QSize actual = renderer.defaultSize();
+    if (actual.isEmpty())
+        return size;
+    actual.scale(size, Qt::KeepAspectRatio);
+    return actual;
+}
+
+QImage drawn(QSvgRenderer& renderer, QSize actual) {
+    QImage image(actual, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
 std::shared_ptr<SvgPictures> picturesOf(const QString& path) {
     static QHash<QString, std::shared_ptr<SvgPictures>> files;
     std::shared_ptr<SvgPictures>& p = files[path];
@@ -37,11 +74,7 @@ public:
     explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        QSize actual = pictures().renderer.defaultSize();
-        if (actual.isEmpty())
-            return size;
-        actual.scale(size, Qt::KeepAspectRatio);
-        return actual;
+        return fitted(pictures().renderer, size);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -55,10 +88,13 @@ public:
             return QPixmap::fromImage(found->second);
         QImage image;
         if (mode == QIcon::Normal) {
-            image = QImage(actual, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            p.renderer.render(&painter);
+            {
+                DrawnAhead& ahead = drawnAhead();
+                const std::lock_guard<std::mutex> hold(ahead.lock);
+                image = ahead.images.value(aheadKey(path_, actual));
+            }
+            if (image.isNull())
+                image = drawn(p.renderer, actual);
         } else {
             // The other looks come from the normal picture, as the style makes them.
             QPixmap pm = pixmap(size, QIcon::Normal, state);
@@ -99,6 +135,33 @@ private:
 
 QIcon SvgIcon(const QString& path) {
     return QIcon(new SvgIconEngine(path));
+}
+
+void DisegnaIconeInAnticipo(const QString& folder, QSize size) {
+    DrawnAhead& ahead = drawnAhead();
+    if (ahead.work.valid())
+        return;
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
+        paths << dir.filePath(name);
+    ahead.work = std::async(std::launch::async, [paths, size] {
+        for (const QString& path : paths) {
+            QSvgRenderer renderer(path);
+            if (!renderer.isValid())
+                continue;
+            const QSize actual = fitted(renderer, size);
+            QImage image = drawn(renderer, actual);
+            DrawnAhead& a = drawnAhead();
+            const std::lock_guard<std::mutex> hold(a.lock);
+            a.images.insert(aheadKey(path, actual), std::move(image));
+        }
+    });
+    // Drawing needs the fonts of the application object: the work ends before it.
+    qAddPostRoutine([] {
+        if (drawnAhead().work.valid())
+            drawnAhead().work.wait();
+    });
 }
 
 } // namespace pdv::win

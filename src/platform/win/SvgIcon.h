@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QSize>
 #include <QString>
 
 namespace pdv::win {
@@ -11,5 +12,9 @@ namespace pdv::win {
 // again on the click. These read each file once in the program, keep each size drawn, and
 // make the greyed and the other looks from the drawn picture, as the style does.
 QIcon SvgIcon(const QString& path);
+
+// Draws the SVG files of `folder` at `size` on a thread of their own, for the first window
+// whose tool bar shows them; once in the program.
+void DisegnaIconeInAnticipo(const QString& folder, QSize size);
 
 } // namespace pdv::win
