@@ -321,6 +321,52 @@ TEST_F(ReportEngineTest, PagesDrawnInAnyOrderAreTheSame) {
     }
 }
 
+// Rows given with fewer cells than there are headings show blank cells; cells past the
+// last heading are not shown.
+TEST_F(ReportEngineTest, RowsOfOtherLengthsFillTheHeadingsColumns) {
+    preview::ReportDefinition d;
+    d.titles = {"CODICE", "NOME", "NOTA"};
+    d.fields = d.titles;
+    preview::ReportData data;
+    data.headings = d.titles;
+    data.appendRow({"A1"});
+    data.appendRow({});
+    data.appendRow({"A3", "Trento", "nota", "oltre"});
+    ReportEngine::Render(d, std::move(data), vs);
+    ASSERT_EQ(vs.PageCount(), 1);
+    const PreviewPage& page = vs.Document().pages.at(0);
+    EXPECT_EQ(textsOf(page), QStringList({"CODICE", "NOME", "NOTA", "A1", "A3", "Trento", "nota"}));
+    const auto boxes = cells(page);
+    ASSERT_EQ(boxes.size(), 9u);
+    const auto heads = headingCells(page);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].x1, heads[i % 3].x1) << i;
+        EXPECT_EQ(boxes[i].x2, heads[i % 3].x2) << i;
+        EXPECT_GT(boxes[i].y2, boxes[i].y1) << i;
+    }
+}
+
+// A report's cells lie side by side in large blocks: each reads back as it was given,
+// however the rows fall across the blocks (a row longer than a block included).
+TEST(ReportRows, CellsReadBackAsGiven) {
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 30000; ++i)
+        rows.push_back({QStringLiteral("Comune %1").arg(i), QString::number(i * 1.5),
+                        QString::fromUtf8("Forlì")});
+    rows[10] = {QString(200000, QChar('x')), "dopo"};
+    rows[20] = {};
+    rows[25000] = {"solo"};
+    preview::ReportData data;
+    for (const QStringList& row : rows)
+        data.appendRow(row);
+    ASSERT_EQ(data.rowCount(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(data.cellCount(r), rows[r].size()) << r;
+        for (qsizetype c = 0; c < 4; ++c)
+            ASSERT_EQ(data.cell(r, c).toString(), rows[r].value(c)) << r << " " << c;
+    }
+}
+
 // Numbers in a report cell as the user's locale writes them, digit for digit.
 TEST(ReportCells, NumbersAreWrittenAsTheLocaleWritesThem) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);

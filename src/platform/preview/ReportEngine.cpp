@@ -55,12 +55,12 @@ public:
         : metrics_(MetricsTwips(font)), line_(metrics_.lineSpacing()) {
         latin_.fill(-1);
     }
-    double width(const QString& text) {
+    double width(QStringView text) {
         double w = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u >= latin_.size())
-                return metrics_.horizontalAdvance(text);
+                return metrics_.horizontalAdvance(text.toString());
             if (latin_[u] < 0)
                 latin_[u] = metrics_.horizontalAdvance(ch);
             w += latin_[u];
@@ -75,7 +75,7 @@ public:
         return a;
     }
     // Whether width() sums the text's characters one by one.
-    bool latin(const QString& text) const {
+    bool latin(QStringView text) const {
         return std::all_of(text.cbegin(), text.cend(),
                            [this](QChar ch) { return ch.unicode() < latin_.size(); });
     }
@@ -121,15 +121,15 @@ QStringList wrapWhole(const QString& text, Measurer& m, double width) {
 // when it is given. A report wraps the long names of thousands of rows to know its page
 // count, but builds the lines only of the pages shown: the widths are summed as the text
 // grows, in the order wrapWhole() sums them, so both break at the same places.
-qsizetype wrapLines(const QString& text, Measurer& m, double width, QStringList* out) {
+qsizetype wrapLines(QStringView text, Measurer& m, double width, QStringList* out) {
     if (!m.latin(text)) {
-        QStringList lines = wrapWhole(text, m, width);
+        QStringList lines = wrapWhole(text.toString(), m, width);
         const qsizetype count = lines.size();
         if (out)
             *out = std::move(lines);
         return count;
     }
-    const QChar* s = text.constData();
+    const QChar* s = text.data();
     const qsizetype n = text.size();
     qsizetype count = 0;
     QString line;
@@ -193,7 +193,7 @@ qsizetype wrapLines(const QString& text, Measurer& m, double width, QStringList*
     return count;
 }
 
-QStringList wrap(const QString& text, Measurer& m, double width) {
+QStringList wrap(QStringView text, Measurer& m, double width) {
     QStringList lines;
     wrapLines(text, m, width, &lines);
     return lines;
@@ -201,17 +201,18 @@ QStringList wrap(const QString& text, Measurer& m, double width) {
 
 // The lines of `text` wrapped at blanks; a word wider than the column stays whole on its
 // own line (headings: the column is as wide as its widest word).
-QStringList wrapWords(const QString& text, Measurer& m, double width) {
+QStringList wrapWords(QStringView text, Measurer& m, double width) {
     QStringList lines;
     QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    for (const QStringView word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate =
+            line.isEmpty() ? word.toString() : QString(line + QLatin1Char(' ')).append(word);
         if (line.isEmpty() || m.width(candidate) <= width) {
             line = candidate;
             continue;
         }
         lines << line;
-        line = word;
+        line = word.toString();
     }
     lines << line;
     return lines;
@@ -226,48 +227,47 @@ struct LaidRow {
 
 // A cell goes on over more lines only in a column of text; a number stays whole. Without
 // `collect` only the height is worked out (the lines are made when the row is drawn).
-LaidRow layRow(const QStringList& texts, const std::vector<double>& natural,
+// `texts(c)` is the text of cell c, for each of the columns.
+template <class Texts>
+LaidRow layRow(const Texts& texts, const std::vector<double>& natural,
                const std::vector<double>& widths, const std::vector<bool>& wraps, Measurer& m,
                double maxHeight, bool wrapText, bool wordsWhole, bool collect = true) {
     const double lineHeight = m.line();
+    const std::size_t n = widths.size();
     LaidRow row;
     qsizetype maxLines = 1;
     const qsizetype allowed = std::max(1, int((maxHeight - 2 * kPadY) / lineHeight));
-    for (qsizetype c = 0; c < texts.size(); ++c) {
-        const double inner = widths[std::size_t(c)] - 2 * kPadX;
-        if (natural[std::size_t(c)] <= inner + 0.01 || !wrapText || !wraps[std::size_t(c)])
+    for (std::size_t c = 0; c < n; ++c) {
+        const double inner = widths[c] - 2 * kPadX;
+        if (natural[c] <= inner + 0.01 || !wrapText || !wraps[c])
             continue;
+        const QStringView text = texts(c);
         if (!collect && !wordsWhole) {
-            maxLines = std::max(maxLines, std::min(allowed, wrapLines(texts[c], m, inner, nullptr)));
+            maxLines = std::max(maxLines, std::min(allowed, wrapLines(text, m, inner, nullptr)));
             continue;
         }
-        QStringList lines = wordsWhole ? wrapWords(texts[c], m, inner) : wrap(texts[c], m, inner);
+        QStringList lines = wordsWhole ? wrapWords(text, m, inner) : wrap(text, m, inner);
         // A record taller than the definition allows keeps its first lines.
         if (lines.size() > allowed)
             lines = lines.mid(0, allowed);
         maxLines = std::max(maxLines, lines.size());
         if (row.wrapped.empty())
-            row.wrapped.resize(std::size_t(texts.size()));
-        row.wrapped[std::size_t(c)] = std::move(lines);
+            row.wrapped.resize(n);
+        row.wrapped[c] = std::move(lines);
     }
     row.height = double(maxLines) * lineHeight + 2 * kPadY;
     return row;
 }
 
-// The number of lines of a cell, and line k of it.
-qsizetype lineCount(const LaidRow& row, std::size_t c) {
+// The lines of a cell that wraps, or nullptr for a cell on one line.
+const QStringList* linesOf(const LaidRow& row, std::size_t c) {
     if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
-        return row.wrapped[c].size();
-    return 1;
-}
-const QString& lineOf(const LaidRow& row, const QStringList& texts, std::size_t c, qsizetype k) {
-    if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
-        return row.wrapped[c][k];
-    return texts[qsizetype(c)];
+        return &row.wrapped[c];
+    return nullptr;
 }
 
 // A cell the report writes for a number (or an empty value): it is never broken.
-bool isNumberText(const QString& text) {
+bool isNumberText(QStringView text) {
     bool digit = false;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -287,42 +287,36 @@ double widestWord(const QString& text, Measurer& m) {
     return widest;
 }
 
-// The text last read in a column: codes and names repeat down a column (the region of
-// consecutive municipalities), and a text equal to the one above shares its string.
-struct LastText {
-    QByteArray bytes;
-    QString text;
-    bool valid = false;
-};
-
-// The text of column `c` of the row SQLite stands on, as CellTexts::text gives it for the
-// value openRecordset reads there.
-QString cellText(sqlite3_stmt* row, int c, data::FieldType type, const CellTexts& texts,
-                 LastText& above) {
+// Appends the text of column `c` of the row SQLite stands on, as CellTexts::text gives it
+// for the value openRecordset reads there.
+void appendCellText(ReportData& out, sqlite3_stmt* row, int c, data::FieldType type,
+                    const CellTexts& texts) {
     using data::FieldType;
     const int storage = sqlite3_column_type(row, c);
     if (storage == SQLITE_NULL)
-        return QStringLiteral("-");
+        return out.appendCell(QLatin1StringView("-"));
     const bool untyped = int(type) == 0;
     if (storage == SQLITE_TEXT && (untyped || type == FieldType::Text || type == FieldType::Memo)) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-        const QByteArrayView bytes(p, sqlite3_column_bytes(row, c));
-        if (!above.valid || bytes != QByteArrayView(above.bytes)) {
-            above.bytes = bytes.toByteArray();
-            above.text = QString::fromUtf8(bytes);
-            above.valid = true;
-        }
-        return above.text;
+        const qsizetype size = sqlite3_column_bytes(row, c);
+        // Codes and most names are ASCII, whose UTF-8 bytes are their characters.
+        if (std::all_of(p, p + size, [](char b) { return (b & 0x80) == 0; }))
+            return out.appendCell(QLatin1StringView(p, size));
+        return out.appendCell(QString::fromUtf8(p, size));
     }
     if (storage == SQLITE_INTEGER &&
         (untyped || type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long))
-        return texts.number(qlonglong(sqlite3_column_int64(row, c)));
+        return out.appendCell(texts.number(qlonglong(sqlite3_column_int64(row, c))));
     if ((storage == SQLITE_FLOAT && untyped) ||
         ((storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) &&
          (type == FieldType::Currency || type == FieldType::Single || type == FieldType::Double)))
-        return texts.number(sqlite3_column_double(row, c));
-    return texts.text(data::columnValue(row, c, type));
+        return out.appendCell(texts.number(sqlite3_column_double(row, c)));
+    out.appendCell(texts.text(data::columnValue(row, c, type)));
 }
+
+// The characters of a block of cell texts: large enough that a report of thousands of rows
+// takes a few, small enough that the last one is not much wasted.
+constexpr std::size_t kBlockChars = std::size_t(1) << 17;
 
 } // namespace
 
@@ -459,6 +453,69 @@ QStringList WrapText(const QString& text, const TextFont& font, double width) {
     return wrap(text, m, width);
 }
 
+void ReportData::openRow() {
+    rows_.push_back(Row{std::uint32_t(blocks_.empty() ? 0 : blocks_.size() - 1),
+                        std::uint32_t(blocks_.empty() ? 0 : blocks_.back().size()),
+                        std::uint32_t(ends_.size())});
+    open_ = true;
+}
+
+char16_t* ReportData::room(qsizetype length) {
+    if (!open_)
+        openRow();
+    Row& row = rows_.back();
+    const std::size_t more = std::size_t(length);
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < more) {
+        // The row's cells so far go with it: a row's texts lie in one block.
+        std::vector<char16_t> block;
+        std::size_t written = 0;
+        if (!blocks_.empty()) {
+            std::vector<char16_t>& last = blocks_.back();
+            written = last.size() - row.begin;
+            block.reserve(std::max(kBlockChars, written + more));
+            block.assign(last.begin() + row.begin, last.end());
+            last.resize(row.begin);
+            for (std::size_t i = row.firstCell; i < ends_.size(); ++i)
+                ends_[i] -= row.begin;
+        } else {
+            block.reserve(std::max(kBlockChars, more));
+        }
+        row.block = std::uint32_t(blocks_.size());
+        row.begin = 0;
+        blocks_.push_back(std::move(block));
+    }
+    std::vector<char16_t>& block = blocks_.back();
+    const std::size_t at = block.size();
+    block.resize(at + more);
+    return block.data() + at;
+}
+
+void ReportData::appendCell(QStringView text) {
+    char16_t* p = room(text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), p);
+    ends_.push_back(std::uint32_t(blocks_.back().size()));
+}
+
+void ReportData::appendCell(QLatin1StringView text) {
+    char16_t* p = room(text.size());
+    const char* s = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p[i] = char16_t(uchar(s[i]));
+    ends_.push_back(std::uint32_t(blocks_.back().size()));
+}
+
+void ReportData::endRow() {
+    if (!open_)
+        openRow();
+    open_ = false;
+}
+
+void ReportData::appendRow(const QStringList& cells) {
+    for (const QString& cell : cells)
+        appendCell(cell);
+    endRow();
+}
+
 ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
     QString path =
         ResolveDatabase ? ResolveDatabase(definition.databaseName) : definition.databaseName;
@@ -485,27 +542,21 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
         const CellTexts texts(UserLocale());
         // The cells' texts straight from the rows as SQLite steps through them: a report
         // of thousands of rows does not wait for them to be copied into values first.
-        std::vector<LastText> above(std::size_t(columns.size()));
         const bool stepped =
             db->stepRows(sql, [&](sqlite3_stmt* row, const QList<data::FieldDef>& fields) {
-                QStringList cells;
-                cells.reserve(fields.size());
                 for (int c = 0; c < int(fields.size()); ++c)
-                    cells << cellText(row, c, fields[c].type, texts, above[std::size_t(c)]);
-                out.rows.push_back(std::move(cells));
+                    appendCellText(out, row, c, fields[c].type, texts);
+                out.endRow();
             });
         if (stepped) {
             db->close();
             return out;
         }
         data::Recordset rs = db->openRecordset(sql);
-        out.rows.reserve(rs.rows().size());
         for (const QVariantList& row : rs.rows()) {
-            QStringList cells;
-            cells.reserve(row.size());
             for (const QVariant& v : row)
-                cells << texts.text(v);
-            out.rows.push_back(std::move(cells));
+                out.appendCell(texts.text(v));
+            out.endRow();
         }
     }
     db->close();
@@ -528,7 +579,6 @@ public:
     ReportData data;
     std::vector<double> widths;
     std::vector<bool> wraps;    // the columns whose cells may go on over more lines
-    std::vector<float> cellWidths; // each cell's width on one line, row after row
     LaidRow heading;
     std::vector<double> heights; // of the rows
     std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
@@ -539,6 +589,20 @@ public:
         : d(definition), data(std::move(rows)), body_(definition.font), head_(definition.headerFont) {}
     Measurer& body() const { return body_; }
     Measurer& head() const { return head_; }
+    // The texts of a row and of the headings, column by column (blank past a short row's end).
+    auto cellsOf(std::size_t r) const {
+        return [this, r](std::size_t c) { return data.cell(r, qsizetype(c)); };
+    }
+    auto headingsOf() const {
+        return [this](std::size_t c) { return QStringView(data.headings[qsizetype(c)]); };
+    }
+    // The width on one line of each cell of row `r` that may go on over more lines (no
+    // other is wrapped): measured again rather than kept for every cell of thousands of
+    // rows, and rounded as a float, as the widths were once kept.
+    void widthsOf(std::size_t r, std::vector<double>& own) const {
+        for (std::size_t c = 0; c < own.size(); ++c)
+            own[c] = wraps[c] ? double(float(body_.width(data.cell(r, qsizetype(c))))) : 0;
+    }
     // Sets the table's fonts to `scale` times the definition's.
     void scaleFonts(double scale) {
         d.font.size *= scale;
@@ -553,15 +617,16 @@ public:
         std::vector<LaidRow> laid(last - first);
         std::vector<double> own(n);
         for (std::size_t r = first; r < last; ++r) {
-            for (std::size_t c = 0; c < n; ++c)
-                own[c] = cellWidths[r * n + c];
-            laid[r - first] = layRow(data.rows[r], own, widths, wraps, body_, d.maxHeight,
+            widthsOf(r, own);
+            laid[r - first] = layRow(cellsOf(r), own, widths, wraps, body_, d.maxHeight,
                                      d.wordWrap, false);
         }
         std::size_t count = 8 + 2 * n;
         for (const LaidRow& row : laid)
-            for (std::size_t c = 0; c < n; ++c)
-                count += 1 + std::size_t(lineCount(row, c));
+            for (std::size_t c = 0; c < n; ++c) {
+                const QStringList* lines = linesOf(row, c);
+                count += 1 + std::size_t(lines ? lines->size() : 1);
+            }
         items.reserve(items.size() + count);
         const auto text = [&](double x, double y, const QString& t, const TextFont& font,
                               QSizeF size) {
@@ -583,7 +648,8 @@ public:
                 text(x, y, t, d.font, size);
             }
         };
-        const auto drawRow = [&](const LaidRow& row, const QStringList& texts, double y,
+        std::vector<QString> above(n); // the text last drawn in each column
+        const auto drawRow = [&](const LaidRow& row, const auto& texts, double y,
                                  bool isHead) {
             double x = d.left;
             Measurer& m = isHead ? head_ : body_;
@@ -595,13 +661,20 @@ public:
                 else if (d.gridLines)
                     items.emplace_back(PageBox{x, y, x + widths[c], y + row.height, 0, 0xFFFFFF,
                                                false});
-                const qsizetype lines = lineCount(row, c);
-                for (qsizetype k = 0; k < lines; ++k) {
-                    const QString& line = lineOf(row, texts, c, k);
-                    if (line.isEmpty())
-                        continue;
-                    text(x + kPadX, y + kPadY + double(k) * m.line(), line, font,
-                         QSizeF(m.width(line), m.line()));
+                if (const QStringList* lines = linesOf(row, c)) {
+                    for (qsizetype k = 0; k < lines->size(); ++k) {
+                        const QString& line = (*lines)[k];
+                        if (!line.isEmpty())
+                            text(x + kPadX, y + kPadY + double(k) * m.line(), line, font,
+                                 QSizeF(m.width(line), m.line()));
+                    }
+                } else if (const QStringView line = texts(c); !line.isEmpty()) {
+                    // Codes and names repeat down a column: a text equal to the one above
+                    // shares its string.
+                    QString& shared = above[c];
+                    if (shared != line)
+                        shared = line.toString();
+                    text(x + kPadX, y + kPadY, shared, font, QSizeF(m.width(line), m.line()));
                 }
                 x += widths[c];
             }
@@ -613,10 +686,10 @@ public:
             text(d.left, y, d.title, d.titleFont, MeasureTwips(d.titleFont, d.title));
             y = firstTop;
         }
-        drawRow(heading, data.headings, y, true);
+        drawRow(heading, headingsOf(), y, true);
         y += heading.height;
         for (std::size_t r = first; r < last; ++r) {
-            drawRow(laid[r - first], data.rows[r], y, false);
+            drawRow(laid[r - first], cellsOf(r), y, false);
             y += laid[r - first].height;
         }
     }
@@ -645,10 +718,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     const double available = std::max(600.0, rp.W - d.left - d.right);
     const double titleLine = MeasureTwips(d.titleFont, QStringLiteral("Ag")).height();
     const std::size_t n = std::size_t(rp.data.headings.size());
-    // Rows with fewer cells than headings get blank ones.
-    for (QStringList& row : rp.data.rows)
-        while (std::size_t(row.size()) < n)
-            row << QString();
+    const std::size_t rows = rp.data.rowCount();
 
     // Each column as wide as its widest text, heading included, where there is room; at
     // least as wide as its widest number and its heading's widest word, which are never
@@ -657,8 +727,6 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     std::vector<double> natural, least, headNatural, padded, minimum;
     std::vector<bool>& wraps = rp.wraps;
     std::vector<bool> headWraps(n, true);
-    std::vector<float>& cellWidth = rp.cellWidths;
-    cellWidth.resize(rp.data.rows.size() * n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -674,12 +742,10 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
             least[c] = widestWord(rp.data.headings[qsizetype(c)], head);
         }
         std::vector<double> widestNumber(n, 0);
-        for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
-            const QStringList& row = rp.data.rows[r];
+        for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t c = 0; c < n; ++c) {
-                const QString& t = row[qsizetype(c)];
+                const QStringView t = rp.data.cell(r, qsizetype(c));
                 const double w = body.width(t);
-                cellWidth[r * n + c] = float(w);
                 natural[c] = std::max(natural[c], w);
                 if (!wraps[c] && !isNumberText(t))
                     wraps[c] = true;
@@ -711,14 +777,13 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     rp.bodyLine = body.line();
     rp.widths = FitColumnWidths(padded, minimum, available);
 
-    rp.heading = layRow(rp.data.headings, headNatural, rp.widths, headWraps, head, d.maxHeight,
+    rp.heading = layRow(rp.headingsOf(), headNatural, rp.widths, headWraps, head, d.maxHeight,
                         true, true);
-    rp.heights.reserve(rp.data.rows.size());
+    rp.heights.reserve(rows);
     std::vector<double> own(n);
-    for (std::size_t r = 0; r < rp.data.rows.size(); ++r) {
-        for (std::size_t c = 0; c < n; ++c)
-            own[c] = cellWidth[r * n + c];
-        rp.heights.push_back(layRow(rp.data.rows[r], own, rp.widths, wraps, body, d.maxHeight,
+    for (std::size_t r = 0; r < rows; ++r) {
+        rp.widthsOf(r, own);
+        rp.heights.push_back(layRow(rp.cellsOf(r), own, rp.widths, wraps, body, d.maxHeight,
                                     d.wordWrap, false, false)
                                  .height);
     }
