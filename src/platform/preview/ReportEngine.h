@@ -12,6 +12,7 @@
 
 #include "platform/preview/PreviewDocument.h"
 #include "platform/preview/ReportCells.h"
+#include "platform/preview/ReportData.h"
 
 namespace pdv::preview {
 
@@ -41,53 +42,6 @@ struct ReportDefinition {
 // Reads a definition file. Throws AppError 53 for a missing file and 3343 for a file that is
 // not a report definition (no version line of the format, no record source or no fields).
 ReportDefinition ReadReportDefinition(const QString& path);
-
-// The rows of a report, as the engine lays them out: cell texts, Null already "-". A report
-// holds every cell of thousands of rows, so the texts lie side by side in a few large blocks
-// with the end of each cell beside them, not one string per cell and one list per row.
-class ReportData {
-public:
-    QStringList headings;
-
-    std::size_t rowCount() const { return rows_.size(); }
-    // The cells of row `r`; a row may have fewer than there are headings.
-    qsizetype cellCount(std::size_t r) const {
-        const std::size_t next = r + 1 < rows_.size() ? rows_[r + 1].firstCell : ends_.size();
-        return qsizetype(next - rows_[r].firstCell);
-    }
-    // The text of a cell: empty past the row's last cell. Valid while the data lives.
-    QStringView cell(std::size_t r, qsizetype c) const {
-        const Row& row = rows_[r];
-        if (c >= cellCount(r))
-            return {};
-        const std::size_t at = row.firstCell + std::size_t(c);
-        const std::uint32_t begin = c == 0 ? row.begin : ends_[at - 1];
-        return QStringView(blocks_[row.block].data() + begin, qsizetype(ends_[at] - begin));
-    }
-
-    void appendRow(const QStringList& cells);
-    // A row cell by cell: appendCell() for each, in order, then endRow().
-    void appendCell(QStringView text);
-    // A cell of Latin-1 text, such as ASCII bytes.
-    void appendCell(QLatin1StringView text);
-    void endRow();
-
-private:
-    struct Row {
-        std::uint32_t block = 0; // the block of the row's texts, all of them in one
-        std::uint32_t begin = 0; // where the first cell begins in the block
-        std::uint32_t firstCell = 0; // in ends_
-    };
-    // Room for `length` more characters of the open row in the last block: a row that does
-    // not fit moves to a new block, as large as the row needs.
-    char16_t* room(qsizetype length);
-    void openRow();
-
-    std::vector<std::vector<char16_t>> blocks_; // filled up to their capacity, never moved
-    std::vector<std::uint32_t> ends_; // each cell's end in its row's block, row after row
-    std::vector<Row> rows_;
-    bool open_ = false; // the last row takes more cells
-};
 
 // Fills a header or footer part: <p> page, <n> pages, <db> database, <rs> record source,
 // <tt> time, <ddd> date.
