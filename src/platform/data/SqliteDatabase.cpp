@@ -38,7 +38,7 @@ const SqliteConnection& SqliteDatabase::connection() const {
     return *connection_;
 }
 
-Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) {
+SqliteStatement SqliteDatabase::prepareRows(const QString& sql) const {
     const SqlStatement st = AnalyseSql(sql);
     if (st.verb == SqlVerb::SelectInto)
         throw errors::invalidOperation(
@@ -47,19 +47,17 @@ Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) 
     if (!stmt.readOnly())
         throw errors::invalidOperation(
             QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
+    return stmt;
+}
+
+Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) {
+    SqliteStatement stmt = prepareRows(sql);
     bind(stmt);
     return ReadRecordset(stmt, declaredField);
 }
 
 bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) {
-    const SqlStatement st = AnalyseSql(sql);
-    if (st.verb == SqlVerb::SelectInto)
-        throw errors::invalidOperation(
-            QStringLiteral("una query di creazione tabella non restituisce record."));
-    SqliteStatement stmt = connection().prepare(st.sql);
-    if (!stmt.readOnly())
-        throw errors::invalidOperation(
-            QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
+    SqliteStatement stmt = prepareRows(sql);
     QList<FieldDef> fields;
     for (int i = 0; i < stmt.columnCount(); ++i)
         fields << declaredField(stmt, i);

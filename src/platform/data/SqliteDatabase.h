@@ -23,6 +23,8 @@ public:
 
 private:
     const SqliteConnection& connection() const;
+    // A statement that returns rows, prepared; refuses one that makes a table or changes data.
+    SqliteStatement prepareRows(const QString& sql) const;
     QString tableNamed(const QString& table, const char* type) const;
     long selectInto(const struct SqlStatement& statement, const Binder& bind);
 
