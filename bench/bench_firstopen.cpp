@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,20 +20,15 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <sys/resource.h>
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
-#include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "classification/frmClassificazione.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
-#include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/FreshProgram.h"
 #include "tables/frmDbf.h"

@@ -4,7 +4,6 @@
 // timed by this one from the launch to the child's word that the map is drawn.
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -15,12 +14,8 @@
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
-#include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
-#include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/FreshProgram.h"
 

@@ -172,26 +172,38 @@ void sortByPopulation(class frmDbf& w, bool ascending) {
     w.grdDbf->viewport()->repaint();
 }
 
-// The first sort after the window opened on the table read from its file.
-void BM_OrdinaPerPopolazione(benchmark::State& state) {
+// Times `act` on a window opened anew each iteration on the table read from its file (the
+// opening and `prepare` untimed), then checks it with `done`.
+template <typename Prepare, typename Act, typename Done>
+void firstInAFreshWindow(benchmark::State& state, Prepare prepare, Act act, Done done,
+                         const char* wrong) {
     mainWindow().show("comuni");
     closeWindows();
-    bool ascending = false;
     for (auto _ : state) {
         state.PauseTiming();
         rewriteStamp("comuni");
         class frmDbf& w = openAndDraw();
-        ascending = !ascending;
+        auto prepared = prepare(w);
         state.ResumeTiming();
-        sortByPopulation(w, ascending);
+        act(w, prepared);
         state.PauseTiming();
-        if (!sortedByPopulation(w, ascending)) {
-            state.SkipWithError("the municipalities were not sorted by population");
+        if (!done(w, prepared)) {
+            state.SkipWithError(wrong);
             break;
         }
         closeWindows();
         state.ResumeTiming();
     }
+}
+
+// The first sort after the window opened on the table read from its file.
+void BM_OrdinaPerPopolazione(benchmark::State& state) {
+    bool ascending = false;
+    firstInAFreshWindow(
+        state, [&](class frmDbf&) { return ascending = !ascending; },
+        [](class frmDbf& w, bool up) { sortByPopulation(w, up); },
+        [](class frmDbf& w, bool up) { return sortedByPopulation(w, up); },
+        "the municipalities were not sorted by population");
 }
 BENCHMARK(BM_OrdinaPerPopolazione)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -236,24 +248,14 @@ class queryDbf& typeFilter() {
 // The first filter on the window opened on the table read from its file: the window and the
 // filter window are opened anew each time.
 void BM_FiltraMetaDeiComuni(benchmark::State& state) {
-    mainWindow().show("comuni");
-    closeWindows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        rewriteStamp("comuni");
-        class frmDbf& w = openAndDraw();
-        class queryDbf& q = typeFilter();
-        state.ResumeTiming();
-        q.cmd_esegui_Click();
-        w.grdDbf->viewport()->repaint();
-        state.PauseTiming();
-        if (!filterKeptHalf(w)) {
-            state.SkipWithError("the filter did not keep about half the rows");
-            break;
-        }
-        closeWindows();
-        state.ResumeTiming();
-    }
+    firstInAFreshWindow(
+        state, [](class frmDbf&) { return &typeFilter(); },
+        [](class frmDbf& w, class queryDbf* q) {
+            q->cmd_esegui_Click();
+            w.grdDbf->viewport()->repaint();
+        },
+        [](class frmDbf& w, class queryDbf*) { return filterKeptHalf(w); },
+        "the filter did not keep about half the rows");
 }
 BENCHMARK(BM_FiltraMetaDeiComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
