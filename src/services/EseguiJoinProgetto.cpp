@@ -169,7 +169,7 @@ void campiCopia(const QList<data::FieldDef>& fields) {
 bool testoInTabellaLavoro(const QString& sourceFile, const QList<QPair<QString, QString>>& campi,
                           const QString& workTable) {
     const QFileInfo source(sourceFile);
-    const data::TextTable table = data::ReadTextTable(
+    const data::TextCells table = data::ReadTextCells(
         sourceFile, data::ReadTextFileFormat(source.path(), source.fileName()), UserLocale());
     campiCopia(table.fields);
     data::DbfWriteOptions options;

@@ -305,6 +305,15 @@ TEST_F(TextFolder, AWorkTableWrittenStraightFromTheTextIsTheEnginesByteForByte) 
          {{"A", "A"}, {"B", "B"}, {"C", "C"}, {"D", "D"}}},
         {"short rows end in Nulls, blank lines are no rows", "X,Y,Z\n1,2\n\n3,,4.5\n5\n", {},
          {{"Z", "Z"}, {"X", "X"}, {"Y", "Y"}}},
+        {"quotes, blanks, empty values, Latin-1, decimals of every length and sixteen digits",
+         "COD;NOME;VAL;GRANDE;INTERO\r\n"
+         "1;\"  Forl\xEC  \";-0,125;1234567890123456,5;\" 42 \"\r\n"
+         "2;\"\";12,123456789;-0,000000001;-2147483648\r\n"
+         "3;\"   \";;1,5e3;\r\n"
+         "4;\"detto \"\"Cal\"\"\";99999999,99999999;0;2147483647\r\n",
+         {},
+         {{"NOME", "NOME"}, {"VAL", "VAL"}, {"GRANDE", "GRANDE"}, {"INTERO", "INTERO"},
+          {"COD", "COD"}}},
     };
     for (const Case& c : cases) {
         pdvtest::TempProgramFolder place;
@@ -327,8 +336,8 @@ TEST_F(TextFolder, AWorkTableWrittenStraightFromTheTextIsTheEnginesByteForByte) 
         db->execute(select + " INTO [dBase III;DATABASE=" + place.file("engine") +
                     "].[joinmdb] FROM [dati#txt]");
 
-        const pdv::data::TextTable table =
-            pdv::data::ReadTextTable(place.file("dati.txt"),
+        const pdv::data::TextCells table =
+            pdv::data::ReadTextCells(place.file("dati.txt"),
                                      pdv::data::ReadTextFileFormat(place.path(), "dati.txt"),
                                      pdv::UserLocale());
         ASSERT_TRUE(pdv::data::TextColumnsIntoDbf(table, c.columns,
@@ -348,7 +357,7 @@ TEST_F(TextFolder, AWorkTableWrittenStraightFromTheTextIsTheEnginesByteForByte) 
 // nothing: a field the text lacks, a name twice.
 TEST_F(TextFolder, AWorkTableTheEngineMustDecideIsNotWrittenStraight) {
     write("Copia.txt", kCopia);
-    const pdv::data::TextTable table = pdv::data::ReadTextTable(
+    const pdv::data::TextCells table = pdv::data::ReadTextCells(
         folder.file("Copia.txt"), pdv::data::ReadTextFileFormat(folder.path(), "Copia.txt"),
         pdv::UserLocale());
     const QList<QPair<QString, QString>> cases[] = {

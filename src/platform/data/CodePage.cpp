@@ -119,7 +119,7 @@ CodePage CodePageOf(const QString& encoding) {
     return CodePage::Other;
 }
 
-void AppendUtf8(const QString& text, std::string& out) {
+void AppendUtf8(QStringView text, std::string& out) {
     const QChar* s = text.constData();
     const qsizetype n = text.size();
     qsizetype ascii = 0;
@@ -130,9 +130,11 @@ void AppendUtf8(const QString& text, std::string& out) {
         out.append(bytes.constData(), size_t(bytes.size()));
         return;
     }
-    out.reserve(out.size() + size_t(n));
+    const size_t at = out.size();
+    out.resize(at + size_t(n));
+    char* to = out.data() + at;
     for (qsizetype i = 0; i < n; ++i)
-        out.push_back(char(s[i].unicode()));
+        to[i] = char(s[i].unicode());
 }
 
 bool IsAscii(const char* bytes, int length) {

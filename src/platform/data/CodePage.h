@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <string>
 
 namespace pdv::data {
@@ -28,7 +29,7 @@ bool CanEncode(CodePage page, const char* text, int length);
 bool IsValidUtf8(const char* bytes, int length);
 
 // Appends `text` as UTF-8 to `out`; text that is all ASCII is copied without Qt's codec.
-void AppendUtf8(const QString& text, std::string& out);
+void AppendUtf8(QStringView text, std::string& out);
 
 // True when `bytes` holds only ASCII, which every code page here writes alike.
 bool IsAscii(const char* bytes, int length);

@@ -19,6 +19,7 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/data/TextTableReader.h"
+#include "platform/data/TextValues.h"
 
 // The records go between a file and SQLite without a general-purpose layer between: a table
 // of the municipalities is loaded, joined or written back while the user waits.
@@ -537,7 +538,67 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
                          rowCount);
 }
 
-std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
+namespace {
+
+// Keeps `value` as the engine's read-only table hands it to a query and the query's row is
+// kept; false where the engine's own text of the value would be needed.
+bool keepVariant(const QVariant& value, bool textField, KeptTexts& keep, KeptValue& v,
+                 std::string& utf8) {
+    // A variant made from a value is never null: only the others are asked.
+    const int type = value.typeId();
+    const bool plain =
+        type == QMetaType::Int || type == QMetaType::Double || type == QMetaType::QString;
+    if (!value.isValid() || (!plain && value.isNull()))
+        return true;
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const qint64 whole = type == QMetaType::Int ? *static_cast<const int*>(value.constData())
+                             : type == QMetaType::Bool ? (value.toBool() ? -1 : 0)
+                                                       : value.toLongLong();
+        if (!textField) {
+            v.storage = SQLITE_INTEGER;
+            v.whole = whole;
+            return true;
+        }
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, whole);
+        keep.text(v, digits, int(end - digits), true);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The engine's own text of a fractional number is not repeated here.
+        if (textField)
+            return false;
+        v.storage = SQLITE_FLOAT;
+        v.real = type == QMetaType::Double ? *static_cast<const double*>(value.constData())
+                                           : value.toDouble();
+        return true;
+    default:
+        utf8.clear();
+        if (type == QMetaType::QDate)
+            AppendUtf8(dateToStorage(value.toDate()), utf8);
+        else if (type == QMetaType::QDateTime)
+            AppendUtf8(dateTimeToStorage(value.toDateTime()), utf8);
+        else if (type == QMetaType::QString)
+            AppendUtf8(*static_cast<const QString*>(value.constData()), utf8);
+        else
+            AppendUtf8(value.toString(), utf8);
+        if (textField || !asNumber(utf8.data(), int(utf8.size()), v))
+            keep.text(v, utf8.data(), int(utf8.size()), textField);
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextCells& table,
                                                   const QList<QPair<QString, QString>>& columns,
                                                   const QString& path,
                                                   const DbfWriteOptions& options, long* rowCount) {
@@ -569,71 +630,75 @@ std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
         return std::nullopt;
     CheckDbfWritable(path);
 
+    // Each value goes from its text to the kept row as the engine's read-only table would
+    // hand it over (see TextValue), without a variant where the type is a number or a text.
     const int n = int(fields.size());
     KeptTexts keep(options.encoding);
     KeptValues values;
     std::string utf8;
-    const QVariant none;
-    for (const QVariantList& row : table.rows) {
+    const size_t rows = table.rowCount();
+    for (size_t r = 0; r < rows; ++r) {
         for (int i = 0; i < n; ++i) {
-            const bool textField =
-                fields[i].type == FieldType::Text || fields[i].type == FieldType::Memo;
-            const QVariant& value = taken[i] < row.size() ? row[taken[i]] : none;
+            const int c = taken[i];
+            const FieldType type = table.fields[c].type;
+            const std::vector<double>& read = table.numbers[size_t(c)];
             KeptValue v;
-            // The value as the engine's read-only table hands it to a query, then as the
-            // query's row is kept.
-            // A variant made from a value is never null: only the others are asked.
-            const int type = value.typeId();
-            const bool plain = type == QMetaType::Int || type == QMetaType::Double ||
-                               type == QMetaType::QString;
-            if (!value.isValid() || (!plain && value.isNull())) {
+            QStringView text;
+            if (!table.cell(r, c, &text)) {
                 values.push(v);
                 continue;
             }
+            if (!read.empty()) {
+                // Read when the type was guessed: whole numbers of a Long, or Doubles.
+                const double x = read[r];
+                if (std::isnan(x)) {
+                } else if (type == FieldType::Long) {
+                    v.storage = SQLITE_INTEGER;
+                    v.whole = qint64(x);
+                } else {
+                    v.storage = SQLITE_FLOAT;
+                    v.real = x;
+                }
+                values.push(v);
+                continue;
+            }
+            const QStringView trimmed = TrimmedValue(text);
+            if (trimmed.isEmpty()) {
+                values.push(v);
+                continue;
+            }
+            double x = 0;
+            int whole = 0;
             switch (type) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort: {
-                const qint64 whole =
-                    value.typeId() == QMetaType::Int ? *static_cast<const int*>(value.constData())
-                    : value.typeId() == QMetaType::Bool ? (value.toBool() ? -1 : 0)
-                                                        : value.toLongLong();
-                if (!textField) {
+            case FieldType::Text:
+            case FieldType::Memo:
+                utf8.clear();
+                AppendUtf8(text, utf8);
+                keep.text(v, utf8.data(), int(utf8.size()), true);
+                break;
+            case FieldType::Byte:
+            case FieldType::Integer:
+            case FieldType::Long:
+                if (ParseNumber(trimmed, table.conventions[c], &x) &&
+                    TextWholeValue(x, type, &whole)) {
                     v.storage = SQLITE_INTEGER;
                     v.whole = whole;
-                    break;
                 }
-                char digits[24];
-                const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, whole);
-                keep.text(v, digits, int(end - digits), true);
                 break;
-            }
-            case QMetaType::Double:
-            case QMetaType::Float:
-                // The engine's own text of a fractional number is not repeated here.
-                if (textField)
-                    return std::nullopt;
-                v.storage = SQLITE_FLOAT;
-                v.real = value.typeId() == QMetaType::Double
-                             ? *static_cast<const double*>(value.constData())
-                             : value.toDouble();
+            case FieldType::Single:
+            case FieldType::Double:
+            case FieldType::Currency:
+                if (ParseNumber(trimmed, table.conventions[c], &x)) {
+                    v.storage = SQLITE_FLOAT;
+                    v.real = x;
+                }
                 break;
             default:
-                utf8.clear();
-                if (value.typeId() == QMetaType::QDate)
-                    AppendUtf8(dateToStorage(value.toDate()), utf8);
-                else if (value.typeId() == QMetaType::QDateTime)
-                    AppendUtf8(dateTimeToStorage(value.toDateTime()), utf8);
-                else if (value.typeId() == QMetaType::QString)
-                    AppendUtf8(*static_cast<const QString*>(value.constData()), utf8);
-                else
-                    AppendUtf8(value.toString(), utf8);
-                if (textField || !asNumber(utf8.data(), int(utf8.size()), v))
-                    keep.text(v, utf8.data(), int(utf8.size()), textField);
+                if (!keepVariant(TextValue(text, table.fields[c], table.conventions[c], table.dates),
+                                 fields[i].type == FieldType::Text ||
+                                     fields[i].type == FieldType::Memo,
+                                 keep, v, utf8))
+                    return std::nullopt;
             }
             values.push(v);
         }

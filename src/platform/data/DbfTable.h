@@ -33,7 +33,7 @@ QList<FieldDef> LoadDbf(const SqliteConnection& connection, const DbfFile& file,
 QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, const QString& path,
                               const DbfWriteOptions& options, long* rowCount);
 
-struct TextTable;
+struct TextCells;
 // Writes the text table `table` as the dBase file `path` the way the engine writes
 // "SELECT [a], [b] AS [c] INTO [dBase III;DATABASE=...].[t] FROM [text#txt]" of it, byte for
 // byte, without a database between: `columns` are the fields taken (a name of the table,
@@ -41,7 +41,7 @@ struct TextTable;
 // nothing, where the engine's own steps decide more than the values do (a field missing, a
 // name twice, a file already there, a fraction in a text field): the caller then lets the
 // engine write the table. Raises what the engine's write raises.
-std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextTable& table,
+std::optional<QList<FieldDef>> TextColumnsIntoDbf(const TextCells& table,
                                                   const QList<QPair<QString, QString>>& columns,
                                                   const QString& path,
                                                   const DbfWriteOptions& options,

@@ -244,13 +244,89 @@ void PutDbfInteger(char* at, qint64 value, const FieldDef& f, const QString& tab
         throw errors::numericOverflow(table, f.name);
 }
 
+namespace {
+
+// `value` with `decimals` digits after the point, as to_chars writes it with that precision
+// (the exact value rounded half to even), in whole-number arithmetic: value = m * 2^-k, so
+// value * 10^decimals = m * 10^decimals / 2^k, rounded at the k-th bit. Returns nothing for
+// a value of 2^52 or more, or one whose scaled value needs more than 64 bits.
+char* fixedDecimals(char* first, char* last, double value, int decimals) {
+    static constexpr quint64 kTens[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL};
+    if (decimals < 0 || decimals >= int(std::size(kTens)))
+        return nullptr;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = int((bits >> 52) & 0x7FF);
+    const quint64 fraction = bits & ((quint64(1) << 52) - 1);
+    const quint64 mantissa = biased == 0 ? fraction : fraction | (quint64(1) << 52);
+    const int k = biased == 0 ? 1074 : 1075 - biased; // value = mantissa * 2^-k
+    if (k <= 0)
+        return nullptr;
+    using u128 = unsigned __int128;
+    const u128 scaled = u128(mantissa) * kTens[decimals]; // below 2^117
+    u128 whole = 0;
+    if (k < 118) {
+        whole = scaled >> k;
+        const u128 rest = scaled - (whole << k);
+        const u128 half = u128(1) << (k - 1);
+        if (rest > half || (rest == half && (whole & 1) != 0))
+            ++whole;
+    } // else below half of the last digit: zero
+    if ((whole >> 64) != 0)
+        return nullptr;
+    // The digits with the zeros that come before them when the value is below 1.
+    char digits[48];
+    char* const start = digits + decimals + 1;
+    char* const end = std::to_chars(start, digits + sizeof digits, quint64(whole)).ptr;
+    char* const all = std::min(start, end - decimals - 1);
+    std::fill(all, start, '0');
+    const int total = int(end - all);
+    if (last - first < total + 2)
+        return nullptr;
+    char* out = first;
+    if (negative)
+        *out++ = '-';
+    out = std::copy(all, end - decimals, out);
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::copy(end - decimals, end, out);
+    }
+    return out;
+}
+
+} // namespace
+
 void PutDbfReal(char* at, double value, const FieldDef& f, const QString& table) {
     char digits[kMaxNumberWidth + 64];
-    const auto [end, ec] = std::isfinite(value)
-                               ? std::to_chars(digits, digits + sizeof digits, value,
-                                               std::chars_format::fixed, f.decimals)
-                               : std::to_chars_result{digits, std::errc::value_too_large};
-    if (ec != std::errc() || !putRight(at, f.size, digits, size_t(end - digits)))
+    char* end = nullptr;
+    if (std::isfinite(value)) {
+        end = fixedDecimals(digits, digits + sizeof digits, value, f.decimals);
+        if (!end) {
+            const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                               std::chars_format::fixed, f.decimals);
+            end = written.ec == std::errc() ? written.ptr : nullptr;
+        }
+    }
+    if (!end || !putRight(at, f.size, digits, size_t(end - digits)))
         throw errors::numericOverflow(table, f.name);
 }
 

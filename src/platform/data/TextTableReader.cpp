@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <cmath>
+#include <cstring>
 #include <span>
 #include <iconv.h>
 
@@ -20,6 +22,15 @@ bool isValidUtf8(const QByteArray& bytes, bool* beyondAscii) {
     const qsizetype n = bytes.size();
     *beyondAscii = false;
     for (qsizetype i = 0; i < n;) {
+        // Text files are mostly ASCII: eight bytes at a time while they are.
+        if (i + 8 <= n) {
+            quint64 word = 0;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
@@ -138,6 +149,8 @@ QString DecodeTextBytes(const QByteArray& bytes, const QString& charset) {
             cs = QStringLiteral("UTF-16LE");
         else if (utf16BeBom)
             cs = QStringLiteral("UTF-16BE");
+        else if (!beyondAscii)
+            return QString::fromLatin1(bytes); // ASCII, which every code page reads alike
         else
             cs = QStringLiteral("CP1252");
     }
@@ -272,15 +285,16 @@ std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& width
     return records;
 }
 
-TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const QLocale& locale) {
+TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const QLocale& locale) {
     QFile file(path);
     if (!file.exists())
         throw errors::fileNotFound(path);
     if (!file.open(QIODevice::ReadOnly))
         throw errors::cannotOpen(path, win::FileErrorText(file));
-    const QString text = DecodeTextBytes(file.readAll(), format.charset);
-
-    TextRecords records;
+    TextCells cells;
+    cells.text = DecodeTextBytes(file.readAll(), format.charset);
+    const QString& text = cells.text;
+    TextRecords& records = cells.records;
     if (format.layout == TextFileFormat::Layout::FixedLength) {
         QList<int> widths;
         for (const TextColumnSpec& c : format.columns) {
@@ -328,10 +342,11 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
         columns = qMax(columns, qsizetype(fieldsOf(r).size()));
     columns = qMax<qsizetype>(columns, 1); // an empty file is a table of one field, F1
 
-    TextTable table;
+    cells.first = first;
     QSet<QString> taken;
-    const DateReader dates(locale, format.dateFormat);
-    QList<NumberConvention> conventions;
+    cells.dates = DateReader(locale, format.dateFormat);
+    const DateReader& dates = cells.dates;
+    cells.numbers.resize(size_t(columns));
     for (qsizetype c = 0; c < columns; ++c) {
         QList<QStringView> values;
         values.reserve(qsizetype(recordCount - first));
@@ -359,22 +374,42 @@ TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const
             else if (locale.decimalPoint() == QLatin1String(","))
                 convention = {u',', u'.'};
         } else {
-            f = GuessTextColumn(name, values, format.decimalSymbol, locale, dates, &convention);
+            f = GuessTextColumn(name, values, format.decimalSymbol, locale, dates, &convention,
+                                &cells.numbers[size_t(c)]);
         }
-        table.fields << f;
-        conventions << convention;
+        cells.fields << f;
+        cells.conventions << convention;
     }
+    return cells;
+}
 
-    table.rows.reserve(recordCount - first);
-    for (size_t r = first; r < recordCount; ++r) {
-        const std::span<const QStringView> record = fieldsOf(r);
+QVariant TextCells::value(size_t row, qsizetype column) const {
+    QStringView text;
+    if (!cell(row, column, &text))
+        return {};
+    const std::vector<double>& read = numbers[size_t(column)];
+    if (read.empty())
+        return TextValue(text, fields[column], conventions[column], dates);
+    // The column's numbers were read when its type was guessed: every one fits the type.
+    const double x = read[row];
+    if (std::isnan(x))
+        return {};
+    return fields[column].type == FieldType::Long ? QVariant(int(x)) : QVariant(x);
+}
+
+TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const QLocale& locale) {
+    const TextCells cells = ReadTextCells(path, format, locale);
+    TextTable table;
+    table.fields = cells.fields;
+    const qsizetype columns = cells.fields.size();
+    const size_t rows = cells.rowCount();
+
+    table.rows.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
         QVariantList row;
         row.reserve(columns);
-        for (qsizetype c = 0; c < columns; ++c) {
-            row << (size_t(c) < record.size()
-                        ? TextValue(record[size_t(c)], table.fields[c], conventions[c], dates)
-                        : QVariant());
-        }
+        for (qsizetype c = 0; c < columns; ++c)
+            row << cells.value(r, c);
         table.rows.push_back(std::move(row));
     }
     return table;

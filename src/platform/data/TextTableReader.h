@@ -12,6 +12,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/data/SchemaIni.h"
+#include "platform/data/TextValues.h"
 
 namespace pdv::data {
 
@@ -41,6 +42,36 @@ TextRecords SplitDelimitedViews(const QString& text, QChar delimiter, QChar quot
 
 // Splits fixed-length text into records, one a line, cutting each at the widths.
 std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& widths);
+
+// A text table read into its fields, each value still the piece of text it is written as:
+// a caller that takes the values one by one reads them here, without rows of variants.
+struct TextCells {
+    QList<FieldDef> fields;
+    QList<NumberConvention> conventions; // how the numbers of each column are written
+    // Per column whose type came from its values as Long or Double: the number of each row,
+    // NaN for a Null; empty for the other columns.
+    std::vector<std::vector<double>> numbers;
+    DateReader dates{QLocale::c(), QString()};
+    QString text; // the decoded file, of which most values are views
+    TextRecords records;
+    size_t first = 0; // the record of the first row (1 after a header)
+
+    size_t rowCount() const { return records.ends.size() - first; }
+    // The text of column `column` of row `row`; false for a row that ends before it.
+    bool cell(size_t row, qsizetype column, QStringView* value) const {
+        const size_t r = first + row;
+        const size_t from = r == 0 ? 0 : records.ends[r - 1];
+        if (size_t(column) >= records.ends[r] - from)
+            return false;
+        *value = records.fields[from + size_t(column)];
+        return true;
+    }
+    // The value of a cell as ReadTextTable's row holds it.
+    QVariant value(size_t row, qsizetype column) const;
+};
+
+// Reads the text file `path` as ReadTextTable does, its values left as text.
+TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const QLocale& locale);
 
 // Reads the text file `path` as `format` describes it: the first record names the fields
 // when it has a header (an empty or repeated name becomes F<n>, n the column's position),

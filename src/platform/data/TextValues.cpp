@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -97,21 +98,8 @@ bool fitsLong(double v) {
 }
 
 QVariant wholeValue(double v, FieldType type) {
-    const double r = std::round(v);
-    switch (type) {
-    case FieldType::Byte:
-        if (r < 0 || r > 255)
-            return {};
-        break;
-    case FieldType::Integer:
-        if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
-            return {};
-        break;
-    default:
-        if (!fitsLong(r))
-            return {};
-    }
-    return QVariant(int(r));
+    int whole = 0;
+    return TextWholeValue(v, type, &whole) ? QVariant(whole) : QVariant();
 }
 
 QVariant yesNo(const QString& text) {
@@ -131,6 +119,11 @@ namespace {
 
 // The canonical form of a number as it is built, in a buffer on the stack: numbers longer
 // than it are no numbers of a table.
+// Whole numbers of up to 15 digits and the powers of ten up to 10^15 are exact as doubles.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 class Canon {
 public:
     static constexpr size_t kCapacity = 400;
@@ -153,9 +146,30 @@ private:
 
 } // namespace
 
-bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* whole) {
-    // The canonical form ("-123.45e6") is built in a byte buffer and read with from_chars:
-    // text tables hold thousands of numbers, each read several times while types are guessed.
+bool TextWholeValue(double v, FieldType type, int* whole) {
+    const double r = std::round(v);
+    switch (type) {
+    case FieldType::Byte:
+        if (r < 0 || r > 255)
+            return false;
+        break;
+    case FieldType::Integer:
+        if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+            return false;
+        break;
+    default:
+        if (!fitsLong(r))
+            return false;
+    }
+    *whole = int(r);
+    return true;
+}
+
+namespace {
+
+// ParseNumber for any value: the canonical form ("-123.45e6") is built in a byte buffer and
+// read with from_chars.
+bool parseCanonical(QStringView t, const NumberConvention& c, double* value, bool* whole) {
     const qsizetype n = t.size();
     qsizetype i = 0;
     Canon canon;
@@ -226,6 +240,79 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
         *value = v;
     if (whole)
         *whole = fraction == 0 && !exponent;
+    return true;
+}
+
+} // namespace
+
+bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* whole) {
+    // Text tables hold thousands of numbers, mostly of a few digits: those are checked and
+    // their digits counted into a whole number in one pass, and the value is that number
+    // divided by a power of ten, both exact, which rounds as from_chars does (one correctly
+    // rounded division). A longer number or one with an exponent is read the general way.
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    quint64 mantissa = 0;
+    int digits = 0;
+    int groupLen = 0;
+    bool grouped = false;
+    const qsizetype intFrom = i;
+    while (i < n) {
+        const char16_t ch = t[i].unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            mantissa = mantissa * 10 + (ch - u'0');
+            ++digits;
+            ++groupLen;
+        } else if (!c.grouping.isNull() && ch == c.grouping.unicode()) {
+            if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
+                return false;
+            grouped = true;
+            groupLen = 0;
+        } else {
+            break;
+        }
+        if (digits > kExactDigits)
+            return parseCanonical(t, c, value, whole);
+        ++i;
+    }
+    if (grouped && groupLen != 3)
+        return false;
+    const int intDigits = digits;
+    if (intDigits > 1 && t[intFrom] == u'0')
+        return false;
+    int fraction = 0;
+    bool point = false;
+    if (i < n && t[i] == c.decimal) {
+        point = true;
+        for (++i; i < n; ++i, ++fraction) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9')
+                break;
+            if (++digits > kExactDigits)
+                return parseCanonical(t, c, value, whole);
+            mantissa = mantissa * 10 + (ch - u'0');
+        }
+    }
+    if (intDigits == 0 && fraction == 0)
+        return false;
+    if (point && fraction == 0 && grouped)
+        return false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E'))
+        return parseCanonical(t, c, value, whole);
+    if (i != n)
+        return false;
+    double v = double(mantissa);
+    if (fraction > 0)
+        v /= kPowersOfTen[fraction];
+    if (value)
+        *value = negative ? -v : v;
+    if (whole)
+        *whole = fraction == 0;
     return true;
 }
 
@@ -309,7 +396,7 @@ QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QCha
     for (const NumberConvention& c : candidateConventions(decimal, locale)) {
         bool all = true;
         for (const QStringView v : values) {
-            if (!ParseNumber(v.trimmed(), c, nullptr)) {
+            if (!ParseNumber(TrimmedValue(v), c, nullptr)) {
                 all = false;
                 break;
             }
@@ -324,58 +411,75 @@ QList<NumberConvention> NumberConventions(const QList<QStringView>& values, QCha
 
 FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, QChar decimal,
                          const QLocale& locale, const DateReader& dates,
-                         NumberConvention* convention) {
+                         NumberConvention* convention, std::vector<double>* numbers) {
     FieldDef f;
     f.name = name;
-    QList<QStringView> present;
-    present.reserve(values.size());
+    bool anyPresent = false;
     qsizetype longest = 0;
     for (const QStringView v : values) {
-        if (v.trimmed().isEmpty())
+        if (TrimmedValue(v).isEmpty())
             continue;
-        present << v;
+        anyPresent = true;
         longest = qMax(longest, v.size());
     }
     // The first convention that reads every value (as NumberConventions chooses it), the
     // values read once: a column of numbers is thousands of them.
-    bool numbers = false;
+    bool allNumbers = false;
     bool allWhole = true, allLong = true, allExact = true;
+    std::vector<double> read;
     for (const NumberConvention& c : candidateConventions(decimal, locale)) {
         allWhole = allLong = allExact = true;
         bool all = true;
-        for (const QStringView v : present) {
+        read.clear();
+        if (numbers)
+            read.reserve(size_t(values.size()));
+        for (const QStringView value : values) {
+            const QStringView v = TrimmedValue(value);
+            if (v.isEmpty()) {
+                if (numbers)
+                    read.push_back(std::numeric_limits<double>::quiet_NaN());
+                continue;
+            }
             double x = 0;
             bool whole = false;
-            if (!ParseNumber(v.trimmed(), c, &x, &whole)) {
+            if (!ParseNumber(v, c, &x, &whole)) {
                 all = false;
                 break;
             }
+            if (numbers)
+                read.push_back(x);
             allWhole &= whole;
             allLong &= whole && fitsLong(x);
             allExact &= std::abs(x) < kExactWhole;
         }
         if (all) {
-            numbers = true;
+            allNumbers = true;
             if (convention)
                 *convention = c;
             break;
         }
     }
-    if (convention && !numbers)
+    if (convention && !allNumbers)
         *convention = NumberConvention{};
-    if (!present.isEmpty() && numbers) {
+    if (numbers)
+        numbers->clear();
+    if (anyPresent && allNumbers) {
         if (allLong) {
             f.type = FieldType::Long;
+            if (numbers)
+                *numbers = std::move(read);
             return f;
         }
         if (!allWhole || allExact) {
             f.type = FieldType::Double;
+            if (numbers)
+                *numbers = std::move(read);
             return f;
         }
-    } else if (!present.isEmpty()) {
+    } else if (anyPresent) {
         bool allDates = true;
-        for (const QStringView v : present) {
-            if (!dates.read(v).isValid()) {
+        for (const QStringView v : values) {
+            if (!TrimmedValue(v).isEmpty() && !dates.read(v).isValid()) {
                 allDates = false;
                 break;
             }
@@ -396,7 +500,7 @@ FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, 
 
 QVariant TextValue(QStringView text, const FieldDef& field, const NumberConvention& convention,
                    const DateReader& dates) {
-    const QStringView trimmed = text.trimmed();
+    const QStringView trimmed = TrimmedValue(text);
     if (trimmed.isEmpty())
         return {};
     double v = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 #include "platform/data/Recordset.h"
 
@@ -23,6 +24,22 @@ struct NumberConvention {
 // receives true when the value has no decimal part and no exponent.
 bool ParseNumber(QStringView text, const NumberConvention& convention, double* value,
                  bool* whole = nullptr);
+
+// `text` without the white space around it, as QStringView::trimmed() gives it: most values
+// of a table begin and end with a visible ASCII character and are taken as they are.
+inline QStringView TrimmedValue(QStringView text) {
+    if (text.isEmpty())
+        return text;
+    const char16_t first = text.front().unicode();
+    const char16_t last = text.back().unicode();
+    if (first > u' ' && first < 0x7F && last > u' ' && last < 0x7F)
+        return text;
+    return text.trimmed();
+}
+
+// The whole number that a value `v` of a Byte, Integer or Long field stores: `v` rounded,
+// false when it lies outside the field's range.
+bool TextWholeValue(double v, FieldType type, int* whole);
 
 // Reads dates and times written in a text file: year first ("2020-03-17", "2020/03/17",
 // with an optional "T" or blank before the time), or day and month in the order of the user's
@@ -48,10 +65,12 @@ private:
 // Double for other numbers, Date for dates, else Text (Memo beyond 255 characters). Empty
 // values are Null and say nothing about the type. `decimal` is the decimal symbol that
 // schema.ini fixes, or null; between two readings that the values both allow, the user's
-// locale decides. `convention` receives how the numbers of the column are written.
+// locale decides. `convention` receives how the numbers of the column are written;
+// `numbers`, for a column read as numbers (Long or Double), the number of each of `values`
+// as TextValue reads it, NaN for an empty one (else it is left empty).
 FieldDef GuessTextColumn(const QString& name, const QList<QStringView>& values, QChar decimal,
                          const QLocale& locale, const DateReader& dates,
-                         NumberConvention* convention);
+                         NumberConvention* convention, std::vector<double>* numbers = nullptr);
 
 // The convention a column of values allows that comes first in order of preference; empty
 // when some value is not a number under any of them.
