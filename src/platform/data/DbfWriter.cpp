@@ -237,14 +237,17 @@ void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f) {
     std::memcpy(at, digits, 8);
 }
 
-void PutDbfInteger(char* at, qint64 value, const FieldDef& f, const QString& table) {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    if (!putRight(at, f.size, digits, size_t(end - digits)))
-        throw errors::numericOverflow(table, f.name);
-}
-
 namespace {
+
+// The decimal digits of `value`, written backwards so that they end at `end`; returns where
+// they begin.
+char* digitsBefore(char* end, quint64 value) {
+    do {
+        *--end = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
 
 // `value` with `decimals` digits after the point, as to_chars writes it with that precision
 // (the exact value rounded half to even), in whole-number arithmetic: value = m * 2^-k, so
@@ -293,19 +296,18 @@ char* fixedDecimals(char* first, char* last, double value, int decimals) {
     } // else below half of the last digit: zero
     if ((whole >> 64) != 0)
         return nullptr;
-    // The digits with the zeros that come before them when the value is below 1.
+    // The digits, with the zeros that come before them when the value is below 1.
     char digits[48];
-    char* const start = digits + decimals + 1;
-    char* const end = std::to_chars(start, digits + sizeof digits, quint64(whole)).ptr;
-    char* const all = std::min(start, end - decimals - 1);
-    std::fill(all, start, '0');
-    const int total = int(end - all);
-    if (last - first < total + 2)
+    char* const end = digits + sizeof digits;
+    char* begin = digitsBefore(end, quint64(whole));
+    while (end - begin < decimals + 1)
+        *--begin = '0';
+    if (last - first < (end - begin) + 2)
         return nullptr;
     char* out = first;
     if (negative)
         *out++ = '-';
-    out = std::copy(all, end - decimals, out);
+    out = std::copy(begin, end - decimals, out);
     if (decimals > 0) {
         *out++ = '.';
         out = std::copy(end - decimals, end, out);
@@ -314,6 +316,16 @@ char* fixedDecimals(char* first, char* last, double value, int decimals) {
 }
 
 } // namespace
+
+void PutDbfInteger(char* at, qint64 value, const FieldDef& f, const QString& table) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* begin = digitsBefore(end, value < 0 ? 0 - quint64(value) : quint64(value));
+    if (value < 0)
+        *--begin = '-';
+    if (!putRight(at, f.size, begin, size_t(end - begin)))
+        throw errors::numericOverflow(table, f.name);
+}
 
 void PutDbfReal(char* at, double value, const FieldDef& f, const QString& table) {
     char digits[kMaxNumberWidth + 64];

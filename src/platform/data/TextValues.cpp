@@ -250,25 +250,28 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
     // their digits counted into a whole number in one pass, and the value is that number
     // divided by a power of ten, both exact, which rounds as from_chars does (one correctly
     // rounded division). A longer number or one with an exponent is read the general way.
-    const qsizetype n = t.size();
-    qsizetype i = 0;
+    const char16_t* p = t.utf16();
+    const char16_t* const end = p + t.size();
+    const bool hasGrouping = !c.grouping.isNull();
+    const char16_t grouping = c.grouping.unicode();
+    const char16_t decimal = c.decimal.unicode();
     bool negative = false;
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
-        negative = t[i] == u'-';
-        ++i;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
     }
+    const char16_t* const intFrom = p;
     quint64 mantissa = 0;
     int digits = 0;
     int groupLen = 0;
     bool grouped = false;
-    const qsizetype intFrom = i;
-    while (i < n) {
-        const char16_t ch = t[i].unicode();
-        if (ch >= u'0' && ch <= u'9') {
-            mantissa = mantissa * 10 + (ch - u'0');
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - u'0';
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
             ++digits;
             ++groupLen;
-        } else if (!c.grouping.isNull() && ch == c.grouping.unicode()) {
+        } else if (hasGrouping && *p == grouping) {
             if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
                 return false;
             grouped = true;
@@ -276,35 +279,35 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
         } else {
             break;
         }
-        if (digits > kExactDigits)
-            return parseCanonical(t, c, value, whole);
-        ++i;
     }
+    if (digits > kExactDigits)
+        return parseCanonical(t, c, value, whole);
     if (grouped && groupLen != 3)
         return false;
     const int intDigits = digits;
-    if (intDigits > 1 && t[intFrom] == u'0')
+    if (intDigits > 1 && *intFrom == u'0')
         return false;
     int fraction = 0;
     bool point = false;
-    if (i < n && t[i] == c.decimal) {
+    if (p < end && *p == decimal) {
         point = true;
-        for (++i; i < n; ++i, ++fraction) {
-            const char16_t ch = t[i].unicode();
-            if (ch < u'0' || ch > u'9')
+        for (++p; p < end; ++p, ++fraction) {
+            const unsigned digit = unsigned(*p) - u'0';
+            if (digit >= 10)
                 break;
-            if (++digits > kExactDigits)
-                return parseCanonical(t, c, value, whole);
-            mantissa = mantissa * 10 + (ch - u'0');
+            mantissa = mantissa * 10 + digit;
         }
+        digits += fraction;
+        if (digits > kExactDigits)
+            return parseCanonical(t, c, value, whole);
     }
     if (intDigits == 0 && fraction == 0)
         return false;
     if (point && fraction == 0 && grouped)
         return false;
-    if (i < n && (t[i] == u'e' || t[i] == u'E'))
+    if (p < end && (*p == u'e' || *p == u'E'))
         return parseCanonical(t, c, value, whole);
-    if (i != n)
+    if (p != end)
         return false;
     double v = double(mantissa);
     if (fraction > 0)
