@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfColumns.h"
+#include "platform/data/DbfFile.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/win/AtomicFile.h"
@@ -135,6 +137,39 @@ TEST(DbfValues, WhatIsNoValueOfItsFieldReadsAsNullAndNoLongerBlocksWrites) {
     ASSERT_EQ(nulls.size(), 1);
     EXPECT_EQ(nulls[0].field, "D");
     EXPECT_EQ(nulls[0].count, 1);
+}
+
+// The key of a join is the whole number at the start of a narrow numeric field, as its text
+// reads: blanks, signs, a Nul and stray letters as other programs leave them.
+TEST(DbfValues, AWholeNumberIsReadFromTheStartOfItsField) {
+    struct Case {
+        QByteArray bytes; // the field, five bytes
+        bool read;
+        double value;
+    };
+    const Case cases[] = {
+        {"   12", true, 12},  {"+12  ", true, 12},          {"  -0 ", true, 0},
+        {"12ab ", true, 12},  {"00042", true, 42},          {"+-5  ", true, -5},
+        {"-9999", true, -9999}, {QByteArray(" 1\0 2", 5), true, 1},
+        {"*****", false, 0},  {"   - ", false, 0},          {"     ", false, 0},
+        {QByteArray("\0  12", 5), false, 0}, {" +  3", false, 0}, {"--5  ", false, 0},
+        {"abc  ", false, 0},  {" .5  ", false, 0},
+    };
+    QList<QByteArray> records;
+    for (const Case& c : cases)
+        records << " " + c.bytes;
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("chiavi.dbf"), dbftest::RawDbf({{"K", 'N', 5}}, records));
+    const pdv::data::DbfFile file(folder.file("chiavi.dbf"));
+    for (quint32 r = 0; r < quint32(std::size(cases)); ++r) {
+        const Case& c = cases[r];
+        double value = -1;
+        EXPECT_EQ(file.number(file.record(r), 0, value), c.read) << c.bytes.constData();
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.bytes.constData();
+            EXPECT_EQ(std::signbit(value), c.value < 0) << c.bytes.constData(); // -0 meets 0
+        }
+    }
 }
 
 TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {

@@ -193,16 +193,31 @@ std::string_view DbfFile::text(const char* record, int field) const {
 }
 
 bool DbfFile::number(const char* record, int field, double& value) const {
-    const std::string_view t = text(record, field);
     const DbfField& f = header_.fields[field];
     if (f.decimals == 0 && f.width <= 9) {
-        qint64 whole = 0;
-        if (ParseDbfInteger(t, whole) != DbfParse::Read)
+        // The whole number at the start of the field, read in place as ParseDbfInteger reads
+        // it from the field's text: keys of a join are read here once a record.
+        const char* at = record + offsets_[field];
+        const char* const end = at + f.width;
+        while (at < end && *at == ' ')
+            ++at;
+        if (at == end || *at == '\0' || *at == '*')
             return false;
-        value = double(whole);
+        if (*at == '+')
+            ++at;
+        const bool negative = at < end && *at == '-';
+        if (negative)
+            ++at;
+        const char* const digits = at;
+        qint64 whole = 0;
+        for (; at < end && unsigned(*at - '0') < 10; ++at)
+            whole = whole * 10 + (*at - '0');
+        if (at == digits)
+            return false;
+        value = double(negative ? -whole : whole);
         return true;
     }
-    return ParseDbfNumber(t, value) == DbfParse::Read;
+    return ParseDbfNumber(text(record, field), value) == DbfParse::Read;
 }
 
 QString DbfFile::string(const char* record, int field) const {
