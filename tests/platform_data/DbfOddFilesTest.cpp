@@ -139,37 +139,61 @@ TEST(DbfValues, WhatIsNoValueOfItsFieldReadsAsNullAndNoLongerBlocksWrites) {
     EXPECT_EQ(nulls[0].count, 1);
 }
 
-// The key of a join is the whole number at the start of a narrow numeric field, as its text
-// reads: blanks, signs, a Nul and stray letters as other programs leave them.
-TEST(DbfValues, AWholeNumberIsReadFromTheStartOfItsField) {
+// The key of a join is the number at the start of a numeric field, as its text reads:
+// blanks, signs, a Nul and stray letters as other programs leave them. A narrow field of
+// whole numbers reads whole numbers only.
+TEST(DbfValues, TheNumberAtTheStartOfAFieldIsItsValue) {
     struct Case {
-        QByteArray bytes; // the field, five bytes
+        QByteArray bytes; // the field, five bytes, and as the start of a twenty-byte one
         bool read;
         double value;
+        bool wideRead;
+        double wideValue;
     };
     const Case cases[] = {
-        {"   12", true, 12},  {"+12  ", true, 12},          {"  -0 ", true, 0},
-        {"12ab ", true, 12},  {"00042", true, 42},          {"+-5  ", true, -5},
-        {"-9999", true, -9999}, {QByteArray(" 1\0 2", 5), true, 1},
-        {"*****", false, 0},  {"   - ", false, 0},          {"     ", false, 0},
-        {QByteArray("\0  12", 5), false, 0}, {" +  3", false, 0}, {"--5  ", false, 0},
-        {"abc  ", false, 0},  {" .5  ", false, 0},
+        {"   12", true, 12, true, 12},
+        {"+12  ", true, 12, true, 12},
+        {"  -0 ", true, 0, true, -0.0},
+        {"12ab ", true, 12, true, 12},
+        {"00042", true, 42, true, 42},
+        {"+-5  ", true, -5, true, -5},
+        {"-9999", true, -9999, true, -9999},
+        {"12.75", true, 12, true, 12.75},
+        {"1e3  ", true, 1, true, 1000},
+        {"3 .5 ", true, 3, true, 3},
+        {QByteArray(" 1\0 2", 5), true, 1, true, 1},
+        {" .5  ", false, 0, true, 0.5},
+        {"*****", false, 0, false, 0},
+        {"   - ", false, 0, false, 0},
+        {"     ", false, 0, false, 0},
+        {QByteArray("\0  12", 5), false, 0, false, 0},
+        {" +  3", false, 0, false, 0},
+        {"--5  ", false, 0, false, 0},
+        {"abc  ", false, 0, false, 0},
+        {"inf  ", false, 0, false, 0},
     };
     QList<QByteArray> records;
     for (const Case& c : cases)
-        records << " " + c.bytes;
+        records << " " + c.bytes + c.bytes + QByteArray(15, ' ');
+    // Sixteen digits and more are beyond the shortcut: the text is read as a whole.
+    records << " 00000" + QByteArray("12345678901234567   ");
     pdvtest::TempProgramFolder folder;
-    dbftest::WriteBytes(folder.file("chiavi.dbf"), dbftest::RawDbf({{"K", 'N', 5}}, records));
+    dbftest::WriteBytes(folder.file("chiavi.dbf"),
+                        dbftest::RawDbf({{"K", 'N', 5}, {"W", 'N', 20}}, records));
     const pdv::data::DbfFile file(folder.file("chiavi.dbf"));
-    for (quint32 r = 0; r < quint32(std::size(cases)); ++r) {
-        const Case& c = cases[r];
+    auto expect = [&](quint32 r, int field, bool read, double expected, const char* what) {
         double value = -1;
-        EXPECT_EQ(file.number(file.record(r), 0, value), c.read) << c.bytes.constData();
-        if (c.read) {
-            EXPECT_EQ(value, c.value) << c.bytes.constData();
-            EXPECT_EQ(std::signbit(value), c.value < 0) << c.bytes.constData(); // -0 meets 0
+        EXPECT_EQ(file.number(file.record(r), field, value), read) << what << " " << field;
+        if (read) {
+            EXPECT_EQ(value, expected) << what << " " << field;
+            EXPECT_EQ(std::signbit(value), std::signbit(expected)) << what << " " << field;
         }
+    };
+    for (quint32 r = 0; r < quint32(std::size(cases)); ++r) {
+        expect(r, 0, cases[r].read, cases[r].value, cases[r].bytes.constData());
+        expect(r, 1, cases[r].wideRead, cases[r].wideValue, cases[r].bytes.constData());
     }
+    expect(quint32(std::size(cases)), 1, true, 12345678901234567.0, "seventeen digits");
 }
 
 TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {

@@ -193,28 +193,33 @@ std::string_view DbfFile::text(const char* record, int field) const {
 }
 
 bool DbfFile::number(const char* record, int field, double& value) const {
+    // The number is read in place, as ParseDbfInteger (a narrow field of whole numbers) or
+    // ParseDbfNumber reads it from the field's text: keys of a join are read here once a
+    // record. A wider field's number with a decimal part or exponent is left to the latter.
     const DbfField& f = header_.fields[field];
+    const char* at = record + offsets_[field];
+    const char* const end = at + f.width;
+    while (at < end && *at == ' ')
+        ++at;
+    if (at == end || *at == '\0' || *at == '*')
+        return false;
+    if (*at == '+')
+        ++at;
+    const bool negative = at < end && *at == '-';
+    if (negative)
+        ++at;
+    quint64 whole = 0;
+    int digits = 0;
+    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
+        whole = whole * 10 + quint64(*at - '0');
     if (f.decimals == 0 && f.width <= 9) {
-        // The whole number at the start of the field, read in place as ParseDbfInteger reads
-        // it from the field's text: keys of a join are read here once a record.
-        const char* at = record + offsets_[field];
-        const char* const end = at + f.width;
-        while (at < end && *at == ' ')
-            ++at;
-        if (at == end || *at == '\0' || *at == '*')
+        if (digits == 0)
             return false;
-        if (*at == '+')
-            ++at;
-        const bool negative = at < end && *at == '-';
-        if (negative)
-            ++at;
-        const char* const digits = at;
-        qint64 whole = 0;
-        for (; at < end && unsigned(*at - '0') < 10; ++at)
-            whole = whole * 10 + (*at - '0');
-        if (at == digits)
-            return false;
-        value = double(negative ? -whole : whole);
+        value = double(negative ? -qint64(whole) : qint64(whole));
+        return true;
+    }
+    if (digits > 0 && digits <= 15 && (at == end || (*at != '.' && *at != 'e' && *at != 'E'))) {
+        value = negative ? -double(whole) : double(whole);
         return true;
     }
     return ParseDbfNumber(text(record, field), value) == DbfParse::Read;
