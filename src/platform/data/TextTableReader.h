@@ -46,6 +46,13 @@ std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& width
 // A text table read into its fields, each value still the piece of text it is written as:
 // a caller that takes the values one by one reads them here, without rows of variants.
 struct TextCells {
+    TextCells() = default;
+    // The views stay with the text and the strings they point into: moved, never copied.
+    TextCells(TextCells&&) = default;
+    TextCells& operator=(TextCells&&) = default;
+    TextCells(const TextCells&) = delete;
+    TextCells& operator=(const TextCells&) = delete;
+
     QList<FieldDef> fields;
     QList<NumberConvention> conventions; // how the numbers of each column are written
     // Per column whose type came from its values as Long or Double: the number of each row,
