@@ -291,6 +291,10 @@ struct Program {
         for (const char* name : {"province", "comuni", "fiumi", "laghi"}) {
             auto layer = std::make_shared<map::LayerObj>();
             layer->setFile(folder.path() + "/Italia/" + name + ".shp");
+            // The colour its settings file gives it: the layer the join puts back has the
+            // map's own, so the map is drawn again, as in the program.
+            if (QLatin1String(name) == QLatin1String("comuni"))
+                layer->Symbol().Color = 16776960;
             map.Layers().Add(layer);
         }
         window->legend->AttachMap(&map);
