@@ -190,6 +190,57 @@ TEST(PreviewPainter, PaintsItemsWhereTheirTwipsSay) {
     EXPECT_EQ(page.pixel(324, 324), qRgb(0, 255, 0));     // inside the picture box
 }
 
+// Texts in two fonts in turn, a picture among them, each far from the others; `only` keeps
+// one of them.
+preview::PreviewDocument textsInTurns(int only = -1) {
+    VSPrinter vs;
+    vs.DocumentCommand(VSPrinter::dcBegin);
+    for (int i = 0; i < 5; ++i) {
+        vs.setCursorX(1440);
+        vs.setCursorY(1440 + i * 2880);
+        vs.setTextFontName(i % 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
+        vs.setTextFontSize(i % 2 ? 14 : 9);
+        vs.setTextFontBold(i % 2 == 1);
+        if (only < 0 || only == i)
+            vs.PrintText(QStringLiteral("Comuni d'Italia %1").arg(i));
+        if (i == 2 && only < 0) {
+            vs.setPictureBox(7200, 4320, 10080, 7200);
+            QImage green(10, 10, QImage::Format_RGB32);
+            green.fill(Qt::green);
+            vs.PlacePicture(preview::Picture::fromImage(green));
+        }
+    }
+    vs.DocumentCommand(VSPrinter::dcEnd);
+    return vs.Document();
+}
+
+// A page shown large takes memory of its own; it is painted as on any image, and each text
+// in its own font, whatever font the text before it took.
+TEST(PreviewPainter, LargePagesAndTextsInTurnsOfFontsAreAsPaintedAlone) {
+    const double dpi = 150; // a page of 8 MB
+    const preview::PreviewDocument document = textsInTurns();
+    const QImage page = RenderPage(document, 0, dpi);
+    QImage plain(page.size(), QImage::Format_RGB32);
+    plain.setDotsPerMeterX(page.dotsPerMeterX());
+    plain.setDotsPerMeterY(page.dotsPerMeterY());
+    plain.fill(Qt::white);
+    {
+        QPainter painter(&plain);
+        preview::PaintPage(painter, document, 0, dpi / 1440, dpi);
+    }
+    EXPECT_EQ(page.format(), QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), QSize(1240, 1754));
+    EXPECT_TRUE(page == plain);
+    const int band = int(2880 * dpi / 1440);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QImage alone = RenderPage(textsInTurns(i), 0, dpi);
+        const QRect line(0, int((1440 + i * 2880) * dpi / 1440) - band / 4, 600, band / 2);
+        EXPECT_TRUE(alone.copy(line) == page.copy(line));
+        EXPECT_NE(alone.copy(line), QImage(line.size(), QImage::Format_RGB32)); // not blank
+    }
+}
+
 TEST(PreviewPainter, WritesAPdfAndKeepsAnOldFileWhenItCannot) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pagina.pdf");
