@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
 
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
@@ -238,6 +240,46 @@ TEST(PreviewPainter, LargePagesAndTextsInTurnsOfFontsAreAsPaintedAlone) {
         const QRect line(0, int((1440 + i * 2880) * dpi / 1440) - band / 4, 600, band / 2);
         EXPECT_TRUE(alone.copy(line) == page.copy(line));
         EXPECT_NE(alone.copy(line), QImage(line.size(), QImage::Format_RGB32)); // not blank
+    }
+}
+
+// The columns of a page image that hold some ink in rows [top, bottom).
+std::pair<int, int> inkColumns(const QImage& image, int top, int bottom) {
+    int first = image.width(), last = -1;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// A page shown at any zoom draws its texts at their size on the paper: a long line is as
+// much shorter at a lower zoom as the page is, even where the zoom makes the resolution a
+// fraction of a dot per inch.
+TEST(PreviewPainter, TextsKeepTheirSizeAtEveryZoom) {
+    VSPrinter vs;
+    vs.setPaperSizeCode(8); // A3 across
+    vs.setPageOrientation(1);
+    vs.DocumentCommand(VSPrinter::dcBegin);
+    vs.setCursorX(300);
+    vs.setCursorY(1440);
+    vs.setTextFontName(QStringLiteral("Arial"));
+    vs.setTextFontSize(28);
+    vs.PrintText(QStringLiteral("HHHH Comuni d'Italia e Comunità Montane della Repubblica Italiana HHHH"));
+    vs.DocumentCommand(VSPrinter::dcEnd);
+    const auto inkWidth = [&](double dpi) {
+        const QImage page = RenderPage(vs.Document(), 0, dpi);
+        const auto [first, last] =
+            inkColumns(page, int(1440 * dpi / 1440), int(2400 * dpi / 1440));
+        return last - first + 1;
+    };
+    const int whole = inkWidth(77);
+    EXPECT_GT(whole, 1000);
+    for (const double dpi : {76.8, 76.5, 57.6}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_NEAR(inkWidth(dpi), whole * dpi / 77, 1.5);
     }
 }
 

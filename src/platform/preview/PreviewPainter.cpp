@@ -121,7 +121,10 @@ QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintPage(painter, document, pageIndex, s, dpi);
+    // Fonts are sized for the resolution the image reports, a whole number of dots per
+    // inch: at a zoom that makes it a fraction, the texts keep the size they were measured
+    // at, and the fonts made to measure them.
+    PaintPage(painter, document, pageIndex, s, image.logicalDpiY());
     return image;
 }
 
