@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "platform/preview/LargeMemory.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
@@ -305,6 +307,35 @@ TEST(PreviewPicture, FitsCentredKeepingItsProportions) {
     EXPECT_NEAR(fitted.height(), 8906, 1e-9);
     EXPECT_NEAR(fitted.width(), 13359, 1e-9);
     EXPECT_NEAR(fitted.center().x(), 1000 + 13859 / 2.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Large buffers in use never share memory, whichever freed one is taken again, and each
+// holds what is written into it.
+TEST(LargeMemory, BuffersInUseNeverOverlap) {
+    const std::size_t size = std::size_t(3) << 20;
+    std::vector<unsigned char*> live;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            auto* p = static_cast<unsigned char*>(preview::AllocateLarge(size));
+            std::fill(p, p + size, static_cast<unsigned char>(round * 3 + i));
+            live.push_back(p);
+        }
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j)
+                EXPECT_TRUE(live[i] + size <= live[j] || live[j] + size <= live[i]);
+        for (int i = 0; i < 3; ++i) {
+            const unsigned char v = static_cast<unsigned char>(round * 3 + i);
+            EXPECT_EQ(live[i][0], v);
+            EXPECT_EQ(live[i][size - 1], v);
+        }
+        for (unsigned char* p : live)
+            preview::FreeLarge(p, size);
+        live.clear();
+    }
 }
 
 } // namespace

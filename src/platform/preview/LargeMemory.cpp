@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <sys/mman.h>
+#include <utility>
 
 namespace pdv::preview {
 namespace {
@@ -13,6 +15,20 @@ constexpr std::size_t kLargeFrom = std::size_t(1) << 20;
 
 std::size_t roundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
+}
+
+// The memory of the large buffer freed last, kept for the next of its size: paging through
+// a preview paints page after page into images of one size, which then take memory already
+// at hand instead of fresh pages.
+struct Kept {
+    std::mutex lock;
+    void* memory = nullptr;
+    std::size_t size = 0;
+};
+
+Kept& kept() {
+    static Kept* const k = new Kept; // outlives the images freed as the program ends
+    return *k;
 }
 
 } // namespace
@@ -29,6 +45,14 @@ void* AllocateLarge(std::size_t bytes) {
         return p;
     }
     const std::size_t size = roundUp(bytes, kHuge);
+    {
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> hold(k.lock);
+        if (k.memory && k.size == size) {
+            k.size = 0;
+            return std::exchange(k.memory, nullptr);
+        }
+    }
     // A mapping one huge page larger, cut down to a huge page's boundary at both ends.
     void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                      -1, 0);
@@ -50,10 +74,19 @@ void* AllocateLarge(std::size_t bytes) {
 void FreeLarge(void* memory, std::size_t bytes) {
     if (!memory)
         return;
-    if (bytes < kLargeFrom)
+    if (bytes < kLargeFrom) {
         std::free(memory);
-    else
-        munmap(memory, roundUp(bytes, kHuge));
+        return;
+    }
+    std::size_t size = roundUp(bytes, kHuge);
+    {
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> hold(k.lock);
+        std::swap(memory, k.memory);
+        std::swap(size, k.size);
+    }
+    if (memory)
+        munmap(memory, size);
 }
 
 QImage LargeImage(int width, int height, QImage::Format format) {
