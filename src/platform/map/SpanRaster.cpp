@@ -24,20 +24,33 @@ inline int ceilInt(double v) {
     return i + (v > double(i));
 }
 
+// The spans of a map of small polygons are a few pixels to a few dozen long, each length a
+// toss: up to eight pixels are written by a fixed few stores that overlap where the span is
+// shorter, with no loop to guess the end of.
 inline void fillSpan(std::uint32_t* p, int n, std::uint32_t color) {
 #if defined(__SSE2__)
     if (n >= 4) {
         // Four pixels a store, the last four stored where they end (over some already set).
         const __m128i four = _mm_set1_epi32(int(color));
         std::uint32_t* const lastFour = p + n - 4;
-        for (; p < lastFour; p += 4)
+        if (n > 8) {
+            for (; p < lastFour; p += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        } else {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lastFour), four);
         return;
     }
-#endif
+    if (n > 0) { // one to three: the first, the middle and the last
+        p[0] = color;
+        p[n >> 1] = color;
+        p[n - 1] = color;
+    }
+#else
     for (; n > 0; --n)
         *p++ = color;
+#endif
 }
 
 } // namespace
@@ -51,7 +64,9 @@ SpanRaster::SpanRaster(QImage& image, int firstRow, int pictureHeight)
     : bits_(image.bits()), bpl_(image.bytesPerLine()),
       stride_(image.bytesPerLine() / qsizetype(sizeof(std::uint32_t))), w_(image.width()),
       y0_(firstRow), y1_(firstRow + image.height()),
-      h_(pictureHeight > 0 ? pictureHeight : firstRow + image.height()) {}
+      h_(pictureHeight > 0 ? pictureHeight : firstRow + image.height()) {
+    buildShortLines();
+}
 
 namespace {
 
@@ -68,17 +83,18 @@ inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount,
         QPoint a = ring[count - 1];
         for (int i = 0; i < count; a = ring[i++]) {
             const QPoint b = ring[i];
-            // Which end is the top picked without a branch: edges run up and down alike.
-            const bool downwards = a.y() < b.y();
-            const int topX = downwards ? a.x() : b.x(), topY = std::min(a.y(), b.y());
-            const int bottomX = downwards ? b.x() : a.x(), bottomY = std::max(a.y(), b.y());
+            // Only the top is picked (without a branch, which up and down edges would toss):
+            // the slope is the same either way round, negating both differences being exact.
+            const int aTop = -int(a.y() < b.y()); // a mask: compilers make a jump of a choice
+            const int swapY = (a.y() ^ b.y()) & aTop;
+            const int topY = b.y() ^ swapY, bottomY = a.y() ^ swapY;
+            const int topX = b.x() ^ ((a.x() ^ b.x()) & aTop);
             // Scanline y is crossed when top.y <= y + 0.5 < bottom.y (never by a flat edge).
             const int first = std::max(topY, rowLo);
             const int end = std::min(bottomY, rowHi);
             if (first >= end)
                 continue;
-            const double dxdy =
-                (double(bottomX) - double(topX)) / (double(bottomY) - double(topY));
+            const double dxdy = (double(b.x()) - double(a.x())) / (double(b.y()) - double(a.y()));
             // x at a scanline is worked out from the edge alone, never summed along it, so
             // that a band starting anywhere finds the same crossings.
             // Less the half pixel, so that a crossing rounds up to the first pixel centre past it.
@@ -94,8 +110,18 @@ inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount,
 // The first pixel whose centre lies right of where an edge crosses row y. A crossing outside
 // the picture is taken to its edge: the spans between crossings are the same, and no number
 // leaves the int range however far out the polygon reaches.
+inline int crossingOf(double x, double right) {
+    // Taken to [0, right]: a -0 may come out as either zero, and rounds up to 0 all the same.
+#if defined(__SSE2__)
+    // As the two instructions, which the compiler may otherwise make a branch of.
+    const __m128d lo = _mm_max_sd(_mm_min_sd(_mm_set_sd(x), _mm_set_sd(right)), _mm_setzero_pd());
+    return ceilInt(_mm_cvtsd_f64(lo));
+#else
+    return ceilInt(std::max(0.0, std::min(x, right)));
+#endif
+}
 inline int crossingAt(double x0, double dxdy, int y, double right) {
-    return ceilInt(std::clamp(x0 + y * dxdy, 0.0, right));
+    return crossingOf(x0 + y * dxdy, right);
 }
 
 // Pixels whose centres lie in [crossing k, crossing k + 1) for even k.
@@ -191,12 +217,17 @@ bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCoun
                                       rowHi = std::max(rowHi, r1);
                                       int* used = count + r0;
                                       int* x = cell + r0 * kRowSlots;
-                                      for (int y = first; y < end; ++y) {
-                                          if (*used == kRowSlots)
+                                      // The row as a number counted on (exactly): the
+                                      // crossings of crossingAt().
+                                      double y = first;
+                                      for (int k = end - first; k > 0; --k) {
+                                          const int u = *used;
+                                          if (u == kRowSlots)
                                               return false;
-                                          x[(*used)++] = crossingAt(x0, dxdy, y, right);
-                                          ++used;
+                                          x[u] = crossingOf(x0 + y * dxdy, right);
+                                          *used++ = u + 1;
                                           x += kRowSlots;
+                                          y += 1;
                                       }
                                       return true;
                                   });
@@ -241,26 +272,86 @@ void SpanRaster::fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color) {
 namespace {
 
 // The pixels of the symmetric Bresenham line (the error of both axes weighed at every step)
-// from p over dx columns and dy rows, the last one left out: p is left on it. No check of
-// where they fall: the caller has made sure every one is in the image.
+// from `at` over dx columns and dy rows, the last one left out, handed to plot(offset); what
+// is returned is the last one. No check of where they fall: the caller has made sure every
+// one is in the image.
 //
 // Walked along the longer axis, a step across the other where twice the error is at most
 // the longer length; the steps chosen without branches, which an outline of lines one to
 // three pixels long would mostly guess wrong.
-inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsizetype sy,
-                           std::uint32_t color) {
+template <typename Plot>
+inline qsizetype walkFrom(qsizetype at, int dx, int dy, qsizetype sx, qsizetype sy, Plot plot) {
     const bool alongX = dx >= dy;
     const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
     const qsizetype pick = -qsizetype(alongX); // by mask: a branch here is a toss too
     const qsizetype step = (sx & pick) | (sy & ~pick), across = (sy & pick) | (sx & ~pick);
     int err = major - minor;
     for (int i = major; i > 0; --i) {
-        *p = color;
+        plot(at);
         const int turn = -int(2 * err <= major); // all ones or none
         err += (major & turn) - minor;
-        p += step + (across & qsizetype(turn));
+        at += step + (across & qsizetype(turn));
     }
-    return p;
+    return at;
+}
+
+inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsizetype sy,
+                           std::uint32_t color) {
+    return p + walkFrom(0, dx, dy, sx, sy, [p, color](qsizetype at) { p[at] = color; });
+}
+
+} // namespace
+
+void SpanRaster::buildShortLines() {
+    // Offsets of a few rows must stay far inside the int range.
+    shortTable_ = stride_ < (qsizetype(1) << 24);
+    if (!shortTable_)
+        return;
+    for (int dy = -kShort; dy <= kShort; ++dy)
+        for (int dx = -kShort; dx <= kShort; ++dx) {
+            ShortLine& line = shortLines_[(dy + kShort) * kShortSide + dx + kShort];
+            int n = 0;
+            line.end = std::int32_t(walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
+                                             dy > 0 ? stride_ : -stride_, [&](qsizetype at) {
+                                                 line.pixel[n++] = std::int32_t(at);
+                                             }));
+            line.longer = n > 4;
+            // The slots past the last pixel repeat it (or, for no pixels, the first point,
+            // which the next line or the outline's end draws in the same colour): written
+            // again, they change nothing.
+            for (int k = n; k < kShort; ++k)
+                line.pixel[k] = n > 0 ? line.pixel[n - 1] : 0;
+        }
+}
+
+namespace {
+
+// A line of the outline within the band, from p; returns where it ends. Short lines, nearly
+// all of them, as four or seven writes of the pixels looked up, with no branch on how many.
+[[gnu::noinline]] std::uint32_t* strokeLong(std::uint32_t* p, int dx, int dy, qsizetype down,
+                                            std::uint32_t color) {
+    return walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down, color);
+}
+
+[[gnu::always_inline]] inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy,
+                                                      qsizetype down,
+                                                      const SpanRaster::ShortLine* table,
+                                                      std::uint32_t color) {
+    constexpr int k = SpanRaster::kShort;
+    if (table && unsigned(dx + k) < unsigned(2 * k + 1) && unsigned(dy + k) < unsigned(2 * k + 1)) {
+        const SpanRaster::ShortLine& line = table[(dy + k) * (2 * k + 1) + dx + k];
+        p[line.pixel[0]] = color;
+        p[line.pixel[1]] = color;
+        p[line.pixel[2]] = color;
+        p[line.pixel[3]] = color;
+        if (line.longer) {
+            p[line.pixel[4]] = color;
+            p[line.pixel[5]] = color;
+            p[line.pixel[6]] = color;
+        }
+        return p + line.end;
+    }
+    return strokeLong(p, dx, dy, down, color);
 }
 
 } // namespace
@@ -345,16 +436,19 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
         // the points stay inside the band, as nearly every outline's do.
         std::uint32_t* p = row(pts[0].y()) + pts[0].x();
         const qsizetype down = stride_;
-        auto to = [&](QPoint a, QPoint b) {
-            const int dx = b.x() - a.x(), dy = b.y() - a.y();
-            p = walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down,
-                     color);
-        };
-        for (; i < count && inside(pts[i]); ++i)
-            to(pts[i - 1], pts[i]);
+        const ShortLine* const table = shortTable_ ? shortLines_ : nullptr;
+        int px = pts[0].x(), py = pts[0].y();
+        for (; i < count; ++i) {
+            const int x = pts[i].x(), y = pts[i].y();
+            if (!(unsigned(x) < columns && unsigned(y - y0_) < rows))
+                break;
+            p = strokeTo(p, x - px, y - py, down, table, color);
+            px = x;
+            py = y;
+        }
         if (i == count) {
             if (closing)
-                to(pts[count - 1], pts[0]);
+                p = strokeTo(p, pts[0].x() - px, pts[0].y() - py, down, table, color);
             *p = color;
             return;
         }

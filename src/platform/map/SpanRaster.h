@@ -34,6 +34,13 @@ public:
 
     static bool supports(const QImage& image);
 
+    static constexpr int kShort = 7, kShortSide = 2 * kShort + 1;
+    struct ShortLine {
+        std::int32_t pixel[kShort]; // those past the last repeat it
+        std::int32_t end;           // of the last point, which the line leaves out
+        bool longer;                // more than four pixels
+    };
+
 private:
     struct Edge {
         int yTop, yEnd; // first and one-past-last scanline of the band the edge crosses
@@ -50,6 +57,7 @@ private:
     // straight to their rows, with no edge table. False, with nothing drawn, for any other.
     bool fillSmall(const QPoint* points, const int* ringSizes, int ringCount, QRgb color);
     void line(int x0, int y0, int x1, int y1, QRgb color);
+    void buildShortLines();
 
     uchar* bits_;
     qsizetype bpl_;
@@ -63,6 +71,10 @@ private:
     static constexpr int kSmallRows = 64, kRowSlots = 16;
     std::array<int, kSmallRows * kRowSlots> slots_;
     std::array<int, kSmallRows> slotCount_{};
+    // The pixels of every line of up to kShort pixels either way, as offsets from its first
+    // point: line (dx, dy) at (dy + kShort) * kShortSide + dx + kShort.
+    bool shortTable_ = false;
+    ShortLine shortLines_[kShortSide * kShortSide];
 };
 
 } // namespace pdv::map
