@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -152,7 +153,7 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
     std::size_t total = 0;
     for (int r = 0; r < ringCount; ++r)
         total += std::size_t(std::max(ringSizes[r], 0));
-    if (total < 2 || fillSmall(pts, ringSizes, ringCount, color))
+    if (total < 2 || fillSmall(pts, ringSizes, ringCount, total, color))
         return;
     if (edges_.size() < total)
         edges_.resize(total);
@@ -200,48 +201,57 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
 }
 
 bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCount,
-                          QRgb color) {
-    // Rows from somewhat above the first point (or the band's first row) on: the rows of a
-    // small polygon, wherever it starts.
-    const int anchor = std::max(std::min(pts[0].y(), y1_) - kSmallRows / 2, y0_);
+                          std::size_t total, QRgb color) {
+    // The rows of the band the polygon crosses: between its highest and lowest points.
+    int minY = std::numeric_limits<int>::max(), maxY = std::numeric_limits<int>::min();
+    for (const QPoint* p = pts, *last = pts + total; p != last; ++p) {
+        minY = std::min(minY, p->y());
+        maxY = std::max(maxY, p->y());
+    }
+    const int lo = std::max(minY, y0_), hi = std::min(maxY, y1_);
+    if (lo >= hi)
+        return true; // no row's centre crossed
+    const int rows = hi - lo;
+    if (rows > kSmallRows)
+        return false;
     int* const count = slotCount_.data(); // all 0 between drawings
     int* const cell = slots_.data();
     const double right = double(w_);
-    int rowLo = kSmallRows, rowHi = 0; // of the window, that any crossing fell on
-    const bool fits = forEachEdge(pts, ringSizes, ringCount, y0_, y1_,
-                                  [&](int first, int end, double x0, double dxdy) {
-                                      const int r0 = first - anchor, r1 = end - anchor;
-                                      if (r0 < 0 || r1 > kSmallRows)
-                                          return false;
-                                      rowLo = std::min(rowLo, r0);
-                                      rowHi = std::max(rowHi, r1);
-                                      int* used = count + r0;
-                                      int* x = cell + r0 * kRowSlots;
-                                      // The row as a number counted on (exactly): the
-                                      // crossings of crossingAt().
-                                      double y = first;
-                                      for (int k = end - first; k > 0; --k) {
-                                          const int u = *used;
-                                          if (u == kRowSlots)
-                                              return false;
-                                          x[u] = crossingOf(x0 + y * dxdy, right);
-                                          *used++ = u + 1;
-                                          x += kRowSlots;
-                                          y += 1;
-                                      }
-                                      return true;
-                                  });
+    // No row is crossed more often than the polygon has edges: with no more edges than a row
+    // has slots, none is counted.
+    auto crossings = [&](auto counted) {
+        return [&, counted](int first, int end, double x0, double dxdy) {
+            int* used = count + (first - lo);
+            int* x = cell + (first - lo) * kRowSlots;
+            // The row as a number counted on (exactly): the crossings of crossingAt().
+            double y = first;
+            for (int k = end - first; k > 0; --k) {
+                const int u = *used;
+                if (decltype(counted)::value && u == kRowSlots)
+                    return false;
+                x[u] = crossingOf(x0 + y * dxdy, right);
+                *used++ = u + 1;
+                x += kRowSlots;
+                y += 1;
+            }
+            return true;
+        };
+    };
+    const bool fits =
+        total <= std::size_t(kRowSlots)
+            ? forEachEdge(pts, ringSizes, ringCount, lo, hi, crossings(std::false_type()))
+            : forEachEdge(pts, ringSizes, ringCount, lo, hi, crossings(std::true_type()));
     if (!fits) {
-        std::fill(count + std::min(rowLo, rowHi), count + rowHi, 0);
+        std::fill(count, count + rows, 0);
         return false;
     }
-    for (int r = rowLo; r < rowHi; ++r) {
+    for (int r = 0; r < rows; ++r) {
         int* const x = cell + r * kRowSlots;
         if (count[r] == 2) { // one span, as most rows of most polygons have
             const int a = std::min(x[0], x[1]), b = std::max(x[0], x[1]);
-            fillSpan(row(anchor + r) + a, b - a, color);
+            fillSpan(row(lo + r) + a, b - a, color);
         } else {
-            fillRow(row(anchor + r), x, count[r], color);
+            fillRow(row(lo + r), x, count[r], color);
         }
         count[r] = 0;
     }
@@ -307,9 +317,9 @@ void SpanRaster::buildShortLines() {
     shortTable_ = stride_ < (qsizetype(1) << 24);
     if (!shortTable_)
         return;
-    for (int dy = -kShort; dy <= kShort; ++dy)
-        for (int dx = -kShort; dx <= kShort; ++dx) {
-            ShortLine& line = shortLines_[(dy + kShort) * kShortSide + dx + kShort];
+    for (int dy = -kShortBelow; dy < kShortSide - kShortBelow; ++dy)
+        for (int dx = -kShortBelow; dx < kShortSide - kShortBelow; ++dx) {
+            ShortLine& line = shortLines_[shortIndex(dx, dy)];
             int n = 0;
             line.end = std::int32_t(walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
                                              dy > 0 ? stride_ : -stride_, [&](qsizetype at) {
@@ -319,27 +329,26 @@ void SpanRaster::buildShortLines() {
             // The slots past the last pixel repeat it (or, for no pixels, the first point,
             // which the next line or the outline's end draws in the same colour): written
             // again, they change nothing.
-            for (int k = n; k < kShort; ++k)
+            for (int k = n; k < kShortPixels; ++k)
                 line.pixel[k] = n > 0 ? line.pixel[n - 1] : 0;
         }
 }
 
 namespace {
 
-// A line of the outline within the band, from p; returns where it ends. Short lines, nearly
-// all of them, as four or seven writes of the pixels looked up, with no branch on how many.
 [[gnu::noinline]] std::uint32_t* strokeLong(std::uint32_t* p, int dx, int dy, qsizetype down,
                                             std::uint32_t color) {
     return walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down, color);
 }
 
+// A line of the outline within the band, from p; returns where it ends. Short lines, nearly
+// all of them, as four or eight writes of the pixels looked up, with no branch on how many.
 [[gnu::always_inline]] inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy,
                                                       qsizetype down,
                                                       const SpanRaster::ShortLine* table,
                                                       std::uint32_t color) {
-    constexpr int k = SpanRaster::kShort;
-    if (table && unsigned(dx + k) < unsigned(2 * k + 1) && unsigned(dy + k) < unsigned(2 * k + 1)) {
-        const SpanRaster::ShortLine& line = table[(dy + k) * (2 * k + 1) + dx + k];
+    if (SpanRaster::isShort(dx, dy)) {
+        const SpanRaster::ShortLine& line = table[SpanRaster::shortIndex(dx, dy)];
         p[line.pixel[0]] = color;
         p[line.pixel[1]] = color;
         p[line.pixel[2]] = color;
@@ -348,6 +357,7 @@ namespace {
             p[line.pixel[4]] = color;
             p[line.pixel[5]] = color;
             p[line.pixel[6]] = color;
+            p[line.pixel[7]] = color;
         }
         return p + line.end;
     }
@@ -431,12 +441,12 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
         return unsigned(q.x()) < columns && unsigned(q.y() - y0_) < rows;
     };
     int i = 1;
-    if (inside(pts[0])) {
+    if (shortTable_ && inside(pts[0])) {
         // Each line from where the one before ended, with no clipping nor row checks while
         // the points stay inside the band, as nearly every outline's do.
         std::uint32_t* p = row(pts[0].y()) + pts[0].x();
         const qsizetype down = stride_;
-        const ShortLine* const table = shortTable_ ? shortLines_ : nullptr;
+        const ShortLine* const table = shortLines_;
         int px = pts[0].x(), py = pts[0].y();
         for (; i < count; ++i) {
             const int x = pts[i].x(), y = pts[i].y();
