@@ -65,9 +65,7 @@ SpanRaster::SpanRaster(QImage& image, int firstRow, int pictureHeight)
     : bits_(image.bits()), bpl_(image.bytesPerLine()),
       stride_(image.bytesPerLine() / qsizetype(sizeof(std::uint32_t))), w_(image.width()),
       y0_(firstRow), y1_(firstRow + image.height()),
-      h_(pictureHeight > 0 ? pictureHeight : firstRow + image.height()) {
-    buildShortLines();
-}
+      h_(pictureHeight > 0 ? pictureHeight : firstRow + image.height()) {}
 
 namespace {
 
@@ -312,26 +310,67 @@ inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsize
 
 } // namespace
 
+namespace {
+
+// The short lines as pixel steps, whatever the rows: worked out once, each raster only scales
+// the rows by its own.
+struct ShortPattern {
+    std::int8_t x[SpanRaster::kShortPixels], y[SpanRaster::kShortPixels];
+    std::int8_t endX, endY;
+    bool longer; // more than four pixels
+};
+
+const ShortPattern* shortPatterns() {
+    static const auto patterns = [] {
+        std::vector<ShortPattern> all(SpanRaster::kShortSide * SpanRaster::kShortSide);
+        constexpr qsizetype rowStep = 64; // far more than a short line goes across
+        auto split = [](qsizetype at, std::int8_t& x, std::int8_t& y) {
+            const qsizetype row = (at + rowStep / 2) >> 6; // rounded down, negatives too
+            y = std::int8_t(row);
+            x = std::int8_t(at - row * rowStep);
+        };
+        for (int dy = -SpanRaster::kShortBelow; dy < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dy)
+            for (int dx = -SpanRaster::kShortBelow; dx < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dx) {
+                ShortPattern& p = all[size_t(SpanRaster::shortIndex(dx, dy))];
+                int n = 0;
+                const qsizetype end = walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
+                                               dy > 0 ? rowStep : -rowStep, [&](qsizetype at) {
+                                                   split(at, p.x[n], p.y[n]);
+                                                   ++n;
+                                               });
+                split(end, p.endX, p.endY);
+                p.longer = n > 4;
+                // The slots past the last pixel repeat it (or, for no pixels, the first
+                // point, which the next line or the outline's end draws in the same colour):
+                // written again, they change nothing.
+                for (int k = n; k < SpanRaster::kShortPixels; ++k) {
+                    p.x[k] = n > 0 ? p.x[n - 1] : 0;
+                    p.y[k] = n > 0 ? p.y[n - 1] : 0;
+                }
+            }
+        return all;
+    }();
+    return patterns.data();
+}
+
+} // namespace
+
 void SpanRaster::buildShortLines() {
+    shortBuilt_ = true;
     // Offsets of a few rows must stay far inside the int range.
     shortTable_ = stride_ < (qsizetype(1) << 24);
     if (!shortTable_)
         return;
-    for (int dy = -kShortBelow; dy < kShortSide - kShortBelow; ++dy)
-        for (int dx = -kShortBelow; dx < kShortSide - kShortBelow; ++dx) {
-            ShortLine& line = shortLines_[shortIndex(dx, dy)];
-            int n = 0;
-            line.end = std::int32_t(walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
-                                             dy > 0 ? stride_ : -stride_, [&](qsizetype at) {
-                                                 line.pixel[n++] = std::int32_t(at);
-                                             }));
-            line.longer = n > 4;
-            // The slots past the last pixel repeat it (or, for no pixels, the first point,
-            // which the next line or the outline's end draws in the same colour): written
-            // again, they change nothing.
-            for (int k = n; k < kShortPixels; ++k)
-                line.pixel[k] = n > 0 ? line.pixel[n - 1] : 0;
-        }
+    const ShortPattern* const patterns = shortPatterns();
+    const auto stride = std::int32_t(stride_);
+    for (int i = 0; i < kShortSide * kShortSide; ++i) {
+        const ShortPattern& p = patterns[i];
+        ShortLine& line = shortLines_[i];
+        for (int k = 0; k < kShortPixels; ++k)
+            line.pixel[k] = p.x[k] + p.y[k] * stride;
+        line.end = p.endX + p.endY * stride;
+        line.longer = p.longer;
+    }
 }
 
 namespace {
@@ -441,6 +480,8 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
         return unsigned(q.x()) < columns && unsigned(q.y() - y0_) < rows;
     };
     int i = 1;
+    if (!shortBuilt_)
+        buildShortLines(); // by the first outline: many rasters draw none
     if (shortTable_ && inside(pts[0])) {
         // Each line from where the one before ended, with no clipping nor row checks while
         // the points stay inside the band, as nearly every outline's do.

@@ -82,7 +82,7 @@ private:
     std::array<int, kSmallRows> slotCount_{};
     // The pixels of every short line, at shortIndex(dx, dy); none where offsets of a few rows
     // would not fit.
-    bool shortTable_ = false;
+    bool shortBuilt_ = false, shortTable_ = false;
     ShortLine shortLines_[kShortSide * kShortSide];
 };
 
