@@ -243,13 +243,15 @@ bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCoun
         std::fill(count, count + rows, 0);
         return false;
     }
-    for (int r = 0; r < rows; ++r) {
+    std::uint32_t* line = row(lo);
+    const qsizetype down = stride_;
+    for (int r = 0; r < rows; ++r, line += down) {
         int* const x = cell + r * kRowSlots;
         if (count[r] == 2) { // one span, as most rows of most polygons have
             const int a = std::min(x[0], x[1]), b = std::max(x[0], x[1]);
-            fillSpan(row(lo + r) + a, b - a, color);
+            fillSpan(line + a, b - a, color);
         } else {
-            fillRow(row(lo + r), x, count[r], color);
+            fillRow(line, x, count[r], color);
         }
         count[r] = 0;
     }
@@ -382,24 +384,26 @@ namespace {
 
 // A line of the outline within the band, from p; returns where it ends. Short lines, nearly
 // all of them, as four or eight writes of the pixels looked up, with no branch on how many.
-[[gnu::always_inline]] inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy,
-                                                      qsizetype down,
-                                                      const SpanRaster::ShortLine* table,
-                                                      std::uint32_t color) {
-    if (SpanRaster::isShort(dx, dy)) {
-        const SpanRaster::ShortLine& line = table[SpanRaster::shortIndex(dx, dy)];
-        p[line.pixel[0]] = color;
-        p[line.pixel[1]] = color;
-        p[line.pixel[2]] = color;
-        p[line.pixel[3]] = color;
-        if (line.longer) {
-            p[line.pixel[4]] = color;
-            p[line.pixel[5]] = color;
-            p[line.pixel[6]] = color;
-            p[line.pixel[7]] = color;
-        }
-        return p + line.end;
+[[gnu::always_inline]] inline std::uint32_t* drawShort(std::uint32_t* p,
+                                                       const SpanRaster::ShortLine& line,
+                                                       std::uint32_t color) {
+    p[line.pixel[0]] = color;
+    p[line.pixel[1]] = color;
+    p[line.pixel[2]] = color;
+    p[line.pixel[3]] = color;
+    if (line.longer) {
+        p[line.pixel[4]] = color;
+        p[line.pixel[5]] = color;
+        p[line.pixel[6]] = color;
+        p[line.pixel[7]] = color;
     }
+    return p + line.end;
+}
+
+inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy, qsizetype down,
+                               const SpanRaster::ShortLine* table, std::uint32_t color) {
+    if (SpanRaster::isShort(dx, dy))
+        return drawShort(p, table[SpanRaster::shortIndex(dx, dy)], color);
     return strokeLong(p, dx, dy, down, color);
 }
 
@@ -488,19 +492,34 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
         std::uint32_t* p = row(pts[0].y()) + pts[0].x();
         const qsizetype down = stride_;
         const ShortLine* const table = shortLines_;
+        // In locals: the compiler takes every pixel written for a possible write to them.
+        const int top = y0_;
+        const std::uint32_t ink = color;
         int px = pts[0].x(), py = pts[0].y();
-        for (; i < count; ++i) {
-            const int x = pts[i].x(), y = pts[i].y();
-            if (!(unsigned(x) < columns && unsigned(y - y0_) < rows))
+        for (;;) {
+            // Short lines, nearly all, in a loop of their own.
+            int x = 0, y = 0;
+            for (; i < count; ++i) {
+                x = pts[i].x();
+                y = pts[i].y();
+                if (!(unsigned(x) < columns && unsigned(y - top) < rows) ||
+                    !isShort(x - px, y - py))
+                    break;
+                p = drawShort(p, table[shortIndex(x - px, y - py)], ink);
+                px = x;
+                py = y;
+            }
+            if (i == count || !(unsigned(x) < columns && unsigned(y - top) < rows))
                 break;
-            p = strokeTo(p, x - px, y - py, down, table, color);
+            p = strokeLong(p, x - px, y - py, down, ink);
             px = x;
             py = y;
+            ++i;
         }
         if (i == count) {
             if (closing)
-                p = strokeTo(p, pts[0].x() - px, pts[0].y() - py, down, table, color);
-            *p = color;
+                p = strokeTo(p, pts[0].x() - px, pts[0].y() - py, down, table, ink);
+            *p = ink;
             return;
         }
         // The rest from the last point inside on, its pixel drawn by the line leaving it.
