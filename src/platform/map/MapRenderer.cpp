@@ -381,8 +381,12 @@ namespace {
 
 // How far outside the view a feature of the plan may lie and still reach into it: half a
 // marker or a line width; a band must not lose a strip of a feature that lies in the next.
+// Markers are given more (a cross's square ends reach past its size); a polygon or a line
+// reaches no further than its width and the pixel its points are rounded to, and a band
+// that took in the features of a wider strip would draw many of them twice for nothing.
 double reachOf(const MapRenderer::LayerPlan& p, const ViewTransform& view) {
-    double reach = 16 * view.pixelScale;
+    const bool points = p.geometry && p.geometry->kind == ShapeKind::Point;
+    double reach = points ? 16 * view.pixelScale : 2;
     auto widen = [&reach](const DrawStyle& s) {
         reach = std::max(reach, s.size / 2 + s.outlineWidth + 2);
     };
