@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/ReportEngine.h"
@@ -76,8 +77,15 @@ void asARunningProgram() {
     painter.drawText(10, 50, QStringLiteral("Comuni d'Italia 1.234"));
 }
 
+// The faults of the process so far: memory it touches for the first time costs one each.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The child process: prints the page count, then the milliseconds of its first page: in
-// all, reading, laying out, painting.
+// all, reading, laying out, painting; then its CPU time and its page faults.
 int runFresh(const QString& folder) {
     SetAppPathForTests(folder);
     asARunningProgram();
@@ -87,12 +95,14 @@ int runFresh(const QString& folder) {
     Phases phases;
     timespec cpu0{}, cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const long faults0 = minorFaults();
     const int pages = firstPage(vs, &phases);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const long faults = minorFaults() - faults0;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
     const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-    std::printf("%d %.4f %.4f %.4f %.4f %.4f\n", pages, ms, phases.read, phases.layout,
-                phases.paint, cpu);
+    std::printf("%d %.4f %.4f %.4f %.4f %.4f %ld\n", pages, ms, phases.read, phases.layout,
+                phases.paint, cpu, faults);
     return 0;
 }
 
@@ -120,6 +130,7 @@ void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
         state.counters["layout_ms"] = answer.value(3).toDouble();
         state.counters["paint_ms"] = answer.value(4).toDouble();
         state.counters["cpu_ms"] = answer.value(5).toDouble();
+        state.counters["faults"] = answer.value(6).toDouble();
     }
     if (!ok)
         state.SkipWithError("the fresh program did not show the report's first page");

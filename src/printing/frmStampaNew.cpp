@@ -20,6 +20,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
+#include "platform/win/WindowPixels.h"
 #include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "printing/frmModMappa.h"
@@ -149,6 +150,12 @@ void frmStampaNew::Form_Resize() {
 void frmStampaNew::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     run([this] { Form_Resize(); });
+}
+
+void frmStampaNew::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page fills most of a large window: its pixels are asked for before it is painted.
+    win::PrepareWindowPixels(*this);
 }
 
 void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {

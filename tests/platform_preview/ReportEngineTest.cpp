@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDir>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -360,11 +362,20 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     for (const QStringList& row : rows)
         data.appendRow(row);
     ASSERT_EQ(data.rowCount(), rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        ASSERT_EQ(data.cellCount(r), rows[r].size()) << r;
-        for (qsizetype c = 0; c < 4; ++c)
-            ASSERT_EQ(data.cell(r, c).toString(), rows[r].value(c)) << r << " " << c;
+    // A copy holds the same and takes rows of its own.
+    preview::ReportData copy = data;
+    copy.appendCell(QLatin1StringView("ancora"));
+    copy.endRow();
+    for (const preview::ReportData* d : {&data, &copy}) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(d->cellCount(r), rows[r].size()) << r;
+            for (qsizetype c = 0; c < 4; ++c)
+                ASSERT_EQ(d->cell(r, c).toString(), rows[r].value(c)) << r << " " << c;
+        }
     }
+    ASSERT_EQ(copy.rowCount(), rows.size() + 1);
+    EXPECT_EQ(copy.cell(rows.size(), 0), QLatin1StringView("ancora"));
+    EXPECT_EQ(data.rowCount(), rows.size());
 }
 
 // Numbers in a report cell as the user's locale writes them, digit for digit.
@@ -398,14 +409,29 @@ TEST(ReportCells, NumbersAreWrittenAsTheLocaleWritesThem) {
         {123456.1234567, "123456,1234567"},
         {0.1 + 0.2, "0,3"},
     };
+    // The text written straight into a buffer is the same, where the locale allows it.
+    const auto written = [](const preview::CellTexts& t, auto value) {
+        char out[preview::CellTexts::kNumberChars];
+        const int length = t.write(value, out);
+        return length < 0 ? QStringLiteral("(locale)") : QString::fromLatin1(out, length);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(texts.number(c.value), QString::fromLatin1(c.expected));
+        // Exponents and numbers half-way between two of 15 digits are the locale's to write.
+        if (QByteArray(c.expected).contains('E') || c.value == 750184058737772.5 ||
+            std::abs(c.value) == 44243586453608.25)
+            EXPECT_EQ(written(texts, c.value), "(locale)");
+        else
+            EXPECT_EQ(written(texts, c.value), QString::fromLatin1(c.expected));
         QLocale plain = italian;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         EXPECT_EQ(texts.number(c.value), plain.toString(c.value, 'g', 15));
     }
     EXPECT_EQ(texts.number(qlonglong(-1234567)), "-1234567");
+    for (const qlonglong n : {qlonglong(0), qlonglong(-1234567), std::numeric_limits<qlonglong>::min(),
+                              std::numeric_limits<qlonglong>::max()})
+        EXPECT_EQ(written(texts, n), QString::number(n));
     EXPECT_EQ(texts.text(QVariant(true)), "-1");
     EXPECT_EQ(texts.text(QVariant()), "-");
     // A locale with other digits writes its own.
@@ -413,6 +439,8 @@ TEST(ReportCells, NumbersAreWrittenAsTheLocaleWritesThem) {
     QLocale plainArabic = arabic;
     plainArabic.setNumberOptions(QLocale::OmitGroupSeparator);
     EXPECT_EQ(preview::CellTexts(arabic).number(175.5), plainArabic.toString(175.5, 'g', 15));
+    EXPECT_EQ(written(preview::CellTexts(arabic), 175.5), "(locale)");
+    EXPECT_EQ(written(preview::CellTexts(arabic), qlonglong(175)), "(locale)");
 }
 
 TEST(ReportColumns, WidthsFitThePrintableWidth) {

@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "platform/preview/LargeMemory.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
@@ -190,6 +194,97 @@ TEST(PreviewPainter, PaintsItemsWhereTheirTwipsSay) {
     EXPECT_EQ(page.pixel(324, 324), qRgb(0, 255, 0));     // inside the picture box
 }
 
+// Texts in two fonts in turn, a picture among them, each far from the others; `only` keeps
+// one of them.
+preview::PreviewDocument textsInTurns(int only = -1) {
+    VSPrinter vs;
+    vs.DocumentCommand(VSPrinter::dcBegin);
+    for (int i = 0; i < 5; ++i) {
+        vs.setCursorX(1440);
+        vs.setCursorY(1440 + i * 2880);
+        vs.setTextFontName(i % 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial"));
+        vs.setTextFontSize(i % 2 ? 14 : 9);
+        vs.setTextFontBold(i % 2 == 1);
+        if (only < 0 || only == i)
+            vs.PrintText(QStringLiteral("Comuni d'Italia %1").arg(i));
+        if (i == 2 && only < 0) {
+            vs.setPictureBox(7200, 4320, 10080, 7200);
+            QImage green(10, 10, QImage::Format_RGB32);
+            green.fill(Qt::green);
+            vs.PlacePicture(preview::Picture::fromImage(green));
+        }
+    }
+    vs.DocumentCommand(VSPrinter::dcEnd);
+    return vs.Document();
+}
+
+// A page shown large takes memory of its own; it is painted as on any image, and each text
+// in its own font, whatever font the text before it took.
+TEST(PreviewPainter, LargePagesAndTextsInTurnsOfFontsAreAsPaintedAlone) {
+    const double dpi = 150; // a page of 8 MB
+    const preview::PreviewDocument document = textsInTurns();
+    const QImage page = RenderPage(document, 0, dpi);
+    QImage plain(page.size(), QImage::Format_RGB32);
+    plain.setDotsPerMeterX(page.dotsPerMeterX());
+    plain.setDotsPerMeterY(page.dotsPerMeterY());
+    plain.fill(Qt::white);
+    {
+        QPainter painter(&plain);
+        preview::PaintPage(painter, document, 0, dpi / 1440, dpi);
+    }
+    EXPECT_EQ(page.format(), QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), QSize(1240, 1754));
+    EXPECT_TRUE(page == plain);
+    const int band = int(2880 * dpi / 1440);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QImage alone = RenderPage(textsInTurns(i), 0, dpi);
+        const QRect line(0, int((1440 + i * 2880) * dpi / 1440) - band / 4, 600, band / 2);
+        EXPECT_TRUE(alone.copy(line) == page.copy(line));
+        EXPECT_NE(alone.copy(line), QImage(line.size(), QImage::Format_RGB32)); // not blank
+    }
+}
+
+// The columns of a page image that hold some ink in rows [top, bottom).
+std::pair<int, int> inkColumns(const QImage& image, int top, int bottom) {
+    int first = image.width(), last = -1;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// A page shown at any zoom draws its texts at their size on the paper: a long line is as
+// much shorter at a lower zoom as the page is, even where the zoom makes the resolution a
+// fraction of a dot per inch.
+TEST(PreviewPainter, TextsKeepTheirSizeAtEveryZoom) {
+    VSPrinter vs;
+    vs.setPaperSizeCode(8); // A3 across
+    vs.setPageOrientation(1);
+    vs.DocumentCommand(VSPrinter::dcBegin);
+    vs.setCursorX(300);
+    vs.setCursorY(1440);
+    vs.setTextFontName(QStringLiteral("Arial"));
+    vs.setTextFontSize(28);
+    vs.PrintText(QStringLiteral("HHHH Comuni d'Italia e Comunità Montane della Repubblica Italiana HHHH"));
+    vs.DocumentCommand(VSPrinter::dcEnd);
+    const auto inkWidth = [&](double dpi) {
+        const QImage page = RenderPage(vs.Document(), 0, dpi);
+        const auto [first, last] =
+            inkColumns(page, int(1440 * dpi / 1440), int(2400 * dpi / 1440));
+        return last - first + 1;
+    };
+    const int whole = inkWidth(77);
+    EXPECT_GT(whole, 1000);
+    for (const double dpi : {76.8, 76.5, 57.6}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_NEAR(inkWidth(dpi), whole * dpi / 77, 1.5);
+    }
+}
+
 TEST(PreviewPainter, WritesAPdfAndKeepsAnOldFileWhenItCannot) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pagina.pdf");
@@ -212,6 +307,35 @@ TEST(PreviewPicture, FitsCentredKeepingItsProportions) {
     EXPECT_NEAR(fitted.height(), 8906, 1e-9);
     EXPECT_NEAR(fitted.width(), 13359, 1e-9);
     EXPECT_NEAR(fitted.center().x(), 1000 + 13859 / 2.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Large buffers in use never share memory, whichever freed one is taken again, and each
+// holds what is written into it.
+TEST(LargeMemory, BuffersInUseNeverOverlap) {
+    const std::size_t size = std::size_t(3) << 20;
+    std::vector<unsigned char*> live;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            auto* p = static_cast<unsigned char*>(preview::AllocateLarge(size));
+            std::fill(p, p + size, static_cast<unsigned char>(round * 3 + i));
+            live.push_back(p);
+        }
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j)
+                EXPECT_TRUE(live[i] + size <= live[j] || live[j] + size <= live[i]);
+        for (int i = 0; i < 3; ++i) {
+            const unsigned char v = static_cast<unsigned char>(round * 3 + i);
+            EXPECT_EQ(live[i][0], v);
+            EXPECT_EQ(live[i][size - 1], v);
+        }
+        for (unsigned char* p : live)
+            preview::FreeLarge(p, size);
+        live.clear();
+    }
 }
 
 } // namespace

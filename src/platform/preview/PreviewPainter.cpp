@@ -7,7 +7,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <optional>
 
+#include "platform/preview/LargeMemory.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Colors.h"
@@ -30,6 +32,10 @@ struct ItemPainter {
     QPainter& p;
     double dpi;
     double scale;
+    // The font the painter holds, and its ascent: a page sets most of its texts in one or
+    // two fonts, which are made once rather than for every text.
+    mutable std::optional<TextFont> font;
+    mutable double ascent = 0;
 
     QPen pen(int c) const {
         QPen pen(colour(c));
@@ -40,8 +46,12 @@ struct ItemPainter {
 
     void operator()(const PageText& t) const {
         p.setPen(colour(t.colour));
-        p.setFont(FontForTwips(t.font, dpi, scale));
-        p.drawText(QPointF(t.x, t.y + AscentTwips(t.font)), t.text);
+        if (!font || !(*font == t.font)) {
+            p.setFont(FontForTwips(t.font, dpi, scale));
+            ascent = AscentTwips(t.font);
+            font = t.font;
+        }
+        p.drawText(QPointF(t.x, t.y + ascent), t.text);
     }
     void operator()(const PageBox& b) const {
         p.setPen(pen(b.lineColour));
@@ -59,7 +69,10 @@ struct ItemPainter {
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF(l.points));
     }
-    void operator()(const PagePicture& pic) const { pic.picture.draw(p, pic.box); }
+    void operator()(const PagePicture& pic) const {
+        pic.picture.draw(p, pic.box);
+        font.reset(); // a picture may draw texts of its own
+    }
 };
 
 QPageSize pageSizeOf(const PreviewDocument& doc) {
@@ -91,7 +104,7 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper, Qt::IntersectClip);
     if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
-        const ItemPainter draw{painter, dpi, devicePerTwip};
+        const ItemPainter draw{painter, dpi, devicePerTwip, std::nullopt, 0};
         for (const PageItem& item : document.pages[size_t(pageIndex)].content())
             std::visit(draw, item);
     }
@@ -100,14 +113,18 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
 
 QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     const double s = dpi / 1440.0;
-    QImage image(std::max(1, int(document.widthTwips * s + 0.5)),
-                 std::max(1, int(document.heightTwips * s + 0.5)), QImage::Format_RGB32);
+    QImage image = LargeImage(std::max(1, int(document.widthTwips * s + 0.5)),
+                              std::max(1, int(document.heightTwips * s + 0.5)),
+                              QImage::Format_RGB32);
     const int dpm = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintPage(painter, document, pageIndex, s, dpi);
+    // Fonts are sized for the resolution the image reports, a whole number of dots per
+    // inch: at a zoom that makes it a fraction, the texts keep the size they were measured
+    // at, and the fonts made to measure them.
+    PaintPage(painter, document, pageIndex, s, image.logicalDpiY());
     return image;
 }
 

@@ -17,6 +17,12 @@ public:
     QString text(const QVariant& value) const;
     QString number(double value) const;
     QString number(qlonglong value) const;
+    // The characters write() may need.
+    static constexpr int kNumberChars = 40;
+    // Writes number(value) into `out` (kNumberChars long), all of whose characters are then
+    // Latin-1, and gives its length; -1 where it is no such text and number() must write it.
+    int write(double value, char* out) const;
+    int write(qlonglong value, char* out) const;
 
 private:
     QLocale locale_;

@@ -1,65 +1,86 @@
 #include "platform/preview/ReportData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pdv::preview {
 namespace {
 
-// The characters of a block of cell texts: large enough that a report of thousands of rows
-// takes a few, small enough that the last one is not much wasted.
-constexpr std::size_t kBlockChars = std::size_t(1) << 17;
+// The characters of the first block of cell texts: a short report keeps its texts in a few
+// pages of memory. The blocks after it are as large as the memory they take holds (a huge
+// page), so that a report of thousands of rows takes one or two.
+constexpr std::size_t kFirstBlockChars = std::size_t(1) << 13;
+constexpr std::size_t kBlockChars = std::size_t(1) << 20;
 
 } // namespace
 
+ReportData::Block::Block(std::size_t wanted)
+    : capacity(LargeElements<char16_t>(wanted)),
+      chars_(static_cast<char16_t*>(AllocateLarge(capacity * sizeof(char16_t)))) {}
+
+ReportData::Block::Block(const Block& other)
+    : used(other.used), capacity(other.used),
+      chars_(static_cast<char16_t*>(AllocateLarge(capacity * sizeof(char16_t)))) {
+    std::copy(other.chars_, other.chars_ + used, chars_);
+}
+
+ReportData::Block::Block(Block&& other) noexcept
+    : used(std::exchange(other.used, 0)), capacity(std::exchange(other.capacity, 0)),
+      chars_(std::exchange(other.chars_, nullptr)) {}
+
+ReportData::Block& ReportData::Block::operator=(Block other) noexcept {
+    std::swap(used, other.used);
+    std::swap(capacity, other.capacity);
+    std::swap(chars_, other.chars_);
+    return *this;
+}
+
+ReportData::Block::~Block() {
+    if (chars_)
+        FreeLarge(chars_, capacity * sizeof(char16_t));
+}
+
 void ReportData::openRow() {
+    roomForOne(rows_);
     rows_.push_back(Row{std::uint32_t(blocks_.empty() ? 0 : blocks_.size() - 1),
-                        std::uint32_t(blocks_.empty() ? 0 : blocks_.back().size()),
+                        std::uint32_t(blocks_.empty() ? 0 : blocks_.back().used),
                         std::uint32_t(ends_.size())});
     open_ = true;
 }
 
-char16_t* ReportData::room(qsizetype length) {
+char16_t* ReportData::roomInNewBlock(qsizetype length) {
     if (!open_)
         openRow();
     Row& row = rows_.back();
     const std::size_t more = std::size_t(length);
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < more) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < more) {
         // The row's cells so far go with it: a row's texts lie in one block.
-        std::vector<char16_t> block;
-        std::size_t written = 0;
         if (!blocks_.empty()) {
-            std::vector<char16_t>& last = blocks_.back();
-            written = last.size() - row.begin;
-            block.reserve(std::max(kBlockChars, written + more));
-            block.assign(last.begin() + row.begin, last.end());
-            last.resize(row.begin);
+            Block& last = blocks_.back();
+            const std::size_t written = last.used - row.begin;
+            Block block(std::max(kBlockChars, written + more));
+            std::copy(last.chars() + row.begin, last.chars() + last.used, block.chars());
+            block.used = written;
+            last.used = row.begin;
             for (std::size_t i = row.firstCell; i < ends_.size(); ++i)
                 ends_[i] -= row.begin;
+            blocks_.push_back(std::move(block));
         } else {
-            block.reserve(std::max(kBlockChars, more));
+            blocks_.emplace_back(std::max(kFirstBlockChars, more));
         }
-        row.block = std::uint32_t(blocks_.size());
+        row.block = std::uint32_t(blocks_.size() - 1);
         row.begin = 0;
-        blocks_.push_back(std::move(block));
     }
-    std::vector<char16_t>& block = blocks_.back();
-    const std::size_t at = block.size();
-    block.resize(at + more);
-    return block.data() + at;
+    Block& block = blocks_.back();
+    char16_t* at = block.chars() + block.used;
+    block.used += more;
+    return at;
 }
 
 void ReportData::appendCell(QStringView text) {
     char16_t* p = room(text.size());
     std::copy(text.utf16(), text.utf16() + text.size(), p);
-    ends_.push_back(std::uint32_t(blocks_.back().size()));
-}
-
-void ReportData::appendCell(QLatin1StringView text) {
-    char16_t* p = room(text.size());
-    const char* s = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        p[i] = char16_t(uchar(s[i]));
-    ends_.push_back(std::uint32_t(blocks_.back().size()));
+    endCell();
 }
 
 void ReportData::endRow() {

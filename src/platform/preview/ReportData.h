@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/preview/LargeMemory.h"
+
 namespace pdv::preview {
 
 // The rows of a report, as the engine lays them out: cell texts, Null already "-". A report
@@ -28,7 +30,7 @@ public:
             return {};
         const std::size_t at = row.firstCell + std::size_t(c);
         const std::uint32_t begin = c == 0 ? row.begin : ends_[at - 1];
-        return QStringView(blocks_[row.block].data() + begin, qsizetype(ends_[at] - begin));
+        return QStringView(blocks_[row.block].chars() + begin, qsizetype(ends_[at] - begin));
     }
 
     void appendRow(const QStringList& cells);
@@ -44,15 +46,60 @@ private:
         std::uint32_t begin = 0; // where the first cell begins in the block
         std::uint32_t firstCell = 0; // in ends_
     };
+    // Characters side by side, filled up to a capacity that never changes: a cell's text
+    // stays where it was written.
+    class Block {
+    public:
+        explicit Block(std::size_t capacity);
+        Block(const Block& other);
+        Block(Block&& other) noexcept;
+        Block& operator=(Block other) noexcept;
+        ~Block();
+        char16_t* chars() const { return chars_; }
+        std::size_t used = 0;
+        std::size_t capacity = 0;
+
+    private:
+        char16_t* chars_ = nullptr;
+    };
+    template <class T> using Large = std::vector<T, LargeAllocator<T>>;
+    // Makes room for one more element, growing to what its memory holds.
+    template <class T> static void roomForOne(Large<T>& v) {
+        if (v.size() == v.capacity())
+            v.reserve(LargeGrowth<T>(v.capacity()));
+    }
     // Room for `length` more characters of the open row in the last block: a row that does
     // not fit moves to a new block, as large as the row needs.
-    char16_t* room(qsizetype length);
+    char16_t* room(qsizetype length) {
+        if (open_ && !blocks_.empty()) {
+            Block& block = blocks_.back();
+            if (block.capacity - block.used >= std::size_t(length)) {
+                char16_t* at = block.chars() + block.used;
+                block.used += std::size_t(length);
+                return at;
+            }
+        }
+        return roomInNewBlock(length);
+    }
+    char16_t* roomInNewBlock(qsizetype length);
+    void endCell() {
+        roomForOne(ends_);
+        ends_.push_back(std::uint32_t(blocks_.back().used));
+    }
     void openRow();
 
-    std::vector<std::vector<char16_t>> blocks_; // filled up to their capacity, never moved
-    std::vector<std::uint32_t> ends_; // each cell's end in its row's block, row after row
-    std::vector<Row> rows_;
+    std::vector<Block> blocks_;
+    Large<std::uint32_t> ends_; // each cell's end in its row's block, row after row
+    Large<Row> rows_;
     bool open_ = false; // the last row takes more cells
 };
+
+inline void ReportData::appendCell(QLatin1StringView text) {
+    char16_t* p = room(text.size());
+    const char* s = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p[i] = char16_t(uchar(s[i]));
+    endCell();
+}
 
 } // namespace pdv::preview

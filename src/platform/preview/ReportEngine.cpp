@@ -304,13 +304,20 @@ void appendCellText(ReportData& out, sqlite3_stmt* row, int c, data::FieldType t
             return out.appendCell(QLatin1StringView(p, size));
         return out.appendCell(QString::fromUtf8(p, size));
     }
+    // Numbers are written straight into the report's texts where their digits allow.
+    const auto number = [&](auto value) {
+        char digits[CellTexts::kNumberChars];
+        if (const int length = texts.write(value, digits); length >= 0)
+            return out.appendCell(QLatin1StringView(digits, length));
+        out.appendCell(texts.number(value));
+    };
     if (storage == SQLITE_INTEGER &&
         (untyped || type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long))
-        return out.appendCell(texts.number(qlonglong(sqlite3_column_int64(row, c))));
+        return number(qlonglong(sqlite3_column_int64(row, c)));
     if ((storage == SQLITE_FLOAT && untyped) ||
         ((storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) &&
          (type == FieldType::Currency || type == FieldType::Single || type == FieldType::Double)))
-        return out.appendCell(texts.number(sqlite3_column_double(row, c)));
+        return number(sqlite3_column_double(row, c));
     out.appendCell(texts.text(data::columnValue(row, c, type)));
 }
 
