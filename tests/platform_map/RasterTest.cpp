@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 
 #include "MapTestSupport.h"
 #include "platform/map/MapRenderer.h"
@@ -437,4 +438,79 @@ TEST(Raster, ManyPolygonsAndLinesAreTheReferenceDrawing) {
     zigzag.emplace_back(W + 10, H + 3);
     shapes.push_back({{zigzag}, true, true, 0xff336699});
     expectAsReference(shapes, W, H);
+}
+
+TEST(Raster, AMapIsDrawnAtItsVerticesRoundedToTheNearestPixelHalvesOutwards) {
+    // Polygons and lines whose vertices fall on pixel halves either side of zero (at a
+    // quarter of a unit to a pixel) or anywhere (at an odd scale), many of them over the
+    // edges of the picture, drawn by the map; then drawn from their vertices taken to pixels
+    // the slow way, each feature's fill and then its outline.
+    pdvtest::TempProgramFolder folder;
+    constexpr int W = 140, H = 100;
+    struct View {
+        double left, top, unitsPerPixel;
+        bool halves; // vertices on pixel halves
+    };
+    for (const View& at : {View{-3, 20, 0.25, true}, View{-7.3, 31.1, 0.3719, false}}) {
+        SCOPED_TRACE(at.halves ? "on pixel halves" : "anywhere");
+        std::mt19937 rng(at.halves ? 3 : 4);
+        std::uniform_int_distribution<int> half(-80, 2 * W + 80), halfY(-80, 2 * H + 80);
+        std::uniform_real_distribution<double> any(-40, W + 40), anyY(-40, H + 40);
+        auto mapPoint = [&] {
+            // From a device point to the map: x = left + d * upp, y = top - d * upp.
+            const double dx = at.halves ? half(rng) / 2.0 : any(rng);
+            const double dy = at.halves ? halfY(rng) / 2.0 : anyY(rng);
+            return QStringLiteral("%1 %2")
+                .arg(at.left + dx * at.unitsPerPixel, 0, 'g', 17)
+                .arg(at.top - dy * at.unitsPerPixel, 0, 'g', 17);
+        };
+        std::vector<Feature> polygons, lines;
+        for (int i = 0; i < 40; ++i) {
+            QStringList ring;
+            for (int k = 0, n = 3 + i % 6; k < n; ++k)
+                ring << mapPoint();
+            ring << ring.front();
+            polygons.push_back({QStringLiteral("POLYGON ((%1))").arg(ring.join(", ")), {i}});
+            QStringList line;
+            for (int k = 0, n = 2 + i % 4; k < n; ++k)
+                line << mapPoint();
+            lines.push_back({QStringLiteral("LINESTRING (%1)").arg(line.join(", ")), {i}});
+        }
+        const QString name = at.halves ? "mezzi" : "sparsi";
+        auto area = NewLayer(WriteShapefile(folder.path(), name + "_a", "polygon", {{"ID", 'N'}}, polygons));
+        auto route = NewLayer(WriteShapefile(folder.path(), name + "_l", "line", {{"ID", 'N'}}, lines));
+        area->Symbol().Color = ColorInt(40, 160, 90);
+        area->Symbol().OutlineColor = ColorInt(16, 32, 48);
+        route->Symbol().Color = ColorInt(200, 30, 30);
+
+        ViewTransform view;
+        view.left = at.left;
+        view.top = at.top;
+        view.unitsPerPixel = at.unitsPerPixel;
+        view.width = W;
+        view.height = H;
+        QImage drawn(W, H, QImage::Format_RGB32);
+        MapRenderer::renderImage(drawn, {route, area}, view, QColor(Qt::white));
+
+        // A device unit is the nearest whole one, halves away from zero.
+        const double k = 1.0 / view.unitsPerPixel;
+        auto toPixel = [](double v) { return int(v < 0 ? v - 0.5 : v + 0.5); };
+        std::vector<Shape> shapes;
+        for (const auto& [layer, fill, outline] :
+             {std::tuple{area, QRgb(0xff28a05a), QRgb(0xff102030)},
+              std::tuple{route, QRgb(0), QRgb(0xffc81e1e)}}) {
+            const LayerGeometry& g = *layer->geometry();
+            for (int s = 0; s < g.shapeCount(); ++s)
+                for (std::uint32_t p = g.firstPart(s); p < g.endPart(s); ++p) {
+                    std::vector<QPoint> points;
+                    for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i)
+                        points.emplace_back(toPixel(g.x(i) * k - view.left * k),
+                                            toPixel(view.top * k - g.y(i) * k));
+                    if (fill != 0)
+                        shapes.push_back({{points}, true, true, fill});
+                    shapes.push_back({{points}, false, fill != 0, outline});
+                }
+        }
+        EXPECT_EQ(drawn, referencePicture(shapes, W, H));
+    }
 }

@@ -8,10 +8,16 @@
 #include <cmath>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapColor.h"
@@ -32,8 +38,48 @@ inline int iround(double v) {
     return int(v < 0 ? v - 0.5 : v + 0.5);
 }
 
+// Device points of the shape being drawn. Grows without writing what it adds: every vertex
+// of a part is written by the thinning before it is read, and clearing the slots first
+// costs as much as the thinning itself.
+class PointBuffer {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    QPoint* data() { return data_.get(); }
+    QPoint& operator[](std::size_t i) { return data_[i]; }
+    QPoint& back() { return data_[size_ - 1]; }
+    void clear() { size_ = 0; }
+    void shrink(std::size_t n) { size_ = n; } // never more than size()
+    void reserve(std::size_t n) {
+        if (n <= capacity_)
+            return;
+        const std::size_t capacity = std::max(n, capacity_ * 2);
+        std::unique_ptr<QPoint[], Free> more(
+            static_cast<QPoint*>(::operator new[](capacity * sizeof(QPoint))));
+        if (size_ > 0)
+            std::memcpy(static_cast<void*>(more.get()), data_.get(), size_ * sizeof(QPoint));
+        data_ = std::move(more);
+        capacity_ = capacity;
+    }
+    // n slots at the end, to be written by the caller.
+    QPoint* grow(std::size_t n) {
+        reserve(size_ + n);
+        QPoint* const at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    void push_back(QPoint p) { *grow(1) = p; }
+
+private:
+    struct Free {
+        void operator()(QPoint* p) const { ::operator delete[](p); }
+    };
+    std::unique_ptr<QPoint[], Free> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct Scratch {
-    std::vector<QPoint> points;
+    PointBuffer points;
     std::vector<int> rings;
     std::vector<QPointF> clipA, clipB;
 };
@@ -110,27 +156,46 @@ bool clipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double
 // Appends the part's vertices in device units, dropping those that fall on the device unit
 // of the one before. Returns the number appended.
 int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransform& v,
-                  std::vector<QPoint>& out) {
+                  PointBuffer& out) {
     const double k = 1.0 / v.unitsPerPixel;
     const double ox = -v.left * k, oy = v.top * k;
     const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
     const double* xy = g.xy.data();
-    const size_t start = out.size();
-    out.resize(start + (end - first));
-    QPoint* const begin = out.data() + start;
+    QPoint* const begin = out.grow(end - first);
     QPoint* o = begin;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Both coordinates of a vertex at once, with the same operations as iround() of
+    // x * k + ox and of oy - y * k: y's product negated, then added (exactly a subtraction);
+    // a half of the value's own sign added, then cut towards zero.
+    const __m128d scale = _mm_set1_pd(k);
+    const __m128d negateY = _mm_set_pd(-0.0, 0.0);
+    const __m128d origin = _mm_set_pd(oy, ox);
+    const __m128d signBit = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    // The pair as one number, x in the low half: a vertex moved when the number changed.
+    std::uint64_t last = 0x8000000080000000ULL;
+    for (std::uint32_t i = first; i < end; ++i) {
+        __m128d d = _mm_mul_pd(_mm_loadu_pd(xy + 2 * std::size_t(i)), scale);
+        d = _mm_add_pd(_mm_xor_pd(d, negateY), origin);
+        d = _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
+        const std::uint64_t at = std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
+        // Written always, kept when it moved: at small scales whether a vertex moves is a
+        // toss, and a branch on it costs more than the write.
+        *o = QPoint(int(std::uint32_t(at)), int(std::uint32_t(at >> 32)));
+        o += at != last;
+        last = at;
+    }
+#else
     int lx = std::numeric_limits<int>::min(), ly = lx;
     for (std::uint32_t i = first; i < end; ++i) {
         const int ix = iround(xy[2 * i] * k + ox);
         const int iy = iround(oy - xy[2 * i + 1] * k);
-        // Written always, kept when it moved: at small scales whether a vertex moves is a
-        // toss, and a branch on it costs more than the write.
         *o = QPoint(ix, iy);
         o += (ix != lx) | (iy != ly);
         lx = ix;
         ly = iy;
     }
-    out.resize(start + size_t(o - begin));
+#endif
+    out.shrink(out.size() - (end - first) + std::size_t(o - begin));
     return int(o - begin);
 }
 
@@ -163,7 +228,7 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
             if (!needClip) {
                 const int n = appendThinned(g, p, v, s.points);
                 if (n < 3)
-                    s.points.resize(s.points.size() - size_t(n));
+                    s.points.shrink(s.points.size() - size_t(n));
                 else
                     s.rings.push_back(n);
                 continue;
@@ -183,7 +248,7 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
                 }
             }
             if (n < 3)
-                s.points.resize(s.points.size() - size_t(n));
+                s.points.shrink(s.points.size() - size_t(n));
             else
                 s.rings.push_back(n);
         }
@@ -316,8 +381,12 @@ namespace {
 
 // How far outside the view a feature of the plan may lie and still reach into it: half a
 // marker or a line width; a band must not lose a strip of a feature that lies in the next.
+// Markers are given more (a cross's square ends reach past its size); a polygon or a line
+// reaches no further than its width and the pixel its points are rounded to, and a band
+// that took in the features of a wider strip would draw many of them twice for nothing.
 double reachOf(const MapRenderer::LayerPlan& p, const ViewTransform& view) {
-    double reach = 16 * view.pixelScale;
+    const bool points = p.geometry && p.geometry->kind == ShapeKind::Point;
+    double reach = points ? 16 * view.pixelScale : 2;
     auto widen = [&reach](const DrawStyle& s) {
         reach = std::max(reach, s.size / 2 + s.outlineWidth + 2);
     };

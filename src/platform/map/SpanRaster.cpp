@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,20 +25,33 @@ inline int ceilInt(double v) {
     return i + (v > double(i));
 }
 
+// The spans of a map of small polygons are a few pixels to a few dozen long, each length a
+// toss: up to eight pixels are written by a fixed few stores that overlap where the span is
+// shorter, with no loop to guess the end of.
 inline void fillSpan(std::uint32_t* p, int n, std::uint32_t color) {
 #if defined(__SSE2__)
     if (n >= 4) {
         // Four pixels a store, the last four stored where they end (over some already set).
         const __m128i four = _mm_set1_epi32(int(color));
         std::uint32_t* const lastFour = p + n - 4;
-        for (; p < lastFour; p += 4)
+        if (n > 8) {
+            for (; p < lastFour; p += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        } else {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lastFour), four);
         return;
     }
-#endif
+    if (n > 0) { // one to three: the first, the middle and the last
+        p[0] = color;
+        p[n >> 1] = color;
+        p[n - 1] = color;
+    }
+#else
     for (; n > 0; --n)
         *p++ = color;
+#endif
 }
 
 } // namespace
@@ -68,17 +82,18 @@ inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount,
         QPoint a = ring[count - 1];
         for (int i = 0; i < count; a = ring[i++]) {
             const QPoint b = ring[i];
-            // Which end is the top picked without a branch: edges run up and down alike.
-            const bool downwards = a.y() < b.y();
-            const int topX = downwards ? a.x() : b.x(), topY = std::min(a.y(), b.y());
-            const int bottomX = downwards ? b.x() : a.x(), bottomY = std::max(a.y(), b.y());
+            // Only the top is picked (without a branch, which up and down edges would toss):
+            // the slope is the same either way round, negating both differences being exact.
+            const int aTop = -int(a.y() < b.y()); // a mask: compilers make a jump of a choice
+            const int swapY = (a.y() ^ b.y()) & aTop;
+            const int topY = b.y() ^ swapY, bottomY = a.y() ^ swapY;
+            const int topX = b.x() ^ ((a.x() ^ b.x()) & aTop);
             // Scanline y is crossed when top.y <= y + 0.5 < bottom.y (never by a flat edge).
             const int first = std::max(topY, rowLo);
             const int end = std::min(bottomY, rowHi);
             if (first >= end)
                 continue;
-            const double dxdy =
-                (double(bottomX) - double(topX)) / (double(bottomY) - double(topY));
+            const double dxdy = (double(b.x()) - double(a.x())) / (double(b.y()) - double(a.y()));
             // x at a scanline is worked out from the edge alone, never summed along it, so
             // that a band starting anywhere finds the same crossings.
             // Less the half pixel, so that a crossing rounds up to the first pixel centre past it.
@@ -94,8 +109,18 @@ inline bool forEachEdge(const QPoint* ring, const int* ringSizes, int ringCount,
 // The first pixel whose centre lies right of where an edge crosses row y. A crossing outside
 // the picture is taken to its edge: the spans between crossings are the same, and no number
 // leaves the int range however far out the polygon reaches.
+inline int crossingOf(double x, double right) {
+    // Taken to [0, right]: a -0 may come out as either zero, and rounds up to 0 all the same.
+#if defined(__SSE2__)
+    // As the two instructions, which the compiler may otherwise make a branch of.
+    const __m128d lo = _mm_max_sd(_mm_min_sd(_mm_set_sd(x), _mm_set_sd(right)), _mm_setzero_pd());
+    return ceilInt(_mm_cvtsd_f64(lo));
+#else
+    return ceilInt(std::max(0.0, std::min(x, right)));
+#endif
+}
 inline int crossingAt(double x0, double dxdy, int y, double right) {
-    return ceilInt(std::clamp(x0 + y * dxdy, 0.0, right));
+    return crossingOf(x0 + y * dxdy, right);
 }
 
 // Pixels whose centres lie in [crossing k, crossing k + 1) for even k.
@@ -126,7 +151,7 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
     std::size_t total = 0;
     for (int r = 0; r < ringCount; ++r)
         total += std::size_t(std::max(ringSizes[r], 0));
-    if (total < 2 || fillSmall(pts, ringSizes, ringCount, color))
+    if (total < 2 || fillSmall(pts, ringSizes, ringCount, total, color))
         return;
     if (edges_.size() < total)
         edges_.resize(total);
@@ -174,43 +199,59 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
 }
 
 bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCount,
-                          QRgb color) {
-    // Rows from somewhat above the first point (or the band's first row) on: the rows of a
-    // small polygon, wherever it starts.
-    const int anchor = std::max(std::min(pts[0].y(), y1_) - kSmallRows / 2, y0_);
+                          std::size_t total, QRgb color) {
+    // The rows of the band the polygon crosses: between its highest and lowest points.
+    int minY = std::numeric_limits<int>::max(), maxY = std::numeric_limits<int>::min();
+    for (const QPoint* p = pts, *last = pts + total; p != last; ++p) {
+        minY = std::min(minY, p->y());
+        maxY = std::max(maxY, p->y());
+    }
+    const int lo = std::max(minY, y0_), hi = std::min(maxY, y1_);
+    if (lo >= hi)
+        return true; // no row's centre crossed
+    const int rows = hi - lo;
+    if (rows > kSmallRows)
+        return false;
     int* const count = slotCount_.data(); // all 0 between drawings
     int* const cell = slots_.data();
     const double right = double(w_);
-    int rowLo = kSmallRows, rowHi = 0; // of the window, that any crossing fell on
-    const bool fits = forEachEdge(pts, ringSizes, ringCount, y0_, y1_,
-                                  [&](int first, int end, double x0, double dxdy) {
-                                      const int r0 = first - anchor, r1 = end - anchor;
-                                      if (r0 < 0 || r1 > kSmallRows)
-                                          return false;
-                                      rowLo = std::min(rowLo, r0);
-                                      rowHi = std::max(rowHi, r1);
-                                      int* used = count + r0;
-                                      int* x = cell + r0 * kRowSlots;
-                                      for (int y = first; y < end; ++y) {
-                                          if (*used == kRowSlots)
-                                              return false;
-                                          x[(*used)++] = crossingAt(x0, dxdy, y, right);
-                                          ++used;
-                                          x += kRowSlots;
-                                      }
-                                      return true;
-                                  });
+    // No row is crossed more often than the polygon has edges: with no more edges than a row
+    // has slots, none is counted.
+    auto crossings = [&](auto counted) {
+        return [&, counted](int first, int end, double x0, double dxdy) {
+            int* used = count + (first - lo);
+            int* x = cell + (first - lo) * kRowSlots;
+            // The row as a number counted on (exactly): the crossings of crossingAt().
+            double y = first;
+            for (int k = end - first; k > 0; --k) {
+                const int u = *used;
+                if (decltype(counted)::value && u == kRowSlots)
+                    return false;
+                x[u] = crossingOf(x0 + y * dxdy, right);
+                *used++ = u + 1;
+                x += kRowSlots;
+                y += 1;
+            }
+            return true;
+        };
+    };
+    const bool fits =
+        total <= std::size_t(kRowSlots)
+            ? forEachEdge(pts, ringSizes, ringCount, lo, hi, crossings(std::false_type()))
+            : forEachEdge(pts, ringSizes, ringCount, lo, hi, crossings(std::true_type()));
     if (!fits) {
-        std::fill(count + std::min(rowLo, rowHi), count + rowHi, 0);
+        std::fill(count, count + rows, 0);
         return false;
     }
-    for (int r = rowLo; r < rowHi; ++r) {
+    std::uint32_t* line = row(lo);
+    const qsizetype down = stride_;
+    for (int r = 0; r < rows; ++r, line += down) {
         int* const x = cell + r * kRowSlots;
         if (count[r] == 2) { // one span, as most rows of most polygons have
             const int a = std::min(x[0], x[1]), b = std::max(x[0], x[1]);
-            fillSpan(row(anchor + r) + a, b - a, color);
+            fillSpan(line + a, b - a, color);
         } else {
-            fillRow(row(anchor + r), x, count[r], color);
+            fillRow(line, x, count[r], color);
         }
         count[r] = 0;
     }
@@ -241,26 +282,129 @@ void SpanRaster::fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color) {
 namespace {
 
 // The pixels of the symmetric Bresenham line (the error of both axes weighed at every step)
-// from p over dx columns and dy rows, the last one left out: p is left on it. No check of
-// where they fall: the caller has made sure every one is in the image.
+// from `at` over dx columns and dy rows, the last one left out, handed to plot(offset); what
+// is returned is the last one. No check of where they fall: the caller has made sure every
+// one is in the image.
 //
 // Walked along the longer axis, a step across the other where twice the error is at most
 // the longer length; the steps chosen without branches, which an outline of lines one to
 // three pixels long would mostly guess wrong.
-inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsizetype sy,
-                           std::uint32_t color) {
+template <typename Plot>
+inline qsizetype walkFrom(qsizetype at, int dx, int dy, qsizetype sx, qsizetype sy, Plot plot) {
     const bool alongX = dx >= dy;
     const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
     const qsizetype pick = -qsizetype(alongX); // by mask: a branch here is a toss too
     const qsizetype step = (sx & pick) | (sy & ~pick), across = (sy & pick) | (sx & ~pick);
     int err = major - minor;
     for (int i = major; i > 0; --i) {
-        *p = color;
+        plot(at);
         const int turn = -int(2 * err <= major); // all ones or none
         err += (major & turn) - minor;
-        p += step + (across & qsizetype(turn));
+        at += step + (across & qsizetype(turn));
     }
-    return p;
+    return at;
+}
+
+inline std::uint32_t* walk(std::uint32_t* p, int dx, int dy, qsizetype sx, qsizetype sy,
+                           std::uint32_t color) {
+    return p + walkFrom(0, dx, dy, sx, sy, [p, color](qsizetype at) { p[at] = color; });
+}
+
+} // namespace
+
+namespace {
+
+// The short lines as pixel steps, whatever the rows: worked out once, each raster only scales
+// the rows by its own.
+struct ShortPattern {
+    std::int8_t x[SpanRaster::kShortPixels], y[SpanRaster::kShortPixels];
+    std::int8_t endX, endY;
+    bool longer; // more than four pixels
+};
+
+const ShortPattern* shortPatterns() {
+    static const auto patterns = [] {
+        std::vector<ShortPattern> all(SpanRaster::kShortSide * SpanRaster::kShortSide);
+        constexpr qsizetype rowStep = 64; // far more than a short line goes across
+        auto split = [](qsizetype at, std::int8_t& x, std::int8_t& y) {
+            const qsizetype row = (at + rowStep / 2) >> 6; // rounded down, negatives too
+            y = std::int8_t(row);
+            x = std::int8_t(at - row * rowStep);
+        };
+        for (int dy = -SpanRaster::kShortBelow; dy < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dy)
+            for (int dx = -SpanRaster::kShortBelow; dx < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dx) {
+                ShortPattern& p = all[size_t(SpanRaster::shortIndex(dx, dy))];
+                int n = 0;
+                const qsizetype end = walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
+                                               dy > 0 ? rowStep : -rowStep, [&](qsizetype at) {
+                                                   split(at, p.x[n], p.y[n]);
+                                                   ++n;
+                                               });
+                split(end, p.endX, p.endY);
+                p.longer = n > 4;
+                // The slots past the last pixel repeat it (or, for no pixels, the first
+                // point, which the next line or the outline's end draws in the same colour):
+                // written again, they change nothing.
+                for (int k = n; k < SpanRaster::kShortPixels; ++k) {
+                    p.x[k] = n > 0 ? p.x[n - 1] : 0;
+                    p.y[k] = n > 0 ? p.y[n - 1] : 0;
+                }
+            }
+        return all;
+    }();
+    return patterns.data();
+}
+
+} // namespace
+
+void SpanRaster::buildShortLines() {
+    shortBuilt_ = true;
+    // Offsets of a few rows must stay far inside the int range.
+    shortTable_ = stride_ < (qsizetype(1) << 24);
+    if (!shortTable_)
+        return;
+    const ShortPattern* const patterns = shortPatterns();
+    const auto stride = std::int32_t(stride_);
+    for (int i = 0; i < kShortSide * kShortSide; ++i) {
+        const ShortPattern& p = patterns[i];
+        ShortLine& line = shortLines_[i];
+        for (int k = 0; k < kShortPixels; ++k)
+            line.pixel[k] = p.x[k] + p.y[k] * stride;
+        line.end = p.endX + p.endY * stride;
+        line.longer = p.longer;
+    }
+}
+
+namespace {
+
+[[gnu::noinline]] std::uint32_t* strokeLong(std::uint32_t* p, int dx, int dy, qsizetype down,
+                                            std::uint32_t color) {
+    return walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down, color);
+}
+
+// A line of the outline within the band, from p; returns where it ends. Short lines, nearly
+// all of them, as four or eight writes of the pixels looked up, with no branch on how many.
+[[gnu::always_inline]] inline std::uint32_t* drawShort(std::uint32_t* p,
+                                                       const SpanRaster::ShortLine& line,
+                                                       std::uint32_t color) {
+    p[line.pixel[0]] = color;
+    p[line.pixel[1]] = color;
+    p[line.pixel[2]] = color;
+    p[line.pixel[3]] = color;
+    if (line.longer) {
+        p[line.pixel[4]] = color;
+        p[line.pixel[5]] = color;
+        p[line.pixel[6]] = color;
+        p[line.pixel[7]] = color;
+    }
+    return p + line.end;
+}
+
+inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy, qsizetype down,
+                               const SpanRaster::ShortLine* table, std::uint32_t color) {
+    if (SpanRaster::isShort(dx, dy))
+        return drawShort(p, table[SpanRaster::shortIndex(dx, dy)], color);
+    return strokeLong(p, dx, dy, down, color);
 }
 
 } // namespace
@@ -340,22 +484,42 @@ void SpanRaster::strokePolyline(const QPoint* pts, int count, bool closed, QRgb 
         return unsigned(q.x()) < columns && unsigned(q.y() - y0_) < rows;
     };
     int i = 1;
-    if (inside(pts[0])) {
+    if (!shortBuilt_)
+        buildShortLines(); // by the first outline: many rasters draw none
+    if (shortTable_ && inside(pts[0])) {
         // Each line from where the one before ended, with no clipping nor row checks while
         // the points stay inside the band, as nearly every outline's do.
         std::uint32_t* p = row(pts[0].y()) + pts[0].x();
         const qsizetype down = stride_;
-        auto to = [&](QPoint a, QPoint b) {
-            const int dx = b.x() - a.x(), dy = b.y() - a.y();
-            p = walk(p, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1, dy > 0 ? down : -down,
-                     color);
-        };
-        for (; i < count && inside(pts[i]); ++i)
-            to(pts[i - 1], pts[i]);
+        const ShortLine* const table = shortLines_;
+        // In locals: the compiler takes every pixel written for a possible write to them.
+        const int top = y0_;
+        const std::uint32_t ink = color;
+        int px = pts[0].x(), py = pts[0].y();
+        for (;;) {
+            // Short lines, nearly all, in a loop of their own.
+            int x = 0, y = 0;
+            for (; i < count; ++i) {
+                x = pts[i].x();
+                y = pts[i].y();
+                if (!(unsigned(x) < columns && unsigned(y - top) < rows) ||
+                    !isShort(x - px, y - py))
+                    break;
+                p = drawShort(p, table[shortIndex(x - px, y - py)], ink);
+                px = x;
+                py = y;
+            }
+            if (i == count || !(unsigned(x) < columns && unsigned(y - top) < rows))
+                break;
+            p = strokeLong(p, x - px, y - py, down, ink);
+            px = x;
+            py = y;
+            ++i;
+        }
         if (i == count) {
             if (closing)
-                to(pts[count - 1], pts[0]);
-            *p = color;
+                p = strokeTo(p, pts[0].x() - px, pts[0].y() - py, down, table, ink);
+            *p = ink;
             return;
         }
         // The rest from the last point inside on, its pixel drawn by the line leaving it.

@@ -34,6 +34,21 @@ public:
 
     static bool supports(const QImage& image);
 
+    // Lines of kShortBelow pixels back to kShortSide - kShortBelow - 1 forward either way,
+    // as nearly all lines of an outline are, are drawn from a table.
+    static constexpr int kShortSide = 16, kShortBelow = 7, kShortPixels = 8;
+    struct ShortLine {
+        std::int32_t pixel[kShortPixels]; // offsets from the first point; those past the last repeat it
+        std::int32_t end;                 // of the last point, which the line leaves out
+        std::int32_t longer;              // more than four pixels
+    };
+    static bool isShort(int dx, int dy) {
+        return (unsigned(dx + kShortBelow) | unsigned(dy + kShortBelow)) < unsigned(kShortSide);
+    }
+    static int shortIndex(int dx, int dy) {
+        return (dy + kShortBelow) * kShortSide + dx + kShortBelow;
+    }
+
 private:
     struct Edge {
         int yTop, yEnd; // first and one-past-last scanline of the band the edge crosses
@@ -45,11 +60,13 @@ private:
     // The crossings of the edges with rows [r0, r1) of the polygon's rows, which start at
     // `yMin`, filled pair by pair.
     void fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color);
-    // A polygon within kSmallRows / 2 rows of its first point, each row crossed at most
+    // A polygon of `total` points crossing at most kSmallRows rows of the band, each at most
     // kRowSlots times, as nearly every one on a map of many features: its crossings go
     // straight to their rows, with no edge table. False, with nothing drawn, for any other.
-    bool fillSmall(const QPoint* points, const int* ringSizes, int ringCount, QRgb color);
+    bool fillSmall(const QPoint* points, const int* ringSizes, int ringCount, std::size_t total,
+                   QRgb color);
     void line(int x0, int y0, int x1, int y1, QRgb color);
+    void buildShortLines();
 
     uchar* bits_;
     qsizetype bpl_;
@@ -60,9 +77,13 @@ private:
     std::vector<Edge> edges_;
     std::vector<int> rowEnd_;    // per row of the polygon: where its crossings end
     std::vector<int> crossings_; // row by row
-    static constexpr int kSmallRows = 64, kRowSlots = 16;
+    static constexpr int kSmallRows = 64, kRowSlots = 32;
     std::array<int, kSmallRows * kRowSlots> slots_;
     std::array<int, kSmallRows> slotCount_{};
+    // The pixels of every short line, at shortIndex(dx, dy); none where offsets of a few rows
+    // would not fit.
+    bool shortBuilt_ = false, shortTable_ = false;
+    ShortLine shortLines_[kShortSide * kShortSide];
 };
 
 } // namespace pdv::map
