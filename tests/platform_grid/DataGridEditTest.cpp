@@ -272,3 +272,35 @@ TEST_F(DataGridEdit, AColumnFitsItsTextsAfterEachChange) {
         EXPECT_EQ(widths(grid), widths(fresh));
     }
 }
+
+// A window that comes to the front or leaves it draws its grid again only when the grid's
+// colours differ between the two states.
+TEST_F(DataGridEdit, ActivationRedrawsTheCellsOnlyWhenTheirColoursChange) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    grid.resize(400, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.viewport()->installEventFilter(&paints);
+    const auto activate = [this] {
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent e(type);
+            QCoreApplication::sendEvent(grid.viewport(), &e);
+            QCoreApplication::processEvents();
+        }
+    };
+    activate();
+    EXPECT_EQ(paints.count, 0) << "the same colours in both states";
+    QPalette p = grid.palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    grid.setPalette(p);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    activate();
+    EXPECT_GT(paints.count, 0) << "an inactive selection of its own colour";
+}

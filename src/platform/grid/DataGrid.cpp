@@ -631,6 +631,16 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event) {
                  event->position().x() * t, event->position().y() * t);
 }
 
+bool DataGrid::viewportEvent(QEvent* event) {
+    // An item view draws all its cells again when its window comes to the front or leaves
+    // it, for the colours of an inactive selection. With the same colours in both states the
+    // cells would come out the same: the window that has just been drawn is not drawn twice.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
+}
+
 void DataGrid::ClickRow(long row, bool ctrl) {
     if (row < 0 || row >= model_->rowCount())
         return;
