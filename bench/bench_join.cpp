@@ -5,7 +5,7 @@
 // taken off the map before the swap and put back at its place after it).
 // BM_FineTabellaMostrata times what the user waits for after "Fine" in the running program:
 // the join, the layer back on the map, the legend rebuilt and the table window reopened on
-// the joined table with its first screen of rows drawn.
+// the joined table, until the event loop has drawn the rows, the map and the legend.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -291,6 +291,10 @@ struct Program {
         for (const char* name : {"province", "comuni", "fiumi", "laghi"}) {
             auto layer = std::make_shared<map::LayerObj>();
             layer->setFile(folder.path() + "/Italia/" + name + ".shp");
+            // The colour its settings file gives it: the layer the join puts back has the
+            // map's own, so the map is drawn again, as in the program.
+            if (QLatin1String(name) == QLatin1String("comuni"))
+                layer->Symbol().Color = 16776960;
             map.Layers().Add(layer);
         }
         window->legend->AttachMap(&map);
@@ -327,9 +331,54 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+// The user presses "Fine" on a program that has drawn everything: what the setup left to
+// draw (a window's second pass, a late layout) is drawn before the click is timed.
+void settleFully() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Which of the windows the user waits for received a paint since the click: the table
+// window's rows, the map and the legend. The table window is made during the click, so its
+// rows are recognised by their grid.
+class Painted : public QObject {
+public:
+    bool rows = false, map = false, legend = false;
+    map::MapControl* mapWidget = nullptr;
+    QWidget* legendWidget = nullptr;
+    void reset() { rows = map = legend = false; }
+    bool all() const { return rows && map && legend; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (watched == mapWidget)
+                map = true;
+            else if (watched == legendWidget)
+                legend = true;
+            else if (class frmDbf* shown = frmDbfIfLoaded();
+                     shown && watched == shown->grdDbf->viewport())
+                rows = true;
+        }
+        return false;
+    }
+};
+
+// What is timed, apart so that a profiler can be pointed at it
+// (valgrind --tool=callgrind --toggle-collect='*pressFine*').
+[[gnu::noinline]] void pressFine(ListMdb& wizard) {
+    wizard.Command4_Click();
+    // Back in the event loop: whatever the click left to draw is drawn, once.
+    QCoreApplication::processEvents();
+}
+
 void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*option,
           const char* outsideKey) {
     static Program program;
+    static Painted painted;
+    painted.mapWidget = program.window->map;
+    painted.legendWidget = program.window->legend;
+    qApp->installEventFilter(&painted);
     for (auto _ : state) {
         state.PauseTiming();
         ListMdb* w = program.toStepThree(file, option, outsideKey);
@@ -337,13 +386,12 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
             state.SkipWithError("the wizard did not reach step 3");
             break;
         }
+        settleFully();
+        painted.reset();
         state.ResumeTiming();
-        w->Command4_Click();
-        class frmDbf* shown = frmDbfIfLoaded();
-        if (shown)
-            shown->grdDbf->viewport()->repaint();
-        program.window->legend->repaint();
+        pressFine(*w);
         state.PauseTiming();
+        class frmDbf* shown = frmDbfIfLoaded();
         // The joined table in the window, every municipality with its outside row.
         const data::Recordset* rs = shown ? shown->dataDbf->Recordset() : nullptr;
         long matched = 0;
@@ -357,6 +405,10 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
                 matched += denom >= 0 && !row.at(denom).isNull();
         }
         map::MapControl& map = *program.window->map;
+        if (!painted.all()) {
+            state.SkipWithError("Fine left the table window, the map or the legend undrawn");
+            break;
+        }
         if (!shown || !shown->isVisible() || !rs || rs->recordCount() != kRows ||
             matched != kRows || !EsisteJoin("comuni") || map.Layers().Count() != 4 ||
             map.Layers(Program::kPosition).Name().toLower() != "comuni" ||
@@ -370,6 +422,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
         settle();
         state.ResumeTiming();
     }
+    qApp->removeEventFilter(&painted);
     state.counters["rows"] = kRows;
 }
 

@@ -133,6 +133,24 @@ TEST_F(RenderTest, LabelsAreWrittenInTheirColourAtEachFeature) {
     EXPECT_EQ(countLabelPixels(5, 95), 0);
 }
 
+TEST_F(RenderTest, LabelsTakenOffALayerWithoutLabelsLeaveTheMapAsDrawn) {
+    // The program takes labels off by naming a field no table has: on a layer that showed
+    // none the map keeps its picture, on one that showed some it is drawn again without.
+    struct Case {
+        const char* before;
+        bool redrawn;
+    };
+    for (const Case& c : {Case{"", false}, Case{"dummy", false}, Case{"label", true}}) {
+        layer->setLabelField(c.before);
+        layer->setLabelHeight(20);
+        layer->setLabelColor(ColorInt(255, 0, 0));
+        const qint64 drawn = map.picture().cacheKey();
+        layer->setLabelField("dummy");
+        EXPECT_EQ(map.picture().cacheKey() != drawn, c.redrawn) << c.before;
+        EXPECT_EQ(layer->labelFieldDrawn(), QString()) << c.before;
+    }
+}
+
 TEST(Renderers, InterpolateColorsGradesEachChannel) {
     BreaksRenderer r;
     r.setBreakCount(3);

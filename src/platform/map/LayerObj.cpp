@@ -214,6 +214,15 @@ QString LayerObj::LabelField() const {
     return labelField_;
 }
 
+QString LayerObj::labelFieldDrawn() const {
+    if (!geometry_ || labelField_.isEmpty())
+        return {};
+    for (const QString& f : fieldNames_)
+        if (f.compare(labelField_, Qt::CaseInsensitive) == 0)
+            return f;
+    return {};
+}
+
 void LayerObj::setLabelField(const QString& field) {
     labelField_ = field;
     changed();
@@ -257,7 +266,8 @@ size_t LayerObj::fingerprint() const {
     h = h * 31 + size_t(symbol_.Outline);
     h = h * 31 + size_t(symbol_.OutlineColor);
     h = h * 31 + (renderer_ ? renderer_->fingerprint() : 7);
-    h = h * 31 + qHash(labelField_.toUpper());
+    // Labels of a field the table lacks draw nothing, as no labels do: the picture stays.
+    h = h * 31 + qHash(labelFieldDrawn().toUpper());
     h = h * 31 + qHash(labelFont_);
     h = h * 31 + qHash(labelHeight_);
     h = h * 31 + qHash(labelRotation_);

@@ -75,6 +75,9 @@ public:
     // draws nothing.
     QString LabelField() const;
     void setLabelField(const QString& field);
+    // The label field as the table names it, or empty when the table lacks it (a layer whose
+    // labels were taken off names a field that no table has): what the drawing writes.
+    QString labelFieldDrawn() const;
     QString LabelFont() const { return labelFont_; }
     void setLabelFont(const QString& face);
     double LabelHeight() const { return labelHeight_; }

@@ -362,10 +362,12 @@ void MapRenderer::renderLayer(MapCanvas& canvas, LayerObj& layer, const ViewTran
 
 void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTransform& view) {
     const auto geometry = layer.geometry();
-    if (!geometry || layer.LabelField().isEmpty())
+    // The table is read only for a field it has: labels taken off name one it lacks.
+    const QString labelField = layer.labelFieldDrawn();
+    if (!geometry || labelField.isEmpty())
         return;
     const AttributeTable* table = layer.attributesOrNull();
-    const int field = table ? table->fieldIndex(layer.LabelField()) : -1;
+    const int field = table ? table->fieldIndex(labelField) : -1;
     if (field < 0)
         return;
     // Height in map units; without one, a readable screen size.
