@@ -338,32 +338,62 @@ void frmDbf::Form_Load() {
             in.strTabella = main.MapMain().Layers(active).Name();
 
         dataDbf->setRecordSource(selectTutto(in.strTabella));
-        dataDbf->Refresh();
+        // A mountain-community layer opens on its base information or on a category table:
+        // its own rows are read for their count, and shown only when no category takes
+        // their place.
+        const bool categorie = TemaComunitaMontana(in.strTabella);
+        long count = 0;
+        bool inAttesa = false; // the layer's rows are not shown yet
+        if (categorie) {
+            count = dataDbf->OpenDatabase()
+                        .openRecordset(QStringLiteral("select count(*) from [") + in.strTabella +
+                                       QLatin1Char(']'))
+                        .value(0)
+                        .toLongLong();
+            inAttesa = count > 0;
+            if (!inAttesa)
+                dataDbf->Refresh(); // the load stops at its first row
+        } else {
+            dataDbf->Refresh();
+            count = dataDbf->Recordset()->recordCount();
+        }
         AvvisaValoriNulli(strCartellaTema, in.strTabella);
 
-        grdDbf->Columns(0).setWidth(4000);
         selezionati->setText(QStringLiteral("0"));
-        const long count = dataDbf->Recordset()->recordCount();
         possibili->setText(QString::number(count));
         t.intTotRecord = count;
         setPanel(1, selezionati->text() + QStringLiteral(" record di ") +
                         QString::number(t.intTotRecord) + QStringLiteral(" selezionati"));
-        dataDbf->Recordset()->moveFirst();
-
-        ImpostaColonne(QString());
+        if (!inAttesa)
+            MostraTabellaTema();
 
         const bool joined = EsisteJoin(in.strTabella);
         if (joined)
             setWindowTitle(windowTitle() + QStringLiteral(" (collegata con dati esterni)"));
         ToolbarDbf->Buttons(QStringLiteral("join")).setEnabled(!joined);
-
-        ifNumeric = RiempiCboNumeric();
-        ToolbarDbf->Buttons(QStringLiteral("grafico")).setEnabled(ifNumeric);
         ToolbarDbf->Buttons(QStringLiteral("statistiche")).setEnabled(false);
         ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 
-        if (TemaComunitaMontana(in.strTabella)) {
-            RiempiCategorie();
+        if (categorie) {
+            // The layer's rows show when no category was shown: an empty list of categories,
+            // or a load that stopped before the first switch.
+            const auto mostraSeNessuna = [&] {
+                if (inAttesa && !dataDbf->Recordset()) {
+                    dataDbf->Refresh();
+                    MostraTabellaTema();
+                }
+            };
+            try {
+                RiempiCategorie();
+            } catch (...) {
+                try {
+                    mostraSeNessuna();
+                } catch (...) {
+                    // the failure of the load is the one said
+                }
+                throw;
+            }
+            mostraSeNessuna();
         } else {
             cboCategorieFormDbf->setEnabled(false);
             cboCategorieFormDbf->hide();
@@ -377,6 +407,14 @@ void frmDbf::Form_Load() {
         loading_ = false;
         throw;
     }
+}
+
+void frmDbf::MostraTabellaTema() {
+    grdDbf->Columns(0).setWidth(4000);
+    dataDbf->Recordset()->moveFirst();
+    ImpostaColonne(QString());
+    ifNumeric = RiempiCboNumeric();
+    ToolbarDbf->Buttons(QStringLiteral("grafico")).setEnabled(ifNumeric);
 }
 
 void frmDbf::RiempiCategorie() {

@@ -117,6 +117,8 @@ protected:
 private:
     void buildToolBar();
     void RiempiCategorie();
+    // The steps of the load that fit the grid to the layer's own table, once it is bound.
+    void MostraTabellaTema();
     void Form_Unload();
     void ordina(bool crescente, const QString& categoria);
     void mostraTutto(const QString& categoria);

@@ -118,8 +118,7 @@ void frmDbf::costruisciPannelloGrafico() {
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral("Tenere premuto il tasto CTRL per selezionare più righe"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(20, 20));
-    row->addWidget(Image1);
+    row->addWidget(Image1); // its picture comes when the panel first opens
     lblCountSel->setMinimumWidth(30);
     lblCountSel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(lblCountSel);
@@ -155,6 +154,10 @@ void frmDbf::RiempiCboTipo() {
 void frmDbf::apriPannelloGrafico() {
     const win::HourglassPointer hourglass;
     RiempiCboTipo();
+    // The information picture is looked up in the desktop's icon theme, which reads its
+    // folders the first time: once the panel is asked for, not while every table opens.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(20, 20));
     grdDbf->setAllowRowSizing(false);
     ToolbarDbf->hide();
     CoolBar1->hide();

@@ -221,3 +221,86 @@ TEST(DataGridRowNumber, AFieldNamedRowidIsAFieldAndTheRowNumberHasAnotherName) {
 }
 
 } // namespace
+
+// A column is measured for its texts once; each change of its caption, its texts, their format
+// or the font measures it again, to the width a grid new to the rows gives.
+TEST_F(DataGridEdit, AColumnFitsItsTextsAfterEachChange) {
+    const auto widths = [](DataGrid& g) {
+        std::vector<double> w;
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            w.push_back(g.Columns(i).ContentWidth());
+        return w;
+    };
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    const struct {
+        const char* change;
+        std::function<void(DataGrid&)> onGrid; // given to each grid
+        std::function<void()> onRows;          // changes the rows both grids show
+    } changes[] = {
+        {"other fields", {},
+         [this] {
+             control.setRecordSource("select INCLUSO as Includere, ALIAS as Alias, rowid "
+                                     "from CAMPI");
+             control.Refresh();
+         }},
+        // Short captions, so that the texts decide the widths from here on.
+        {"captions",
+         [](DataGrid& g) {
+             g.Columns(0).setCaption("I");
+             g.Columns(1).setCaption("A");
+         },
+         {}},
+        {"value", {}, [this] { control.UpdateValue(0, 1, "Un alias lungo piu' degli altri"); }},
+        {"yes/no", [](DataGrid& g) { g.Columns(0).setNumberFormat("Yes/No"); }, {}},
+        {"font", [larger](DataGrid& g) { g.setFont(larger); }, {}},
+    };
+    std::vector<std::function<void(DataGrid&)>> given;
+    widths(grid); // measured before any change
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        if (c.onGrid) {
+            c.onGrid(grid);
+            given.push_back(c.onGrid);
+        }
+        if (c.onRows)
+            c.onRows();
+        DataGrid fresh;
+        fresh.setDataSource(&control);
+        for (const auto& g : given)
+            g(fresh);
+        EXPECT_EQ(widths(grid), widths(fresh));
+    }
+}
+
+// A window that comes to the front or leaves it draws its grid again only when the grid's
+// colours differ between the two states.
+TEST_F(DataGridEdit, ActivationRedrawsTheCellsOnlyWhenTheirColoursChange) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    grid.resize(400, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.viewport()->installEventFilter(&paints);
+    const auto activate = [this] {
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent e(type);
+            QCoreApplication::sendEvent(grid.viewport(), &e);
+            QCoreApplication::processEvents();
+        }
+    };
+    activate();
+    EXPECT_EQ(paints.count, 0) << "the same colours in both states";
+    QPalette p = grid.palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    grid.setPalette(p);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    activate();
+    EXPECT_GT(paints.count, 0) << "an inactive selection of its own colour";
+}

@@ -53,6 +53,7 @@ TEST_F(ChartWindow, ThePanelOffersThePieOnlyInTwoDimensions) {
     class frmDbf& w = apri();
     EXPECT_FALSE(w.Frame1->isHidden());
     EXPECT_TRUE(w.CoolBar1->isHidden());
+    EXPECT_FALSE(w.Image1->pixmap().isNull()); // the hint's information picture
     EXPECT_EQ(w.cboTipo->count(), 5);
     w.optDimen[1]->setChecked(true);
     w.optDimen_Click(1);

@@ -161,6 +161,64 @@ TEST_F(TableWindow, TheCategoriesAreReadWhileAnotherProgramHoldsTheSupportDataba
     sqlite3_close(other);
 }
 
+// The window of a mountain-community layer opens on its base information; the layer's own
+// table shows in full, as a layer of any other kind does, whenever no category takes its place.
+TEST_F(TableWindow, TheLayerTableShowsWhenNoCategoryTakesItsPlace) {
+    enum class Caso { Base, NessunaCategoria, BaseMancante };
+    // In this order: each case leaves its change to the program folder for the next.
+    for (const Caso caso : {Caso::Base, Caso::BaseMancante, Caso::NessunaCategoria}) {
+        SCOPED_TRACE(int(caso));
+        // The layer has lost rows the base information still has: two different counts.
+        execTables("Italia", "DELETE FROM commont WHERE PROG_MONT IN ('01001', '01002')");
+        if (caso == Caso::NessunaCategoria) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(DatabaseAppoggio::Percorso().toUtf8().constData(), &db),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, "DELETE FROM CATEGORIE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        pdvtest::ScriptedDialogs dialogs;
+        if (caso == Caso::BaseMancante) {
+            ASSERT_TRUE(QFile::remove(folder.file("Italia/combase.dbf")));
+            dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+        }
+        clearLayers();
+        loadLayers({"commont"}, "commont");
+        class frmDbf& w = openTable();
+        EXPECT_EQ(modTabelle::get().intTotRecord, 290);
+        EXPECT_EQ(shownCaptions().value(0), "SUPERFICIE IN MQ");
+        EXPECT_TRUE(w.ifNumeric);
+        EXPECT_TRUE(button("grafico").isEnabled());
+        EXPECT_EQ(w.cbonumeric->count(), 9);
+        EXPECT_FALSE(w.cboCategorieFormDbf->isHidden());
+        if (caso == Caso::Base) {
+            EXPECT_TRUE(dialogs.calls().isEmpty());
+            EXPECT_EQ(w.dataDbf->RecordSource(), "select *  from [combase]");
+            EXPECT_EQ(w.possibili->text(), "292");
+            EXPECT_EQ(panel1(),
+                      "0 record di 292 selezionati.      (290 elementi nella tabella originaria)");
+            EXPECT_GE(w.grdDbf->Columns(0).Width(), 4300 - 15);
+        } else {
+            EXPECT_EQ(w.dataDbf->RecordSource(), "select *  from [commont]");
+            EXPECT_EQ(modTabelle::get().strTabellaCategoria, "FF");
+            EXPECT_EQ(w.possibili->text(), "290");
+            EXPECT_EQ(w.grdDbf->model()->rowCount(), 290);
+            EXPECT_EQ(panel1(), "0 record di 290 selezionati");
+            EXPECT_GE(w.grdDbf->Columns(0).Width(), 4000 - 15);
+            EXPECT_EQ(w.cboCategorieFormDbf->isEnabled(), caso == Caso::BaseMancante);
+            // A missing base table is said; an empty list of categories is not a fault.
+            ASSERT_EQ(dialogs.calls().size(), caso == Caso::BaseMancante ? 1 : 0);
+            if (caso == Caso::BaseMancante) {
+                EXPECT_TRUE(dialogs.calls()[0].text.contains("combase"))
+                    << dialogs.calls()[0].text.toStdString();
+            }
+        }
+        Unload_frmDbf();
+        pdvtest::processDeferredDeletes();
+    }
+}
+
 TEST_F(TableWindow, SortsUpAndDownWithAndWithoutAFilter) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();

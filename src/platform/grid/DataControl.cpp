@@ -74,10 +74,21 @@ void DataControl::setReadOnly(bool readOnly) {
 }
 
 void DataControl::Refresh() {
+    Show(Read());
+}
+
+data::Database& DataControl::OpenDatabase() {
     if (!database_)
         database_ = data::Database::open(databaseName_, connect_, readOnly_);
-    auto rows = std::make_shared<data::Recordset>(database_->openRecordset(recordSource_));
-    recordset_ = std::move(rows);
+    return *database_;
+}
+
+data::Recordset DataControl::Read() {
+    return OpenDatabase().openRecordset(recordSource_);
+}
+
+void DataControl::Show(data::Recordset rows) {
+    recordset_ = std::make_shared<data::Recordset>(std::move(rows));
     queried_.resize(std::size_t(recordset_->recordCount()));
     std::iota(queried_.begin(), queried_.end(), std::size_t(0));
     readUpdateTarget();

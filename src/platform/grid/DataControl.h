@@ -36,6 +36,11 @@ public:
     // Runs the record source. On failure the error passes on and the rows of the last
     // successful refresh stay bound.
     void Refresh();
+    // Refresh in two steps, for a window that may not show the rows it reads: Read runs the
+    // record source and returns its rows, leaving the rows bound as they are; Show binds
+    // rows read from the record source, as Refresh does.
+    data::Recordset Read();
+    void Show(data::Recordset rows);
     // Makes `sql` the record source and shows its rows. `sql` is the record source with an
     // ORDER BY over the fields `keys` (the first field's direction for all): the rows already
     // read are put in that order here, as the query would order them, instead of being read
@@ -46,6 +51,8 @@ public:
     std::shared_ptr<data::Recordset> sharedRecordset() const { return recordset_; }
     // The open database, nullptr when none is open.
     data::Database* Database() { return database_.get(); }
+    // The database, opened first when it is not open.
+    data::Database& OpenDatabase();
 
     // Drops the rows and closes the database.
     void Close();

@@ -116,6 +116,24 @@ private:
     DataGrid* grid_;
 };
 
+// The row headers: a strip of fixed width, with no text. The view asks their size hint at
+// every reset and resize, and the header's own hint lays out the header of up to two hundred
+// rows to find it, only to have the fixed width override it.
+class IntestazioneRighe : public QHeaderView {
+public:
+    explicit IntestazioneRighe(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        // As the view's own row headers: a click picks the row.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override {
+        if (minimumWidth() != maximumWidth())
+            return QHeaderView::sizeHint();
+        return {maximumWidth(), defaultSectionSize()};
+    }
+};
+
 } // namespace
 
 // --- columns ----------------------------------------------------------------------------
@@ -168,6 +186,7 @@ void DataGridColumn::setNumberFormat(const QString& format) {
     if (size_t(index_) >= v.size())
         return;
     v[size_t(index_)] = format.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0;
+    grid_->misure_.at(size_t(index_)).rowsKnown = false;
     grid_->viewport()->update();
 }
 
@@ -219,8 +238,32 @@ double DataGridColumn::ContentWidth() const {
     headerFont.setBold(true);
     const int headerMargin =
         2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
-    int pixels = QFontMetrics(headerFont).horizontalAdvance(model.caption(index_)) + headerMargin;
+    const int cellMargin =
+        2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 4;
+    // A window fits its columns again after each change of captions or widths: what was
+    // measured stays known until the texts or the fonts change.
+    DataGrid::Misure& misure = grid_->misure_.at(size_t(index_));
+    const QString caption = model.caption(index_);
+    if (!misure.captionKnown || misure.caption != caption || misure.captionFont != headerFont) {
+        misure.captionKnown = true;
+        misure.caption = caption;
+        misure.captionFont = headerFont;
+        misure.captionPixels = QFontMetrics(headerFont).horizontalAdvance(caption);
+    }
+    if (!misure.rowsKnown || misure.rowsFont != grid_->font()) {
+        misure.rowsKnown = true;
+        misure.rowsFont = grid_->font();
+        misure.rowsPixels = WidestText();
+    }
+    int pixels = misure.captionPixels + headerMargin;
+    if (misure.rowsPixels >= 0)
+        pixels = std::max(pixels, misure.rowsPixels + cellMargin);
+    return pixels * grid_->twipsPerPixel();
+}
 
+int DataGridColumn::WidestText() const {
+    const RecordsetModel& model = *grid_->model_;
+    const data::Recordset* rs = model.recordset();
     // The texts: of a text column the longest few by their number of characters (cheap to
     // find, then measured); of a column of numbers, which are formatted for the screen, those
     // of a sample of the rows with the smallest and the largest value.
@@ -295,14 +338,18 @@ double DataGridColumn::ContentWidth() const {
         for (const auto& l : longest)
             candidates.push_back(l.second);
     }
+    // Each text once: the same number or name in several of the rows measures the same.
+    QStringList texts;
+    texts.reserve(qsizetype(candidates.size()));
+    for (long r : candidates)
+        texts << model.data(model.index(int(r), index_)).toString();
+    texts.sort();
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     const QFontMetrics cells(grid_->font());
-    const int cellMargin =
-        2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 4;
-    for (long r : candidates) {
-        const QString text = model.data(model.index(int(r), index_)).toString();
-        pixels = std::max(pixels, cells.horizontalAdvance(text) + cellMargin);
-    }
-    return pixels * grid_->twipsPerPixel();
+    int pixels = -1;
+    for (const QString& text : texts)
+        pixels = std::max(pixels, cells.horizontalAdvance(text));
+    return pixels;
 }
 
 QVariant DataGridColumn::Value() const {
@@ -323,6 +370,7 @@ QString DataGridColumn::Text() const {
 // --- grid -------------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setVerticalHeader(new IntestazioneRighe(this));
     model_ = new RecordsetModel(this);
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -370,8 +418,11 @@ void DataGrid::setDataSource(DataControl* control) {
     source_ = control;
     if (source_) {
         connect(source_, &DataControl::Refreshed, this, &DataGrid::rebind);
-        connect(source_, &DataControl::RowChanged, this,
-                [this](long row, int) { model_->replaceRow(source_->sharedRecordset(), row); });
+        connect(source_, &DataControl::RowChanged, this, [this](long row, int field) {
+            model_->replaceRow(source_->sharedRecordset(), row);
+            if (size_t(field) < misure_.size())
+                misure_[size_t(field)].rowsKnown = false;
+        });
     }
     rebind();
 }
@@ -441,6 +492,7 @@ void DataGrid::rebind() {
     selected_.clear();
     columns_.clear();
     const int n = model_->columnCount();
+    misure_.assign(size_t(n), Misure());
     QStringList after;
     for (int i = 0; i < n; ++i)
         after << model_->recordset()->field(i).name;
@@ -577,6 +629,16 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event) {
     const double t = twipsPerPixel();
     emit MouseUp(win::MouseButtonCode(event->button()), win::ShiftCode(event->modifiers()),
                  event->position().x() * t, event->position().y() * t);
+}
+
+bool DataGrid::viewportEvent(QEvent* event) {
+    // An item view draws all its cells again when its window comes to the front or leaves
+    // it, for the colours of an inactive selection. With the same colours in both states the
+    // cells would come out the same: the window that has just been drawn is not drawn twice.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 void DataGrid::ClickRow(long row, bool ctrl) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
@@ -53,6 +54,9 @@ public:
     QString Text() const;
 
 private:
+    // The width in pixels of the widest text ContentWidth measures, -1 for none.
+    int WidestText() const;
+
     DataGrid* grid_;
     int index_;
 };
@@ -149,6 +153,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void rebind();
@@ -172,6 +177,17 @@ private:
     std::vector<bool> locked_;
     std::vector<bool> button_;
     std::vector<bool> allowSizing_;
+    // What ContentWidth measured of each column, with the fonts it measured in.
+    struct Misure {
+        bool captionKnown = false;
+        QString caption;
+        QFont captionFont;
+        int captionPixels = 0;
+        bool rowsKnown = false;
+        QFont rowsFont;
+        int rowsPixels = -1; // -1: no text to measure
+    };
+    mutable std::vector<Misure> misure_;
     BeforeColUpdateHook beforeColUpdate_;
     KeyFilter keyFilter_;
     void applySizing();
