@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <limits>
 #include <string>
@@ -209,6 +210,113 @@ DbfColumns ReadDbfColumns(const DbfFile& file) {
     return out;
 }
 
+namespace {
+
+// The bytes of a field as DbfFieldText gives them, read in place. Text fields are wide and
+// mostly blank: the blanks at the end go first, eight at a time, and a NUL can only be in
+// what is left.
+inline const char* withoutTrailingBlanks(const char* at, const char* end) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, 8);
+        if (word != kBlanks)
+            break;
+        end -= 8;
+    }
+    while (end > at && end[-1] == ' ')
+        --end;
+    return end;
+}
+
+inline std::string_view trimmedField(const char* at, int width) {
+    const char* end = withoutTrailingBlanks(at, at + width);
+    if (end > at) {
+        if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
+            end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
+    }
+    while (at < end && *at == ' ')
+        ++at;
+    return {at, size_t(end - at)};
+}
+
+// An ASCII text as a string, widened in one pass; false (and nothing made) for a text with
+// any other byte, which goes through the code page.
+inline bool asciiString(std::string_view text, QString& out) {
+    QString s(qsizetype(text.size()), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    unsigned char seen = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        seen |= c;
+        d[k] = c;
+    }
+    if (seen & 0x80)
+        return false;
+    out = std::move(s);
+    return true;
+}
+
+// ParseDbfInteger for a whole number of up to 18 digits, the width of every field read so;
+// anything longer is left to it.
+inline DbfParse wholeNumberOf(std::string_view text, qint64& value) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (at == end || *at == '*')
+        return DbfParse::Blank;
+    if (*at == '+')
+        ++at;
+    const bool negative = at < end && *at == '-';
+    if (negative)
+        ++at;
+    quint64 whole = 0;
+    int digits = 0;
+    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
+        whole = whole * 10 + quint64(*at - '0');
+    if (digits == 0)
+        return DbfParse::Unreadable;
+    if (digits > 18)
+        return ParseDbfInteger(text, value);
+    value = negative ? -qint64(whole) : qint64(whole);
+    return DbfParse::Read;
+}
+
+// ParseDbfNumber for a plain decimal of at most 15 digits with digits before the point:
+// the digits are a double exactly, and so is the power of ten, so their quotient is the
+// correctly rounded value strtod gives. Anything else (exponents, a bare point, more
+// digits, words) is left to ParseDbfNumber.
+inline DbfParse realNumberOf(std::string_view text, double& value) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (at == end || *at == '*')
+        return DbfParse::Blank;
+    if (*at == '+')
+        ++at;
+    const bool negative = at < end && *at == '-';
+    if (negative)
+        ++at;
+    quint64 whole = 0;
+    int digits = 0;
+    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
+        whole = whole * 10 + quint64(*at - '0');
+    int decimals = 0;
+    if (digits > 0 && at < end && *at == '.') {
+        ++at;
+        for (; at < end && unsigned(*at - '0') < 10; ++at, ++decimals)
+            whole = whole * 10 + quint64(*at - '0');
+    }
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits == 0 || (at > text.data() && at[-1] == '.') || digits + decimals > 15 ||
+        (at < end && (*at == 'e' || *at == 'E' || *at == '.')))
+        return ParseDbfNumber(text, value);
+    const double magnitude = double(whole) / kTens[decimals];
+    value = negative ? -magnitude : magnitude;
+    return DbfParse::Read;
+}
+
+} // namespace
+
 Recordset ReadDbfRecordset(const QString& path) {
     // The stamp comes before the bytes: a file replaced in between is counted again.
     const QByteArray stamp = FileStamp(path);
@@ -216,15 +324,27 @@ Recordset ReadDbfRecordset(const QString& path) {
     file.readMemos();
     QList<FieldDef> fields = file.fields();
     const int n = int(fields.size());
-    std::vector<long> unreadable(static_cast<std::size_t>(n), 0);
-    // Codes and names repeat down a column (the region of consecutive municipalities): a text
-    // equal to the one above shares its string instead of being decoded again.
-    struct LastText {
-        std::string bytes;
+    // What is known of each field once for the whole read, and the field as the record above
+    // held it: codes and names repeat down a column (the region of consecutive
+    // municipalities), and bytes equal to the ones above are the value above, shared instead
+    // of read again.
+    struct Column {
+        int offset = 0;
+        int width = 0;
+        FieldType type = FieldType::Text;
+        long unreadable = 0;
+        const char* above = nullptr;
+        bool aboveUnreadable = false;
         QVariant value;
     };
-    std::vector<LastText> last(static_cast<std::size_t>(n));
-    std::vector<std::string> scratch(static_cast<std::size_t>(n));
+    std::vector<Column> columns(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Column& c = columns[std::size_t(i)];
+        c.offset = file.offset(i);
+        c.width = file.header().fields[i].width;
+        c.type = fields[i].type;
+    }
+    std::string scratch;
     std::vector<QVariantList> rows;
     rows.reserve(file.records());
     for (quint32 r = 0; r < file.records(); ++r) {
@@ -234,27 +354,61 @@ Recordset ReadDbfRecordset(const QString& path) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const DbfValue v = file.value(record, i, scratch[std::size_t(i)]);
-            if (v.kind == DbfValue::Kind::Text) {
-                LastText& above = last[std::size_t(i)];
-                if (!above.value.isValid() || v.text != above.bytes) {
-                    above.bytes.assign(v.text);
-                    above.value = QVariant(fromUtf8(v.text));
-                }
-                row << above.value;
+            Column& c = columns[std::size_t(i)];
+            const char* at = record + c.offset;
+            if (c.above && std::memcmp(at, c.above, std::size_t(c.width)) == 0) {
+                c.unreadable += c.aboveUnreadable;
+                row.emplaceBack(c.value);
                 continue;
             }
-            if (v.kind == DbfValue::Kind::Null && !file.text(record, i).empty() &&
-                file.unreadable(record, i))
-                ++unreadable[std::size_t(i)];
-            row << variantOf(v);
+            c.above = at;
+            c.aboveUnreadable = false;
+            const std::string_view text = trimmedField(at, c.width);
+            DbfParse parsed = DbfParse::Read;
+            switch (c.type) {
+            case FieldType::Long: {
+                qint64 whole = 0;
+                parsed = wholeNumberOf(text, whole);
+                c.value = parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
+                break;
+            }
+            case FieldType::Double: {
+                double real = 0;
+                parsed = realNumberOf(text, real);
+                c.value = parsed == DbfParse::Read ? QVariant(real) : QVariant();
+                break;
+            }
+            case FieldType::Date:
+            case FieldType::Boolean:
+            case FieldType::Memo: {
+                const DbfValue v = file.value(record, i, scratch);
+                c.value = variantOf(v);
+                if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
+                    parsed = DbfParse::Unreadable;
+                break;
+            }
+            default: {
+                QString s;
+                if (text.empty())
+                    c.value = QVariant();
+                else if (asciiString(text, s))
+                    c.value = QVariant(std::move(s));
+                else
+                    c.value = variantOf(file.value(record, i, scratch));
+            }
+            }
+            if (parsed == DbfParse::Unreadable) {
+                c.aboveUnreadable = true;
+                ++c.unreadable;
+            }
+            row.emplaceBack(c.value);
         }
         rows.push_back(std::move(row));
     }
     QList<DbfNullValues> counts;
     for (int i = 0; i < n; ++i)
-        if (unreadable[std::size_t(i)] > 0)
-            counts << DbfNullValues{file.header().fields[i].name, unreadable[std::size_t(i)]};
+        if (columns[std::size_t(i)].unreadable > 0)
+            counts << DbfNullValues{file.header().fields[i].name, columns[std::size_t(i)].unreadable};
     rememberCounts(path, stamp, std::move(counts));
     return Recordset(std::move(fields), std::move(rows));
 }
