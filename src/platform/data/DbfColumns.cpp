@@ -235,6 +235,15 @@ inline std::string_view trimmedField(const char* at, int width) {
         if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
             end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
     }
+    // Numbers stand at the right of wide fields: the blanks before them go eight at a time too.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word != kBlanks)
+            break;
+        at += 8;
+    }
     while (at < end && *at == ' ')
         ++at;
     return {at, size_t(end - at)};
@@ -335,7 +344,6 @@ Recordset ReadDbfRecordset(const QString& path) {
         long unreadable = 0;
         const char* above = nullptr;
         bool aboveUnreadable = false;
-        QVariant value;
     };
     std::vector<Column> columns(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -344,6 +352,8 @@ Recordset ReadDbfRecordset(const QString& path) {
         c.width = file.header().fields[i].width;
         c.type = fields[i].type;
     }
+    // The values of the record being read, field by field; a row is copied from them whole.
+    std::vector<QVariant> current(static_cast<std::size_t>(n));
     std::string scratch;
     std::vector<QVariantList> rows;
     rows.reserve(file.records());
@@ -351,14 +361,12 @@ Recordset ReadDbfRecordset(const QString& path) {
         const char* record = file.record(r);
         if (DbfFile::deleted(record))
             continue;
-        QVariantList row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i) {
             Column& c = columns[std::size_t(i)];
+            QVariant& value = current[std::size_t(i)];
             const char* at = record + c.offset;
             if (c.above && std::memcmp(at, c.above, std::size_t(c.width)) == 0) {
                 c.unreadable += c.aboveUnreadable;
-                row.emplaceBack(c.value);
                 continue;
             }
             c.above = at;
@@ -369,20 +377,23 @@ Recordset ReadDbfRecordset(const QString& path) {
             case FieldType::Long: {
                 qint64 whole = 0;
                 parsed = wholeNumberOf(text, whole);
-                c.value = parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
+                value = parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
                 break;
             }
             case FieldType::Double: {
                 double real = 0;
                 parsed = realNumberOf(text, real);
-                c.value = parsed == DbfParse::Read ? QVariant(real) : QVariant();
+                if (parsed == DbfParse::Read)
+                    value.setValue(real);
+                else
+                    value.clear();
                 break;
             }
             case FieldType::Date:
             case FieldType::Boolean:
             case FieldType::Memo: {
                 const DbfValue v = file.value(record, i, scratch);
-                c.value = variantOf(v);
+                value = variantOf(v);
                 if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
                     parsed = DbfParse::Unreadable;
                 break;
@@ -390,20 +401,21 @@ Recordset ReadDbfRecordset(const QString& path) {
             default: {
                 QString s;
                 if (text.empty())
-                    c.value = QVariant();
+                    value.clear();
                 else if (asciiString(text, s))
-                    c.value = QVariant(std::move(s));
+                    value.setValue(std::move(s));
                 else
-                    c.value = variantOf(file.value(record, i, scratch));
+                    value = variantOf(file.value(record, i, scratch));
             }
             }
             if (parsed == DbfParse::Unreadable) {
                 c.aboveUnreadable = true;
                 ++c.unreadable;
             }
-            row.emplaceBack(c.value);
         }
-        rows.push_back(std::move(row));
+        // Made whole from the values at once: appending value by value costs more than the
+        // values.
+        rows.emplace_back(current.cbegin(), current.cend());
     }
     QList<DbfNullValues> counts;
     for (int i = 0; i < n; ++i)
