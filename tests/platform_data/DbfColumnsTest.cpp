@@ -3,11 +3,13 @@
 // what a query of the table through the engine gives.
 #include <QDate>
 #include <QFile>
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
 #include "platform/data/DbfColumns.h"
+#include "platform/data/DbfFile.h"
 #include "platform/map/AttributeTable.h"
 #include "platform/win/AppError.h"
 #include "support/DbfFixtures.h"
@@ -157,3 +159,81 @@ TEST(WholeTable, AMemoFieldNeedsItsMemoFile) {
 }
 
 } // namespace
+
+namespace {
+
+QByteArray padLeft(const char* text, int width) {
+    const QByteArray t(text);
+    return QByteArray(width - t.size(), ' ') + t;
+}
+
+} // namespace
+
+// The whole read takes plain numbers and ASCII texts by a short way of its own, and a field
+// equal to the one above as the value above: every odd form must still read as the query
+// reads it, Null counted as often as it stands, repeated or not.
+TEST(WholeTable, ReadsNumbersAndTextsInEveryFormAsAQueryDoes) {
+    const QList<dbftest::Field> fields = {
+        {"R", 'N', 22}, {"F", 'N', 12, 4}, {"N", 'N', 9}, {"T", 'C', 12}};
+    // R and F are real, N whole, T text.
+    const QList<std::array<const char*, 3>> numbers = {
+        {"5.", "-.5", "-0"},
+        {"-0", "0.1000", "+7"},
+        {"+-5", "-+5", "--5"},
+        {"-+5", "-+5", "--5"},
+        {"123456789012345", "12.3456", "123456789"},
+        {"9007199254740993", "1.5e3", "-"},
+        {"1234567890.1234567", "12.5x", "12a"},
+        {"0.30000000000000004", "1.2.3", "*"},
+        {"1.7976931348623157e309", "inf", "+-12"},
+        {"1.7976931348623157e309", "inf", "+-12"},
+        {".5", "   ", "0000000042"},
+        {"00000000000000000012.5", "-0.0001", "-99999999"},
+        {"1e2", "1E2", "1e2"},
+    };
+    const QList<QByteArray> texts = {QByteArray("  ab  \0zz   ", 12), "ab",        "ab",
+                                     QByteArray("\0 x", 3) + "         ",
+                                     " lead",      "lead",       "lead",
+                                     "x\tx",       "\t",         "",
+                                     "zzzzzzzzzzzz", "a         b", "a         b"};
+    QList<QByteArray> records;
+    for (int r = 0; r < numbers.size(); ++r) {
+        const QByteArray text = texts[r] + QByteArray(12 - texts[r].size(), ' ');
+        records << QByteArray(r == 4 ? "*" : " ") + padLeft(numbers[r][0], 22) +
+                       padLeft(numbers[r][1], 12) +
+                       (qstrlen(numbers[r][2]) > 9 ? QByteArray(numbers[r][2]).right(9)
+                                                   : padLeft(numbers[r][2], 9)) +
+                       text;
+    }
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("forme.dbf");
+    dbftest::WriteBytes(path, dbftest::RawDbf(fields, records));
+    const QList<pdv::data::DbfNullValues> fresh = pdv::data::DbfValuesReadAsNull(path);
+
+    auto db = Database::open(folder.path(), "dBase IV");
+    const auto queried = db->openRecordset("SELECT * FROM forme WHERE 1");
+    const auto whole = db->openRecordset("select * from [FORME]");
+    ASSERT_EQ(whole.recordCount(), numbers.size() - 1);
+    ASSERT_EQ(whole.recordCount(), queried.recordCount());
+    for (size_t r = 0; r < whole.rows().size(); ++r) {
+        for (int f = 0; f < whole.fieldCount(); ++f) {
+            const QVariant& got = whole.rows()[r][f];
+            const QVariant& expected = queried.rows()[r][f];
+            EXPECT_EQ(got, expected) << "row " << r << " field " << f;
+            EXPECT_EQ(got.typeId(), expected.typeId()) << "row " << r << " field " << f;
+            // Not merely close: the same double, bit for bit (the sign of zero aside).
+            if (got.typeId() == QMetaType::Double && got.toDouble() != 0) {
+                EXPECT_EQ(std::memcmp(got.constData(), expected.constData(), sizeof(double)), 0)
+                    << "row " << r << " field " << f;
+            }
+        }
+    }
+
+    const auto counted = pdv::data::NullValuesOfLastRead(path);
+    ASSERT_TRUE(counted);
+    ASSERT_EQ(counted->size(), fresh.size());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ((*counted)[i].field, fresh[i].field);
+        EXPECT_EQ((*counted)[i].count, fresh[i].count) << fresh[i].field.toStdString();
+    }
+}
