@@ -24,6 +24,7 @@
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
+#include "platform/win/WindowPixels.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
@@ -715,6 +716,12 @@ void frmDbf::Form_Resize() {
 void frmDbf::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     win::EseguiEvento([this] { Form_Resize(); });
+}
+
+void frmDbf::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The grid fills a large window: its pixels are asked for at once before it is painted.
+    win::PrepareWindowPixels(*this);
 }
 
 void frmDbf::closeEvent(QCloseEvent* event) {
