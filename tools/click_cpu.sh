@@ -5,7 +5,7 @@
 # and for the program to go idle, then clicks the points given (x,y) in turn; for the last
 # click it prints the CPU time of every thread of the process (from
 # /proc/PID/task/*/schedstat) from the click until the program is idle again, beside the
-# idle baseline of the second before the click. Points at 1920x1080 with the default
+# idle baseline of the second before the click, and the page faults the process took. Points at 1920x1080 with the default
 # project: 555,62 legend editor; 79,62 layers to print, then 1167,642 its "Stampa".
 set -u
 FOLDER=$(realpath "$1")
@@ -18,6 +18,7 @@ cp -r "$FOLDER" "$WORK/prog"
 cd "$WORK/prog"
 ./pendova >"$WORK/app.log" 2>&1 &
 PID=$!
+faults() { awk '{print $10}' /proc/$PID/stat 2>/dev/null; }
 cpu() { awk '{s+=$1} END {printf "%.3f\n", s/1e6}' /proc/$PID/task/*/schedstat 2>/dev/null; }
 wins() { xdotool search --onlyvisible --name "." 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' '|'; }
 for _ in $(seq 1 80); do sleep 0.25; wins | grep -q "^Pendova|\||Pendova|" && break; done
@@ -38,11 +39,11 @@ for p in "$@"; do
     if [ $k -lt $n ]; then xdotool mousemove "$x" "$y" click 1; sleep 0.5; settle; continue; fi
     a=$(cpu); sleep 1; b=$(cpu); idle=$(echo "$b - $a" | bc)
     before=$(wins)
-    c0=$(cpu)
+    c0=$(cpu); f0=$(faults)
     xdotool mousemove "$x" "$y" click 1
     for _ in $(seq 1 100); do sleep 0.05; [ "$(wins)" != "$before" ] && break; done
     settle
-    c1=$(cpu)
-    echo "click $p: cpu $(echo "$c1 - $c0" | bc) ms (idle baseline $idle ms/s); windows: $(wins)"
+    c1=$(cpu); f1=$(faults)
+    echo "click $p: cpu $(echo "$c1 - $c0" | bc) ms, $((f1 - f0)) page faults (idle baseline $idle ms/s); windows: $(wins)"
 done
 kill $PID
