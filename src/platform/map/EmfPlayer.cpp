@@ -103,7 +103,7 @@ class DevicePoints {
 public:
     explicit DevicePoints(const QTransform& toDevice) : t_(toDevice), type_(t_.type()) {}
     // Appends the device pixel of (x, y) to `out`, which has room for it; returns the new end.
-    QPointF* add(QPointF* begin, QPointF* end, double x, double y) const {
+    Q_ALWAYS_INLINE QPointF* add(QPointF* begin, QPointF* end, double x, double y) const {
         const QPointF d = map(x, y);
         const QPointF onPixel(roundHalfAway(d.x()), roundHalfAway(d.y()));
         const qsizetype n = end - begin;
