@@ -85,29 +85,41 @@ struct FontObj {
 };
 using Object = std::variant<QPen, QBrush, FontObj>;
 
+// std::round (halves away from zero) without a call into the maths library: a vertex costs
+// a few instructions, and the replay handles tens of thousands of them.
+inline double roundHalfAway(double v) {
+    if (!(std::abs(v) < 4503599627370496.0)) // 2^52: already whole, or not a number
+        return std::round(v);
+    const double t = double(std::int64_t(v)); // toward zero, exact below 2^52
+    const double rest = v - t;                // exact
+    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : std::copysign(t, v); // -0.3 gives -0
+}
+
 // The picture is drawn in the device's own pixels: every vertex goes to the pixel it falls
 // on, and one that falls on the pixel of the vertex kept before it adds nothing to what the
 // device shows or prints, so it is left out, as is one in the middle of a straight run. A PDF then receives whole numbers, and the
 // screen's preview no more vertices than it has pixels.
 class DevicePoints {
 public:
-    explicit DevicePoints(const QTransform& toDevice) : t_(toDevice) {}
-    void add(QPolygonF& poly, const QPointF& p) {
-        const QPointF d = t_.map(p);
-        const QPointF onPixel(std::round(d.x()), std::round(d.y()));
-        const qsizetype n = poly.size();
-        if (n > 0 && onPixel == poly.at(n - 1))
-            return;
+    explicit DevicePoints(const QTransform& toDevice) : t_(toDevice), type_(t_.type()) {}
+    // Appends the device pixel of (x, y) to `out`, which has room for it; returns the new end.
+    Q_ALWAYS_INLINE QPointF* add(QPointF* begin, QPointF* end, double x, double y) const {
+        const QPointF d = map(x, y);
+        const QPointF onPixel(roundHalfAway(d.x()), roundHalfAway(d.y()));
+        const qsizetype n = end - begin;
+        if (n > 0 && onPixel == end[-1])
+            return end;
         // A vertex on the straight run from the one before it to the next adds nothing
         // either: the run goes on from it.
         if (n >= 2) {
-            const QPointF a = poly.at(n - 1) - poly.at(n - 2), b = onPixel - poly.at(n - 1);
+            const QPointF a = end[-1] - end[-2], b = onPixel - end[-1];
             if (a.x() * b.y() == a.y() * b.x() && a.x() * b.x() + a.y() * b.y() > 0) {
-                poly[n - 1] = onPixel;
-                return;
+                end[-1] = onPixel;
+                return end;
             }
         }
-        poly << onPixel;
+        *end = onPixel;
+        return end + 1;
     }
     const QTransform& transform() const { return t_; }
     // A pen or a brush pattern of the picture's units, in device units.
@@ -124,7 +136,25 @@ public:
 
 private:
     double scale() const { return std::sqrt(std::abs(t_.determinant())); }
+    // QTransform::map without the call: the same terms in the same order for each kind of
+    // transform, so the same doubles (down to the sign of a zero).
+    QPointF map(double x, double y) const {
+        switch (type_) {
+        case QTransform::TxNone:
+            return {x, y};
+        case QTransform::TxTranslate:
+            return {x + t_.dx(), y + t_.dy()};
+        case QTransform::TxScale:
+            return {t_.m11() * x + t_.dx(), t_.m22() * y + t_.dy()};
+        case QTransform::TxRotate:
+        case QTransform::TxShear:
+            return {t_.m11() * x + t_.m21() * y + t_.dx(), t_.m12() * x + t_.m22() * y + t_.dy()};
+        default:
+            return t_.map(QPointF(x, y));
+        }
+    }
     QTransform t_;
+    QTransform::TransformationType type_;
 };
 } // namespace
 
@@ -182,6 +212,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
     QColor textColor(Qt::black);
     Qt::FillRule fill = Qt::OddEvenFill;
     std::vector<QTransform> saved;
+    QPolygonF buffer;
 
     for (const RecordInfo& rec : records_) {
         Reader r{data_.constData() + rec.offset, rec.size};
@@ -189,45 +220,40 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         auto fit = [&](std::uint32_t at, std::uint32_t n, std::uint32_t bytes) {
             return std::min(n, at < rec.size ? (rec.size - at) / bytes : 0u);
         };
-        auto points16 = [&](std::uint32_t at, std::uint32_t n) {
-            n = fit(at, n, 4);
-            QPolygonF poly;
-            poly.reserve(int(n));
-            for (std::uint32_t i = 0; i < n; ++i)
-                device.add(poly, QPointF(r.i16(at + 4 * i), r.i16(at + 4 * i + 2)));
-            return poly;
-        };
-        auto points32 = [&](std::uint32_t at, std::uint32_t n) {
-            n = fit(at, n, 8);
-            QPolygonF poly;
-            poly.reserve(int(n));
-            for (std::uint32_t i = 0; i < n; ++i)
-                device.add(poly, QPointF(r.i32(at + 8 * i), r.i32(at + 8 * i + 4)));
-            return poly;
+        // The device points of a record's list, in one buffer kept from record to record.
+        auto points = [&](std::uint32_t at, std::uint32_t n, bool small) -> const QPolygonF& {
+            n = fit(at, n, small ? 4 : 8);
+            buffer.resize(qsizetype(n));
+            QPointF* const begin = buffer.data();
+            QPointF* end = begin;
+            if (small)
+                for (std::uint32_t i = 0; i < n; ++i, at += 4)
+                    end = device.add(begin, end, r.i16(at), r.i16(at + 2));
+            else
+                for (std::uint32_t i = 0; i < n; ++i, at += 8)
+                    end = device.add(begin, end, r.i32(at), r.i32(at + 4));
+            buffer.resize(end - begin);
+            return buffer;
         };
         auto polyPoly = [&](bool small, bool closed) {
             const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
             std::uint32_t at = 32 + 4 * parts;
             QPainterPath path;
             path.setFillRule(fill);
-            std::vector<QPolygonF> rings;
+            painter.setPen(device.pen(pen));
             for (std::uint32_t k = 0; k < parts && total; ++k) {
                 const std::uint32_t n = fit(at, r.u32(32 + 4 * k), small ? 4 : 8);
-                QPolygonF poly = small ? points16(at, n) : points32(at, n);
+                const QPolygonF& poly = points(at, n, small);
                 at += n * (small ? 4 : 8);
                 if (closed)
                     path.addPolygon(poly), path.closeSubpath();
-                rings.push_back(poly);
+                else
+                    painter.drawPolyline(poly);
             }
             if (closed) {
                 // Fill and outline in one path: the device receives the rings once.
-                painter.setPen(device.pen(pen));
                 painter.setBrush(device.brush(brush));
                 painter.drawPath(path);
-            } else {
-                painter.setPen(device.pen(pen));
-                for (const auto& poly : rings)
-                    painter.drawPolyline(poly);
             }
         };
         switch (rec.type) {
@@ -330,7 +356,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYGON16:
         case EMR_POLYGON: {
             const std::uint32_t n = r.u32(24);
-            QPolygonF poly = rec.type == EMR_POLYGON16 ? points16(28, n) : points32(28, n);
+            const QPolygonF& poly = points(28, n, rec.type == EMR_POLYGON16);
             painter.setPen(device.pen(pen));
             painter.setBrush(device.brush(brush));
             painter.drawPolygon(poly, fill);
@@ -340,7 +366,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYLINE: {
             const std::uint32_t n = r.u32(24);
             painter.setPen(device.pen(pen));
-            painter.drawPolyline(rec.type == EMR_POLYLINE16 ? points16(28, n) : points32(28, n));
+            painter.drawPolyline(points(28, n, rec.type == EMR_POLYLINE16));
             break;
         }
         case EMR_POLYPOLYGON16:

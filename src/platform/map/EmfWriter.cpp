@@ -78,18 +78,20 @@ void EmfWriter::end() {
     ++records_;
 }
 
+// Grown in place rather than appended: QByteArray::append goes through its general insert,
+// several times the cost of the four bytes, and a map writes thousands of them.
 void EmfWriter::u32(std::uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out_.append(b, 4);
+    const qsizetype at = out_.size();
+    out_.resize(at + 4);
+    qToLittleEndian(v, out_.data() + at);
 }
 void EmfWriter::i32(std::int32_t v) {
     u32(std::uint32_t(v));
 }
 void EmfWriter::u16(std::uint16_t v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out_.append(b, 2);
+    const qsizetype at = out_.size();
+    out_.resize(at + 2);
+    qToLittleEndian(v, out_.data() + at);
 }
 void EmfWriter::i16(std::int16_t v) {
     u16(std::uint16_t(v));

@@ -1,0 +1,148 @@
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "platform/map/EmfPlayer.h"
+#include "platform/map/EmfWriter.h"
+
+using namespace pdv::map;
+
+namespace {
+
+// A device that keeps the vertices it is given, as a PDF or a printer receives them.
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+        shapes.emplace_back(points, points + count);
+    }
+    void drawPath(const QPainterPath& path) override {
+        std::vector<QPointF> ring;
+        for (int i = 0; i < path.elementCount(); ++i)
+            ring.emplace_back(path.elementAt(i).x, path.elementAt(i).y);
+        shapes.push_back(ring);
+    }
+    std::vector<std::vector<QPointF>> shapes;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 4000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+    mutable RecordingEngine engine;
+};
+
+bool sameDouble(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0; // -0 is not 0: a PDF writes the sign
+}
+
+} // namespace
+
+// Every vertex of the picture reaches the device on the pixel the painter's own transform
+// puts it on, rounded as std::round does (halves away from zero, the sign of a zero kept),
+// whatever the target and the transform the caller drew with; the polygons, the poly-polygon
+// and the 32-bit polygon alike.
+TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
+    // Vertices far enough apart that none is merged with another at the smallest scale.
+    const std::vector<QPoint> shape = {{0, 0}, {40, 4}, {64, 52}, {12, 76}};
+    const std::vector<QPoint> rings = {{100, 100}, {180, 108}, {150, 190}, // outer
+                                       {130, 120}, {160, 124}, {148, 160}}; // hole
+    const std::vector<QPoint> line = {{201, 3}, {247, 61}, {213, 99}, {289, 141}};
+    const std::vector<QPoint> wide = {{300, 300}, {40000, 310}, {320, 70001}};
+    EmfWriter writer(400, 400, 100, 100);
+    DrawStyle style;
+    style.color = Qt::blue;
+    style.outlineColor = Qt::red;
+    writer.setStyle(style);
+    writer.polygon(shape.data(), std::vector<int>{4}.data(), 1);
+    writer.polygon(rings.data(), std::vector<int>{3, 3}.data(), 2);
+    writer.polygon(wide.data(), std::vector<int>{3}.data(), 1);
+    style.kind = ShapeKind::Line;
+    writer.setStyle(style);
+    writer.polyline(line.data(), 4);
+    const EmfPlayer player = EmfPlayer::fromData(writer.finish());
+    const QRect b = player.bounds();
+
+    struct Case {
+        const char* name;
+        QRectF target;
+        QTransform world;
+    };
+    const double bw = b.width(), bh = b.height();
+    const Case cases[] = {
+        {"as written", QRectF(b.left(), b.top(), bw, bh), QTransform()},
+        {"halves", QRectF(0.25, -7.5, bw / 2, bh / 2), QTransform()},
+        {"just below zero", QRectF(-0.3, -0.2, bw, bh), QTransform()},
+        {"shifted", QRectF(3.5, 0, bw, bh), QTransform::fromTranslate(0.5, -0.5)},
+        {"enlarged", QRectF(-3.75, 2.5, bw * 1.5, bh * 2.5), QTransform()},
+        {"mirrored", QRectF(0, 0, bw, bh), QTransform::fromScale(-1, 1).translate(-0.5, 0)},
+        {"rotated", QRectF(10, 20, bw * 0.75, bh * 0.75), QTransform().rotate(30)},
+        {"sheared", QRectF(0, 0, bw, bh), QTransform(1, 0.25, 0.5, 1, 0, 0)},
+        {"in perspective", QRectF(0, 0, bw, bh), QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTransform t = c.world;
+        t.translate(c.target.left(), c.target.top());
+        t.scale(c.target.width() / bw, c.target.height() / bh);
+        t.translate(-b.left(), -b.top());
+        auto expected = [&t](const std::vector<QPoint>& pts) {
+            std::vector<QPointF> out;
+            for (const QPoint& p : pts) {
+                const QPointF d = t.map(QPointF(p));
+                out.emplace_back(std::round(d.x()), std::round(d.y()));
+            }
+            return out;
+        };
+
+        RecordingDevice device;
+        QPainter painter(&device);
+        painter.setWorldTransform(c.world);
+        player.play(painter, c.target);
+        painter.end();
+
+        const auto& got = device.engine.shapes;
+        ASSERT_EQ(got.size(), 4u);
+        std::vector<QPointF> ringsExpected = expected({rings.begin(), rings.begin() + 3});
+        ringsExpected.push_back(ringsExpected.front()); // each ring closed in the path
+        for (const QPointF& p : expected({rings.begin() + 3, rings.end()}))
+            ringsExpected.push_back(p);
+        ringsExpected.push_back(ringsExpected[4]);
+        const std::vector<QPointF> want[] = {expected(shape), ringsExpected, expected(wide),
+                                             expected(line)};
+        for (size_t s = 0; s < 4; ++s) {
+            ASSERT_EQ(got[s].size(), want[s].size()) << "shape " << s;
+            for (size_t i = 0; i < want[s].size(); ++i) {
+                EXPECT_TRUE(sameDouble(got[s][i].x(), want[s][i].x()) &&
+                            sameDouble(got[s][i].y(), want[s][i].y()))
+                    << "shape " << s << " vertex " << i << ": (" << got[s][i].x() << ", "
+                    << got[s][i].y() << ") instead of (" << want[s][i].x() << ", "
+                    << want[s][i].y() << ")";
+            }
+        }
+    }
+}
