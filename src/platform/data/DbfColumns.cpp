@@ -273,15 +273,7 @@ inline DbfParse wholeNumberOf(std::string_view text, qint64& value) {
     const char* const end = at + text.size();
     if (at == end || *at == '*')
         return DbfParse::Blank;
-    if (*at == '+')
-        ++at;
-    const bool negative = at < end && *at == '-';
-    if (negative)
-        ++at;
-    quint64 whole = 0;
-    int digits = 0;
-    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
-        whole = whole * 10 + quint64(*at - '0');
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
     if (digits == 0)
         return DbfParse::Unreadable;
     if (digits > 18)
@@ -299,15 +291,7 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
     const char* const end = at + text.size();
     if (at == end || *at == '*')
         return DbfParse::Blank;
-    if (*at == '+')
-        ++at;
-    const bool negative = at < end && *at == '-';
-    if (negative)
-        ++at;
-    quint64 whole = 0;
-    int digits = 0;
-    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
-        whole = whole * 10 + quint64(*at - '0');
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
     int decimals = 0;
     if (digits > 0 && at < end && *at == '.') {
         ++at;

@@ -203,15 +203,7 @@ bool DbfFile::number(const char* record, int field, double& value) const {
         ++at;
     if (at == end || *at == '\0' || *at == '*')
         return false;
-    if (*at == '+')
-        ++at;
-    const bool negative = at < end && *at == '-';
-    if (negative)
-        ++at;
-    quint64 whole = 0;
-    int digits = 0;
-    for (; at < end && unsigned(*at - '0') < 10; ++at, ++digits)
-        whole = whole * 10 + quint64(*at - '0');
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
     if (f.decimals == 0 && f.width <= 9) {
         if (digits == 0)
             return false;

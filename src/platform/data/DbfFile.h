@@ -92,6 +92,24 @@ enum class DbfParse { Read, Blank, Unreadable };
 DbfParse ParseDbfNumber(std::string_view text, double& value);
 // N or F without decimals, at most 9 wide: the leading whole number.
 DbfParse ParseDbfInteger(std::string_view text, qint64& value);
+// The sign and leading digits of a number's bytes from `at`, the first step of every
+// reader that takes a number in place: `at` is left on the first byte after the digits.
+struct DbfLeadingDigits {
+    bool negative = false;
+    quint64 whole = 0;
+    int digits = 0;
+};
+inline DbfLeadingDigits ReadDbfLeadingDigits(const char*& at, const char* end) {
+    DbfLeadingDigits d;
+    if (at < end && *at == '+')
+        ++at;
+    d.negative = at < end && *at == '-';
+    if (d.negative)
+        ++at;
+    for (; at < end && unsigned(*at - '0') < 10; ++at, ++d.digits)
+        d.whole = d.whole * 10 + quint64(*at - '0');
+    return d;
+}
 // D: YYYYMMDD (or MM/DD/YYYY) of a real day, as ISO text; blank or zeros are Blank.
 DbfParse ParseDbfDate(std::string_view text, char (&iso)[11]);
 // L: T/Y/S or F/N in either case; blank or "?" are Blank.

@@ -13,6 +13,13 @@
 namespace pdv::data {
 namespace {
 
+// A thousands separator may close the first group after one to three digits, and every
+// later group after exactly three.
+bool groupCloses(bool grouped, int groupLen) {
+    return grouped ? groupLen == 3 : groupLen >= 1 && groupLen <= 3;
+}
+
+
 constexpr int kMaxTextSize = 255;
 // Whole numbers beyond this lose digits as doubles: such columns are codes, kept as text.
 constexpr double kExactWhole = 1e15;
@@ -187,7 +194,7 @@ bool parseCanonical(QStringView t, const NumberConvention& c, double* value, boo
             canon.push(char(ch.unicode()));
             ++groupLen;
         } else if (!c.grouping.isNull() && ch == c.grouping) {
-            if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
+            if (!groupCloses(grouped, groupLen))
                 return false;
             grouped = true;
             groupLen = 0;
@@ -272,7 +279,7 @@ bool ParseNumber(QStringView t, const NumberConvention& c, double* value, bool* 
             ++digits;
             ++groupLen;
         } else if (hasGrouping && *p == grouping) {
-            if ((!grouped && (groupLen < 1 || groupLen > 3)) || (grouped && groupLen != 3))
+            if (!groupCloses(grouped, groupLen))
                 return false;
             grouped = true;
             groupLen = 0;
