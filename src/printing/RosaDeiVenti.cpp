@@ -8,6 +8,8 @@
 #include <future>
 #include <numbers>
 
+#include "platform/win/InAnticipo.h"
+
 namespace pdv {
 namespace {
 
@@ -84,14 +86,7 @@ std::future<QImage>& rosaPreparata() {
 } // namespace
 
 void PreparaRosaDeiVenti() {
-    if (rosaPreparata().valid())
-        return;
-    rosaPreparata() = std::async(std::launch::async, disegnaRosa);
-    // Fonts go with the application object: the drawing ends before it does.
-    qAddPostRoutine([] {
-        if (rosaPreparata().valid())
-            rosaPreparata().wait();
-    });
+    win::AvviaInAnticipo<&rosaPreparata>(disegnaRosa);
 }
 
 QImage RosaDeiVenti() {

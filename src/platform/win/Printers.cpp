@@ -5,6 +5,8 @@
 #include <QPrinterInfo>
 #include <future>
 
+#include "platform/win/InAnticipo.h"
+
 namespace pdv::win {
 namespace {
 
@@ -117,14 +119,7 @@ ScopedPrinters::~ScopedPrinters() {
 }
 
 void AskPrintersAhead() {
-    if (askedAhead().valid())
-        return;
-    askedAhead() = std::async(std::launch::async, askSystem);
-    // The printing support goes with the application object: the question ends before it.
-    qAddPostRoutine([] {
-        if (askedAhead().valid())
-            askedAhead().wait();
-    });
+    AvviaInAnticipo<&askedAhead>(askSystem);
 }
 
 bool PrinterInstalled() {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/win/InAnticipo.h"
+
 namespace pdv::win {
 namespace {
 
@@ -38,6 +40,10 @@ struct DrawnAhead {
 DrawnAhead& drawnAhead() {
     static DrawnAhead ahead;
     return ahead;
+}
+
+std::future<void>& aheadWork() {
+    return drawnAhead().work;
 }
 
 QString aheadKey(const QString& path, QSize size) {
@@ -138,14 +144,13 @@ QIcon SvgIcon(const QString& path) {
 }
 
 void DisegnaIconeInAnticipo(const QString& folder, QSize size) {
-    DrawnAhead& ahead = drawnAhead();
-    if (ahead.work.valid())
+    if (aheadWork().valid())
         return;
     QStringList paths;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
         paths << dir.filePath(name);
-    ahead.work = std::async(std::launch::async, [paths, size] {
+    AvviaInAnticipo<&aheadWork>([paths, size] {
         for (const QString& path : paths) {
             QSvgRenderer renderer(path);
             if (!renderer.isValid())
@@ -156,11 +161,6 @@ void DisegnaIconeInAnticipo(const QString& folder, QSize size) {
             const std::lock_guard<std::mutex> hold(a.lock);
             a.images.insert(aheadKey(path, actual), std::move(image));
         }
-    });
-    // Drawing needs the fonts of the application object: the work ends before it.
-    qAddPostRoutine([] {
-        if (drawnAhead().work.valid())
-            drawnAhead().work.wait();
     });
 }
 

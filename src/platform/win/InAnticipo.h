@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <future>
+#include <utility>
+
+namespace pdv::win {
+
+// Starts `work` once, on a thread of its own, so that what a first click needs is ready
+// before the click; `Slot` gives the future that holds it until it is taken. Such work uses
+// what the application object owns (fonts, the printing support): it is waited for before
+// that object goes.
+template <auto Slot, class Work> void AvviaInAnticipo(Work&& work) {
+    if (Slot().valid())
+        return;
+    Slot() = std::async(std::launch::async, std::forward<Work>(work));
+    qAddPostRoutine([] {
+        if (Slot().valid())
+            Slot().wait();
+    });
+}
+
+} // namespace pdv::win
