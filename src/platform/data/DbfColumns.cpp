@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/data/CodePage.h"
@@ -308,105 +310,217 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
     return DbfParse::Read;
 }
 
+// What is known of a field once for the whole table.
+struct FieldInfo {
+    int offset = 0;
+    int width = 0;
+    FieldType type = FieldType::Text;
+};
+
+// A field of a record as the engine's recordsets hold it; `parsed` tells bytes that are no
+// value of the field's type (they read as Null) from a blank.
+QVariant cellOf(const DbfFile& file, const FieldInfo& c, const char* record, int i,
+                std::string& scratch, DbfParse& parsed) {
+    const std::string_view text = trimmedField(record + c.offset, c.width);
+    parsed = DbfParse::Read;
+    switch (c.type) {
+    case FieldType::Long: {
+        qint64 whole = 0;
+        parsed = wholeNumberOf(text, whole);
+        return parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
+    }
+    case FieldType::Double: {
+        double real = 0;
+        parsed = realNumberOf(text, real);
+        return parsed == DbfParse::Read ? QVariant(real) : QVariant();
+    }
+    case FieldType::Date:
+    case FieldType::Boolean:
+    case FieldType::Memo: {
+        const DbfValue v = file.value(record, i, scratch);
+        if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
+            parsed = DbfParse::Unreadable;
+        return variantOf(v);
+    }
+    default: {
+        QString s;
+        if (text.empty())
+            return {};
+        if (asciiString(text, s))
+            return QVariant(std::move(s));
+        return variantOf(file.value(record, i, scratch));
+    }
+    }
+}
+
+// Only these can hold bytes that are no value of their type.
+bool mayBeUnreadable(FieldType type) {
+    return type == FieldType::Long || type == FieldType::Double || type == FieldType::Date ||
+           type == FieldType::Boolean || type == FieldType::Memo;
+}
+
+// The records of a dBase file that are not deleted, their values made when read: the file's
+// bytes are kept as read (the file itself may change meanwhile) and each value is made from
+// its field's bytes by the same rule as a whole read makes it.
+class DbfRows final : public RowSource {
+public:
+    DbfRows(std::shared_ptr<const DbfFile> file, std::vector<quint32> records,
+            std::vector<FieldInfo> fields)
+        : file_(std::move(file)), records_(std::move(records)), fields_(std::move(fields)) {}
+
+    long count() const override { return long(records_.size()); }
+
+    QVariant value(long row, int field) const override {
+        std::string scratch;
+        DbfParse parsed;
+        return cellOf(*file_, fields_[std::size_t(field)], file_->record(records_[std::size_t(row)]),
+                      field, scratch, parsed);
+    }
+
+    void numbers(int field, std::vector<double>& values,
+                 std::vector<char>& present) const override {
+        const FieldInfo& c = fields_[std::size_t(field)];
+        if (c.type != FieldType::Long && c.type != FieldType::Double) {
+            RowSource::numbers(field, values, present);
+            return;
+        }
+        values.assign(records_.size(), 0.0);
+        present.assign(records_.size(), 0);
+        const char* above = nullptr;
+        for (std::size_t r = 0; r < records_.size(); ++r) {
+            const char* at = file_->record(records_[r]) + c.offset;
+            if (above && std::memcmp(at, above, std::size_t(c.width)) == 0) {
+                values[r] = values[r - 1];
+                present[r] = present[r - 1];
+                continue;
+            }
+            above = at;
+            const std::string_view text = trimmedField(at, c.width);
+            if (c.type == FieldType::Long) {
+                qint64 whole = 0;
+                present[r] = wholeNumberOf(text, whole) == DbfParse::Read;
+                values[r] = double(whole);
+            } else {
+                double real = 0;
+                present[r] = realNumberOf(text, real) == DbfParse::Read;
+                values[r] = real;
+            }
+        }
+    }
+
+    void textLengths(int field, std::vector<qsizetype>& lengths) const override {
+        const FieldInfo& c = fields_[std::size_t(field)];
+        if (mayBeUnreadable(c.type)) {
+            RowSource::textLengths(field, lengths);
+            return;
+        }
+        lengths.resize(records_.size());
+        for (std::size_t r = 0; r < records_.size(); ++r) {
+            const std::string_view text = trimmedField(file_->record(records_[r]) + c.offset, c.width);
+            // ASCII is as many characters as bytes; anything else is made and counted.
+            lengths[r] = text.empty() ? -1
+                         : IsAscii(text.data(), int(text.size()))
+                             ? qsizetype(text.size())
+                             : value(long(r), field).toString().size();
+        }
+    }
+
+    std::vector<QVariantList> rows(int fieldCount) const override {
+        const int n = std::min(fieldCount, int(fields_.size()));
+        // Codes and names repeat down a column (the region of consecutive municipalities):
+        // bytes equal to the ones above are the value above, shared instead of made again.
+        std::vector<const char*> above(std::size_t(n), nullptr);
+        // The values of the record being read; a row is copied from them whole, which costs
+        // less than appending value by value.
+        std::vector<QVariant> current(static_cast<std::size_t>(n));
+        std::string scratch;
+        std::vector<QVariantList> out;
+        out.reserve(records_.size());
+        for (quint32 r : records_) {
+            const char* record = file_->record(r);
+            for (int i = 0; i < n; ++i) {
+                const FieldInfo& c = fields_[std::size_t(i)];
+                const char* at = record + c.offset;
+                const char*& prev = above[std::size_t(i)];
+                if (prev && std::memcmp(at, prev, std::size_t(c.width)) == 0)
+                    continue;
+                prev = at;
+                DbfParse parsed;
+                current[std::size_t(i)] = cellOf(*file_, c, record, i, scratch, parsed);
+            }
+            out.emplace_back(current.cbegin(), current.cend());
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<const DbfFile> file_;
+    std::vector<quint32> records_;
+    std::vector<FieldInfo> fields_;
+};
+
 } // namespace
 
 Recordset ReadDbfRecordset(const QString& path) {
     // The stamp comes before the bytes: a file replaced in between is counted again.
     const QByteArray stamp = FileStamp(path);
-    const DbfFile file(path);
-    file.readMemos();
-    QList<FieldDef> fields = file.fields();
+    auto file = std::make_shared<const DbfFile>(path);
+    file->readMemos();
+    QList<FieldDef> fields = file->fields();
     const int n = int(fields.size());
-    // What is known of each field once for the whole read, and the field as the record above
-    // held it: codes and names repeat down a column (the region of consecutive
-    // municipalities), and bytes equal to the ones above are the value above, shared instead
-    // of read again.
-    struct Column {
-        int offset = 0;
-        int width = 0;
-        FieldType type = FieldType::Text;
+    std::vector<FieldInfo> info(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        FieldInfo& c = info[std::size_t(i)];
+        c.offset = file->offset(i);
+        c.width = file->header().fields[i].width;
+        c.type = fields[i].type;
+    }
+    std::vector<quint32> records;
+    records.reserve(file->records());
+    for (quint32 r = 0; r < file->records(); ++r)
+        if (!DbfFile::deleted(file->record(r)))
+            records.push_back(r);
+    // The values that read as Null for being no value of their type are counted now, for
+    // the warning the table window gives as it opens; bytes equal to the ones above count
+    // as they did above.
+    QList<DbfNullValues> counts;
+    std::string scratch;
+    for (int i = 0; i < n; ++i) {
+        const FieldInfo& c = info[std::size_t(i)];
+        if (!mayBeUnreadable(c.type))
+            continue;
         long unreadable = 0;
         const char* above = nullptr;
         bool aboveUnreadable = false;
-    };
-    std::vector<Column> columns(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Column& c = columns[std::size_t(i)];
-        c.offset = file.offset(i);
-        c.width = file.header().fields[i].width;
-        c.type = fields[i].type;
-    }
-    // The values of the record being read, field by field; a row is copied from them whole.
-    std::vector<QVariant> current(static_cast<std::size_t>(n));
-    std::string scratch;
-    std::vector<QVariantList> rows;
-    rows.reserve(file.records());
-    for (quint32 r = 0; r < file.records(); ++r) {
-        const char* record = file.record(r);
-        if (DbfFile::deleted(record))
-            continue;
-        for (int i = 0; i < n; ++i) {
-            Column& c = columns[std::size_t(i)];
-            QVariant& value = current[std::size_t(i)];
+        for (quint32 r : records) {
+            const char* record = file->record(r);
             const char* at = record + c.offset;
-            if (c.above && std::memcmp(at, c.above, std::size_t(c.width)) == 0) {
-                c.unreadable += c.aboveUnreadable;
-                continue;
+            if (!(above && std::memcmp(at, above, std::size_t(c.width)) == 0)) {
+                above = at;
+                const std::string_view text = trimmedField(at, c.width);
+                DbfParse parsed = DbfParse::Read;
+                if (c.type == FieldType::Long) {
+                    qint64 whole = 0;
+                    parsed = wholeNumberOf(text, whole);
+                } else if (c.type == FieldType::Double) {
+                    double real = 0;
+                    parsed = realNumberOf(text, real);
+                } else {
+                    cellOf(*file, c, record, i, scratch, parsed);
+                }
+                aboveUnreadable = parsed == DbfParse::Unreadable;
             }
-            c.above = at;
-            c.aboveUnreadable = false;
-            const std::string_view text = trimmedField(at, c.width);
-            DbfParse parsed = DbfParse::Read;
-            switch (c.type) {
-            case FieldType::Long: {
-                qint64 whole = 0;
-                parsed = wholeNumberOf(text, whole);
-                value = parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
-                break;
-            }
-            case FieldType::Double: {
-                double real = 0;
-                parsed = realNumberOf(text, real);
-                if (parsed == DbfParse::Read)
-                    value.setValue(real);
-                else
-                    value.clear();
-                break;
-            }
-            case FieldType::Date:
-            case FieldType::Boolean:
-            case FieldType::Memo: {
-                const DbfValue v = file.value(record, i, scratch);
-                value = variantOf(v);
-                if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
-                    parsed = DbfParse::Unreadable;
-                break;
-            }
-            default: {
-                QString s;
-                if (text.empty())
-                    value.clear();
-                else if (asciiString(text, s))
-                    value.setValue(std::move(s));
-                else
-                    value = variantOf(file.value(record, i, scratch));
-            }
-            }
-            if (parsed == DbfParse::Unreadable) {
-                c.aboveUnreadable = true;
-                ++c.unreadable;
-            }
+            unreadable += aboveUnreadable;
         }
-        // Made whole from the values at once: appending value by value costs more than the
-        // values.
-        rows.emplace_back(current.cbegin(), current.cend());
+        if (unreadable > 0)
+            counts << DbfNullValues{file->header().fields[i].name, unreadable};
     }
-    QList<DbfNullValues> counts;
-    for (int i = 0; i < n; ++i)
-        if (columns[std::size_t(i)].unreadable > 0)
-            counts << DbfNullValues{file.header().fields[i].name, columns[std::size_t(i)].unreadable};
     rememberCounts(path, stamp, std::move(counts));
-    return Recordset(std::move(fields), std::move(rows));
+    auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info));
+    // A file too large to read whole is mapped: its rows are made now, while it is as read.
+    if (file->mapped())
+        return Recordset(std::move(fields), source->rows(n));
+    return Recordset(std::move(fields), std::move(source));
 }
 
 } // namespace pdv::data
