@@ -310,6 +310,43 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
     return DbfParse::Read;
 }
 
+// The length of a text field's value without the blanks around it, when its bytes are
+// plain ASCII without a NUL (-1 for a blank field); kNotPlain otherwise, for the full rule
+// (trimmedField and the code page) to decide. Eight bytes at a time.
+constexpr qsizetype kNotPlain = -2;
+
+inline qsizetype asciiLength(const char* at, int width) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    const char* end = withoutTrailingBlanks(at, at + width);
+    std::uint64_t seen = 0;
+    bool nul = false;
+    const char* p = at;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word;
+        nul |= ((word - kOnes) & ~word & kHighs) != 0;
+    }
+    for (; p < end; ++p) {
+        seen |= static_cast<unsigned char>(*p);
+        nul |= *p == '\0';
+    }
+    if (nul || (seen & kHighs))
+        return kNotPlain;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word != kBlanks)
+            break;
+        at += 8;
+    }
+    while (at < end && *at == ' ')
+        ++at;
+    return at == end ? -1 : qsizetype(end - at);
+}
+
 // What is known of a field once for the whole table.
 struct FieldInfo {
     int offset = 0;
@@ -364,9 +401,16 @@ bool mayBeUnreadable(FieldType type) {
 // its field's bytes by the same rule as a whole read makes it.
 class DbfRows final : public RowSource {
 public:
+    // The numbers of a numeric field, read once for the whole table.
+    struct Numbers {
+        std::vector<double> values;
+        std::vector<char> present;
+    };
+
     DbfRows(std::shared_ptr<const DbfFile> file, std::vector<quint32> records,
-            std::vector<FieldInfo> fields)
-        : file_(std::move(file)), records_(std::move(records)), fields_(std::move(fields)) {}
+            std::vector<FieldInfo> fields, std::vector<Numbers> numbers)
+        : file_(std::move(file)), records_(std::move(records)), fields_(std::move(fields)),
+          numbers_(std::move(numbers)) {}
 
     long count() const override { return long(records_.size()); }
 
@@ -379,33 +423,13 @@ public:
 
     void numbers(int field, std::vector<double>& values,
                  std::vector<char>& present) const override {
-        const FieldInfo& c = fields_[std::size_t(field)];
-        if (c.type != FieldType::Long && c.type != FieldType::Double) {
+        const Numbers& known = numbers_[std::size_t(field)];
+        if (known.present.size() != records_.size()) {
             RowSource::numbers(field, values, present);
             return;
         }
-        values.assign(records_.size(), 0.0);
-        present.assign(records_.size(), 0);
-        const char* above = nullptr;
-        for (std::size_t r = 0; r < records_.size(); ++r) {
-            const char* at = file_->record(records_[r]) + c.offset;
-            if (above && std::memcmp(at, above, std::size_t(c.width)) == 0) {
-                values[r] = values[r - 1];
-                present[r] = present[r - 1];
-                continue;
-            }
-            above = at;
-            const std::string_view text = trimmedField(at, c.width);
-            if (c.type == FieldType::Long) {
-                qint64 whole = 0;
-                present[r] = wholeNumberOf(text, whole) == DbfParse::Read;
-                values[r] = double(whole);
-            } else {
-                double real = 0;
-                present[r] = realNumberOf(text, real) == DbfParse::Read;
-                values[r] = real;
-            }
-        }
+        values = known.values;
+        present = known.present;
     }
 
     void textLengths(int field, std::vector<qsizetype>& lengths) const override {
@@ -416,8 +440,14 @@ public:
         }
         lengths.resize(records_.size());
         for (std::size_t r = 0; r < records_.size(); ++r) {
-            const std::string_view text = trimmedField(file_->record(records_[r]) + c.offset, c.width);
+            const qsizetype ascii = asciiLength(file_->record(records_[r]) + c.offset, c.width);
+            if (ascii != kNotPlain) {
+                lengths[r] = ascii;
+                continue;
+            }
             // ASCII is as many characters as bytes; anything else is made and counted.
+            const std::string_view text =
+                trimmedField(file_->record(records_[r]) + c.offset, c.width);
             lengths[r] = text.empty() ? -1
                          : IsAscii(text.data(), int(text.size()))
                              ? qsizetype(text.size())
@@ -457,6 +487,7 @@ private:
     std::shared_ptr<const DbfFile> file_;
     std::vector<quint32> records_;
     std::vector<FieldInfo> fields_;
+    std::vector<Numbers> numbers_;
 };
 
 } // namespace
@@ -483,17 +514,27 @@ Recordset ReadDbfRecordset(const QString& path) {
     // The values that read as Null for being no value of their type are counted now, for
     // the warning the table window gives as it opens; bytes equal to the ones above count
     // as they did above.
+    // The numbers read on the way are kept: measuring a column of numbers needs them all.
     QList<DbfNullValues> counts;
+    std::vector<DbfRows::Numbers> numbers(static_cast<std::size_t>(n));
     std::string scratch;
     for (int i = 0; i < n; ++i) {
         const FieldInfo& c = info[std::size_t(i)];
         if (!mayBeUnreadable(c.type))
             continue;
+        const bool numeric = c.type == FieldType::Long || c.type == FieldType::Double;
+        DbfRows::Numbers& kept = numbers[std::size_t(i)];
+        if (numeric) {
+            kept.values.resize(records.size());
+            kept.present.resize(records.size());
+        }
         long unreadable = 0;
         const char* above = nullptr;
         bool aboveUnreadable = false;
-        for (quint32 r : records) {
-            const char* record = file->record(r);
+        double aboveValue = 0;
+        bool aboveRead = false;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const char* record = file->record(records[k]);
             const char* at = record + c.offset;
             if (!(above && std::memcmp(at, above, std::size_t(c.width)) == 0)) {
                 above = at;
@@ -502,21 +543,29 @@ Recordset ReadDbfRecordset(const QString& path) {
                 if (c.type == FieldType::Long) {
                     qint64 whole = 0;
                     parsed = wholeNumberOf(text, whole);
+                    aboveValue = double(whole);
                 } else if (c.type == FieldType::Double) {
                     double real = 0;
                     parsed = realNumberOf(text, real);
+                    aboveValue = real;
                 } else {
                     cellOf(*file, c, record, i, scratch, parsed);
                 }
                 aboveUnreadable = parsed == DbfParse::Unreadable;
+                aboveRead = parsed == DbfParse::Read;
             }
             unreadable += aboveUnreadable;
+            if (numeric) {
+                kept.values[k] = aboveValue;
+                kept.present[k] = aboveRead;
+            }
         }
         if (unreadable > 0)
             counts << DbfNullValues{file->header().fields[i].name, unreadable};
     }
     rememberCounts(path, stamp, std::move(counts));
-    auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info));
+    auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info),
+                                                  std::move(numbers));
     // A file too large to read whole is mapped: its rows are made now, while it is as read.
     if (file->mapped())
         return Recordset(std::move(fields), source->rows(n));
