@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfHeader.h"
@@ -95,8 +96,23 @@ bool numberKey(const data::DbfFile& file, const char* record, int field, quint64
 }
 
 bool textKey(const data::DbfFile& file, const char* record, int field, QString& key) {
-    key = file.string(record, field).toCaseFolded();
-    return !key.isEmpty();
+    // Keys are mostly codes in plain ASCII, whose case folding is A-Z to a-z: folded as the
+    // bytes are widened. Any other text is decoded and folded whole.
+    const std::string_view text = file.text(record, field);
+    if (!data::IsAscii(text.data(), int(text.size()))) {
+        key = file.string(record, field).toCaseFolded();
+        return !key.isEmpty();
+    }
+    if (text.empty())
+        return false;
+    QString folded(qsizetype(text.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        out[k] = c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : char16_t(c);
+    }
+    key = std::move(folded);
+    return true;
 }
 
 // The join done on the records as they stand: each base record is written back byte for
