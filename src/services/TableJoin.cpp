@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/data/CodePage.h"
@@ -95,23 +98,21 @@ bool numberKey(const data::DbfFile& file, const char* record, int field, quint64
     return true;
 }
 
-bool textKey(const data::DbfFile& file, const char* record, int field, QString& key) {
-    // Keys are mostly codes in plain ASCII, whose case folding is A-Z to a-z: folded as the
-    // bytes are widened. Any other text is decoded and folded whole.
+bool textKey(const data::DbfFile& file, const char* record, int field, std::string& key) {
+    // The folded text in UTF-8. Keys are mostly short codes in plain ASCII, whose case
+    // folding is A-Z to a-z: folded in place, in a string that needs no allocation. Any
+    // other text is decoded and folded whole.
     const std::string_view text = file.text(record, field);
     if (!data::IsAscii(text.data(), int(text.size()))) {
-        key = file.string(record, field).toCaseFolded();
-        return !key.isEmpty();
+        key = file.string(record, field).toCaseFolded().toStdString();
+        return !key.empty();
     }
     if (text.empty())
         return false;
-    QString folded(qsizetype(text.size()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(text[k]);
-        out[k] = c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : char16_t(c);
-    }
-    key = std::move(folded);
+    key.assign(text);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
     return true;
 }
 
@@ -132,18 +133,16 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             return false;
     }
 
-    QHash<Key, const char*> byKey;
-    byKey.reserve(qsizetype(oh.records));
-    QSet<Key> repeated;
+    std::unordered_map<Key, const char*> byKey;
+    byKey.reserve(oh.records);
+    std::unordered_set<Key> repeated;
     Key key{};
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
         if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
-        if (byKey.contains(key))
+        if (!byKey.emplace(key, record).second)
             repeated.insert(key);
-        else
-            byKey.insert(key, record);
     }
 
     // An outside part for base records without a match: every field empty (the empty
@@ -161,14 +160,14 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             continue;
         if (!keyOf(base, record, baseColumn, key))
             continue;
-        const auto it = byKey.constFind(key);
-        if (it == byKey.cend())
+        const auto it = byKey.find(key);
+        if (it == byKey.end())
             continue;
-        if (repeated.contains(key)) {
+        if (!repeated.empty() && repeated.count(key) > 0) {
             result.unique = false;
             return true;
         }
-        matches[r] = it.value();
+        matches[r] = it->second;
         ++result.matched;
     }
 
@@ -226,7 +225,7 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     const bool merged = mode == KeyMode::Number
                             ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile,
                                                     outsideColumn, numberKey, outputPath, result)
-                            : mergeRecords<QString>(baseFile, baseColumn, outsideFile,
+                            : mergeRecords<std::string>(baseFile, baseColumn, outsideFile,
                                                     outsideColumn, textKey, outputPath, result);
     if (merged)
         return result;
