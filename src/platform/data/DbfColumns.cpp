@@ -455,6 +455,8 @@ public:
         }
     }
 
+    bool typedValues() const override { return true; }
+
     std::vector<QVariantList> rows(int fieldCount) const override {
         const int n = std::min(fieldCount, int(fields_.size()));
         // Codes and names repeat down a column (the region of consecutive municipalities):

@@ -49,6 +49,9 @@ public:
     // source that tells them without making the values.
     virtual void numbers(int field, std::vector<double>& values, std::vector<char>& present) const;
     virtual void textLengths(int field, std::vector<qsizetype>& lengths) const;
+    // True when every value is Null or of its field's type: a whole number (int or qlonglong)
+    // in a Long field, a double in a Double field, a string in a Text or Memo field.
+    virtual bool typedValues() const { return false; }
 };
 
 // A materialised query result with a current-record cursor. Values are QVariant: a null
@@ -94,6 +97,8 @@ public:
     // 0 for Null; the lengths in characters of the values as text, -1 for Null.
     void numbersOf(int field, std::vector<double>& values, std::vector<char>& present) const;
     void textLengthsOf(int field, std::vector<qsizetype>& lengths) const;
+    // See RowSource::typedValues; false for rows made all at once, which hold what they got.
+    bool typedValues() const { return source_ && source_->typedValues(); }
     // The same rows in the order `order` gives (row r is row order[r] of these).
     Recordset reordered(const std::vector<std::size_t>& order) const;
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -27,6 +28,8 @@ public:
         kinds_.resize(n);
         whole_.resize(n);
         real_.resize(n);
+        if (inRow && rs.typedValues() && readTyped(rs, type))
+            return;
         for (std::size_t r = 0; r < n; ++r) {
             const QVariant v = inRow ? rs.at(long(r), key.field) : QVariant();
             switch (v.typeId()) {
@@ -85,6 +88,42 @@ public:
 
 private:
     enum Kind : unsigned char { Null, Whole, Real, Text };
+
+    // The classes and numbers of a column whose values are all of its type, without making
+    // the values: what the loop over the values finds. False for a type it does not know.
+    bool readTyped(const data::Recordset& rs, data::FieldType type) {
+        const std::size_t n = kinds_.size();
+        if (noCase_) {
+            std::vector<qsizetype> lengths;
+            rs.textLengthsOf(key_.field, lengths);
+            for (std::size_t r = 0; r < n; ++r)
+                kinds_[r] = lengths[r] < 0 ? Null : Text;
+            return true;
+        }
+        if (type != data::FieldType::Long && type != data::FieldType::Double)
+            return false;
+        std::vector<double> values;
+        std::vector<char> present;
+        rs.numbersOf(key_.field, values, present);
+        constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers below are exact
+        for (std::size_t r = 0; r < n; ++r) {
+            if (!present[r]) {
+                kinds_[r] = Null;
+            } else if (type == data::FieldType::Double) {
+                kinds_[r] = Real;
+                real_[r] = values[r];
+            } else if (std::fabs(values[r]) < kExact) {
+                kinds_[r] = Whole;
+                whole_[r] = qint64(values[r]);
+                real_[r] = double(whole_[r]);
+            } else {
+                kinds_[r] = Whole;
+                whole_[r] = rs.at(long(r), key_.field).toLongLong();
+                real_[r] = double(whole_[r]);
+            }
+        }
+        return true;
+    }
     static Kind classOf(Kind k) { return k == Whole ? Real : k; }
 
     // The text as the engine stores it, made when first compared.
