@@ -160,6 +160,39 @@ INSTANTIATE_TEST_SUITE_P(
                            QString::fromUtf8("Città è")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Wide text fields are measured sixteen bytes at a time: blanks at either end, a NUL, a
+// byte beyond ASCII on either side of the first sixteen, a value that fills the field.
+TEST(WholeTable, MeasuresWideTextsAsTheirValuesAre) {
+    const QList<QByteArray> texts = {
+        "",
+        QByteArray(17, ' ') + "z",
+        "  lead and trail  ",
+        QByteArray(20, 'a'),
+        "x" + QByteArray(30, ' ') + "y",
+        QByteArray(19, 'b') + QByteArray(1, '\0') + "hidden",
+        QByteArray(18, 'c') + "\xE0",
+        "\xE8" + QByteArray(3, 'd'),
+        QByteArray(40, 'e'),
+        QByteArray(16, ' ') + QByteArray(16, 'f'),
+    };
+    QList<QByteArray> records;
+    for (const QByteArray& t : texts)
+        records << " " + t + QByteArray(40 - t.size(), ' ');
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("larghi.dbf"),
+                        dbftest::RawDbf({{"T", 'C', 40}}, records, 0x03, 0x57));
+    auto db = Database::open(folder.path(), "dBase IV");
+    const auto queried = db->openRecordset("SELECT * FROM larghi WHERE 1");
+    const auto whole = db->openRecordset("select * from larghi");
+    ASSERT_EQ(whole.recordCount(), texts.size());
+    std::vector<qsizetype> lengths, expected;
+    whole.textLengthsOf(0, lengths);
+    pdv::data::Recordset(queried.fields(), queried.rows()).textLengthsOf(0, expected);
+    EXPECT_EQ(lengths, expected);
+    EXPECT_EQ(expected[1], 1);
+    EXPECT_EQ(expected[8], 40);
+}
+
 TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
     pdvtest::TempProgramFolder folder;
     dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"uno"}, {"due"}});

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <mutex>
 #include <limits>
@@ -316,10 +319,49 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
 constexpr qsizetype kNotPlain = -2;
 
 inline qsizetype asciiLength(const char* at, int width) {
+    const char* end = at + width;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the blanks at the end, then NULs and bytes beyond ASCII in
+    // what is left, then the blanks at the start.
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const __m128i zeros = _mm_setzero_si128();
+    bool found = false;
+    while (end - at >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+        if (other) {
+            end -= 16 - (32 - __builtin_clz(other));
+            found = true;
+            break;
+        }
+        end -= 16;
+    }
+    if (!found)
+        while (end > at && end[-1] == ' ')
+            --end;
+    const char* p = at;
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zeros)))
+            return kNotPlain;
+    }
+    for (; p < end; ++p)
+        if (*p == '\0' || static_cast<unsigned char>(*p) >= 0x80)
+            return kNotPlain;
+    while (end - at >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+        if (other) {
+            at += __builtin_ctz(other);
+            return qsizetype(end - at);
+        }
+        at += 16;
+    }
+#else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    const char* end = withoutTrailingBlanks(at, at + width);
+    end = withoutTrailingBlanks(at, end);
     std::uint64_t seen = 0;
     bool nul = false;
     const char* p = at;
@@ -342,6 +384,7 @@ inline qsizetype asciiLength(const char* at, int width) {
             break;
         at += 8;
     }
+#endif
     while (at < end && *at == ' ')
         ++at;
     return at == end ? -1 : qsizetype(end - at);
