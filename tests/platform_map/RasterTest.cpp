@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -512,5 +514,77 @@ TEST(Raster, AMapIsDrawnAtItsVerticesRoundedToTheNearestPixelHalvesOutwards) {
                 }
         }
         EXPECT_EQ(drawn, referencePicture(shapes, W, H));
+    }
+}
+
+namespace {
+
+// FNV-1a over the picture's pixels, row by row (what lies past a row's width left out).
+std::uint64_t pictureDigest(const QImage& img) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* p = img.constScanLine(y);
+        for (qsizetype i = 0, n = qsizetype(img.width()) * 4; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+TEST(Raster, ItalyIsDrawnPixelForPixelAsItAlwaysWas) {
+    // The municipalities of the shipped map with its lakes, rivers and roads over them, at
+    // 1920 x 1080: whole, and zoomed in until municipalities are hundreds of pixels tall and
+    // then thousands (reaching far past the picture). A faster way of drawing them must draw
+    // exactly these pixels, on one thread or on several.
+    pdvtest::TempProgramFolder folder;
+    const QString source = QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
+    auto layer = [&](const char* name, long color, long outline) {
+        for (const char* ext : {".shp", ".shx", ".dbf", ".cpg", ".prj"})
+            QFile::copy(source + name + ext, folder.path() + '/' + name + ext);
+        auto l = NewLayer(folder.path() + '/' + name + ".shp");
+        l->Symbol().Color = color;
+        l->Symbol().OutlineColor = outline;
+        return l;
+    };
+    // Top first, as the map lists them.
+    const std::vector<std::shared_ptr<LayerObj>> layers = {
+        layer("strade", ColorInt(200, 40, 40), 0),
+        layer("fiumi", ColorInt(30, 90, 220), 0),
+        layer("laghi", ColorInt(120, 190, 250), ColorInt(20, 60, 160)),
+        layer("comuni", 16776960, 33554432),
+    };
+    const Box italy = layers.back()->geometry()->extent;
+    struct Case {
+        const char* what;
+        double zoom; // the whole country's width over the picture's
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"the whole country", 1, 0x41fc47bf5a683334ULL},
+        {"a tenth of it", 10, 0x8b5f63f760ad6366ULL},
+        {"a hundredth of it", 100, 0x4976f00a241735cdULL},
+    };
+    struct Restore {
+        ~Restore() { MapRenderer::setDrawingThreads(0); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewTransform view;
+        view.width = 1920;
+        view.height = 1080;
+        view.unitsPerPixel =
+            std::max((italy.xmax - italy.xmin) / 1920, (italy.ymax - italy.ymin) / 1080) / c.zoom;
+        // Centred on the Po valley, where municipalities are many and small.
+        const double cx = italy.xmin + 0.42 * (italy.xmax - italy.xmin);
+        const double cy = italy.ymin + 0.8 * (italy.ymax - italy.ymin);
+        view.left = (c.zoom == 1 ? (italy.xmin + italy.xmax) / 2 : cx) - 960 * view.unitsPerPixel;
+        view.top = (c.zoom == 1 ? (italy.ymin + italy.ymax) / 2 : cy) + 540 * view.unitsPerPixel;
+        for (int threads : {1, 8}) {
+            MapRenderer::setDrawingThreads(threads);
+            QImage img(1920, 1080, QImage::Format_RGB32);
+            MapRenderer::renderImage(img, layers, view, QColor(Qt::white));
+            EXPECT_EQ(pictureDigest(img), c.digest) << threads << " threads";
+        }
     }
 }
