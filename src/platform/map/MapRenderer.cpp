@@ -153,46 +153,72 @@ bool clipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double
     return true;
 }
 
+// The least and greatest of the device points appended, dropped ones included.
+struct PixelBounds {
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Before the cut towards zero, which keeps the order: x in the low half.
+    __m128d lo = _mm_set1_pd(std::numeric_limits<double>::max());
+    __m128d hi = _mm_set1_pd(std::numeric_limits<double>::lowest());
+    QRect rect() const {
+        const __m128i a = _mm_cvttpd_epi32(lo), b = _mm_cvttpd_epi32(hi);
+        return QRect(QPoint(_mm_cvtsi128_si32(a), _mm_cvtsi128_si32(_mm_srli_si128(a, 4))),
+                     QPoint(_mm_cvtsi128_si32(b), _mm_cvtsi128_si32(_mm_srli_si128(b, 4))));
+    }
+#else
+    int x0 = std::numeric_limits<int>::max(), y0 = x0;
+    int x1 = std::numeric_limits<int>::min(), y1 = x1;
+    QRect rect() const { return QRect(QPoint(x0, y0), QPoint(x1, y1)); }
+#endif
+};
+
 // Appends the part's vertices in device units, dropping those that fall on the device unit
 // of the one before. Returns the number appended.
 int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransform& v,
-                  PointBuffer& out) {
+                  PointBuffer& out, PixelBounds& bounds) {
     const double k = 1.0 / v.unitsPerPixel;
     const double ox = -v.left * k, oy = v.top * k;
     const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
-    const double* xy = g.xy.data();
     QPoint* const begin = out.grow(end - first);
     QPoint* o = begin;
+    const double* xy = g.xy.data() + 2 * std::size_t(first);
+    const double* const xyEnd = g.xy.data() + 2 * std::size_t(end);
 #if defined(__SSE2__) && defined(__x86_64__)
     // Both coordinates of a vertex at once, with the same operations as iround() of
-    // x * k + ox and of oy - y * k: y's product negated, then added (exactly a subtraction);
-    // a half of the value's own sign added, then cut towards zero.
-    const __m128d scale = _mm_set1_pd(k);
-    const __m128d negateY = _mm_set_pd(-0.0, 0.0);
+    // x * k + ox and of oy - y * k (as y * -k + oy, exactly the same number); a half of the
+    // value's own sign added, then cut towards zero.
+    const __m128d scale = _mm_set_pd(-k, k);
     const __m128d origin = _mm_set_pd(oy, ox);
     const __m128d signBit = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    __m128d lo = bounds.lo, hi = bounds.hi;
     // The pair as one number, x in the low half: a vertex moved when the number changed.
     std::uint64_t last = 0x8000000080000000ULL;
-    for (std::uint32_t i = first; i < end; ++i) {
-        __m128d d = _mm_mul_pd(_mm_loadu_pd(xy + 2 * std::size_t(i)), scale);
-        d = _mm_add_pd(_mm_xor_pd(d, negateY), origin);
+    for (; xy != xyEnd; xy += 2) {
+        __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(xy), scale), origin);
         d = _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
+        lo = _mm_min_pd(lo, d);
+        hi = _mm_max_pd(hi, d);
         const std::uint64_t at = std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
         // Written always, kept when it moved: at small scales whether a vertex moves is a
         // toss, and a branch on it costs more than the write.
-        *o = QPoint(int(std::uint32_t(at)), int(std::uint32_t(at >> 32)));
+        std::memcpy(static_cast<void*>(o), &at, sizeof at);
         o += at != last;
         last = at;
     }
+    bounds.lo = lo;
+    bounds.hi = hi;
 #else
     int lx = std::numeric_limits<int>::min(), ly = lx;
-    for (std::uint32_t i = first; i < end; ++i) {
-        const int ix = iround(xy[2 * i] * k + ox);
-        const int iy = iround(oy - xy[2 * i + 1] * k);
+    for (; xy != xyEnd; xy += 2) {
+        const int ix = iround(xy[0] * k + ox);
+        const int iy = iround(oy - xy[1] * k);
         *o = QPoint(ix, iy);
         o += (ix != lx) | (iy != ly);
         lx = ix;
         ly = iy;
+        bounds.x0 = std::min(bounds.x0, ix);
+        bounds.y0 = std::min(bounds.y0, iy);
+        bounds.x1 = std::max(bounds.x1, ix);
+        bounds.y1 = std::max(bounds.y1, iy);
     }
 #endif
     out.shrink(out.size() - (end - first) + std::size_t(o - begin));
@@ -224,9 +250,10 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
     if (g.kind == ShapeKind::Polygon) {
         s.points.clear();
         s.rings.clear();
+        PixelBounds bounds;
         for (std::uint32_t p = p0; p < p1; ++p) {
             if (!needClip) {
-                const int n = appendThinned(g, p, v, s.points);
+                const int n = appendThinned(g, p, v, s.points, bounds);
                 if (n < 3)
                     s.points.shrink(s.points.size() - size_t(n));
                 else
@@ -252,7 +279,10 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
             else
                 s.rings.push_back(n);
         }
-        if (!s.rings.empty())
+        if (!s.rings.empty() && !needClip)
+            canvas.boundedPolygon(s.points.data(), s.rings.data(), int(s.rings.size()),
+                                  bounds.rect());
+        else if (!s.rings.empty())
             canvas.polygon(s.points.data(), s.rings.data(), int(s.rings.size()));
         else if (!needClip)
             canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
@@ -262,7 +292,8 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
     for (std::uint32_t p = p0; p < p1; ++p) {
         if (!needClip) {
             s.points.clear();
-            const int n = appendThinned(g, p, v, s.points);
+            PixelBounds bounds;
+            const int n = appendThinned(g, p, v, s.points, bounds);
             if (n >= 2)
                 canvas.polyline(s.points.data(), n);
             else if (n == 1)
