@@ -79,6 +79,11 @@ private:
 };
 
 struct Scratch {
+    // Map units to device units, as x * k + ox and oy - y * k: worked out once for the view,
+    // not for every part drawn.
+    explicit Scratch(const ViewTransform& v)
+        : k(1.0 / v.unitsPerPixel), ox(-v.left * k), oy(v.top * k) {}
+    double k, ox, oy;
     PointBuffer points;
     std::vector<int> rings;
     std::vector<QPointF> clipA, clipB;
@@ -173,10 +178,9 @@ struct PixelBounds {
 
 // Appends the part's vertices in device units, dropping those that fall on the device unit
 // of the one before. Returns the number appended.
-int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransform& v,
-                  PointBuffer& out, PixelBounds& bounds) {
-    const double k = 1.0 / v.unitsPerPixel;
-    const double ox = -v.left * k, oy = v.top * k;
+int appendThinned(const LayerGeometry& g, std::uint32_t part, const Scratch& s, PointBuffer& out,
+                  PixelBounds& bounds) {
+    const double k = s.k, ox = s.ox, oy = s.oy;
     const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
     QPoint* const begin = out.grow(end - first);
     QPoint* o = begin;
@@ -253,7 +257,7 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
         PixelBounds bounds;
         for (std::uint32_t p = p0; p < p1; ++p) {
             if (!needClip) {
-                const int n = appendThinned(g, p, v, s.points, bounds);
+                const int n = appendThinned(g, p, s, s.points, bounds);
                 if (n < 3)
                     s.points.shrink(s.points.size() - size_t(n));
                 else
@@ -293,7 +297,7 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
         if (!needClip) {
             s.points.clear();
             PixelBounds bounds;
-            const int n = appendThinned(g, p, v, s.points, bounds);
+            const int n = appendThinned(g, p, s, s.points, bounds);
             if (n >= 2)
                 canvas.polyline(s.points.data(), n);
             else if (n == 1)
@@ -356,7 +360,7 @@ void MapRenderer::renderShape(MapCanvas& canvas, const LayerGeometry& g, int sha
                               const ViewTransform& view, const DrawStyle& style) {
     if (shape < 0 || shape >= g.shapeCount() || g.boxes[size_t(shape)].isEmpty())
         return;
-    Scratch s;
+    Scratch s(view);
     canvas.setStyle(style);
     drawShape(canvas, g, shape, view, s);
 }
@@ -440,7 +444,7 @@ void MapRenderer::drawPlan(MapCanvas& canvas, const LayerPlan& p, const ViewTran
     visible.xmax += pad;
     visible.ymax = view.toMapY(firstRow) + pad;
     visible.ymin = view.toMapY(endRow) - pad;
-    Scratch s;
+    Scratch s(view);
     s.points.reserve(4096);
     int current = -2;
     for (int i = 0; i < g.shapeCount(); ++i) {
