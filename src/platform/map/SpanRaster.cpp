@@ -325,8 +325,10 @@ void SpanRaster::fillInside(const QPoint* pts, const int* ringSizes, int ringCou
     for (int r = 0; r < rows; ++r, line += down) {
         int* const x = cell + r * kRowSlots;
         if (count[r] == 2) {
-            const int a = std::min(x[0], x[1]), b = std::max(x[0], x[1]);
-            fillSpan(line + a, b - a, color);
+            // The left end and the length by arithmetic: which crossing comes first is a
+            // toss, and a compiler's choice of a jump for std::min() guesses it wrong often.
+            const int d = x[1] - x[0], sign = d >> 31;
+            fillSpan(line + x[0] + (d & sign), (d ^ sign) - sign, color);
         } else {
             fillRow(line, x, count[r], color);
         }
