@@ -251,19 +251,31 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
     const bool needClip = bx0 < -kSafe || by0 < -kSafe || bx1 > kSafe || by1 > kSafe;
     const double cx0 = -kMargin, cy0 = -kMargin, cx1 = v.width + kMargin, cy1 = v.height + kMargin;
 
+    if (g.kind == ShapeKind::Polygon && !needClip) {
+        // Nearly every feature: its parts thinned straight into the buffers, whose ring
+        // sizes are written in place rather than pushed one by one.
+        s.points.clear();
+        if (s.rings.size() < std::size_t(p1 - p0))
+            s.rings.resize(std::size_t(p1 - p0));
+        int rings = 0;
+        PixelBounds bounds;
+        for (std::uint32_t p = p0; p < p1; ++p) {
+            const int n = appendThinned(g, p, s, s.points, bounds);
+            if (n < 3)
+                s.points.shrink(s.points.size() - size_t(n));
+            else
+                s.rings[std::size_t(rings++)] = n;
+        }
+        if (rings > 0)
+            canvas.boundedPolygon(s.points.data(), s.rings.data(), rings, bounds.rect());
+        else
+            canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
+        return;
+    }
     if (g.kind == ShapeKind::Polygon) {
         s.points.clear();
         s.rings.clear();
-        PixelBounds bounds;
         for (std::uint32_t p = p0; p < p1; ++p) {
-            if (!needClip) {
-                const int n = appendThinned(g, p, s, s.points, bounds);
-                if (n < 3)
-                    s.points.shrink(s.points.size() - size_t(n));
-                else
-                    s.rings.push_back(n);
-                continue;
-            }
             s.clipA.clear();
             for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i)
                 s.clipA.emplace_back(v.toDeviceX(g.x(i)), v.toDeviceY(g.y(i)));
@@ -283,13 +295,8 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
             else
                 s.rings.push_back(n);
         }
-        if (!s.rings.empty() && !needClip)
-            canvas.boundedPolygon(s.points.data(), s.rings.data(), int(s.rings.size()),
-                                  bounds.rect());
-        else if (!s.rings.empty())
+        if (!s.rings.empty())
             canvas.polygon(s.points.data(), s.rings.data(), int(s.rings.size()));
-        else if (!needClip)
-            canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
         return;
     }
     // Lines.

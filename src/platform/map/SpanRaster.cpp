@@ -480,8 +480,11 @@ namespace {
 
 inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy, qsizetype down,
                                const SpanRaster::ShortLine* table, std::uint32_t color) {
-    if (SpanRaster::isShort(dx, dy))
-        return drawShort(p, table[SpanRaster::shortIndex(dx, dy)], color);
+    // isShort() and shortIndex() unsigned, which index with no widening.
+    const unsigned across = unsigned(dx + SpanRaster::kShortBelow),
+                   downward = unsigned(dy + SpanRaster::kShortBelow);
+    if ((across | downward) < unsigned(SpanRaster::kShortSide))
+        return drawShort(p, table[downward * SpanRaster::kShortSide + across], color);
     return strokeLong(p, dx, dy, down, color);
 }
 
