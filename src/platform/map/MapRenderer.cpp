@@ -178,8 +178,9 @@ struct PixelBounds {
 
 // Appends the part's vertices in device units, dropping those that fall on the device unit
 // of the one before. Returns the number appended.
-int appendThinned(const LayerGeometry& g, std::uint32_t part, const Scratch& s, PointBuffer& out,
-                  PixelBounds& bounds) {
+[[gnu::always_inline]] inline int appendThinned(const LayerGeometry& g, std::uint32_t part,
+                                                const Scratch& s, PointBuffer& out,
+                                                PixelBounds& bounds) {
     const double k = s.k, ox = s.ox, oy = s.oy;
     const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
     QPoint* const begin = out.grow(end - first);
