@@ -194,23 +194,42 @@ struct PixelBounds {
     const __m128d scale = _mm_set_pd(-k, k);
     const __m128d origin = _mm_set_pd(oy, ox);
     const __m128d signBit = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
-    __m128d lo = bounds.lo, hi = bounds.hi;
+    auto toDevice = [&](const double* at) {
+        const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(at), scale), origin);
+        return _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
+    };
+    auto toPoint = [](__m128d d) {
+        return std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
+    };
+    // The least and greatest of every other vertex apart: one running minimum waits for
+    // the one before, and two halve the wait.
+    __m128d lo = bounds.lo, hi = bounds.hi, lo2 = lo, hi2 = hi;
     // The pair as one number, x in the low half: a vertex moved when the number changed.
     std::uint64_t last = 0x8000000080000000ULL;
-    for (; xy != xyEnd; xy += 2) {
-        __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(xy), scale), origin);
-        d = _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
-        lo = _mm_min_pd(lo, d);
-        hi = _mm_max_pd(hi, d);
-        const std::uint64_t at = std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
-        // Written always, kept when it moved: at small scales whether a vertex moves is a
-        // toss, and a branch on it costs more than the write.
+    // Written always, kept when it moved: at small scales whether a vertex moves is a toss,
+    // and a branch on it costs more than the write.
+    auto keep = [&o, &last](std::uint64_t at) {
         std::memcpy(static_cast<void*>(o), &at, sizeof at);
         o += at != last;
         last = at;
+    };
+    for (; xyEnd - xy >= 4; xy += 4) {
+        const __m128d d = toDevice(xy), d2 = toDevice(xy + 2);
+        lo = _mm_min_pd(lo, d);
+        hi = _mm_max_pd(hi, d);
+        lo2 = _mm_min_pd(lo2, d2);
+        hi2 = _mm_max_pd(hi2, d2);
+        keep(toPoint(d));
+        keep(toPoint(d2));
     }
-    bounds.lo = lo;
-    bounds.hi = hi;
+    if (xy != xyEnd) {
+        const __m128d d = toDevice(xy);
+        lo = _mm_min_pd(lo, d);
+        hi = _mm_max_pd(hi, d);
+        keep(toPoint(d));
+    }
+    bounds.lo = _mm_min_pd(lo, lo2);
+    bounds.hi = _mm_max_pd(hi, hi2);
 #else
     int lx = std::numeric_limits<int>::min(), ly = lx;
     for (; xy != xyEnd; xy += 2) {
