@@ -252,8 +252,18 @@ struct PixelBounds {
 void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewTransform& v,
                Scratch& s) {
     const Box& b = g.boxes[size_t(shape)];
+#if defined(__SSE2__) && defined(__x86_64__)
+    // toDeviceX() and toDeviceY() of the corners, two divisions at a time (the same numbers).
+    const __m128d perPixel = _mm_set1_pd(v.unitsPerPixel);
+    const __m128d topLeft = _mm_div_pd(_mm_set_pd(v.top - b.ymax, b.xmin - v.left), perPixel);
+    const __m128d bottomRight = _mm_div_pd(_mm_set_pd(v.top - b.ymin, b.xmax - v.left), perPixel);
+    const double bx0 = _mm_cvtsd_f64(topLeft), by0 = _mm_cvtsd_f64(_mm_unpackhi_pd(topLeft, topLeft));
+    const double bx1 = _mm_cvtsd_f64(bottomRight),
+                 by1 = _mm_cvtsd_f64(_mm_unpackhi_pd(bottomRight, bottomRight));
+#else
     const double bx0 = v.toDeviceX(b.xmin), bx1 = v.toDeviceX(b.xmax);
     const double by0 = v.toDeviceY(b.ymax), by1 = v.toDeviceY(b.ymin);
+#endif
     const std::uint32_t p0 = g.firstPart(shape), p1 = g.endPart(shape);
 
     if (g.kind == ShapeKind::Point) {
