@@ -396,13 +396,12 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
         const data::Recordset* rs = shown ? shown->dataDbf->Recordset() : nullptr;
         long matched = 0;
         if (rs) {
-            const auto& rows = rs->rows();
             int denom = -1;
             for (int c = 0; c < rs->fieldCount(); ++c)
                 if (rs->field(c).name == "DENOM")
                     denom = c;
-            for (const auto& row : rows)
-                matched += denom >= 0 && !row.at(denom).isNull();
+            for (long r = 0; denom >= 0 && r < rs->recordCount(); ++r)
+                matched += !rs->at(r, denom).isNull();
         }
         map::MapControl& map = *program.window->map;
         if (!painted.all()) {

@@ -156,14 +156,14 @@ bool sortedByPopulation(class frmDbf& w, bool ascending) {
     const int field = rs ? rs->fieldIndex("POP2011") : -1;
     if (field < 0 || rs->recordCount() != 7904)
         return false;
-    for (size_t r = 1; r < rs->rows().size(); ++r) {
-        const double before = rs->rows()[r - 1][field].toDouble();
-        const double now = rs->rows()[r][field].toDouble();
+    for (long r = 1; r < rs->recordCount(); ++r) {
+        const double before = rs->at(r - 1, field).toDouble();
+        const double now = rs->at(r, field).toDouble();
         if (ascending ? now < before : now > before)
             return false;
     }
     const QString first = w.grdDbf->model()->index(0, columnOf(w, "POP2011")).data().toString();
-    return first == rs->rows()[0][field].toString();
+    return first == rs->at(0, field).toString();
 }
 
 void sortByPopulation(class frmDbf& w, bool ascending) {

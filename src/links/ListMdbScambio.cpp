@@ -217,9 +217,10 @@ bool ListMdb::Execute_Join() {
     if (class frmDbf* table = frmDbfIfLoaded())
         table->ToolbarDbf->Buttons(QStringLiteral("join")).setEnabled(false);
     LeggiStructJoin(T);
-    SalvaJoinIni(T, GestionePrj::get().colStructJoin);
     if (w && tolto.Tolto())
-        ScriviIniTema(T, true);
+        SalvaJoinIniTema(T, GestionePrj::get().colStructJoin);
+    else
+        SalvaJoinIni(T, GestionePrj::get().colStructJoin);
     Utility::get().bolProgettoModificato = true;
     return true;
 }

@@ -170,7 +170,9 @@ QString SimboloPredefinito(const QString& layer) {
     return {};
 }
 
-void SalvaJoinIni(const QString& layer, const map::StringList& rows) {
+namespace {
+
+RegoleRiscrittura regoleJoin(const QString& layer, const map::StringList& rows) {
     QString structJoin;
     for (const QString& row : rows.items())
         structJoin += row + '^';
@@ -185,7 +187,26 @@ void SalvaJoinIni(const QString& layer, const map::StringList& rows) {
     regole.insert(QStringLiteral("CLASSIFICAZIONE"),
                   {Tipo::RigaSeEsiste, QStringLiteral("CLASSIFICAZIONE=0")});
     regole.insert(QStringLiteral("VISIBILE"), {Tipo::Riga, visibileDallaMappa(layer)});
-    riscrivi(layer, regole, attesaConStriscia);
+    return regole;
+}
+
+} // namespace
+
+void SalvaJoinIni(const QString& layer, const map::StringList& rows) {
+    riscrivi(layer, regoleJoin(layer, rows), attesaConStriscia);
+}
+
+void SalvaJoinIniTema(const QString& layer, const map::StringList& rows) {
+    // The file as SalvaJoinIni would leave it is only the old file of the layer's lines: it
+    // is made in memory, and the disk sees one write.
+    const QString path = PercorsoIniTema(layer);
+    const QStringList linked =
+        RigheRiscrittura(layer, win::ProfileFile::load(path), regoleJoin(layer, rows));
+    const QStringList lines =
+        RigheIniTema(layer, Principale().MapMain().Layers(layer), true,
+                     win::ProfileFile::parse(linked.join(QStringLiteral("\r\n"))));
+    win::RewriteViaNewFile(
+        path, [&lines](win::LineWriter& w) { w.writeLines(lines); }, attesaConStriscia);
 }
 
 void ScriviVisibileIni(const QString& layer, bool visible) {

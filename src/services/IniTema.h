@@ -46,6 +46,9 @@ QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bo
 // The single-purpose rewriters: each copies the eleven keys of the old file, in their order,
 // into a new file that replaces the old one in one step, with its own keys changed.
 void SalvaJoinIni(const QString& layer, const map::StringList& rows);
+// SalvaJoinIni followed by ScriviIniTema(layer, true), in one write of the file: the link
+// with the layer as the map now draws it.
+void SalvaJoinIniTema(const QString& layer, const map::StringList& rows);
 void ScriviVisibileIni(const QString& layer, bool visible);
 void ScriviLabelIni(const QString& layer, bool hasLabels, const QString& labelText);
 void RipristinaSimboloIni(const QString& layer);

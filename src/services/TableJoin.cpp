@@ -6,8 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfHeader.h"
@@ -94,9 +98,22 @@ bool numberKey(const data::DbfFile& file, const char* record, int field, quint64
     return true;
 }
 
-bool textKey(const data::DbfFile& file, const char* record, int field, QString& key) {
-    key = file.string(record, field).toCaseFolded();
-    return !key.isEmpty();
+bool textKey(const data::DbfFile& file, const char* record, int field, std::string& key) {
+    // The folded text in UTF-8. Keys are mostly short codes in plain ASCII, whose case
+    // folding is A-Z to a-z: folded in place, in a string that needs no allocation. Any
+    // other text is decoded and folded whole.
+    const std::string_view text = file.text(record, field);
+    if (!data::IsAscii(text.data(), int(text.size()))) {
+        key = file.string(record, field).toCaseFolded().toStdString();
+        return !key.empty();
+    }
+    if (text.empty())
+        return false;
+    key.assign(text);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return true;
 }
 
 // The join done on the records as they stand: each base record is written back byte for
@@ -116,18 +133,16 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             return false;
     }
 
-    QHash<Key, const char*> byKey;
-    byKey.reserve(qsizetype(oh.records));
-    QSet<Key> repeated;
+    std::unordered_map<Key, const char*> byKey;
+    byKey.reserve(oh.records);
+    std::unordered_set<Key> repeated;
     Key key{};
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
         if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
-        if (byKey.contains(key))
+        if (!byKey.emplace(key, record).second)
             repeated.insert(key);
-        else
-            byKey.insert(key, record);
     }
 
     // An outside part for base records without a match: every field empty (the empty
@@ -145,14 +160,14 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             continue;
         if (!keyOf(base, record, baseColumn, key))
             continue;
-        const auto it = byKey.constFind(key);
-        if (it == byKey.cend())
+        const auto it = byKey.find(key);
+        if (it == byKey.end())
             continue;
-        if (repeated.contains(key)) {
+        if (!repeated.empty() && repeated.count(key) > 0) {
             result.unique = false;
             return true;
         }
-        matches[r] = it.value();
+        matches[r] = it->second;
         ++result.matched;
     }
 
@@ -210,7 +225,7 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     const bool merged = mode == KeyMode::Number
                             ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile,
                                                     outsideColumn, numberKey, outputPath, result)
-                            : mergeRecords<QString>(baseFile, baseColumn, outsideFile,
+                            : mergeRecords<std::string>(baseFile, baseColumn, outsideFile,
                                                     outsideColumn, textKey, outputPath, result);
     if (merged)
         return result;

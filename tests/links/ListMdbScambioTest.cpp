@@ -9,14 +9,17 @@
 
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
+#include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
+#include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
+#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 
 using namespace pdv;
@@ -343,3 +346,47 @@ TEST_F(LinkWizard, AKeyThatMeetsNoRowSaysSoBeforeTheJoin) {
 }
 
 } // namespace
+
+// After "Fine" the layer's settings file holds the link (the LISTAJOIN row and the field
+// table) and the layer as the map draws it once back, every other key reset.
+TEST_F(LinkWizard, FineLeavesTheLinkAndTheLayerInItsSettingsFile) {
+    activeLayer(folder.file("Italia"), "regioni", 4, false);
+    dbaseSource("fonte.dbf", "('05', 'Veneto', 4857210, NULL), ('01', 'Piemonte', 4363916, NULL)");
+    join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione");
+    ASSERT_TRUE(EsisteJoin("regioni"));
+
+    const std::vector<QVariantList> link =
+        rows("SELECT PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO "
+             "FROM LISTAJOIN");
+    ASSERT_EQ(link.size(), 1u);
+    QString join = "JOIN=";
+    for (const QVariant& v : link[0])
+        join += v.toString() + '^';
+    QString structJoin = "STRUCTJOIN =";
+    for (const QString& row : GestionePrj::get().colStructJoin.items())
+        structJoin += row + '^';
+    ASSERT_NE(structJoin, "STRUCTJOIN =");
+    const pdv::map::SymbolObj& symbol = window.map->Layers(4).Symbol();
+    const QString expected =
+        QStringList{"[regioni]",
+                    join,
+                    structJoin,
+                    "WORKSPACE=" + PercorsoDaSalvare(folder.file("Italia")),
+                    "BASE=regioni.shp^regioni^",
+                    "LABEL=*",
+                    QStringLiteral("SIMBOLO=%1^%2^%3^%4^%5^")
+                        .arg(symbol.SymbolType)
+                        .arg(symbol.Size)
+                        .arg(symbol.Style)
+                        .arg(symbol.Color)
+                        .arg(symbol.SymbolType == 2 ? QString::number(symbol.OutlineColor) : "0"),
+                    "TIPOCLASSIFICAZIONE=0",
+                    "CAMPO=0^0^0^0^",
+                    "CLASSIFICAZIONE=0",
+                    symbol.Outline ? "OUTLINE=1" : "OUTLINE=0",
+                    "VISIBILE=0"}
+            .join("\r\n") +
+        "\r\n";
+    EXPECT_EQ(QString::fromLatin1(bytes(PercorsoIniTema("regioni"))), expected);
+    EXPECT_FALSE(QFile::exists(folder.file("Supporto/regioni.new")));
+}

@@ -99,6 +99,58 @@ TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
     EXPECT_EQ(table->numbers(1)[3], 7);
 }
 
+// The table window's rows are made from the file's records as they are painted, sorted or
+// measured: each way must give exactly what the rows made all at once hold.
+TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
+    const Case& c = GetParam();
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("forme.dbf"),
+                        dbftest::RawDbf(kFields, records(c.accented), 0x03, c.languageDriver));
+    if (c.cpg)
+        dbftest::WriteBytes(folder.file("forme.cpg"), c.cpg);
+    auto db = Database::open(folder.path(), "dBase IV");
+    const auto queried = db->openRecordset("SELECT * FROM forme WHERE 1");
+    const auto whole = db->openRecordset("select * from [FORME]");
+    ASSERT_EQ(whole.recordCount(), queried.recordCount());
+    const long n = whole.recordCount();
+    std::vector<std::size_t> reversed;
+    for (long r = n - 1; r >= 0; --r)
+        reversed.push_back(std::size_t(r));
+    const auto sorted = whole.reordered(reversed);
+    const pdv::data::Recordset expected(queried.fields(), queried.rows());
+    for (int f = 0; f < whole.fieldCount(); ++f) {
+        for (long r = 0; r < n; ++r) {
+            for (const auto& [got, want] :
+                 {std::pair{whole.at(r, f), queried.rows()[size_t(r)][f]},
+                  std::pair{sorted.at(r, f), queried.rows()[reversed[size_t(r)]][f]}}) {
+                EXPECT_EQ(got, want) << "row " << r << " field " << f;
+                EXPECT_EQ(got.typeId(), want.typeId()) << "row " << r << " field " << f;
+                if (got.typeId() == QMetaType::Double) {
+                    EXPECT_EQ(std::memcmp(got.constData(), want.constData(), sizeof(double)), 0)
+                        << "row " << r << " field " << f;
+                }
+            }
+        }
+        std::vector<double> numbers, expectedNumbers;
+        std::vector<char> present, expectedPresent;
+        whole.numbersOf(f, numbers, present);
+        expected.numbersOf(f, expectedNumbers, expectedPresent);
+        EXPECT_EQ(present, expectedPresent) << "field " << f;
+        for (long r = 0; r < n; ++r) {
+            if (present[size_t(r)]) {
+                EXPECT_EQ(numbers[size_t(r)], expectedNumbers[size_t(r)])
+                    << "row " << r << " field " << f;
+            }
+        }
+        std::vector<qsizetype> lengths, expectedLengths;
+        whole.textLengthsOf(f, lengths);
+        expected.textLengthsOf(f, expectedLengths);
+        EXPECT_EQ(lengths, expectedLengths) << "field " << f;
+    }
+    std::vector<QVariantList> backwards(queried.rows().rbegin(), queried.rows().rend());
+    EXPECT_EQ(sorted.rows(), backwards);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CodePages, EveryReaderTest,
     ::testing::Values(Case{"cp1252", "Citt\xE0 \x80 ", "1252", 0, QString::fromUtf8("Città €")},
@@ -107,6 +159,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cp850", "Citt\x85 \x8A ", nullptr, 0x02,
                            QString::fromUtf8("Città è")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Wide text fields are measured sixteen bytes at a time: blanks at either end, a NUL, a
+// byte beyond ASCII on either side of the first sixteen, a value that fills the field.
+TEST(WholeTable, MeasuresWideTextsAsTheirValuesAre) {
+    const QList<QByteArray> texts = {
+        "",
+        QByteArray(17, ' ') + "z",
+        "  lead and trail  ",
+        QByteArray(20, 'a'),
+        "x" + QByteArray(30, ' ') + "y",
+        QByteArray(19, 'b') + QByteArray(1, '\0') + "hidden",
+        QByteArray(18, 'c') + "\xE0",
+        "\xE8" + QByteArray(3, 'd'),
+        QByteArray(40, 'e'),
+        QByteArray(16, ' ') + QByteArray(16, 'f'),
+    };
+    QList<QByteArray> records;
+    for (const QByteArray& t : texts)
+        records << " " + t + QByteArray(40 - t.size(), ' ');
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("larghi.dbf"),
+                        dbftest::RawDbf({{"T", 'C', 40}}, records, 0x03, 0x57));
+    auto db = Database::open(folder.path(), "dBase IV");
+    const auto queried = db->openRecordset("SELECT * FROM larghi WHERE 1");
+    const auto whole = db->openRecordset("select * from larghi");
+    ASSERT_EQ(whole.recordCount(), texts.size());
+    std::vector<qsizetype> lengths, expected;
+    whole.textLengthsOf(0, lengths);
+    pdv::data::Recordset(queried.fields(), queried.rows()).textLengthsOf(0, expected);
+    EXPECT_EQ(lengths, expected);
+    EXPECT_EQ(expected[1], 1);
+    EXPECT_EQ(expected[8], 40);
+}
 
 TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
     pdvtest::TempProgramFolder folder;

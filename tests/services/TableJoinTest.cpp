@@ -110,12 +110,15 @@ TEST_F(TableJoin, AnOutsideTableOfAnotherCodePageJoinsAlike) {
 }
 
 TEST_F(TableJoin, TextKeysMeetWithoutRegardToCase) {
-    make("CREATE TABLE base (NOME TEXT(20))", "INSERT INTO base VALUES ('Sant''Anna'), ('Roma')");
+    make("CREATE TABLE base (NOME TEXT(20))",
+         "INSERT INTO base VALUES ('Sant''Anna'), ('Roma'), ('Forlì'), ('Zürich')");
     make("CREATE TABLE fuori (CHIAVE TEXT(20), N INTEGER)",
-         "INSERT INTO fuori VALUES ('ROMA', 1), ('sant''anna', 2)");
+         "INSERT INTO fuori VALUES ('ROMA', 1), ('sant''anna', 2), ('FORLÌ', 3), ('zürich', 4)");
     ASSERT_TRUE(JoinDbfTables(dbf("base"), "NOME", dbf("fuori"), "CHIAVE", dbf("temp")).unique);
     EXPECT_EQ(rows("SELECT NOME, N FROM temp"),
-              std::vector<QVariantList>({{"Sant'Anna", 2}, {"Roma", 1}}));
+              std::vector<QVariantList>(
+                  {{"Sant'Anna", 2}, {"Roma", 1}, {QString::fromUtf8("Forlì"), 3},
+                   {QString::fromUtf8("Zürich"), 4}}));
 }
 
 TEST_F(TableJoin, RefusesARepeatedKeyAndReportsBadFields) {

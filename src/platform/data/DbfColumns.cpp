@@ -2,10 +2,15 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <mutex>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/data/CodePage.h"
@@ -308,105 +313,308 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
     return DbfParse::Read;
 }
 
+// The length of a text field's value without the blanks around it, when its bytes are
+// plain ASCII without a NUL (-1 for a blank field); kNotPlain otherwise, for the full rule
+// (trimmedField and the code page) to decide. Eight bytes at a time.
+constexpr qsizetype kNotPlain = -2;
+
+inline qsizetype asciiLength(const char* at, int width) {
+    const char* end = at + width;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the blanks at the end, then NULs and bytes beyond ASCII in
+    // what is left, then the blanks at the start.
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const __m128i zeros = _mm_setzero_si128();
+    bool found = false;
+    while (end - at >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+        if (other) {
+            end -= 16 - (32 - __builtin_clz(other));
+            found = true;
+            break;
+        }
+        end -= 16;
+    }
+    if (!found)
+        while (end > at && end[-1] == ' ')
+            --end;
+    const char* p = at;
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zeros)))
+            return kNotPlain;
+    }
+    for (; p < end; ++p)
+        if (*p == '\0' || static_cast<unsigned char>(*p) >= 0x80)
+            return kNotPlain;
+    while (end - at >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
+        if (other) {
+            at += __builtin_ctz(other);
+            return qsizetype(end - at);
+        }
+        at += 16;
+    }
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    end = withoutTrailingBlanks(at, end);
+    std::uint64_t seen = 0;
+    bool nul = false;
+    const char* p = at;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word;
+        nul |= ((word - kOnes) & ~word & kHighs) != 0;
+    }
+    for (; p < end; ++p) {
+        seen |= static_cast<unsigned char>(*p);
+        nul |= *p == '\0';
+    }
+    if (nul || (seen & kHighs))
+        return kNotPlain;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word != kBlanks)
+            break;
+        at += 8;
+    }
+#endif
+    while (at < end && *at == ' ')
+        ++at;
+    return at == end ? -1 : qsizetype(end - at);
+}
+
+// What is known of a field once for the whole table.
+struct FieldInfo {
+    int offset = 0;
+    int width = 0;
+    FieldType type = FieldType::Text;
+};
+
+// A field of a record as the engine's recordsets hold it; `parsed` tells bytes that are no
+// value of the field's type (they read as Null) from a blank.
+QVariant cellOf(const DbfFile& file, const FieldInfo& c, const char* record, int i,
+                std::string& scratch, DbfParse& parsed) {
+    const std::string_view text = trimmedField(record + c.offset, c.width);
+    parsed = DbfParse::Read;
+    switch (c.type) {
+    case FieldType::Long: {
+        qint64 whole = 0;
+        parsed = wholeNumberOf(text, whole);
+        return parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
+    }
+    case FieldType::Double: {
+        double real = 0;
+        parsed = realNumberOf(text, real);
+        return parsed == DbfParse::Read ? QVariant(real) : QVariant();
+    }
+    case FieldType::Date:
+    case FieldType::Boolean:
+    case FieldType::Memo: {
+        const DbfValue v = file.value(record, i, scratch);
+        if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
+            parsed = DbfParse::Unreadable;
+        return variantOf(v);
+    }
+    default: {
+        QString s;
+        if (text.empty())
+            return {};
+        if (asciiString(text, s))
+            return QVariant(std::move(s));
+        return variantOf(file.value(record, i, scratch));
+    }
+    }
+}
+
+// Only these can hold bytes that are no value of their type.
+bool mayBeUnreadable(FieldType type) {
+    return type == FieldType::Long || type == FieldType::Double || type == FieldType::Date ||
+           type == FieldType::Boolean || type == FieldType::Memo;
+}
+
+// The records of a dBase file that are not deleted, their values made when read: the file's
+// bytes are kept as read (the file itself may change meanwhile) and each value is made from
+// its field's bytes by the same rule as a whole read makes it.
+class DbfRows final : public RowSource {
+public:
+    // The numbers of a numeric field, read once for the whole table.
+    struct Numbers {
+        std::vector<double> values;
+        std::vector<char> present;
+    };
+
+    DbfRows(std::shared_ptr<const DbfFile> file, std::vector<quint32> records,
+            std::vector<FieldInfo> fields, std::vector<Numbers> numbers)
+        : file_(std::move(file)), records_(std::move(records)), fields_(std::move(fields)),
+          numbers_(std::move(numbers)) {}
+
+    long count() const override { return long(records_.size()); }
+
+    QVariant value(long row, int field) const override {
+        std::string scratch;
+        DbfParse parsed;
+        return cellOf(*file_, fields_[std::size_t(field)], file_->record(records_[std::size_t(row)]),
+                      field, scratch, parsed);
+    }
+
+    void numbers(int field, std::vector<double>& values,
+                 std::vector<char>& present) const override {
+        const Numbers& known = numbers_[std::size_t(field)];
+        if (known.present.size() != records_.size()) {
+            RowSource::numbers(field, values, present);
+            return;
+        }
+        values = known.values;
+        present = known.present;
+    }
+
+    void textLengths(int field, std::vector<qsizetype>& lengths) const override {
+        const FieldInfo& c = fields_[std::size_t(field)];
+        if (mayBeUnreadable(c.type)) {
+            RowSource::textLengths(field, lengths);
+            return;
+        }
+        lengths.resize(records_.size());
+        for (std::size_t r = 0; r < records_.size(); ++r) {
+            const qsizetype ascii = asciiLength(file_->record(records_[r]) + c.offset, c.width);
+            if (ascii != kNotPlain) {
+                lengths[r] = ascii;
+                continue;
+            }
+            // ASCII is as many characters as bytes; anything else is made and counted.
+            const std::string_view text =
+                trimmedField(file_->record(records_[r]) + c.offset, c.width);
+            lengths[r] = text.empty() ? -1
+                         : IsAscii(text.data(), int(text.size()))
+                             ? qsizetype(text.size())
+                             : value(long(r), field).toString().size();
+        }
+    }
+
+    bool typedValues() const override { return true; }
+
+    std::vector<QVariantList> rows(int fieldCount) const override {
+        const int n = std::min(fieldCount, int(fields_.size()));
+        // Codes and names repeat down a column (the region of consecutive municipalities):
+        // bytes equal to the ones above are the value above, shared instead of made again.
+        std::vector<const char*> above(std::size_t(n), nullptr);
+        // The values of the record being read; a row is copied from them whole, which costs
+        // less than appending value by value.
+        std::vector<QVariant> current(static_cast<std::size_t>(n));
+        std::string scratch;
+        std::vector<QVariantList> out;
+        out.reserve(records_.size());
+        for (quint32 r : records_) {
+            const char* record = file_->record(r);
+            for (int i = 0; i < n; ++i) {
+                const FieldInfo& c = fields_[std::size_t(i)];
+                const char* at = record + c.offset;
+                const char*& prev = above[std::size_t(i)];
+                if (prev && std::memcmp(at, prev, std::size_t(c.width)) == 0)
+                    continue;
+                prev = at;
+                DbfParse parsed;
+                current[std::size_t(i)] = cellOf(*file_, c, record, i, scratch, parsed);
+            }
+            out.emplace_back(current.cbegin(), current.cend());
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<const DbfFile> file_;
+    std::vector<quint32> records_;
+    std::vector<FieldInfo> fields_;
+    std::vector<Numbers> numbers_;
+};
+
 } // namespace
 
 Recordset ReadDbfRecordset(const QString& path) {
     // The stamp comes before the bytes: a file replaced in between is counted again.
     const QByteArray stamp = FileStamp(path);
-    const DbfFile file(path);
-    file.readMemos();
-    QList<FieldDef> fields = file.fields();
+    auto file = std::make_shared<const DbfFile>(path);
+    file->readMemos();
+    QList<FieldDef> fields = file->fields();
     const int n = int(fields.size());
-    // What is known of each field once for the whole read, and the field as the record above
-    // held it: codes and names repeat down a column (the region of consecutive
-    // municipalities), and bytes equal to the ones above are the value above, shared instead
-    // of read again.
-    struct Column {
-        int offset = 0;
-        int width = 0;
-        FieldType type = FieldType::Text;
+    std::vector<FieldInfo> info(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        FieldInfo& c = info[std::size_t(i)];
+        c.offset = file->offset(i);
+        c.width = file->header().fields[i].width;
+        c.type = fields[i].type;
+    }
+    std::vector<quint32> records;
+    records.reserve(file->records());
+    for (quint32 r = 0; r < file->records(); ++r)
+        if (!DbfFile::deleted(file->record(r)))
+            records.push_back(r);
+    // The values that read as Null for being no value of their type are counted now, for
+    // the warning the table window gives as it opens; bytes equal to the ones above count
+    // as they did above.
+    // The numbers read on the way are kept: measuring a column of numbers needs them all.
+    QList<DbfNullValues> counts;
+    std::vector<DbfRows::Numbers> numbers(static_cast<std::size_t>(n));
+    std::string scratch;
+    for (int i = 0; i < n; ++i) {
+        const FieldInfo& c = info[std::size_t(i)];
+        if (!mayBeUnreadable(c.type))
+            continue;
+        const bool numeric = c.type == FieldType::Long || c.type == FieldType::Double;
+        DbfRows::Numbers& kept = numbers[std::size_t(i)];
+        if (numeric) {
+            kept.values.resize(records.size());
+            kept.present.resize(records.size());
+        }
         long unreadable = 0;
         const char* above = nullptr;
         bool aboveUnreadable = false;
-    };
-    std::vector<Column> columns(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Column& c = columns[std::size_t(i)];
-        c.offset = file.offset(i);
-        c.width = file.header().fields[i].width;
-        c.type = fields[i].type;
-    }
-    // The values of the record being read, field by field; a row is copied from them whole.
-    std::vector<QVariant> current(static_cast<std::size_t>(n));
-    std::string scratch;
-    std::vector<QVariantList> rows;
-    rows.reserve(file.records());
-    for (quint32 r = 0; r < file.records(); ++r) {
-        const char* record = file.record(r);
-        if (DbfFile::deleted(record))
-            continue;
-        for (int i = 0; i < n; ++i) {
-            Column& c = columns[std::size_t(i)];
-            QVariant& value = current[std::size_t(i)];
+        double aboveValue = 0;
+        bool aboveRead = false;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const char* record = file->record(records[k]);
             const char* at = record + c.offset;
-            if (c.above && std::memcmp(at, c.above, std::size_t(c.width)) == 0) {
-                c.unreadable += c.aboveUnreadable;
-                continue;
+            if (!(above && std::memcmp(at, above, std::size_t(c.width)) == 0)) {
+                above = at;
+                const std::string_view text = trimmedField(at, c.width);
+                DbfParse parsed = DbfParse::Read;
+                if (c.type == FieldType::Long) {
+                    qint64 whole = 0;
+                    parsed = wholeNumberOf(text, whole);
+                    aboveValue = double(whole);
+                } else if (c.type == FieldType::Double) {
+                    double real = 0;
+                    parsed = realNumberOf(text, real);
+                    aboveValue = real;
+                } else {
+                    cellOf(*file, c, record, i, scratch, parsed);
+                }
+                aboveUnreadable = parsed == DbfParse::Unreadable;
+                aboveRead = parsed == DbfParse::Read;
             }
-            c.above = at;
-            c.aboveUnreadable = false;
-            const std::string_view text = trimmedField(at, c.width);
-            DbfParse parsed = DbfParse::Read;
-            switch (c.type) {
-            case FieldType::Long: {
-                qint64 whole = 0;
-                parsed = wholeNumberOf(text, whole);
-                value = parsed == DbfParse::Read ? wholeNumber(whole) : QVariant();
-                break;
-            }
-            case FieldType::Double: {
-                double real = 0;
-                parsed = realNumberOf(text, real);
-                if (parsed == DbfParse::Read)
-                    value.setValue(real);
-                else
-                    value.clear();
-                break;
-            }
-            case FieldType::Date:
-            case FieldType::Boolean:
-            case FieldType::Memo: {
-                const DbfValue v = file.value(record, i, scratch);
-                value = variantOf(v);
-                if (v.kind == DbfValue::Kind::Null && !text.empty() && file.unreadable(record, i))
-                    parsed = DbfParse::Unreadable;
-                break;
-            }
-            default: {
-                QString s;
-                if (text.empty())
-                    value.clear();
-                else if (asciiString(text, s))
-                    value.setValue(std::move(s));
-                else
-                    value = variantOf(file.value(record, i, scratch));
-            }
-            }
-            if (parsed == DbfParse::Unreadable) {
-                c.aboveUnreadable = true;
-                ++c.unreadable;
+            unreadable += aboveUnreadable;
+            if (numeric) {
+                kept.values[k] = aboveValue;
+                kept.present[k] = aboveRead;
             }
         }
-        // Made whole from the values at once: appending value by value costs more than the
-        // values.
-        rows.emplace_back(current.cbegin(), current.cend());
+        if (unreadable > 0)
+            counts << DbfNullValues{file->header().fields[i].name, unreadable};
     }
-    QList<DbfNullValues> counts;
-    for (int i = 0; i < n; ++i)
-        if (columns[std::size_t(i)].unreadable > 0)
-            counts << DbfNullValues{file.header().fields[i].name, columns[std::size_t(i)].unreadable};
     rememberCounts(path, stamp, std::move(counts));
-    return Recordset(std::move(fields), std::move(rows));
+    auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info),
+                                                  std::move(numbers));
+    // A file too large to read whole is mapped: its rows are made now, while it is as read.
+    if (file->mapped())
+        return Recordset(std::move(fields), source->rows(n));
+    return Recordset(std::move(fields), std::move(source));
 }
 
 } // namespace pdv::data

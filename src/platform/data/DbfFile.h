@@ -40,6 +40,8 @@ public:
     // The fields as the engine types them (DbfFieldDefs).
     const QList<FieldDef>& fields() const { return fields_; }
     quint32 records() const { return header_.records; }
+    // True when the bytes are the file's own, mapped, rather than a copy read whole.
+    bool mapped() const { return mapped_ != nullptr; }
     const char* record(quint32 r) const {
         return bytes_.constData() + header_.headerLength + qint64(r) * header_.recordLength;
     }

@@ -4,10 +4,157 @@
 
 namespace pdv::data {
 
+RowSource::~RowSource() = default;
+
+std::vector<QVariantList> RowSource::rows(int fields) const {
+    const long n = count();
+    std::vector<QVariantList> out;
+    out.reserve(std::size_t(n));
+    for (long r = 0; r < n; ++r) {
+        QVariantList row;
+        row.reserve(fields);
+        for (int f = 0; f < fields; ++f)
+            row.append(value(r, f));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+namespace {
+
+bool numberOf(const QVariant& v, double& value) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        value = *static_cast<const double*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        value = double(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Int:
+        value = *static_cast<const int*>(v.constData());
+        return true;
+    case QMetaType::UnknownType:
+        return false;
+    default:
+        value = v.toDouble();
+        return true;
+    }
+}
+
+qsizetype textLengthOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(v.constData())->size();
+    if (v.isValid())
+        return v.toString().size();
+    return -1;
+}
+
+} // namespace
+
+void RowSource::numbers(int field, std::vector<double>& values,
+                        std::vector<char>& present) const {
+    const long n = count();
+    values.assign(std::size_t(n), 0.0);
+    present.assign(std::size_t(n), 0);
+    for (long r = 0; r < n; ++r)
+        present[std::size_t(r)] = numberOf(value(r, field), values[std::size_t(r)]);
+}
+
+void RowSource::textLengths(int field, std::vector<qsizetype>& lengths) const {
+    const long n = count();
+    lengths.resize(std::size_t(n));
+    for (long r = 0; r < n; ++r)
+        lengths[std::size_t(r)] = textLengthOf(value(r, field));
+}
+
 Recordset::Recordset() = default;
 
 Recordset::Recordset(QList<FieldDef> fields, std::vector<QVariantList> rows)
-    : fields_(std::move(fields)), rows_(std::move(rows)) {}
+    : fields_(std::move(fields)), rows_(std::move(rows)), count_(long(rows_.size())) {}
+
+Recordset::Recordset(QList<FieldDef> fields, std::shared_ptr<const RowSource> source,
+                     std::vector<std::size_t> order)
+    : fields_(std::move(fields)), source_(std::move(source)), order_(std::move(order)),
+      made_(std::make_shared<Made>()),
+      count_(order_.empty() ? source_->count() : long(order_.size())) {}
+
+QVariant Recordset::at(long row, int field) const {
+    if (!source_) {
+        const QVariantList& values = rows_[std::size_t(row)];
+        return field < values.size() ? values.at(field) : QVariant();
+    }
+    return source_->value(order_.empty() ? row : long(order_[std::size_t(row)]), field);
+}
+
+namespace {
+
+// Values given for every row of a source, put in the order of the recordset's rows.
+template <typename T>
+void pick(std::vector<T>& values, const std::vector<std::size_t>& order) {
+    if (order.empty())
+        return;
+    std::vector<T> picked(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        picked[r] = values[order[r]];
+    values = std::move(picked);
+}
+
+} // namespace
+
+void Recordset::numbersOf(int field, std::vector<double>& values,
+                          std::vector<char>& present) const {
+    if (source_) {
+        source_->numbers(field, values, present);
+        pick(values, order_);
+        pick(present, order_);
+        return;
+    }
+    values.assign(rows_.size(), 0.0);
+    present.assign(rows_.size(), 0);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        present[r] = field < rows_[r].size() && numberOf(rows_[r].at(field), values[r]);
+}
+
+void Recordset::textLengthsOf(int field, std::vector<qsizetype>& lengths) const {
+    if (source_) {
+        source_->textLengths(field, lengths);
+        pick(lengths, order_);
+        return;
+    }
+    lengths.resize(rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        lengths[r] = field < rows_[r].size() ? textLengthOf(rows_[r].at(field)) : -1;
+}
+
+Recordset Recordset::reordered(const std::vector<std::size_t>& order) const {
+    if (source_) {
+        std::vector<std::size_t> picked(order.size());
+        for (std::size_t r = 0; r < order.size(); ++r)
+            picked[r] = order_.empty() ? order[r] : order_[order[r]];
+        return Recordset(fields_, source_, std::move(picked));
+    }
+    std::vector<QVariantList> rows;
+    rows.reserve(order.size());
+    for (std::size_t r : order)
+        rows.push_back(rows_[r]);
+    return Recordset(fields_, std::move(rows));
+}
+
+const std::vector<QVariantList>& Recordset::rows() const {
+    if (!source_)
+        return rows_;
+    std::call_once(made_->once, [this] {
+        std::vector<QVariantList> all = source_->rows(int(fields_.size()));
+        if (order_.empty()) {
+            made_->rows = std::move(all);
+            return;
+        }
+        made_->rows.reserve(order_.size());
+        for (std::size_t r : order_)
+            made_->rows.push_back(all[r]);
+    });
+    return made_->rows;
+}
 
 const FieldDef& Recordset::field(int index) const {
     if (index < 0 || index >= fields_.size())
@@ -24,24 +171,24 @@ int Recordset::fieldIndex(const QString& name) const {
 }
 
 void Recordset::setAbsolutePosition(long position) {
-    if (position < 0 || position >= long(rows_.size()))
+    if (position < 0 || position >= count_)
         throw errors::invalidArgument(
             QStringLiteral("la posizione %1 è fuori dal recordset di %2 record.")
                 .arg(position)
-                .arg(rows_.size()));
+                .arg(count_));
     pos_ = position;
 }
 
 void Recordset::moveFirst() {
-    if (rows_.empty())
+    if (count_ == 0)
         throw errors::noCurrentRecord();
     pos_ = 0;
 }
 
 void Recordset::moveLast() {
-    if (rows_.empty())
+    if (count_ == 0)
         throw errors::noCurrentRecord();
-    pos_ = long(rows_.size()) - 1;
+    pos_ = count_ - 1;
 }
 
 void Recordset::moveNext() {
@@ -51,7 +198,7 @@ void Recordset::moveNext() {
 }
 
 void Recordset::movePrevious() {
-    if (pos_ < 0 || rows_.empty())
+    if (pos_ < 0 || count_ == 0)
         throw errors::noCurrentRecord();
     --pos_;
 }
@@ -59,9 +206,9 @@ void Recordset::movePrevious() {
 QVariant Recordset::value(int index) const {
     if (index < 0 || index >= fields_.size())
         throw errors::fieldNotFound(QString::number(index));
-    if (pos_ < 0 || pos_ >= long(rows_.size()))
+    if (pos_ < 0 || pos_ >= count_)
         throw errors::noCurrentRecord();
-    return rows_[size_t(pos_)].at(index);
+    return at(pos_, index);
 }
 
 QVariant Recordset::value(const QString& name) const {

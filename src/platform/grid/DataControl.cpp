@@ -114,15 +114,11 @@ void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascendi
         return;
     }
     const std::vector<std::size_t> sorted = SortedRows(*recordset_, order, queried_);
-    std::vector<QVariantList> rows;
-    rows.reserve(sorted.size());
     std::vector<std::size_t> queried;
     queried.reserve(sorted.size());
-    for (std::size_t r : sorted) {
-        rows.push_back(recordset_->rows()[r]);
+    for (std::size_t r : sorted)
         queried.push_back(queried_[r]);
-    }
-    recordset_ = std::make_shared<data::Recordset>(recordset_->fields(), std::move(rows));
+    recordset_ = std::make_shared<data::Recordset>(recordset_->reordered(sorted));
     queried_ = std::move(queried);
     recordSource_ = sql;
     readUpdateTarget();

@@ -267,8 +267,7 @@ int DataGridColumn::WidestText() const {
     // The texts: of a text column the longest few by their number of characters (cheap to
     // find, then measured); of a column of numbers, which are formatted for the screen, those
     // of a sample of the rows with the smallest and the largest value.
-    const auto& rows = rs->rows();
-    const long n = long(rows.size());
+    const long n = rs->recordCount();
     const data::FieldType type = rs->field(index_).type;
     const bool numbers = type == data::FieldType::Byte || type == data::FieldType::Integer ||
                          type == data::FieldType::Long || type == data::FieldType::Single ||
@@ -282,26 +281,13 @@ int DataGridColumn::WidestText() const {
         long highest = -1;
         double lo = 0;
         double hi = 0;
+        std::vector<double> values;
+        std::vector<char> present;
+        rs->numbersOf(index_, values, present);
         for (long r = 0; r < n; ++r) {
-            const QVariant& v = rows[size_t(r)].at(index_);
-            // Read in place: a table of thousands of rows is scanned at every opening.
-            double d = 0;
-            switch (v.typeId()) {
-            case QMetaType::Double:
-                d = *static_cast<const double*>(v.constData());
-                break;
-            case QMetaType::LongLong:
-                d = double(*static_cast<const qlonglong*>(v.constData()));
-                break;
-            case QMetaType::Int:
-                d = *static_cast<const int*>(v.constData());
-                break;
-            case QMetaType::UnknownType:
+            if (!present[size_t(r)])
                 continue; // Null
-            default:
-                d = v.toDouble();
-                break;
-            }
+            const double d = values[size_t(r)];
             if (lowest < 0 || d < lo) {
                 lowest = r;
                 lo = d;
@@ -319,14 +305,11 @@ int DataGridColumn::WidestText() const {
     } else {
         constexpr size_t kLongest = 5;
         std::vector<std::pair<qsizetype, long>> longest; // (characters, row)
+        std::vector<qsizetype> lengths;
+        rs->textLengthsOf(index_, lengths);
         for (long r = 0; r < n; ++r) {
-            const QVariant& v = rows[size_t(r)].at(index_);
-            qsizetype len = 0;
-            if (v.typeId() == QMetaType::QString)
-                len = static_cast<const QString*>(v.constData())->size();
-            else if (v.isValid())
-                len = v.toString().size();
-            else
+            const qsizetype len = lengths[size_t(r)];
+            if (len < 0)
                 continue; // Null
             if (longest.size() < kLongest || len > longest.back().first) {
                 longest.emplace_back(len, r);
@@ -355,9 +338,9 @@ int DataGridColumn::WidestText() const {
 QVariant DataGridColumn::Value() const {
     const data::Recordset* rs = grid_->model_->recordset();
     const long row = grid_->Bookmark();
-    if (!rs || row < 0 || size_t(row) >= rs->rows().size() || index_ >= rs->fieldCount())
+    if (!rs || row < 0 || row >= rs->recordCount() || index_ >= rs->fieldCount())
         return {};
-    return rs->rows()[size_t(row)].at(index_);
+    return rs->at(row, index_);
 }
 
 QString DataGridColumn::Text() const {
@@ -438,7 +421,7 @@ bool DataGrid::EditCell(long row, int column, const QVariant& value) {
     if (!allowUpdate_ || !source_ || row < 0 || row >= model_->rowCount() || column < 0 ||
         column >= model_->columnCount() || Columns(column).Locked() || !source_->Updatable(column))
         return false;
-    const QVariant old = model_->recordset()->rows()[size_t(row)].at(column);
+    const QVariant old = model_->recordset()->at(row, column);
     if (old.toString() == value.toString() && old.isNull() == value.isNull())
         return true; // nothing changed: nothing to check or store
     if (beforeColUpdate_ && !beforeColUpdate_(row, column, old, value)) {

@@ -106,12 +106,11 @@ QString RecordsetModel::TestoValore(const QVariant& value, data::FieldType type)
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!rs_ || !index.isValid())
         return {};
-    const auto& rows = rs_->rows();
-    if (size_t(index.row()) >= rows.size() || index.column() >= rs_->fieldCount())
+    if (index.row() >= rs_->recordCount() || index.column() >= rs_->fieldCount())
         return {};
     const data::FieldType type = rs_->field(index.column()).type;
     const size_t col = size_t(index.column());
-    const QVariant& value = rows[size_t(index.row())].at(index.column());
+    const QVariant value = rs_->at(index.row(), index.column());
     if (role == Qt::DisplayRole) {
         if (col < yesNo.size() && yesNo[col])
             return value.isNull()            ? QString()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -17,18 +18,20 @@ namespace {
 // A key column as the engine compares it: classes Null < number < text.
 class KeyColumn {
 public:
-    KeyColumn(const data::Recordset& rs, const SortKey& key) : rows_(rs.rows()), key_(key) {
+    KeyColumn(const data::Recordset& rs, const SortKey& key) : rs_(rs), key_(key) {
         const data::FieldType type =
             key.field >= 0 && key.field < rs.fieldCount() ? rs.field(key.field).type
                                                           : data::FieldType::Text;
         noCase_ = type == data::FieldType::Text || type == data::FieldType::Memo;
-        const std::size_t n = rows_.size();
+        const std::size_t n = std::size_t(rs.recordCount());
+        const bool inRow = key.field >= 0 && key.field < rs.fieldCount();
         kinds_.resize(n);
         whole_.resize(n);
         real_.resize(n);
+        if (inRow && rs.typedValues() && readTyped(rs, type))
+            return;
         for (std::size_t r = 0; r < n; ++r) {
-            const QVariantList& row = rows_[r];
-            const QVariant v = key.field < row.size() ? row[key.field] : QVariant();
+            const QVariant v = inRow ? rs.at(long(r), key.field) : QVariant();
             switch (v.typeId()) {
             case QMetaType::UnknownType:
             case QMetaType::Nullptr:
@@ -85,15 +88,51 @@ public:
 
 private:
     enum Kind : unsigned char { Null, Whole, Real, Text };
+
+    // The classes and numbers of a column whose values are all of its type, without making
+    // the values: what the loop over the values finds. False for a type it does not know.
+    bool readTyped(const data::Recordset& rs, data::FieldType type) {
+        const std::size_t n = kinds_.size();
+        if (noCase_) {
+            std::vector<qsizetype> lengths;
+            rs.textLengthsOf(key_.field, lengths);
+            for (std::size_t r = 0; r < n; ++r)
+                kinds_[r] = lengths[r] < 0 ? Null : Text;
+            return true;
+        }
+        if (type != data::FieldType::Long && type != data::FieldType::Double)
+            return false;
+        std::vector<double> values;
+        std::vector<char> present;
+        rs.numbersOf(key_.field, values, present);
+        constexpr double kExact = 9007199254740992.0; // 2^53: whole numbers below are exact
+        for (std::size_t r = 0; r < n; ++r) {
+            if (!present[r]) {
+                kinds_[r] = Null;
+            } else if (type == data::FieldType::Double) {
+                kinds_[r] = Real;
+                real_[r] = values[r];
+            } else if (std::fabs(values[r]) < kExact) {
+                kinds_[r] = Whole;
+                whole_[r] = qint64(values[r]);
+                real_[r] = double(whole_[r]);
+            } else {
+                kinds_[r] = Whole;
+                whole_[r] = rs.at(long(r), key_.field).toLongLong();
+                real_[r] = double(whole_[r]);
+            }
+        }
+        return true;
+    }
     static Kind classOf(Kind k) { return k == Whole ? Real : k; }
 
     // The text as the engine stores it, made when first compared.
     const QByteArray& text(std::size_t r) {
         if (texts_.empty())
-            texts_.resize(rows_.size());
+            texts_.resize(std::size_t(rs_.recordCount()));
         QByteArray& t = texts_[r];
         if (t.isNull()) {
-            const QVariant& v = rows_[r][key_.field];
+            const QVariant v = rs_.at(long(r), key_.field);
             if (v.typeId() == QMetaType::QDate)
                 t = data::dateToStorage(v.toDate()).toUtf8();
             else if (v.typeId() == QMetaType::QDateTime)
@@ -106,7 +145,7 @@ private:
         return t;
     }
 
-    const std::vector<QVariantList>& rows_;
+    const data::Recordset& rs_;
     SortKey key_;
     bool noCase_ = false;
     std::vector<Kind> kinds_;
@@ -119,7 +158,7 @@ private:
 
 std::vector<std::size_t> SortedRows(const data::Recordset& rs, const QList<SortKey>& keys,
                                     const std::vector<std::size_t>& tieBreak) {
-    std::vector<std::size_t> order(rs.rows().size());
+    std::vector<std::size_t> order(std::size_t(rs.recordCount()));
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::vector<KeyColumn> columns;
     columns.reserve(std::size_t(keys.size()));
