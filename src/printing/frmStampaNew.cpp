@@ -218,7 +218,7 @@ void frmStampaNew::closeEvent(QCloseEvent* event) {
 
 // --- the composition --------------------------------------------------------------------
 
-map::StringList frmStampaNew::TemiStampa() {
+map::StringList frmStampaNew::TemiStampa(std::unique_ptr<data::Database>* appoggio) {
     map::StringList colTemiStampa;
     class frmSelTemi* scelta = frmSelTemiLoaded();
     if (!scelta)
@@ -253,6 +253,8 @@ map::StringList frmStampaNew::TemiStampa() {
         if (!nome.isEmpty())
             colTemiStampa.AddString(nome);
     }
+    if (appoggio)
+        *appoggio = std::move(database);
     return colTemiStampa;
 }
 
@@ -365,12 +367,14 @@ void frmStampaNew::DoGraphics() {
         {QStringLiteral("legende"),
          [&] {
              vs.setBoxFillStyle(0);
-             map::StringList colTemiStampa = TemiStampa();
+             // The legends read the support database the aliases were read from.
+             std::unique_ptr<data::Database> appoggio;
+             map::StringList colTemiStampa = TemiStampa(&appoggio);
              intYLegenda = geometria_.yLegenda;
              if (orizzontale)
-                 DoLegendLandscape(colTemiStampa);
+                 DoLegendLandscape(colTemiStampa, appoggio.get());
              else
-                 DoLegendPortrait(colTemiStampa);
+                 DoLegendPortrait(colTemiStampa, appoggio.get());
          }},
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -86,11 +88,13 @@ private:
         QList<Classe> classi;
     };
     LegendaTema PreparaLegenda(const QString& name, data::Database& db);
-    void DoLegendLandscape(map::StringList& colTemiStampa);
-    void DoLegendPortrait(map::StringList& colTemiStampa);
+    // `appoggio`: the support database already open, or none to open it.
+    void DoLegendLandscape(map::StringList& colTemiStampa, data::Database* appoggio = nullptr);
+    void DoLegendPortrait(map::StringList& colTemiStampa, data::Database* appoggio = nullptr);
     void Campione(int tipoSimbolo, bool classe, qint64 colore, double x1, double y1, double x2,
                   double y2);
-    map::StringList TemiStampa();
+    // `appoggio` receives the support database opened for the aliases, if it could be.
+    map::StringList TemiStampa(std::unique_ptr<data::Database>* appoggio = nullptr);
     void ImpostaCarta();
     void Form_Unload();
     void run(const std::function<void()>& handler);
