@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
@@ -157,6 +158,12 @@ void frmSelTemi::resizeEvent(QResizeEvent* event) {
 
 void frmSelTemi::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // While the user chooses, the fonts of the page are loaded, once the choice is shown.
+    static bool caratteri = false;
+    if (!caratteri) {
+        caratteri = true;
+        QTimer::singleShot(0, this, [] { PreparaCaratteriPagina(); });
+    }
     Form_Resize();
 }
 

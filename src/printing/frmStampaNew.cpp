@@ -62,6 +62,21 @@ void Unload_frmStampaNew() {
     instance().unload();
 }
 
+std::vector<preview::TextFont> CaratteriPagina() {
+    // The titles as the page starts them, the layers' names and the classes of the legends.
+    const win::FontChoice titolo = modStampa().fntTitoloMappa;
+    return {
+        {titolo.face, titolo.size, titolo.bold, titolo.italic, titolo.underline},
+        {QStringLiteral("Arial"), 8},
+        {QStringLiteral("Small Fonts"), 6},
+    };
+}
+
+void PreparaCaratteriPagina() {
+    for (const preview::TextFont& f : CaratteriPagina())
+        preview::MetricsTwips(f).lineSpacing();
+}
+
 frmStampaNew::frmStampaNew() {
     initPrintingResources();
     main_ = finestraPrincipale();

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <memory>
-
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/map/StringList.h"
+#include "platform/preview/PreviewDocument.h"
 #include "platform/preview/PreviewPicture.h"
 #include "printing/PaginaMappa.h"
 
@@ -110,5 +111,11 @@ private:
 class frmStampaNew& frmStampaNew();
 class frmStampaNew* frmStampaNewLoaded();
 void Unload_frmStampaNew();
+
+// The fonts the map page first sets its texts in: the titles', the legends'.
+std::vector<preview::TextFont> CaratteriPagina();
+// Loads those fonts, so that composing the page does not wait for them; done while the
+// layers to print are chosen.
+void PreparaCaratteriPagina();
 
 } // namespace pdv
