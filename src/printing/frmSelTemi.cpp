@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
@@ -158,12 +159,14 @@ void frmSelTemi::resizeEvent(QResizeEvent* event) {
 
 void frmSelTemi::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // While the user chooses, the fonts of the page are loaded, once the choice is shown.
+    // While the user chooses, the fonts of the page are loaded, once the choice is shown;
+    // once in the program.
     static bool caratteri = false;
-    if (!caratteri) {
-        caratteri = true;
-        QTimer::singleShot(0, this, [] { PreparaCaratteriPagina(); });
-    }
+    if (!caratteri)
+        QTimer::singleShot(0, this, [] {
+            if (!std::exchange(caratteri, true))
+                PreparaCaratteriPagina();
+        });
     Form_Resize();
 }
 
