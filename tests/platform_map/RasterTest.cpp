@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -283,13 +285,33 @@ QImage referencePicture(const std::vector<Shape>& shapes, int w, int h) {
     return img;
 }
 
-void rasterDraw(SpanRaster& raster, const std::vector<Shape>& shapes) {
+// As fillPolygon() and strokePolyline(), or, `asPolygons`, each polygon and each closed
+// outline as drawPolygon() draws them, given a box `slack` pixels wider than their points.
+void rasterDraw(SpanRaster& raster, const std::vector<Shape>& shapes, bool asPolygons = false,
+                int slack = 0) {
     for (const Shape& s : shapes) {
         std::vector<QPoint> points;
         std::vector<int> sizes;
         for (const std::vector<QPoint>& ring : s.rings) {
             points.insert(points.end(), ring.begin(), ring.end());
             sizes.push_back(int(ring.size()));
+        }
+        if (asPolygons && (s.fill || s.closed) && !points.empty()) {
+            int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+            for (const QPoint& p : points) {
+                x0 = std::min(x0, p.x());
+                y0 = std::min(y0, p.y());
+                x1 = std::max(x1, p.x());
+                y1 = std::max(y1, p.y());
+            }
+            auto widen = [slack](int v, int by) {
+                return int(std::clamp<long long>((long long)v + by, INT_MIN, INT_MAX));
+            };
+            const QRect bounds(QPoint(widen(x0, -slack), widen(y0, -slack)),
+                               QPoint(widen(x1, slack), widen(y1, slack)));
+            raster.drawPolygon(points.data(), sizes.data(), int(sizes.size()), bounds, s.fill,
+                               s.color, !s.fill, s.color);
+            continue;
         }
         if (s.fill) {
             raster.fillPolygon(points.data(), sizes.data(), int(sizes.size()), s.color);
@@ -304,24 +326,34 @@ void rasterDraw(SpanRaster& raster, const std::vector<Shape>& shapes) {
 }
 
 // The shapes drawn whole, and in bands of rows that are views into a wider picture (rows
-// longer than the band is wide), each compared with the reference.
+// longer than the band is wide), each compared with the reference; by fill and outline, and
+// as polygons given the box of their points or a wider one.
 void expectAsReference(const std::vector<Shape>& shapes, int w, int h) {
     const QImage expected = referencePicture(shapes, w, h);
-    QImage whole = blank(w, h);
-    SpanRaster raster(whole);
-    rasterDraw(raster, shapes);
-    EXPECT_EQ(whole, expected) << "drawn whole";
-    for (const std::vector<int>& cuts : {std::vector<int>{0, 1, h}, {0, h / 3, h / 3 + 1, h}}) {
-        QImage wider = blank(w + 13, h);
-        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-            QImage part(wider.bits() + qsizetype(cuts[k]) * wider.bytesPerLine(), w,
-                        cuts[k + 1] - cuts[k], wider.bytesPerLine(), wider.format());
-            SpanRaster band(part, cuts[k], h);
-            rasterDraw(band, shapes);
+    struct Way {
+        const char* what;
+        bool asPolygons;
+        int slack;
+    };
+    for (const Way& way : {Way{"filled and outlined", false, 0}, Way{"as polygons", true, 0},
+                           Way{"as polygons in a wider box", true, 2}}) {
+        SCOPED_TRACE(way.what);
+        QImage whole = blank(w, h);
+        SpanRaster raster(whole);
+        rasterDraw(raster, shapes, way.asPolygons, way.slack);
+        EXPECT_EQ(whole, expected) << "drawn whole";
+        for (const std::vector<int>& cuts : {std::vector<int>{0, 1, h}, {0, h / 3, h / 3 + 1, h}}) {
+            QImage wider = blank(w + 13, h);
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                QImage part(wider.bits() + qsizetype(cuts[k]) * wider.bytesPerLine(), w,
+                            cuts[k + 1] - cuts[k], wider.bytesPerLine(), wider.format());
+                SpanRaster band(part, cuts[k], h);
+                rasterDraw(band, shapes, way.asPolygons, way.slack);
+            }
+            EXPECT_EQ(wider.copy(0, 0, w, h), expected) << cuts.size() - 1 << " bands";
+            // Nothing written past the band's width.
+            EXPECT_EQ(wider.copy(w, 0, 13, h), blank(13, h)) << cuts.size() - 1 << " bands";
         }
-        EXPECT_EQ(wider.copy(0, 0, w, h), expected) << cuts.size() - 1 << " bands";
-        // Nothing written past the band's width.
-        EXPECT_EQ(wider.copy(w, 0, 13, h), blank(13, h)) << cuts.size() - 1 << " bands";
     }
 }
 
@@ -408,6 +440,25 @@ TEST(Raster, EveryShortLineIsTheReferenceLine) {
                                      << s.rings[0][1].x() << "," << s.rings[0][1].y();
         }
     }
+}
+
+TEST(Raster, EveryEdgeOfASmallPolygonCrossesItsRowsWhereTheReferenceSays) {
+    // Slivers two pixels wide along an edge of every slope up to 40 rows down and 30 columns
+    // either way, from a point inside the picture and from one at its left edge, each drawn
+    // alone: a crossing put one pixel off shows.
+    constexpr int W = 80, H = 48;
+    for (int fromX : {35, 0})
+        for (int dy = 1; dy <= 40; ++dy)
+            for (int dx = -30; dx <= 30; ++dx) {
+                const QPoint a(fromX + std::max(0, -dx), 3), b = a + QPoint(dx, dy);
+                const Shape sliver{{{a, b, b + QPoint(2, 0), a + QPoint(2, 0)}}};
+                const QImage expected = referencePicture({sliver}, W, H);
+                QImage img = blank(W, H);
+                SpanRaster raster(img);
+                rasterDraw(raster, {sliver}, true);
+                ASSERT_EQ(img, expected) << "from " << a.x() << "," << a.y() << " by " << dx << ","
+                                         << dy;
+            }
 }
 
 TEST(Raster, ManyPolygonsAndLinesAreTheReferenceDrawing) {
@@ -512,5 +563,77 @@ TEST(Raster, AMapIsDrawnAtItsVerticesRoundedToTheNearestPixelHalvesOutwards) {
                 }
         }
         EXPECT_EQ(drawn, referencePicture(shapes, W, H));
+    }
+}
+
+namespace {
+
+// FNV-1a over the picture's pixels, row by row (what lies past a row's width left out).
+std::uint64_t pictureDigest(const QImage& img) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* p = img.constScanLine(y);
+        for (qsizetype i = 0, n = qsizetype(img.width()) * 4; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+TEST(Raster, ItalyIsDrawnPixelForPixelAsItAlwaysWas) {
+    // The municipalities of the shipped map with its lakes, rivers and roads over them, at
+    // 1920 x 1080: whole, and zoomed in until municipalities are hundreds of pixels tall and
+    // then thousands (reaching far past the picture). A faster way of drawing them must draw
+    // exactly these pixels, on one thread or on several.
+    pdvtest::TempProgramFolder folder;
+    const QString source = QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
+    auto layer = [&](const char* name, long color, long outline) {
+        for (const char* ext : {".shp", ".shx", ".dbf", ".cpg", ".prj"})
+            QFile::copy(source + name + ext, folder.path() + '/' + name + ext);
+        auto l = NewLayer(folder.path() + '/' + name + ".shp");
+        l->Symbol().Color = color;
+        l->Symbol().OutlineColor = outline;
+        return l;
+    };
+    // Top first, as the map lists them.
+    const std::vector<std::shared_ptr<LayerObj>> layers = {
+        layer("strade", ColorInt(200, 40, 40), 0),
+        layer("fiumi", ColorInt(30, 90, 220), 0),
+        layer("laghi", ColorInt(120, 190, 250), ColorInt(20, 60, 160)),
+        layer("comuni", 16776960, 33554432),
+    };
+    const Box italy = layers.back()->geometry()->extent;
+    struct Case {
+        const char* what;
+        double zoom; // the whole country's width over the picture's
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"the whole country", 1, 0x41fc47bf5a683334ULL},
+        {"a tenth of it", 10, 0x8b5f63f760ad6366ULL},
+        {"a hundredth of it", 100, 0x4976f00a241735cdULL},
+    };
+    struct Restore {
+        ~Restore() { MapRenderer::setDrawingThreads(0); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewTransform view;
+        view.width = 1920;
+        view.height = 1080;
+        view.unitsPerPixel =
+            std::max((italy.xmax - italy.xmin) / 1920, (italy.ymax - italy.ymin) / 1080) / c.zoom;
+        // Centred on the Po valley, where municipalities are many and small.
+        const double cx = italy.xmin + 0.42 * (italy.xmax - italy.xmin);
+        const double cy = italy.ymin + 0.8 * (italy.ymax - italy.ymin);
+        view.left = (c.zoom == 1 ? (italy.xmin + italy.xmax) / 2 : cx) - 960 * view.unitsPerPixel;
+        view.top = (c.zoom == 1 ? (italy.ymin + italy.ymax) / 2 : cy) + 540 * view.unitsPerPixel;
+        for (int threads : {1, 8}) {
+            MapRenderer::setDrawingThreads(threads);
+            QImage img(1920, 1080, QImage::Format_RGB32);
+            MapRenderer::renderImage(img, layers, view, QColor(Qt::white));
+            EXPECT_EQ(pictureDigest(img), c.digest) << threads << " threads";
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "platform/map/ShapeGeometry.h"
@@ -35,6 +36,13 @@ public:
     // Rings one after another in `points`, ring r having ringSizes[r] points; holes by the
     // even-odd rule.
     virtual void polygon(const QPoint* points, const int* ringSizes, int ringCount) = 0;
+    // The same, the caller knowing a box that holds every point (its corners inclusive): a
+    // canvas that writes the pixels itself may leave out its checks of each point.
+    virtual void boundedPolygon(const QPoint* points, const int* ringSizes, int ringCount,
+                                const QRect& bounds) {
+        (void)bounds;
+        polygon(points, ringSizes, ringCount);
+    }
     virtual void polyline(const QPoint* points, int count) = 0;
     virtual void marker(const QPoint& centre) = 0;
     // A feature smaller than a device unit.

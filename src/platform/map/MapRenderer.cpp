@@ -79,6 +79,11 @@ private:
 };
 
 struct Scratch {
+    // Map units to device units, as x * k + ox and oy - y * k: worked out once for the view,
+    // not for every part drawn.
+    explicit Scratch(const ViewTransform& v)
+        : k(1.0 / v.unitsPerPixel), ox(-v.left * k), oy(v.top * k) {}
+    double k, ox, oy;
     PointBuffer points;
     std::vector<int> rings;
     std::vector<QPointF> clipA, clipB;
@@ -153,46 +158,91 @@ bool clipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double
     return true;
 }
 
-// Appends the part's vertices in device units, dropping those that fall on the device unit
-// of the one before. Returns the number appended.
-int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransform& v,
-                  PointBuffer& out) {
-    const double k = 1.0 / v.unitsPerPixel;
-    const double ox = -v.left * k, oy = v.top * k;
-    const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
-    const double* xy = g.xy.data();
-    QPoint* const begin = out.grow(end - first);
-    QPoint* o = begin;
+// The least and greatest of the device points appended, dropped ones included.
+struct PixelBounds {
 #if defined(__SSE2__) && defined(__x86_64__)
-    // Both coordinates of a vertex at once, with the same operations as iround() of
-    // x * k + ox and of oy - y * k: y's product negated, then added (exactly a subtraction);
-    // a half of the value's own sign added, then cut towards zero.
-    const __m128d scale = _mm_set1_pd(k);
-    const __m128d negateY = _mm_set_pd(-0.0, 0.0);
-    const __m128d origin = _mm_set_pd(oy, ox);
-    const __m128d signBit = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
-    // The pair as one number, x in the low half: a vertex moved when the number changed.
-    std::uint64_t last = 0x8000000080000000ULL;
-    for (std::uint32_t i = first; i < end; ++i) {
-        __m128d d = _mm_mul_pd(_mm_loadu_pd(xy + 2 * std::size_t(i)), scale);
-        d = _mm_add_pd(_mm_xor_pd(d, negateY), origin);
-        d = _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
-        const std::uint64_t at = std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
-        // Written always, kept when it moved: at small scales whether a vertex moves is a
-        // toss, and a branch on it costs more than the write.
-        *o = QPoint(int(std::uint32_t(at)), int(std::uint32_t(at >> 32)));
-        o += at != last;
-        last = at;
+    // Before the cut towards zero, which keeps the order: x in the low half.
+    __m128d lo = _mm_set1_pd(std::numeric_limits<double>::max());
+    __m128d hi = _mm_set1_pd(std::numeric_limits<double>::lowest());
+    QRect rect() const {
+        const __m128i a = _mm_cvttpd_epi32(lo), b = _mm_cvttpd_epi32(hi);
+        return QRect(QPoint(_mm_cvtsi128_si32(a), _mm_cvtsi128_si32(_mm_srli_si128(a, 4))),
+                     QPoint(_mm_cvtsi128_si32(b), _mm_cvtsi128_si32(_mm_srli_si128(b, 4))));
     }
 #else
+    int x0 = std::numeric_limits<int>::max(), y0 = x0;
+    int x1 = std::numeric_limits<int>::min(), y1 = x1;
+    QRect rect() const { return QRect(QPoint(x0, y0), QPoint(x1, y1)); }
+#endif
+};
+
+// Appends the part's vertices in device units, dropping those that fall on the device unit
+// of the one before. Returns the number appended.
+[[gnu::always_inline]] inline int appendThinned(const LayerGeometry& g, std::uint32_t part,
+                                                const Scratch& s, PointBuffer& out,
+                                                PixelBounds& bounds) {
+    const double k = s.k, ox = s.ox, oy = s.oy;
+    const std::uint32_t first = g.firstVertex(part), end = g.endVertex(part);
+    QPoint* const begin = out.grow(end - first);
+    QPoint* o = begin;
+    const double* xy = g.xy.data() + 2 * std::size_t(first);
+    const double* const xyEnd = g.xy.data() + 2 * std::size_t(end);
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Both coordinates of a vertex at once, with the same operations as iround() of
+    // x * k + ox and of oy - y * k (as y * -k + oy, exactly the same number); a half of the
+    // value's own sign added, then cut towards zero.
+    const __m128d scale = _mm_set_pd(-k, k);
+    const __m128d origin = _mm_set_pd(oy, ox);
+    const __m128d signBit = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    auto toDevice = [&](const double* at) {
+        const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(at), scale), origin);
+        return _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
+    };
+    auto toPoint = [](__m128d d) {
+        return std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
+    };
+    // The least and greatest of every other vertex apart: one running minimum waits for
+    // the one before, and two halve the wait.
+    __m128d lo = bounds.lo, hi = bounds.hi, lo2 = lo, hi2 = hi;
+    // The pair as one number, x in the low half: a vertex moved when the number changed.
+    std::uint64_t last = 0x8000000080000000ULL;
+    // Written always, kept when it moved: at small scales whether a vertex moves is a toss,
+    // and a branch on it costs more than the write.
+    auto keep = [&o, &last](std::uint64_t at) {
+        std::memcpy(static_cast<void*>(o), &at, sizeof at);
+        o += at != last;
+        last = at;
+    };
+    for (; xyEnd - xy >= 4; xy += 4) {
+        const __m128d d = toDevice(xy), d2 = toDevice(xy + 2);
+        lo = _mm_min_pd(lo, d);
+        hi = _mm_max_pd(hi, d);
+        lo2 = _mm_min_pd(lo2, d2);
+        hi2 = _mm_max_pd(hi2, d2);
+        keep(toPoint(d));
+        keep(toPoint(d2));
+    }
+    if (xy != xyEnd) {
+        const __m128d d = toDevice(xy);
+        lo = _mm_min_pd(lo, d);
+        hi = _mm_max_pd(hi, d);
+        keep(toPoint(d));
+    }
+    bounds.lo = _mm_min_pd(lo, lo2);
+    bounds.hi = _mm_max_pd(hi, hi2);
+#else
     int lx = std::numeric_limits<int>::min(), ly = lx;
-    for (std::uint32_t i = first; i < end; ++i) {
-        const int ix = iround(xy[2 * i] * k + ox);
-        const int iy = iround(oy - xy[2 * i + 1] * k);
+    for (; xy != xyEnd; xy += 2) {
+        const int ix = iround(xy[0] * k + ox);
+        const int iy = iround(oy - xy[1] * k);
         *o = QPoint(ix, iy);
         o += (ix != lx) | (iy != ly);
         lx = ix;
         ly = iy;
+        bounds.x0 = std::min(bounds.x0, ix);
+        bounds.y0 = std::min(bounds.y0, iy);
+        bounds.x1 = std::max(bounds.x1, ix);
+        bounds.y1 = std::max(bounds.y1, iy);
     }
 #endif
     out.shrink(out.size() - (end - first) + std::size_t(o - begin));
@@ -202,8 +252,18 @@ int appendThinned(const LayerGeometry& g, std::uint32_t part, const ViewTransfor
 void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewTransform& v,
                Scratch& s) {
     const Box& b = g.boxes[size_t(shape)];
+#if defined(__SSE2__) && defined(__x86_64__)
+    // toDeviceX() and toDeviceY() of the corners, two divisions at a time (the same numbers).
+    const __m128d perPixel = _mm_set1_pd(v.unitsPerPixel);
+    const __m128d topLeft = _mm_div_pd(_mm_set_pd(v.top - b.ymax, b.xmin - v.left), perPixel);
+    const __m128d bottomRight = _mm_div_pd(_mm_set_pd(v.top - b.ymin, b.xmax - v.left), perPixel);
+    const double bx0 = _mm_cvtsd_f64(topLeft), by0 = _mm_cvtsd_f64(_mm_unpackhi_pd(topLeft, topLeft));
+    const double bx1 = _mm_cvtsd_f64(bottomRight),
+                 by1 = _mm_cvtsd_f64(_mm_unpackhi_pd(bottomRight, bottomRight));
+#else
     const double bx0 = v.toDeviceX(b.xmin), bx1 = v.toDeviceX(b.xmax);
     const double by0 = v.toDeviceY(b.ymax), by1 = v.toDeviceY(b.ymin);
+#endif
     const std::uint32_t p0 = g.firstPart(shape), p1 = g.endPart(shape);
 
     if (g.kind == ShapeKind::Point) {
@@ -221,18 +281,31 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
     const bool needClip = bx0 < -kSafe || by0 < -kSafe || bx1 > kSafe || by1 > kSafe;
     const double cx0 = -kMargin, cy0 = -kMargin, cx1 = v.width + kMargin, cy1 = v.height + kMargin;
 
+    if (g.kind == ShapeKind::Polygon && !needClip) {
+        // Nearly every feature: its parts thinned straight into the buffers, whose ring
+        // sizes are written in place rather than pushed one by one.
+        s.points.clear();
+        if (s.rings.size() < std::size_t(p1 - p0))
+            s.rings.resize(std::size_t(p1 - p0));
+        int rings = 0;
+        PixelBounds bounds;
+        for (std::uint32_t p = p0; p < p1; ++p) {
+            const int n = appendThinned(g, p, s, s.points, bounds);
+            if (n < 3)
+                s.points.shrink(s.points.size() - size_t(n));
+            else
+                s.rings[std::size_t(rings++)] = n;
+        }
+        if (rings > 0)
+            canvas.boundedPolygon(s.points.data(), s.rings.data(), rings, bounds.rect());
+        else
+            canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
+        return;
+    }
     if (g.kind == ShapeKind::Polygon) {
         s.points.clear();
         s.rings.clear();
         for (std::uint32_t p = p0; p < p1; ++p) {
-            if (!needClip) {
-                const int n = appendThinned(g, p, v, s.points);
-                if (n < 3)
-                    s.points.shrink(s.points.size() - size_t(n));
-                else
-                    s.rings.push_back(n);
-                continue;
-            }
             s.clipA.clear();
             for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i)
                 s.clipA.emplace_back(v.toDeviceX(g.x(i)), v.toDeviceY(g.y(i)));
@@ -254,15 +327,14 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
         }
         if (!s.rings.empty())
             canvas.polygon(s.points.data(), s.rings.data(), int(s.rings.size()));
-        else if (!needClip)
-            canvas.dot(QPoint(int(std::floor((bx0 + bx1) / 2)), int(std::floor((by0 + by1) / 2))));
         return;
     }
     // Lines.
     for (std::uint32_t p = p0; p < p1; ++p) {
         if (!needClip) {
             s.points.clear();
-            const int n = appendThinned(g, p, v, s.points);
+            PixelBounds bounds;
+            const int n = appendThinned(g, p, s, s.points, bounds);
             if (n >= 2)
                 canvas.polyline(s.points.data(), n);
             else if (n == 1)
@@ -325,7 +397,7 @@ void MapRenderer::renderShape(MapCanvas& canvas, const LayerGeometry& g, int sha
                               const ViewTransform& view, const DrawStyle& style) {
     if (shape < 0 || shape >= g.shapeCount() || g.boxes[size_t(shape)].isEmpty())
         return;
-    Scratch s;
+    Scratch s(view);
     canvas.setStyle(style);
     drawShape(canvas, g, shape, view, s);
 }
@@ -409,7 +481,7 @@ void MapRenderer::drawPlan(MapCanvas& canvas, const LayerPlan& p, const ViewTran
     visible.xmax += pad;
     visible.ymax = view.toMapY(firstRow) + pad;
     visible.ymin = view.toMapY(endRow) - pad;
-    Scratch s;
+    Scratch s(view);
     s.points.reserve(4096);
     int current = -2;
     for (int i = 0; i < g.shapeCount(); ++i) {

@@ -129,6 +129,15 @@ void PainterCanvas::polygon(const QPoint* pts, const int* ringSizes, int ringCou
     }
 }
 
+void PainterCanvas::boundedPolygon(const QPoint* pts, const int* ringSizes, int ringCount,
+                                   const QRect& bounds) {
+    if (fastFill_ && fastOutline_)
+        raster_->drawPolygon(pts, ringSizes, ringCount, bounds, rasterFill_, fillRgb_,
+                             rasterOutline_, outlineRgb_);
+    else
+        polygon(pts, ringSizes, ringCount);
+}
+
 void PainterCanvas::polyline(const QPoint* pts, int count) {
     if (fastLine_) {
         raster_->strokePolyline(pts, count, false, outlineRgb_);

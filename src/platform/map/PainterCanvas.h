@@ -19,6 +19,8 @@ public:
     void fillBackground(const QColor& color) override;
     void setStyle(const DrawStyle& style) override;
     void polygon(const QPoint* points, const int* ringSizes, int ringCount) override;
+    void boundedPolygon(const QPoint* points, const int* ringSizes, int ringCount,
+                        const QRect& bounds) override;
     void polyline(const QPoint* points, int count) override;
     void marker(const QPoint& centre) override;
     void dot(const QPoint& at) override;

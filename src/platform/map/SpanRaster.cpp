@@ -258,6 +258,84 @@ bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCoun
     return true;
 }
 
+void SpanRaster::fillInside(const QPoint* pts, const int* ringSizes, int ringCount, int top,
+                            int rows, QRgb color) {
+    int* const count = slotCount_.data(); // all 0 between drawings
+    int* const cell = slots_.data();
+    for (int r = 0; r < ringCount; ++r) {
+        const int n = ringSizes[r];
+        if (n <= 0)
+            continue;
+        QPoint a = pts[n - 1];
+        for (int i = 0; i < n; a = pts[i++]) {
+            const QPoint b = pts[i];
+            // The top end picked by masks, as forEachEdge() does.
+            const int aTop = -int(a.y() < b.y());
+            const int swapY = (a.y() ^ b.y()) & aTop, swapX = (a.x() ^ b.x()) & aTop;
+            const int topY = b.y() ^ swapY, topX = b.x() ^ swapX;
+            const int dy = (a.y() ^ swapY) - topY; // the rows crossed
+            const int dx = (a.x() ^ swapX) - topX;
+            int* const used = count + (topY - top);
+            int* const x = cell + (topY - top) * kRowSlots;
+            // Where the rows crossed are a power of two, x - 0.5 at each is a multiple of a
+            // power of two over 2 dy, which the floating-point arithmetic of the other edges
+            // holds exactly: the crossing at row j, the first pixel centre at or right of
+            // topX - 0.5 + (j + 0.5) dx / dy, is (2 dy topX + dy - 1 + (2 j + 1) dx) / 2 dy
+            // rounded down, the same number in integers.
+            if (dy <= 2) {
+                // Flat edges and those of one or two rows, nearly all of a map's, with no
+                // branch on which: both crossings are written, and counted where they are
+                // (the rows below the polygon's kept for them). For one or two rows 2 dy is
+                // 1 << dy.
+                const int num = (topX << dy) + dy - 1 + dx;
+                const int u0 = used[0], u1 = used[1];
+                x[u0] = num >> dy;
+                x[kRowSlots + u1] = (num + 2 * dx) >> dy;
+                used[0] = u0 + int(dy > 0);
+                used[1] = u1 + (dy >> 1);
+                continue;
+            }
+            int* u = used;
+            int* at = x;
+            if ((dy & (dy - 1)) == 0) {
+                const int shift = __builtin_ctz(unsigned(dy)) + 1;
+                for (int num = (topX << shift) + dy - 1 + dx, k = dy; k > 0; --k) {
+                    at[*u] = num >> shift;
+                    ++*u++;
+                    at += kRowSlots;
+                    num += 2 * dx;
+                }
+                continue;
+            }
+            // Within the picture's columns a crossing needs no taking to its edges.
+            const double dxdy = double(dx) / double(dy);
+            const double x0 = double(topX) - 0.5 + (0.5 - double(topY)) * dxdy;
+            double y = topY;
+            for (int k = dy; k > 0; --k) {
+                at[*u] = ceilInt(x0 + y * dxdy);
+                ++*u++;
+                at += kRowSlots;
+                y += 1;
+            }
+        }
+        pts += n;
+    }
+    std::uint32_t* line = row(top);
+    const qsizetype down = stride_;
+    for (int r = 0; r < rows; ++r, line += down) {
+        int* const x = cell + r * kRowSlots;
+        if (count[r] == 2) {
+            // The left end and the length by arithmetic: which crossing comes first is a
+            // toss, and a compiler's choice of a jump for std::min() guesses it wrong often.
+            const int d = x[1] - x[0], sign = d >> 31;
+            fillSpan(line + x[0] + (d & sign), (d ^ sign) - sign, color);
+        } else {
+            fillRow(line, x, count[r], color);
+        }
+        count[r] = 0;
+    }
+}
+
 void SpanRaster::fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color) {
     int* const at = rowEnd_.data(); // where each row's next crossing goes
     const int base = at[r0];
@@ -402,8 +480,11 @@ namespace {
 
 inline std::uint32_t* strokeTo(std::uint32_t* p, int dx, int dy, qsizetype down,
                                const SpanRaster::ShortLine* table, std::uint32_t color) {
-    if (SpanRaster::isShort(dx, dy))
-        return drawShort(p, table[SpanRaster::shortIndex(dx, dy)], color);
+    // isShort() and shortIndex() unsigned, which index with no widening.
+    const unsigned across = unsigned(dx + SpanRaster::kShortBelow),
+                   downward = unsigned(dy + SpanRaster::kShortBelow);
+    if ((across | downward) < unsigned(SpanRaster::kShortSide))
+        return drawShort(p, table[downward * SpanRaster::kShortSide + across], color);
     return strokeLong(p, dx, dy, down, color);
 }
 
@@ -472,6 +553,60 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
             err += dx;
             y0 += sy;
         }
+    }
+}
+
+void SpanRaster::strokeInside(const QPoint* pts, int count, bool closed, QRgb color) {
+    if (count < 2)
+        return;
+    if (!shortBuilt_)
+        buildShortLines();
+    if (!shortTable_) {
+        strokePolyline(pts, count, closed, color);
+        return;
+    }
+    const bool closing = closed && count > 2 && pts[0] != pts[count - 1];
+    std::uint32_t* p = row(pts[0].y()) + pts[0].x();
+    const qsizetype down = stride_;
+    const ShortLine* const table = shortLines_;
+    const std::uint32_t ink = color;
+    int px = pts[0].x(), py = pts[0].y();
+    for (const QPoint *q = pts + 1, *last = pts + count; q != last; ++q) {
+        const int x = q->x(), y = q->y();
+        p = strokeTo(p, x - px, y - py, down, table, ink);
+        px = x;
+        py = y;
+    }
+    if (closing)
+        p = strokeTo(p, pts[0].x() - px, pts[0].y() - py, down, table, ink);
+    *p = ink;
+}
+
+void SpanRaster::drawPolygon(const QPoint* pts, const int* ringSizes, int ringCount,
+                             const QRect& bounds, bool fill, QRgb fillColor, bool outline,
+                             QRgb outlineColor) {
+    const bool inside = bounds.left() >= 0 && bounds.right() < w_ && bounds.top() >= y0_ &&
+                        bounds.bottom() < y1_;
+    if (fill) {
+        std::size_t total = 0;
+        for (int r = 0; r < ringCount; ++r)
+            total += std::size_t(std::max(ringSizes[r], 0));
+        const int rows = bounds.bottom() - bounds.top();
+        if (inside && total <= std::size_t(kRowSlots) && rows <= kSmallRows) {
+            if (total >= 2 && rows > 0)
+                fillInside(pts, ringSizes, ringCount, bounds.top(), rows, fillColor);
+        } else {
+            fillPolygon(pts, ringSizes, ringCount, fillColor);
+        }
+    }
+    if (!outline)
+        return;
+    for (int r = 0, offset = 0; r < ringCount; ++r) {
+        if (inside)
+            strokeInside(pts + offset, ringSizes[r], true, outlineColor);
+        else
+            strokePolyline(pts + offset, ringSizes[r], true, outlineColor);
+        offset += ringSizes[r];
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,13 @@ public:
 
     void fillPolygon(const QPoint* points, const int* ringSizes, int ringCount, QRgb color);
     void strokePolyline(const QPoint* points, int count, bool closed, QRgb color);
+    // The polygon filled (when `fill`), then each ring outlined (when `outline`): the same
+    // pixels as fillPolygon() and strokePolyline() of every ring. `bounds` holds every point
+    // (its corners inclusive): a polygon well inside the band is drawn with no check of
+    // where its points or crossings fall.
+    void drawPolygon(const QPoint* points, const int* ringSizes, int ringCount,
+                     const QRect& bounds, bool fill, QRgb fillColor, bool outline,
+                     QRgb outlineColor);
     void plot(int x, int y, QRgb color) {
         if (unsigned(x) < unsigned(w_) && unsigned(y - y0_) < unsigned(y1_ - y0_))
             row(y)[x] = color;
@@ -65,6 +73,12 @@ private:
     // straight to their rows, with no edge table. False, with nothing drawn, for any other.
     bool fillSmall(const QPoint* points, const int* ringSizes, int ringCount, std::size_t total,
                    QRgb color);
+    // The same for a polygon of at most kRowSlots points, all in the picture's columns and
+    // the band's rows, crossing rows [top, top + rows) with rows at most kSmallRows.
+    void fillInside(const QPoint* points, const int* ringSizes, int ringCount, int top, int rows,
+                    QRgb color);
+    // An outline whose points all lie in the picture's columns and the band's rows.
+    void strokeInside(const QPoint* points, int count, bool closed, QRgb color);
     void line(int x0, int y0, int x1, int y1, QRgb color);
     void buildShortLines();
 
@@ -78,8 +92,10 @@ private:
     std::vector<int> rowEnd_;    // per row of the polygon: where its crossings end
     std::vector<int> crossings_; // row by row
     static constexpr int kSmallRows = 64, kRowSlots = 32;
-    std::array<int, kSmallRows * kRowSlots> slots_;
-    std::array<int, kSmallRows> slotCount_{};
+    // Two rows more than the polygon's: a crossing written there for a flat edge at its
+    // foot is never counted, and saves a branch.
+    std::array<int, (kSmallRows + 2) * kRowSlots> slots_;
+    std::array<int, kSmallRows + 2> slotCount_{};
     // The pixels of every short line, at shortIndex(dx, dy); none where offsets of a few rows
     // would not fit.
     bool shortBuilt_ = false, shortTable_ = false;
