@@ -9,6 +9,7 @@
 #include "app/frmBanner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
+#include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "tables/frmDbf.h"
 
@@ -63,6 +64,7 @@ void Main() {
     win::AskPrintersAhead();
     PreparaRosaDeiVenti();
     PreparaIconeTabella();
+    PreparaIconeAnteprima();
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

@@ -7,14 +7,24 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/SvgIcon.h"
 
+static void initPreviewIcons() {
+    Q_INIT_RESOURCE(printing);
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace pdv {
+namespace {
+
+const QSize kIconeBarra(24, 24);
+
+} // namespace
 
 QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
                              std::function<void(const QString&)> click) {
     auto* bar = new QToolBar(&window);
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setMovable(false);
-    bar->setIconSize(QSize(24, 24));
+    bar->setIconSize(kIconeBarra);
     for (const PulsanteAnteprima& b : buttons) {
         if (!b.key) {
             bar->addSeparator();
@@ -28,6 +38,15 @@ QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnte
         QObject::connect(action, &QAction::triggered, &window, [click, key] { click(key); });
     }
     return bar;
+}
+
+void PreparaIconeAnteprima() {
+    initPreviewIcons();
+    win::DisegnaIconeInAnticipo(QStringList{QStringLiteral(":/printing/icons/setup.svg"),
+                                            QStringLiteral(":/icons/stampa.svg"),
+                                            QStringLiteral(":/icons/label.svg"),
+                                            QStringLiteral(":/icons/uscita.svg")},
+                                kIconeBarra);
 }
 
 void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna) {

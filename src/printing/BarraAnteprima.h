@@ -24,6 +24,10 @@ struct PulsanteAnteprima {
 QToolBar* CreaBarraAnteprima(QWidget& window, std::initializer_list<PulsanteAnteprima> buttons,
                              std::function<void(const QString&)> click);
 
+// Draws the pictures of the preview windows' tool bars on a thread of their own, at
+// start-up, so that the first preview finds them ready.
+void PreparaIconeAnteprima();
+
 // The tool bar's "print" of the page windows: the page is composed once more by `disegna`, this
 // time for the printer instead of the preview; the preview is back on afterwards, also when
 // the composition fails (the failure goes on to the caller).

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <utility>
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
@@ -21,6 +24,9 @@
 
 namespace pdv {
 namespace {
+
+// Well under the time a user takes to choose, well over the time the choice takes to show.
+constexpr std::chrono::milliseconds kAttesaCaratteri(250);
 
 win::SingleWindow<class frmSelTemi>& instance() {
     static win::SingleWindow<class frmSelTemi> window;
@@ -157,6 +163,14 @@ void frmSelTemi::resizeEvent(QResizeEvent* event) {
 
 void frmSelTemi::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // While the user chooses, the fonts of the page are loaded: a moment after the choice
+    // is shown, so that it is painted first; once in the program.
+    static bool caratteri = false;
+    if (!caratteri)
+        QTimer::singleShot(kAttesaCaratteri, this, [] {
+            if (!std::exchange(caratteri, true))
+                PreparaCaratteriPagina();
+        });
     Form_Resize();
 }
 

@@ -62,6 +62,21 @@ void Unload_frmStampaNew() {
     instance().unload();
 }
 
+std::vector<preview::TextFont> CaratteriPagina() {
+    // The titles as the page starts them, the layers' names and the classes of the legends.
+    const win::FontChoice titolo = modStampa().fntTitoloMappa;
+    return {
+        {titolo.face, titolo.size, titolo.bold, titolo.italic, titolo.underline},
+        {QStringLiteral("Arial"), 8},
+        {QStringLiteral("Small Fonts"), 6},
+    };
+}
+
+void PreparaCaratteriPagina() {
+    for (const preview::TextFont& f : CaratteriPagina())
+        preview::MetricsTwips(f).lineSpacing();
+}
+
 frmStampaNew::frmStampaNew() {
     initPrintingResources();
     main_ = finestraPrincipale();
@@ -218,7 +233,7 @@ void frmStampaNew::closeEvent(QCloseEvent* event) {
 
 // --- the composition --------------------------------------------------------------------
 
-map::StringList frmStampaNew::TemiStampa() {
+map::StringList frmStampaNew::TemiStampa(std::unique_ptr<data::Database>* appoggio) {
     map::StringList colTemiStampa;
     class frmSelTemi* scelta = frmSelTemiLoaded();
     if (!scelta)
@@ -253,6 +268,8 @@ map::StringList frmStampaNew::TemiStampa() {
         if (!nome.isEmpty())
             colTemiStampa.AddString(nome);
     }
+    if (appoggio)
+        *appoggio = std::move(database);
     return colTemiStampa;
 }
 
@@ -365,12 +382,14 @@ void frmStampaNew::DoGraphics() {
         {QStringLiteral("legende"),
          [&] {
              vs.setBoxFillStyle(0);
-             map::StringList colTemiStampa = TemiStampa();
+             // The legends read the support database the aliases were read from.
+             std::unique_ptr<data::Database> appoggio;
+             map::StringList colTemiStampa = TemiStampa(&appoggio);
              intYLegenda = geometria_.yLegenda;
              if (orizzontale)
-                 DoLegendLandscape(colTemiStampa);
+                 DoLegendLandscape(colTemiStampa, appoggio.get());
              else
-                 DoLegendPortrait(colTemiStampa);
+                 DoLegendPortrait(colTemiStampa, appoggio.get());
          }},
     };
 

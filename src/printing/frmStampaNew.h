@@ -3,9 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/map/StringList.h"
+#include "platform/preview/PreviewDocument.h"
 #include "platform/preview/PreviewPicture.h"
 #include "printing/PaginaMappa.h"
 
@@ -86,11 +89,13 @@ private:
         QList<Classe> classi;
     };
     LegendaTema PreparaLegenda(const QString& name, data::Database& db);
-    void DoLegendLandscape(map::StringList& colTemiStampa);
-    void DoLegendPortrait(map::StringList& colTemiStampa);
+    // `appoggio`: the support database already open, or none to open it.
+    void DoLegendLandscape(map::StringList& colTemiStampa, data::Database* appoggio = nullptr);
+    void DoLegendPortrait(map::StringList& colTemiStampa, data::Database* appoggio = nullptr);
     void Campione(int tipoSimbolo, bool classe, qint64 colore, double x1, double y1, double x2,
                   double y2);
-    map::StringList TemiStampa();
+    // `appoggio` receives the support database opened for the aliases, if it could be.
+    map::StringList TemiStampa(std::unique_ptr<data::Database>* appoggio = nullptr);
     void ImpostaCarta();
     void Form_Unload();
     void run(const std::function<void()>& handler);
@@ -106,5 +111,11 @@ private:
 class frmStampaNew& frmStampaNew();
 class frmStampaNew* frmStampaNewLoaded();
 void Unload_frmStampaNew();
+
+// The fonts the map page first sets its texts in: the titles', the legends'.
+std::vector<preview::TextFont> CaratteriPagina();
+// Loads those fonts, so that composing the page does not wait for them; done while the
+// layers to print are chosen.
+void PreparaCaratteriPagina();
 
 } // namespace pdv

@@ -160,9 +160,10 @@ void frmStampaNew::Campione(int tipoSimbolo, bool classe, qint64 colore, double 
     }
 }
 
-void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
+void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Database* appoggio) {
     preview::VSPrinter& vs = *VSPrinter;
-    auto db = DatabaseAppoggio::Apri();
+    std::unique_ptr<data::Database> aperto;
+    data::Database* db = appoggio ? appoggio : (aperto = DatabaseAppoggio::Apri()).get();
     vs.setTextColour(0);
     const double W = vs.PageWidthTwips();
     const double H = vs.PageHeightTwips();
@@ -247,7 +248,7 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa) {
     }
 }
 
-void frmStampaNew::DoLegendPortrait(map::StringList& colTemiStampa) {
+void frmStampaNew::DoLegendPortrait(map::StringList& colTemiStampa, data::Database* appoggio) {
     preview::VSPrinter& vs = *VSPrinter;
     const double W = vs.PageWidthTwips();
     const double H = vs.PageHeightTwips();
@@ -257,7 +258,8 @@ void frmStampaNew::DoLegendPortrait(map::StringList& colTemiStampa) {
     int c = 0;
     const int n = int(std::floor(W / 2500));
     vs.setTextColour(0);
-    auto db = DatabaseAppoggio::Apri();
+    std::unique_ptr<data::Database> aperto;
+    data::Database* db = appoggio ? appoggio : (aperto = DatabaseAppoggio::Apri()).get();
     for (long i = 0; i < colTemiStampa.Count(); ++i) {
         LegendaTema t;
         try {

@@ -146,3 +146,59 @@ TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
         }
     }
 }
+
+// A vertex that lands on the pixel of the vertex kept before it, or in the middle of a
+// straight run of pixels, is left out; one that turns back along the run is kept. The
+// polylines are written on their own and replayed at the scale given.
+TEST(EmfReplayTest, VerticesThatAddNoPixelAreLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<QPoint> written;
+        double scale;
+        std::vector<QPointF> drawn;
+    };
+    const Case cases[] = {
+        {"the same point twice",
+         {{0, 0}, {10, 0}, {10, 0}, {10, 10}},
+         1,
+         {{0, 0}, {10, 0}, {10, 10}}},
+        {"a straight run",
+         {{0, 0}, {5, 0}, {10, 0}, {10, 4}, {10, 10}},
+         1,
+         {{0, 0}, {10, 0}, {10, 10}}},
+        {"a slanted run", {{0, 0}, {3, 2}, {6, 4}, {9, 6}, {0, 6}}, 1, {{0, 0}, {9, 6}, {0, 6}}},
+        {"back along the run",
+         {{0, 0}, {10, 0}, {4, 0}, {4, 8}},
+         1,
+         {{0, 0}, {10, 0}, {4, 0}, {4, 8}}},
+        {"neighbours on one pixel at half size",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 7}, {2, 7}},
+         0.5,
+         {{0, 0}, {1, 0}, {2, 4}, {1, 4}}},
+        {"far from the origin",
+         {{-30000, 30000}, {-29999, 30000}, {30000, -30000}},
+         0.5,
+         {{-15000, 15000}, {15000, -15000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter writer(400, 400, 100, 100);
+        DrawStyle style;
+        style.kind = ShapeKind::Line;
+        style.color = Qt::black;
+        writer.setStyle(style);
+        writer.polyline(c.written.data(), int(c.written.size()));
+        const EmfPlayer player = EmfPlayer::fromData(writer.finish());
+        const QRect b = player.bounds();
+
+        RecordingDevice device;
+        QPainter painter(&device);
+        // The picture's own origin stays where it is: only the scale changes the points.
+        painter.translate(b.left() * c.scale, b.top() * c.scale);
+        player.play(painter, QRectF(0, 0, b.width() * c.scale, b.height() * c.scale));
+        painter.end();
+
+        ASSERT_EQ(device.engine.shapes.size(), 1u);
+        EXPECT_EQ(device.engine.shapes.front(), c.drawn);
+    }
+}

@@ -49,4 +49,26 @@ TEST(SvgIcon, PicturesDrawnAheadAreTheIconsOwn) {
     }
 }
 
+// Pictures asked ahead later, for files of other folders and at another size, are drawn too
+// and are the icons' own: the picture and the size it fits in.
+TEST(SvgIcon, PicturesAskedAheadInTurnAreTheIconsOwn) {
+    initIcons();
+    pdv::win::DisegnaIconeInAnticipo(QStringLiteral(":/icons"), QSize(20, 20));
+    const QStringList files = {QStringLiteral(":/icons/stampa.svg"),
+                               QStringLiteral(":/icons/uscita.svg")};
+    pdv::win::DisegnaIconeInAnticipo(files, QSize(24, 24));
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        const QIcon qt(path);
+        const QIcon ours = pdv::win::SvgIcon(path);
+        EXPECT_EQ(ours.actualSize(QSize(24, 24)), qt.actualSize(QSize(24, 24)));
+        EXPECT_EQ(ours.pixmap(QSize(24, 24))
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  qt.pixmap(QSize(24, 24))
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 #include "PrintFixture.h"
@@ -252,6 +253,29 @@ TEST_F(MapPage, ClosingInAnyWayGivesTheMainWindowBack) {
         EXPECT_TRUE(window.isEnabled()) << how;
         EXPECT_EQ(frmStampaNewLoaded(), nullptr) << how;
         EXPECT_EQ(frmSelTemiLoaded(), nullptr) << how;
+    }
+}
+
+// The fonts loaded while the layers to print are chosen are all those a first page sets its
+// texts in, upright and across: composing it loads none of its own.
+TEST_F(MapPage, TheFontsLoadedAheadAreThoseOfTheFirstPage) {
+    class frmStampaNew& p = openPage();
+    const std::vector<preview::TextFont> ahead = CaratteriPagina();
+    const auto loaded = [&](const preview::TextFont& f) {
+        // An underline is a line drawn under the text, not a font of its own.
+        return std::any_of(ahead.begin(), ahead.end(), [&](const preview::TextFont& a) {
+            return a.name == f.name && a.size == f.size && a.bold == f.bold &&
+                   a.italic == f.italic;
+        });
+    };
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "landscape" : "portrait");
+        if (across)
+            landscape(p);
+        ASSERT_FALSE(page().texts().empty());
+        for (const preview::PageText& t : page().texts())
+            EXPECT_TRUE(loaded(t.font)) << t.text.toStdString() << ": "
+                                        << t.font.name.toStdString() << " " << t.font.size;
     }
 }
 

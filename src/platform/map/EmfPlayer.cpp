@@ -95,31 +95,56 @@ inline double roundHalfAway(double v) {
     return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : std::copysign(t, v); // -0.3 gives -0
 }
 
+// Two whole-pixel points compared as QPointF compares them, without its fuzzy arithmetic:
+// the same finite numbers are equal for it too, and below 1e11 whole numbers that differ
+// at all differ by more than it allows.
+Q_ALWAYS_INLINE bool samePixel(QPointF a, QPointF b) {
+    constexpr double kExact = 1e11;
+    if (a.x() == b.x() && a.y() == b.y()) {
+        if (std::abs(a.x()) < kExact && std::abs(a.y()) < kExact)
+            return true;
+    } else if (std::abs(a.x()) < kExact && std::abs(a.y()) < kExact && std::abs(b.x()) < kExact &&
+               std::abs(b.y()) < kExact) {
+        return false;
+    }
+    return a == b;
+}
+
 // The picture is drawn in the device's own pixels: every vertex goes to the pixel it falls
 // on, and one that falls on the pixel of the vertex kept before it adds nothing to what the
-// device shows or prints, so it is left out, as is one in the middle of a straight run. A PDF then receives whole numbers, and the
-// screen's preview no more vertices than it has pixels.
+// device shows or prints, so it is left out, as is one in the middle of a straight run. A PDF then
+// receives whole numbers, and the screen's preview no more vertices than it has pixels.
 class DevicePoints {
 public:
     explicit DevicePoints(const QTransform& toDevice) : t_(toDevice), type_(t_.type()) {}
-    // Appends the device pixel of (x, y) to `out`, which has room for it; returns the new end.
-    Q_ALWAYS_INLINE QPointF* add(QPointF* begin, QPointF* end, double x, double y) const {
-        const QPointF d = map(x, y);
-        const QPointF onPixel(roundHalfAway(d.x()), roundHalfAway(d.y()));
-        const qsizetype n = end - begin;
-        if (n > 0 && onPixel == end[-1])
-            return end;
-        // A vertex on the straight run from the one before it to the next adds nothing
-        // either: the run goes on from it.
-        if (n >= 2) {
-            const QPointF a = end[-1] - end[-2], b = onPixel - end[-1];
-            if (a.x() * b.y() == a.y() * b.x() && a.x() * b.x() + a.y() * b.y() > 0) {
-                end[-1] = onPixel;
-                return end;
-            }
+    // Appends the device pixels of `n` vertices stored from `data` on (pairs of 16-bit or of
+    // 32-bit little-endian numbers) to the list that ends at `end`, which has room for them;
+    // returns the new end. The kind of transform is settled once for the whole list.
+    QPointF* addAll(QPointF* begin, QPointF* end, const char* data, std::uint32_t n,
+                    bool small) const {
+        switch (type_) {
+        case QTransform::TxNone:
+            return addEach(begin, end, data, n, small,
+                           [](double x, double y) { return QPointF(x, y); });
+        case QTransform::TxTranslate:
+            return addEach(begin, end, data, n, small,
+                           [dx = t_.dx(), dy = t_.dy()](double x, double y) {
+                               return QPointF(x + dx, y + dy);
+                           });
+        case QTransform::TxScale:
+            return addEach(begin, end, data, n, small,
+                           [m11 = t_.m11(), m22 = t_.m22(), dx = t_.dx(), dy = t_.dy()](
+                               double x, double y) { return QPointF(m11 * x + dx, m22 * y + dy); });
+        case QTransform::TxRotate:
+        case QTransform::TxShear:
+            return addEach(begin, end, data, n, small, [this](double x, double y) {
+                return QPointF(t_.m11() * x + t_.m21() * y + t_.dx(),
+                               t_.m12() * x + t_.m22() * y + t_.dy());
+            });
+        default:
+            return addEach(begin, end, data, n, small,
+                           [this](double x, double y) { return t_.map(QPointF(x, y)); });
         }
-        *end = onPixel;
-        return end + 1;
     }
     const QTransform& transform() const { return t_; }
     // A pen or a brush pattern of the picture's units, in device units.
@@ -136,22 +161,41 @@ public:
 
 private:
     double scale() const { return std::sqrt(std::abs(t_.determinant())); }
-    // QTransform::map without the call: the same terms in the same order for each kind of
-    // transform, so the same doubles (down to the sign of a zero).
-    QPointF map(double x, double y) const {
-        switch (type_) {
-        case QTransform::TxNone:
-            return {x, y};
-        case QTransform::TxTranslate:
-            return {x + t_.dx(), y + t_.dy()};
-        case QTransform::TxScale:
-            return {t_.m11() * x + t_.dx(), t_.m22() * y + t_.dy()};
-        case QTransform::TxRotate:
-        case QTransform::TxShear:
-            return {t_.m11() * x + t_.m21() * y + t_.dx(), t_.m12() * x + t_.m22() * y + t_.dy()};
-        default:
-            return t_.map(QPointF(x, y));
+    // The transform's own terms in the order QTransform::map takes them, so the same doubles
+    // (down to the sign of a zero).
+    template <class Map>
+    static QPointF* addEach(QPointF* begin, QPointF* end, const char* data, std::uint32_t n,
+                            bool small, Map map) {
+        if (small) {
+            for (std::uint32_t i = 0; i < n; ++i, data += 4)
+                end = add(begin, end,
+                          map(qFromLittleEndian<std::int16_t>(data),
+                              qFromLittleEndian<std::int16_t>(data + 2)));
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i, data += 8)
+                end = add(begin, end,
+                          map(qFromLittleEndian<std::int32_t>(data),
+                              qFromLittleEndian<std::int32_t>(data + 4)));
         }
+        return end;
+    }
+    // One vertex, `d` in device units.
+    static Q_ALWAYS_INLINE QPointF* add(QPointF* begin, QPointF* end, QPointF d) {
+        const QPointF onPixel(roundHalfAway(d.x()), roundHalfAway(d.y()));
+        const qsizetype n = end - begin;
+        if (n > 0 && samePixel(onPixel, end[-1]))
+            return end;
+        // A vertex on the straight run from the one before it to the next adds nothing
+        // either: the run goes on from it.
+        if (n >= 2) {
+            const QPointF a = end[-1] - end[-2], b = onPixel - end[-1];
+            if (a.x() * b.y() == a.y() * b.x() && a.x() * b.x() + a.y() * b.y() > 0) {
+                end[-1] = onPixel;
+                return end;
+            }
+        }
+        *end = onPixel;
+        return end + 1;
     }
     QTransform t_;
     QTransform::TransformationType type_;
@@ -225,13 +269,8 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             n = fit(at, n, small ? 4 : 8);
             buffer.resize(qsizetype(n));
             QPointF* const begin = buffer.data();
-            QPointF* end = begin;
-            if (small)
-                for (std::uint32_t i = 0; i < n; ++i, at += 4)
-                    end = device.add(begin, end, r.i16(at), r.i16(at + 2));
-            else
-                for (std::uint32_t i = 0; i < n; ++i, at += 8)
-                    end = device.add(begin, end, r.i32(at), r.i32(at + 4));
+            // `fit` keeps the list inside the record: read without a check for each number.
+            QPointF* const end = device.addAll(begin, begin, r.p + at, n, small);
             buffer.resize(end - begin);
             return buffer;
         };

@@ -20,4 +20,18 @@ template <auto Slot, class Work> void AvviaInAnticipo(Work&& work) {
     });
 }
 
+// As AvviaInAnticipo, for a slot that is given more than one piece of work: a piece given
+// while the one before is still there starts once that one has finished.
+template <auto Slot, class Work> void AccodaInAnticipo(Work&& work) {
+    if (!Slot().valid()) {
+        AvviaInAnticipo<Slot>(std::forward<Work>(work));
+        return;
+    }
+    std::shared_future<void> before = Slot().share();
+    Slot() = std::async(std::launch::async, [before, work = std::forward<Work>(work)]() mutable {
+        before.wait();
+        work();
+    });
+}
+
 } // namespace pdv::win

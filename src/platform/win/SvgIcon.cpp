@@ -7,13 +7,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
 #include <future>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "platform/win/InAnticipo.h"
@@ -29,11 +31,19 @@ struct SvgPictures {
     std::map<std::tuple<int, int, int, int>, QImage> drawn;
 };
 
-// Pictures drawn ahead on a thread of their own, by file and pixel size: the first window
-// that shows them takes them instead of drawing its tool bar while the user waits.
+// A picture drawn ahead: the size it fits in, as the icon is asked for it, and the picture.
+struct AheadPicture {
+    QSize actual;
+    QImage image;
+};
+
+// Pictures drawn ahead on a thread of their own, by file and the pixel size asked for: the
+// first window that shows them takes them instead of reading the files and drawing its tool
+// bar while the user waits.
 struct DrawnAhead {
     std::mutex lock;
-    QHash<QString, QImage> images;
+    QHash<QString, AheadPicture> images;
+    QSet<QString> asked; // what was given to the thread, by the same key
     std::future<void> work;
 };
 
@@ -80,10 +90,16 @@ public:
     explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (const std::optional<AheadPicture> ahead = drawnBefore(size))
+            return ahead->actual;
         return fitted(pictures().renderer, size);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        // The normal look drawn ahead needs no reading of the file.
+        if (mode == QIcon::Normal)
+            if (const std::optional<AheadPicture> ahead = drawnBefore(size))
+                return QPixmap::fromImage(ahead->image);
         SvgPictures& p = pictures();
         const QSize actual = actualSize(size, mode, state);
         if (actual.isEmpty() || !p.renderer.isValid())
@@ -94,13 +110,7 @@ public:
             return QPixmap::fromImage(found->second);
         QImage image;
         if (mode == QIcon::Normal) {
-            {
-                DrawnAhead& ahead = drawnAhead();
-                const std::lock_guard<std::mutex> hold(ahead.lock);
-                image = ahead.images.value(aheadKey(path_, actual));
-            }
-            if (image.isNull())
-                image = drawn(p.renderer, actual);
+            image = drawn(p.renderer, actual);
         } else {
             // The other looks come from the normal picture, as the style makes them.
             QPixmap pm = pixmap(size, QIcon::Normal, state);
@@ -127,6 +137,15 @@ public:
     QString key() const override { return QStringLiteral("pdv.svg"); }
 
 private:
+    std::optional<AheadPicture> drawnBefore(QSize size) const {
+        DrawnAhead& ahead = drawnAhead();
+        const std::lock_guard<std::mutex> hold(ahead.lock);
+        const auto found = ahead.images.constFind(aheadKey(path_, size));
+        if (found == ahead.images.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+
     SvgPictures& pictures() {
         if (!pictures_)
             pictures_ = picturesOf(path_);
@@ -144,22 +163,40 @@ QIcon SvgIcon(const QString& path) {
 }
 
 void DisegnaIconeInAnticipo(const QString& folder, QSize size) {
-    if (aheadWork().valid())
-        return;
     QStringList paths;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
         paths << dir.filePath(name);
-    AvviaInAnticipo<&aheadWork>([paths, size] {
+    DisegnaIconeInAnticipo(paths, size);
+}
+
+void DisegnaIconeInAnticipo(const QStringList& files, QSize size) {
+    QStringList paths;
+    {
+        DrawnAhead& a = drawnAhead();
+        const std::lock_guard<std::mutex> hold(a.lock);
+        for (const QString& path : files) {
+            const QString key = aheadKey(path, size);
+            if (!a.asked.contains(key)) {
+                a.asked.insert(key);
+                paths << path;
+            }
+        }
+    }
+    if (paths.isEmpty())
+        return;
+    AccodaInAnticipo<&aheadWork>([paths, size] {
         for (const QString& path : paths) {
             QSvgRenderer renderer(path);
             if (!renderer.isValid())
                 continue;
             const QSize actual = fitted(renderer, size);
-            QImage image = drawn(renderer, actual);
+            const AheadPicture picture{actual, drawn(renderer, actual)};
             DrawnAhead& a = drawnAhead();
             const std::lock_guard<std::mutex> hold(a.lock);
-            a.images.insert(aheadKey(path, actual), std::move(image));
+            // Asked for by the size of the tool bar, or by the size it fits in.
+            a.images.insert(aheadKey(path, size), picture);
+            a.images.insert(aheadKey(path, actual), picture);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace pdv::win {
 
@@ -16,5 +17,7 @@ QIcon SvgIcon(const QString& path);
 // Draws the SVG files of `folder` at `size` on a thread of their own, for the first window
 // whose tool bar shows them; once in the program.
 void DisegnaIconeInAnticipo(const QString& folder, QSize size);
+// The same for the SVG files `files` (resource paths), which may lie in several folders.
+void DisegnaIconeInAnticipo(const QStringList& files, QSize size);
 
 } // namespace pdv::win
