@@ -13,6 +13,10 @@ namespace pdv::preview {
 // Smaller requests are ordinary heap memory.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* memory, std::size_t bytes);
+// Makes `bytes` of that memory ready on a thread of its own, for the first large buffer of
+// the program to take: the first page of a preview then does not wait for fresh memory.
+// Requests of that size or less take their part of it.
+void PrepareLarge(std::size_t bytes);
 // How many bytes a request of `bytes` really gets: a large one fills its last 2 MB.
 std::size_t LargeCapacity(std::size_t bytes);
 
