@@ -428,12 +428,18 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
 void BM_FineTabellaMostrataDbase(benchmark::State& state) {
     fine(state, "fonte.dbf", &ListMdb::rb_Dbase_3, "CODICE");
 }
-BENCHMARK(BM_FineTabellaMostrataDbase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FineTabellaMostrataDbase)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
 
 void BM_FineTabellaMostrataTesto(benchmark::State& state) {
     fine(state, "fonte.txt", &ListMdb::rb_Text, "CODICE");
 }
-BENCHMARK(BM_FineTabellaMostrataTesto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FineTabellaMostrataTesto)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
@@ -448,9 +454,9 @@ int main(int argc, char** argv) {
          {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
          {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
          {"BM_FineTabellaMostrataDbase", 30,
-          "Fine to the joined table shown, dBase source, 7,904 rows"},
+          "Fine to the joined table shown, dBase source, 7,904 rows", true},
          {"BM_FineTabellaMostrataTesto", 30,
-          "Fine to the joined table shown, text source, 7,904 rows"}});
+          "Fine to the joined table shown, text source, 7,904 rows", true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

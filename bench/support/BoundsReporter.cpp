@@ -29,14 +29,22 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
         // One figure per benchmark: the median of its repetitions, or its only run.
         if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1)
             continue;
-        const double ms = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond  ? 0.001
-                                                     : r.time_unit == benchmark::kNanosecond ? 1e-6
-                                                     : r.time_unit == benchmark::kSecond ? 1000.0
-                                                                                         : 1.0);
-        for (const Bound& b : bounds_)
-            if (name.rfind(b.prefix, 0) == 0)
-                addLine(QString::asprintf("%-36s median %8.3f ms  (bound %g ms)  %s", b.what, ms,
-                                          b.limitMs, ms <= b.limitMs ? "OK" : "OVER"));
+        const double unit = r.time_unit == benchmark::kMicrosecond  ? 0.001
+                            : r.time_unit == benchmark::kNanosecond ? 1e-6
+                            : r.time_unit == benchmark::kSecond     ? 1000.0
+                                                                    : 1.0;
+        const double wall = r.GetAdjustedRealTime() * unit;
+        const double cpu = r.GetAdjustedCPUTime() * unit;
+        for (const Bound& b : bounds_) {
+            if (name.rfind(b.prefix, 0) != 0)
+                continue;
+            const double ms = b.cpu ? cpu : wall;
+            const QString clock = b.cpu ? QString::asprintf(" of CPU (%.3f ms on the clock)", wall)
+                                        : QString();
+            addLine(QString::asprintf("%-36s median %8.3f ms%s  (bound %g ms)  %s", b.what, ms,
+                                      clock.toUtf8().constData(), b.limitMs,
+                                      ms <= b.limitMs ? "OK" : "OVER"));
+        }
         reportOther(r);
     }
 }

@@ -12,6 +12,10 @@ struct Bound {
     const char* prefix; // the benchmark's name begins with it
     double limitMs;
     const char* what; // what the user waits for, as the summary shows it
+    // The bound is of CPU time (over all threads where the benchmark measures the process's),
+    // not of the time on the clock: work that waits on the disk for a flush is bound by what
+    // it costs the machine, its clock time shown beside.
+    bool cpu = false;
 };
 
 // The usual console output, then one summary line per bounded figure: its median (or its
