@@ -53,13 +53,18 @@ struct Case {
 
 class EveryReaderTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
-    const Case& c = GetParam();
-    pdvtest::TempProgramFolder folder;
+// The table of the case in its code page, with its .cpg where it has one.
+void writeTable(const pdvtest::TempProgramFolder& folder, const Case& c) {
     dbftest::WriteBytes(folder.file("forme.dbf"),
                         dbftest::RawDbf(kFields, records(c.accented), 0x03, c.languageDriver));
     if (c.cpg)
         dbftest::WriteBytes(folder.file("forme.cpg"), c.cpg);
+}
+
+TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
+    const Case& c = GetParam();
+    pdvtest::TempProgramFolder folder;
+    writeTable(folder, c);
 
     auto db = Database::open(folder.path(), "dBase IV");
     // Through the engine's tables: "WHERE 1" keeps the statement off the straight read.
@@ -104,10 +109,7 @@ TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
 TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
     const Case& c = GetParam();
     pdvtest::TempProgramFolder folder;
-    dbftest::WriteBytes(folder.file("forme.dbf"),
-                        dbftest::RawDbf(kFields, records(c.accented), 0x03, c.languageDriver));
-    if (c.cpg)
-        dbftest::WriteBytes(folder.file("forme.cpg"), c.cpg);
+    writeTable(folder, c);
     auto db = Database::open(folder.path(), "dBase IV");
     const auto queried = db->openRecordset("SELECT * FROM forme WHERE 1");
     const auto whole = db->openRecordset("select * from [FORME]");

@@ -234,13 +234,8 @@ inline const char* withoutTrailingBlanks(const char* at, const char* end) {
     return end;
 }
 
-inline std::string_view trimmedField(const char* at, int width) {
-    const char* end = withoutTrailingBlanks(at, at + width);
-    if (end > at) {
-        if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
-            end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
-    }
-    // Numbers stand at the right of wide fields: the blanks before them go eight at a time too.
+// Numbers stand at the right of wide fields: the blanks before them go eight at a time too.
+inline const char* withoutLeadingBlanks(const char* at, const char* end) {
     constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
     while (end - at >= 8) {
         std::uint64_t word;
@@ -251,6 +246,16 @@ inline std::string_view trimmedField(const char* at, int width) {
     }
     while (at < end && *at == ' ')
         ++at;
+    return at;
+}
+
+inline std::string_view trimmedField(const char* at, int width) {
+    const char* end = withoutTrailingBlanks(at, at + width);
+    if (end > at) {
+        if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
+            end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
+    }
+    at = withoutLeadingBlanks(at, end);
     return {at, size_t(end - at)};
 }
 
@@ -360,7 +365,6 @@ inline qsizetype asciiLength(const char* at, int width) {
 #else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
     end = withoutTrailingBlanks(at, end);
     std::uint64_t seen = 0;
     bool nul = false;
@@ -377,16 +381,8 @@ inline qsizetype asciiLength(const char* at, int width) {
     }
     if (nul || (seen & kHighs))
         return kNotPlain;
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (word != kBlanks)
-            break;
-        at += 8;
-    }
 #endif
-    while (at < end && *at == ' ')
-        ++at;
+    at = withoutLeadingBlanks(at, end);
     return at == end ? -1 : qsizetype(end - at);
 }
 
