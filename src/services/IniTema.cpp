@@ -31,13 +31,17 @@ QString visibileDallaMappa(const QString& layer) {
     return rigaVisibile(Principale().MapMain().Layers(layer).Visible());
 }
 
+void riscriviRighe(const QString& path, const QStringList& lines,
+                   const std::function<void()>& beforeReplace) {
+    win::RewriteViaNewFile(
+        path, [&lines](win::LineWriter& w) { w.writeLines(lines); }, beforeReplace);
+}
+
 void riscrivi(const QString& layer, const RegoleRiscrittura& regole,
               const std::function<void()>& beforeReplace = {}) {
     const QString path = PercorsoIniTema(layer);
-    const win::ProfileFile old = win::ProfileFile::load(path);
-    const QStringList lines = RigheRiscrittura(layer, old, regole);
-    win::RewriteViaNewFile(
-        path, [&lines](win::LineWriter& w) { w.writeLines(lines); }, beforeReplace);
+    riscriviRighe(path, RigheRiscrittura(layer, win::ProfileFile::load(path), regole),
+                  beforeReplace);
 }
 
 // The link's row of LISTAJOIN as the JOIN value; "-1" six times without one.
@@ -205,8 +209,7 @@ void SalvaJoinIniTema(const QString& layer, const map::StringList& rows) {
     const QStringList lines =
         RigheIniTema(layer, Principale().MapMain().Layers(layer), true,
                      win::ProfileFile::parse(linked.join(QStringLiteral("\r\n"))));
-    win::RewriteViaNewFile(
-        path, [&lines](win::LineWriter& w) { w.writeLines(lines); }, attesaConStriscia);
+    riscriviRighe(path, lines, attesaConStriscia);
 }
 
 void ScriviVisibileIni(const QString& layer, bool visible) {
