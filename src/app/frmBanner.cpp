@@ -17,9 +17,15 @@
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
+#include "platform/win/SvgIcon.h"
+#include "tables/frmDbf.h"
 
 namespace pdv {
 namespace {
+
+// After the main window is shown: long enough for the map to be drawn first, short enough
+// to be done before a user's first click.
+constexpr std::chrono::milliseconds kAttesaPreparazione(300);
 
 win::SingleWindow<class frmBanner>& instance() {
     static win::SingleWindow<class frmBanner> window;
@@ -247,6 +253,12 @@ void frmBanner::Timer1_Timer() {
     main->show();
     hide();
     deleteLater();
+    // Once the map is up, what the first window opened over it needs of the main thread:
+    // the main window's greyed tool bar, the table window's looks.
+    QTimer::singleShot(kAttesaPreparazione, main, [main] {
+        win::PreparaAspettoDisabilitato(*main);
+        PreparaAspettoTabella();
+    });
 }
 
 } // namespace pdv

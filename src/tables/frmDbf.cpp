@@ -1,6 +1,7 @@
 #include "tables/frmDbf.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -193,6 +194,13 @@ frmDbf::~frmDbf() {
 
 void PreparaIconeTabella() {
     win::DisegnaIconeInAnticipo(QStringLiteral(":/tables"), kIconeBarra);
+}
+
+void PreparaAspettoTabella() {
+    win::PreparaAspettoDisabilitato(QStringLiteral(":/tables"), kIconeBarra);
+    QFont grassetto = QApplication::font();
+    grassetto.setBold(true);
+    QFontMetrics(grassetto).height();
 }
 
 void frmDbf::buildToolBar() {

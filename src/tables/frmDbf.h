@@ -150,6 +150,9 @@ void AvvisaValoriNulli(const QString& cartella, const QString& tabella);
 void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri);
 // Draws the tool bar's pictures ahead, on a thread of their own, while the program starts.
 void PreparaIconeTabella();
+// Makes ahead, on the calling thread, what the window's first showing would wait for once
+// the pictures are drawn: their greyed look and the bold font of the column headers.
+void PreparaAspettoTabella();
 
 class frmDbf& frmDbf();
 bool frmDbfLoaded();

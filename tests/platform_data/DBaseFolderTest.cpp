@@ -1,10 +1,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/FolderFiles.h"
 #include "platform/win/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
@@ -387,4 +389,41 @@ TEST_F(DBaseFolder, ATableKeptLoadedIsReadAnewOnceItsFileChanges) {
     // Record numbers survive the copy: deleted records leave their gaps.
     open()->execute("DELETE FROM comuni WHERE NOME = 'Aosta'");
     EXPECT_EQ(column("SELECT rowid FROM comuni WHERE NOME = 'Forlì'"), (QList<QStringList>{{"3"}}));
+}
+
+// The listing read straight from the directory names the tables QDir names, in its order:
+// which of two files told apart only by case a table opens depends on it.
+TEST(FolderFiles, ListsTheFilesQDirListsInItsOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    for (const char* name : {"b.dbf", "A.DBF", "a.dbf", ".nascosta.dbf", "c.Dbf", "x.txt",
+                             "Città.dbf", ".dbf", "dbf", "z.dbf.bak", "Y.csv", "y.TXT"}) {
+        QFile f(root + '/' + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("cartella.dbf")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/b.dbf"), root + QStringLiteral("/l.dbf")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/manca"), root + QStringLiteral("/rotto.dbf")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/cartella.dbf"),
+                            root + QStringLiteral("/lc.dbf")));
+
+    const auto qdir = [&](const QStringList& patterns) {
+        return QDir(root).entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    EXPECT_EQ(pdv::data::FilesWithSuffix(root, {QStringLiteral(".dbf")}),
+              qdir({QStringLiteral("*.dbf")}));
+    EXPECT_EQ(pdv::data::FilesWithSuffix(root, {QStringLiteral(".txt"), QStringLiteral(".csv")}),
+              qdir({QStringLiteral("*.txt"), QStringLiteral("*.csv")}));
+    EXPECT_TRUE(pdv::data::FilesWithSuffix(root + QStringLiteral("/manca"),
+                                           {QStringLiteral(".dbf")})
+                    .isEmpty());
+
+    // A file named but for case: the first by name, never a folder or a broken link.
+    EXPECT_EQ(pdv::data::FileNamedAnyCase(root, QStringLiteral("città.DBF")),
+              QStringLiteral("Città.dbf"));
+    EXPECT_EQ(pdv::data::FileNamedAnyCase(root, QStringLiteral("a.dbf")), QStringLiteral("A.DBF"));
+    EXPECT_EQ(pdv::data::FileNamedAnyCase(root, QStringLiteral("L.DBF")), QStringLiteral("l.dbf"));
+    for (const char* none : {"Cartella.dbf", "ROTTO.dbf", "LC.dbf", "nessuno.cpg"})
+        EXPECT_TRUE(pdv::data::FileNamedAnyCase(root, QString::fromUtf8(none)).isEmpty()) << none;
 }

@@ -211,6 +211,15 @@ TEST(WholeTable, FollowsTheFileAndGivesWayToTheSessionsOwnTables) {
             << count;
         EXPECT_EQ(counted.rows(), std::vector<QVariantList>({{1}})) << count;
     }
+    // Whatever reads more or less than the whole table is not taken for it.
+    for (const char* sql : {"select * from t where NOME = 'x'", "select * from [t] where 0",
+                            "select*from t where 0", "select * from t, t as u where 0",
+                            "  SELECT  * FROM \"t\" where 0 ;", "select * from t limit 0"})
+        EXPECT_EQ(db->openRecordset(sql).recordCount(), 0) << sql;
+    for (const char* sql : {"  SELECT  *  FROM  [t] ; ", "select * from \"t\";", "select * from t"})
+        EXPECT_EQ(db->openRecordset(sql).recordCount(), 1) << sql;
+    EXPECT_EQ(db->openRecordset(" Select COUNT ( * )  from t ;").rows(),
+              std::vector<QVariantList>({{1}}));
 
     // Another program rewrites the table.
     dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"tre"}, {"quattro"}, {"x"}});

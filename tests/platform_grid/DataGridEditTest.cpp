@@ -1,5 +1,8 @@
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -303,4 +306,83 @@ TEST_F(DataGridEdit, ActivationRedrawsTheCellsOnlyWhenTheirColoursChange) {
     paints.count = 0;
     activate();
     EXPECT_GT(paints.count, 0) << "an inactive selection of its own colour";
+}
+
+// The grid's lines, drawn as rectangles, lie on the very pixels where the view's own pen
+// draws them: with the window scrolled to a part of a row and a column, and with hidden
+// rows and columns between.
+TEST(DataGridLines, FallWhereTheViewsOwnPenDrawsThem) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/righe.db";
+    QStringList rows;
+    for (int i = 0; i < 40; ++i)
+        rows << QStringLiteral("(%1, 'riga %1', %2)").arg(i).arg(i * 7);
+    pdvtest::CreateSqliteDatabase(path, {QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT, C INTEGER)"),
+                                         QStringLiteral("INSERT INTO T VALUES ") + rows.join(QLatin1Char(','))});
+    DataControl control;
+    control.setDatabaseName(path);
+    control.setConnect(QString());
+    control.setRecordSource("select A, B, C, A as D, B as E from T");
+    DataGrid grid;
+    grid.setDataSource(&control);
+    control.Refresh();
+
+    QTableView view; // the same cells, lines drawn by the view
+    view.setModel(grid.model());
+    for (QTableView* v : {static_cast<QTableView*>(&grid), &view}) {
+        v->verticalHeader()->setFixedWidth(16);
+        v->horizontalHeader()->setFixedHeight(22);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        for (int c = 0; c < 5; ++c)
+            v->setColumnWidth(c, 70 + 13 * c);
+        for (int r = 0; r < 40; ++r)
+            v->setRowHeight(r, 19 + r % 3);
+        v->setRowHidden(3, true);
+        v->setColumnHidden(2, true);
+        v->resize(333, 217);
+        v->show();
+    }
+    QCoreApplication::processEvents();
+    for (const QPoint scroll : {QPoint(0, 0), QPoint(37, 5), QPoint(1000, 1000)}) {
+        for (QTableView* v : {static_cast<QTableView*>(&grid), &view}) {
+            v->horizontalScrollBar()->setValue(scroll.x());
+            v->verticalScrollBar()->setValue(scroll.y());
+        }
+        QCoreApplication::processEvents();
+        const QImage ours = grid.viewport()->grab().toImage();
+        const QImage theirs = view.viewport()->grab().toImage();
+        ASSERT_EQ(ours.size(), theirs.size());
+        EXPECT_TRUE(ours == theirs) << "scrolled to " << scroll.x() << "," << scroll.y();
+        // A part of the window painted again: its edges cut rows and columns.
+        const auto part = [](QWidget* viewport) {
+            QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            viewport->render(&image, QPoint(), QRegion(QRect(23, 17, 101, 63)),
+                             QWidget::DrawChildren);
+            return image;
+        };
+        EXPECT_TRUE(part(grid.viewport()) == part(view.viewport()))
+            << "a part, scrolled to " << scroll.x() << "," << scroll.y();
+    }
+}
+
+// A column of numbers, which measures one number of each shape, is as wide as the same
+// numbers written as texts, each of which is measured.
+TEST(DataGridWidths, ANumberColumnIsAsWideAsItsWidestNumber) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/numeri.db";
+    pdvtest::CreateSqliteDatabase(
+        path, {QStringLiteral("CREATE TABLE T (N INTEGER, S TEXT)"),
+               QStringLiteral("INSERT INTO T VALUES (111111, '111111'), (888888, '888888'), "
+                              "(-99999, '-99999'), (5, '5'), (70000, '70000')")});
+    DataControl control;
+    control.setDatabaseName(path);
+    control.setConnect(QString());
+    control.setRecordSource("select N as X, S as X from T");
+    DataGrid grid;
+    grid.setDataSource(&control);
+    control.Refresh();
+    ASSERT_EQ(grid.model()->index(1, 0).data().toString(), QStringLiteral("888888"));
+    EXPECT_EQ(grid.Columns(0).ContentWidth(), grid.Columns(1).ContentWidth());
 }

@@ -7,6 +7,7 @@
 #include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
+#include "platform/data/FolderFiles.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/SystemError.h"
 
@@ -39,8 +40,7 @@ DBaseFolder::DBaseFolder(const QString& folder, bool readOnly) : readOnly_(readO
 
 void DBaseFolder::refresh() {
     files_.clear();
-    const QStringList entries =
-        QDir(folder_).entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList entries = FilesWithSuffix(folder_, {QStringLiteral(".dbf")});
     for (const QString& e : entries) {
         const QString k = key(withoutDbf(e));
         if (!files_.contains(k))

@@ -7,6 +7,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/FolderFiles.h"
 #include "platform/win/SystemError.h"
 
 namespace pdv::data {
@@ -206,11 +207,9 @@ QString CompanionFile(const QString& path, const QString& extension) {
     const QDir dir = info.absoluteDir();
     if (QFileInfo::exists(dir.filePath(wanted)))
         return dir.filePath(wanted);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries) {
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    }
+    const QString found = FileNamedAnyCase(dir.path(), wanted);
+    if (!found.isEmpty())
+        return dir.filePath(found);
     return dir.filePath(info.completeBaseName() + '.' + extension.toLower());
 }
 

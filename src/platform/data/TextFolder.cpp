@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/data/FolderFiles.h"
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SchemaIni.h"
 #include "platform/win/AppPath.h"
@@ -41,11 +42,10 @@ QString TextFolder::tableNameOf(const QString& fileName) {
 
 void TextFolder::refresh() {
     files_.clear();
-    QStringList patterns;
+    QStringList suffixes;
     for (const QString& e : kExtensions)
-        patterns << QStringLiteral("*.") + e;
-    const QStringList entries =
-        QDir(folder_).entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name);
+        suffixes << QStringLiteral(".") + e;
+    const QStringList entries = FilesWithSuffix(folder_, suffixes);
     for (const QString& e : entries) {
         const QString suffix = QFileInfo(e).suffix().toLower();
         if (!kExtensions.contains(suffix))

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QSet>
+#include <QPaintEvent>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QKeyEvent>
@@ -133,6 +136,56 @@ public:
         return {maximumWidth(), defaultSectionSize()};
     }
 };
+
+// The column headers. The view asks their size hint at every reset, resize and change of
+// caption, only for its height, and the header's own hint measures every caption to find it.
+// Captions of one line are all as high as the font's line: one of them is measured, once
+// for each font and style. A caption of several lines, or of characters the font may take
+// from another, is measured by the header's own rule.
+class IntestazioneColonne : public QHeaderView {
+public:
+    explicit IntestazioneColonne(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    QSize sizeHint() const override {
+        const QAbstractItemModel* m = model();
+        int prima = -1;
+        for (int i = 0; m && i < count(); ++i) {
+            if (isSectionHidden(i))
+                continue;
+            if (prima < 0)
+                prima = i;
+            const QString caption = m->headerData(i, Qt::Horizontal).toString();
+            for (const QChar c : caption)
+                if (c.unicode() < 0x20 || c.unicode() > 0x24F)
+                    return QHeaderView::sizeHint();
+        }
+        if (prima < 0)
+            return QHeaderView::sizeHint();
+        if (altezza_ < 0)
+            altezza_ = sectionSizeFromContents(prima).height();
+        return {length(), altezza_};
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            altezza_ = -1;
+        return QHeaderView::event(event);
+    }
+
+private:
+    mutable int altezza_ = -1;
+};
+
+// True when the ten digits of the font are all as wide, as the digits of most fonts are for
+// figures set in columns.
+bool cifreUguali(const QFontMetrics& metrics) {
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c = '1'; c <= '9'; ++c)
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != zero)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -329,6 +382,23 @@ int DataGridColumn::WidestText() const {
     texts.sort();
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     const QFontMetrics cells(grid_->font());
+    // In a font whose digits are all as wide, numbers that differ only in their digits are
+    // as wide: one of each shape is measured.
+    if (numbers && cifreUguali(cells)) {
+        QSet<QString> forme;
+        QStringList una;
+        for (const QString& text : std::as_const(texts)) {
+            QString forma = text;
+            for (QChar& c : forma)
+                if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                    c = QLatin1Char('0');
+            if (!forme.contains(forma)) {
+                forme.insert(forma);
+                una << text;
+            }
+        }
+        texts = una;
+    }
     int pixels = -1;
     for (const QString& text : texts)
         pixels = std::max(pixels, cells.horizontalAdvance(text));
@@ -353,6 +423,7 @@ QString DataGridColumn::Text() const {
 // --- grid -------------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new IntestazioneColonne(this));
     setVerticalHeader(new IntestazioneRighe(this));
     model_ = new RecordsetModel(this);
     setModel(model_);
@@ -376,6 +447,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { emit RowColChange(); });
     setItemDelegate(new DelegatoGriglia(this));
+    // The view's own lines go pixel by pixel through a pen: paintEvent draws the same lines
+    // as solid rectangles.
+    QTableView::setGridStyle(Qt::NoPen);
     model_->editable = [this](int column) {
         return allowUpdate_ && source_ && size_t(column) < locked_.size() &&
                !locked_[size_t(column)] && source_->Updatable(column);
@@ -622,6 +696,67 @@ bool DataGrid::viewportEvent(QEvent* event) {
         palette().isEqual(QPalette::Active, QPalette::Inactive))
         return QAbstractScrollArea::viewportEvent(event);
     return QTableView::viewportEvent(event);
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!showGrid())
+        return;
+    // The lines where the view draws them with its solid pen of one pixel: below each row
+    // and right of each column, in each part of the area to paint, up to the last cell.
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    if (rows->count() == 0 || columns->count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool rightToLeft = isRightToLeft();
+    const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
+    const int y = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect area : event->region()) {
+        area.setBottom(std::min(area.bottom(), y));
+        if (rightToLeft)
+            area.setLeft(std::max(area.left(), viewport()->width() - x));
+        else
+            area.setRight(std::min(area.right(), x));
+        if (!area.isValid())
+            continue;
+        int left = columns->visualIndexAt(area.left());
+        int right = columns->visualIndexAt(area.right());
+        if (rightToLeft)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = columns->count() - 1;
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(area.top());
+        if (top == -1 || top > bottom)
+            continue;
+        while (bottom > top && rows->isSectionHidden(rows->logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int at = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(area.left(), at, area.width(), 1), color);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (columns->isSectionHidden(column))
+                continue;
+            int at = columnViewportPosition(column);
+            if (!rightToLeft)
+                at += columnWidth(column) - 1;
+            painter.fillRect(QRect(at, area.top(), 1, area.height()), color);
+        }
+    }
 }
 
 void DataGrid::ClickRow(long row, bool ctrl) {

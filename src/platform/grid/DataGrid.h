@@ -154,6 +154,8 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void setGridStyle(Qt::PenStyle) = delete; // the lines are solid, drawn by paintEvent
 
 private:
     void rebind();

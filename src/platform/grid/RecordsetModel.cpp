@@ -110,7 +110,12 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
         return {};
     const data::FieldType type = rs_->field(index.column()).type;
     const size_t col = size_t(index.column());
-    const QVariant value = rs_->at(index.row(), index.column());
+    // A cell is asked for a dozen roles each time it is painted: its value is made only for
+    // the two that show it.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+        return {};
+    const QVariant value =
+        role == Qt::TextAlignmentRole ? QVariant() : rs_->at(index.row(), index.column());
     if (role == Qt::DisplayRole) {
         if (col < yesNo.size() && yesNo[col])
             return value.isNull()            ? QString()

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolButton>
 #include <QSvgRenderer>
 #include <future>
 #include <map>
@@ -199,6 +200,19 @@ void DisegnaIconeInAnticipo(const QStringList& files, QSize size) {
             a.images.insert(aheadKey(path, actual), picture);
         }
     });
+}
+
+void PreparaAspettoDisabilitato(const QWidget& window) {
+    for (const QToolButton* b : window.findChildren<QToolButton*>())
+        if (!b->icon().isNull())
+            b->icon().pixmap(b->iconSize(), b->devicePixelRatio(), QIcon::Disabled,
+                             b->isChecked() ? QIcon::On : QIcon::Off);
+}
+
+void PreparaAspettoDisabilitato(const QString& folder, QSize size) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
+        SvgIcon(dir.filePath(name)).pixmap(size, QIcon::Disabled);
 }
 
 } // namespace pdv::win

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace pdv::win {
 
 // An icon drawn from an SVG file (a resource path such as ":/icons/apri.svg"). Qt's own SVG
@@ -19,5 +21,11 @@ QIcon SvgIcon(const QString& path);
 void DisegnaIconeInAnticipo(const QString& folder, QSize size);
 // The same for the SVG files `files` (resource paths), which may lie in several folders.
 void DisegnaIconeInAnticipo(const QStringList& files, QSize size);
+
+// Makes the greyed look of the tool buttons of `window`, and of the SVG files of `folder` at
+// `size`, on the calling thread (the style's own), for when a window opens over them. Each
+// look is made once in the program; made ahead, it waits for no click.
+void PreparaAspettoDisabilitato(const QWidget& window);
+void PreparaAspettoDisabilitato(const QString& folder, QSize size);
 
 } // namespace pdv::win
