@@ -20,23 +20,24 @@
 #include "links/ListMdbScambio.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/win/ScriptedDialogHost.h"
-#include "services/Legenda.h"
-#include "services/ModPendova.h"
-#include "services/IniTema.h"
-#include "services/ini.h"
-#include "support/ProgramFolder.h"
-#include "tables/frmDbf.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
+#include "platform/win/ScriptedDialogHost.h"
+#include "platform/win/WindowText.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
+#include "services/IniTema.h"
+#include "services/Legenda.h"
+#include "services/ModPendova.h"
 #include "services/Utility.h"
+#include "services/ini.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
+#include "support/ProgramFolder.h"
+#include "tables/frmDbf.h"
 
 using namespace pdv;
 
@@ -447,6 +448,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    pdv::win::ImpostaTestoFinestre(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(

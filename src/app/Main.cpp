@@ -11,6 +11,7 @@
 #include "platform/preview/LargeMemory.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
+#include "platform/win/WindowText.h"
 #include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "tables/frmDbf.h"
@@ -63,12 +64,7 @@ void LoadQtTranslations() {
 } // namespace app
 
 void Main() {
-    // The windows show short Latin texts by the hundred (cells, captions, legend entries),
-    // each measured and drawn anew: they go straight from the font's character map, without
-    // a shaping they do not need. A script that cannot do without it is shaped all the same.
-    QFont font = QApplication::font();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    QApplication::setFont(font);
+    win::ImpostaTestoFinestre();
     win::AskPrintersAhead();
     PreparaRosaDeiVenti();
     PreparaIconeTabella();

@@ -1,7 +1,6 @@
 #include "tables/frmDbf.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -26,6 +25,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
 #include "platform/win/WindowPixels.h"
+#include "platform/win/WindowText.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
@@ -198,7 +198,7 @@ void PreparaIconeTabella() {
 
 void PreparaAspettoTabella() {
     win::PreparaAspettoDisabilitato(QStringLiteral(":/tables"), kIconeBarra);
-    QFont grassetto = QApplication::font();
+    QFont grassetto = win::TestoFinestre();
     grassetto.setBold(true);
     QFontMetrics(grassetto).height();
 }

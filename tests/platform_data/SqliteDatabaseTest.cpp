@@ -194,6 +194,41 @@ TEST_F(SupportDatabase, LockedDatabaseRaises3262) {
     EXPECT_EQ(Database::open(path)->execute("DELETE * FROM ALIASTEMI WHERE ALIAS = 'X'"), 1);
 }
 
+// Each open of the file starts where a new connection would, whatever the one before left
+// open, and a file put in the place of the one read is the one read next.
+TEST_F(SupportDatabase, EachOpenMeetsTheFileAsANewConnectionWould) {
+    const auto aliases = [&] {
+        return Database::open(path)->openRecordset("SELECT count(*) FROM ALIASTEMI").rows();
+    };
+    {
+        auto db = Database::open(path);
+        db->execute("BEGIN");
+        db->execute("INSERT INTO ALIASTEMI VALUES ('non', 'salvato')");
+        db->execute("CREATE TEMP TABLE appunti (x INTEGER)");
+        db->execute("ATTACH ':memory:' AS altro");
+    }
+    EXPECT_EQ(aliases(), std::vector<QVariantList>({{4}})) << "a transaction left open";
+    {
+        auto db = Database::open(path);
+        EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM appunti"); }),
+                  pdv::err::DbTableNotFound);
+        EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM altro.sqlite_master"); }),
+                  pdv::err::DbTableNotFound);
+        db->execute("CREATE TEMP TABLE appunti (x INTEGER)");
+    }
+    // A closed connection holds nothing another program waits for.
+    Database::open(path)->openRecordset("SELECT * FROM ALIASTEMI");
+    rawExec(path, "BEGIN EXCLUSIVE; INSERT INTO ALIASTEMI VALUES ('da', 'fuori'); COMMIT;");
+    EXPECT_EQ(aliases(), std::vector<QVariantList>({{5}}));
+
+    // Another file in its place, as a restore of the shipped database puts it.
+    const QString other = folder.file("altro.db");
+    rawExec(other, "CREATE TABLE ALIASTEMI (ALIAS TEXT); INSERT INTO ALIASTEMI VALUES ('solo');");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    EXPECT_EQ(aliases(), std::vector<QVariantList>({{1}}));
+}
+
 TEST_F(SupportDatabase, ReadOnlyConnectionRefusesEveryChange) {
     auto db = Database::open(path, {}, true);
     EXPECT_TRUE(db->readOnly());

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
@@ -14,6 +17,58 @@ namespace {
 
 // How long a statement waits for another connection's lock before it reports 3262.
 constexpr int kBusyTimeoutMs = 500;
+
+// Connections closed clean, kept for the next open of their file: opening one costs the
+// file's schema read and parsed again, and the support database is opened for every single
+// operation. A kept connection holds no lock, so other programs meet the file as closed.
+struct Tenuta {
+    QString path;
+    SqliteConnection::Mode mode;
+    unsigned long long device;
+    unsigned long long inode;
+    sqlite3* db;
+};
+
+struct Tenute {
+    std::mutex lock;
+    std::vector<Tenuta> idle;
+    ~Tenute() {
+        for (const Tenuta& t : idle)
+            sqlite3_close_v2(t.db);
+    }
+};
+
+Tenute& tenute() {
+    static Tenute t;
+    return t;
+}
+
+constexpr std::size_t kTenuteMax = 4;
+
+bool identitaFile(const QByteArray& file, unsigned long long& device, unsigned long long& inode) {
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+// True when nothing the last user did stays with the connection: no transaction, no
+// statement, no other database attached, no temporary table.
+bool lasciataPulita(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db) || sqlite3_next_stmt(db, nullptr))
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    const bool clean =
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT count(*) FROM pragma_database_list) = 2 AND "
+                           "(SELECT count(*) FROM temp.sqlite_master) = 0",
+                           -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+    sqlite3_finalize(stmt);
+    return clean;
+}
 
 QString afterPrefix(const QString& text, const QString& prefix) {
     QString rest = text.mid(text.indexOf(prefix) + prefix.size()).trimmed();
@@ -197,9 +252,30 @@ int SqliteStatement::columnStorage(int column) const {
 
 // --- SqliteConnection ------------------------------------------------------------------
 
-SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path) {
+SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path), mode_(mode) {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray file = path.toUtf8();
+    if (mode != Mode::Memory && identitaFile(file, device_, inode_)) {
+        Tenute& t = tenute();
+        const std::lock_guard<std::mutex> hold(t.lock);
+        for (auto it = t.idle.begin(); it != t.idle.end(); ++it) {
+            if (it->path == path && it->mode == mode && it->device == device_ &&
+                it->inode == inode_) {
+                db_ = it->db;
+                t.idle.erase(it);
+                break;
+            }
+        }
+    }
+    if (db_) {
+        // As a new connection does: a lock held elsewhere is met now.
+        const int check =
+            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (check == SQLITE_OK)
+            return;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
     switch (mode) {
     case Mode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
@@ -246,8 +322,17 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
 }
 
 SqliteConnection::~SqliteConnection() {
-    if (db_)
-        sqlite3_close_v2(db_);
+    if (!db_)
+        return;
+    if (mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) && lasciataPulita(db_)) {
+        Tenute& t = tenute();
+        const std::lock_guard<std::mutex> hold(t.lock);
+        if (t.idle.size() < kTenuteMax) {
+            t.idle.push_back({path_, mode_, device_, inode_, db_});
+            return;
+        }
+    }
+    sqlite3_close_v2(db_);
 }
 
 SqliteStatement SqliteConnection::prepare(const QString& sql) const {

@@ -53,7 +53,9 @@ class SqliteConnection {
 public:
     enum class Mode { ReadWrite, ReadOnly, Memory };
 
-    // Opens an existing file (never creates one) or a new in-memory database.
+    // Opens an existing file (never creates one) or a new in-memory database. A file's
+    // connection that was closed clean (no transaction, no statement, nothing attached or
+    // temporary) is kept and serves the next open of the same file in the same mode.
     SqliteConnection(const QString& path, Mode mode);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -74,6 +76,11 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    Mode mode_;
+    // The file the connection reads (device, inode): a connection kept for reuse serves only
+    // the file it opened, not one put in its place since.
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
 };
 
 } // namespace pdv::data

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+
+namespace pdv::win {
+
+// Makes the font every window starts from the application's own, with Latin texts drawn
+// straight from the font's character map: the windows show short texts by the hundred (cells,
+// captions, legend entries), each measured and drawn anew, and need none of the shaping a
+// script such as Arabic cannot do without, which they still get. Pictures, maps and pages
+// drawn off the screen keep the application's font as it is, kerning and all. Once, at
+// start, before any window.
+void ImpostaTestoFinestre();
+
+// The font a window starts from.
+QFont TestoFinestre();
+
+} // namespace pdv::win
