@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     pdv::win::ImpostaTestoFinestre(); // as the program does at start
+    pdv::win::LimitaThreadQt();
     pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir dir;
     const QString shipped = QCoreApplication::applicationDirPath() + "/../pendova";

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaTestoFinestre(); // as the program does at start
+    pdv::win::LimitaThreadQt();
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::ProgramFolder folder;

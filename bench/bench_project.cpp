@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaTestoFinestre(); // as the program does at start
+    pdv::win::LimitaThreadQt();
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 5);
     int count = int(args.size()) - 1;

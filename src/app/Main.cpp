@@ -65,6 +65,7 @@ void LoadQtTranslations() {
 
 void Main() {
     win::ImpostaTestoFinestre();
+    win::LimitaThreadQt();
     win::AskPrintersAhead();
     PreparaRosaDeiVenti();
     PreparaIconeTabella();

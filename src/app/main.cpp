@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QThreadPool>
 
 #include "app/Main.h"
 #include "app/SingleInstance.h"
@@ -14,7 +13,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pendova"));
     pdv::SetUserLocale(QLocale::system());
     pdv::app::LoadQtTranslations();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
     pdv::Main();
     const int code = app.exec();
     pdv::Unload_frmBanner();

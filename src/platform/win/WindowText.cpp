@@ -1,6 +1,7 @@
 #include "platform/win/WindowText.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 namespace pdv::win {
 
@@ -16,6 +17,10 @@ void ImpostaTestoFinestre() {
 
 QFont TestoFinestre() {
     return QApplication::font(kOgniFinestra);
+}
+
+void LimitaThreadQt() {
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 } // namespace pdv::win

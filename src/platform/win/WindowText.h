@@ -15,4 +15,11 @@ void ImpostaTestoFinestre();
 // The font a window starts from.
 QFont TestoFinestre();
 
+// Gives Qt's own pool of threads one thread. Qt splits every fill taller than a hundred rows
+// or so (a scroll bar, a gradient, a line down a window) and every conversion of a large
+// image among the threads of that pool, and waking them all costs more than the fill: a
+// window opened that way spent a tenth of its time on it. The program's own heavy work, the
+// map, runs on threads of its own. Once, at start.
+void LimitaThreadQt();
+
 } // namespace pdv::win
