@@ -216,8 +216,8 @@ TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {
 }
 
 // The table window reads a table whole and then tells the values read as Null: the counts
-// come from that read, for the file as it was read, and a file rewritten since is counted
-// afresh.
+// come from that read, or from the last count, for the file as it was read, and a file
+// rewritten since is counted afresh.
 TEST(DbfValues, TheCountsOfAWholeReadServeOnlyTheFileItRead) {
     pdvtest::TempProgramFolder folder;
     const QList<dbftest::Field> fields = {{"D", 'D', 8}, {"N", 'N', 5}, {"M", 'M', 10}};
@@ -231,6 +231,7 @@ TEST(DbfValues, TheCountsOfAWholeReadServeOnlyTheFileItRead) {
     dbt[0] = char(2);
     dbt.replace(512, 4, "uno\x1A");
     dbftest::WriteBytes(folder.file("t.dbt"), dbt);
+    EXPECT_FALSE(pdv::data::NullValuesOfLastRead(path));
     const QList<pdv::data::DbfNullValues> fresh = pdv::data::DbfValuesReadAsNull(path);
     auto same = [](const QList<pdv::data::DbfNullValues>& a,
                    const QList<pdv::data::DbfNullValues>& b) {
@@ -242,8 +243,11 @@ TEST(DbfValues, TheCountsOfAWholeReadServeOnlyTheFileItRead) {
         return true;
     };
     ASSERT_EQ(fresh.size(), 3);
+    // Counted once, kept for the file as it stands.
+    const auto kept = pdv::data::NullValuesOfLastRead(path);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(same(*kept, fresh));
 
-    EXPECT_FALSE(pdv::data::NullValuesOfLastRead(path));
     EXPECT_EQ(pdv::data::ReadDbfRecordset(path).recordCount(), 2);
     const auto counted = pdv::data::NullValuesOfLastRead(path);
     ASSERT_TRUE(counted);

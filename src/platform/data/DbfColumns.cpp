@@ -95,7 +95,10 @@ QHash<QString, CountedFile>& counted() {
     return files;
 }
 
-void rememberCounts(const QString& path, const QByteArray& stamp, QList<DbfNullValues> counts) {
+} // namespace
+
+void RememberNullValues(const QString& path, const QByteArray& stamp,
+                        QList<DbfNullValues> counts) {
     if (stamp.isEmpty())
         return;
     std::lock_guard lock(countedMutex());
@@ -104,8 +107,6 @@ void rememberCounts(const QString& path, const QByteArray& stamp, QList<DbfNullV
         files.clear(); // a handful of tables are shown at a time
     files.insert(QFileInfo(path).absoluteFilePath(), CountedFile{stamp, std::move(counts)});
 }
-
-} // namespace
 
 std::optional<QList<DbfNullValues>> NullValuesOfLastRead(const QString& path) {
     const QString key = QFileInfo(path).absoluteFilePath();
@@ -604,7 +605,7 @@ Recordset ReadDbfRecordset(const QString& path) {
         if (unreadable > 0)
             counts << DbfNullValues{file->header().fields[i].name, unreadable};
     }
-    rememberCounts(path, stamp, std::move(counts));
+    RememberNullValues(path, stamp, std::move(counts));
     auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info),
                                                   std::move(numbers));
     // A file too large to read whole is mapped: its rows are made now, while it is as read.

@@ -58,5 +58,9 @@ struct DbfNullValues;
 // What DbfValuesReadAsNull gives for the file at `path`, when ReadDbfRecordset counted it for
 // the file as it stands now (same file, size and time); nothing otherwise.
 std::optional<QList<DbfNullValues>> NullValuesOfLastRead(const QString& path);
+// Keeps `counts` as what DbfValuesReadAsNull gives for the file at `path` while it bears
+// `stamp` (FileStamp, taken before the file was read).
+void RememberNullValues(const QString& path, const QByteArray& stamp,
+                        QList<DbfNullValues> counts);
 
 } // namespace pdv::data

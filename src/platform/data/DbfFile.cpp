@@ -14,6 +14,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/DbfColumns.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/TableSource.h"
 #include "platform/win/SystemError.h"
 
 // The records are read here byte by byte: a table of the municipalities is loaded, joined
@@ -348,6 +349,8 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
     // The whole read that has just shown the table counted them already.
     if (std::optional<QList<DbfNullValues>> known = NullValuesOfLastRead(path))
         return *known;
+    // The stamp comes before the bytes: a file replaced meanwhile is counted again.
+    const QByteArray stamp = FileStamp(path);
     const DbfFile file(path);
     const QList<DbfField>& fields = file.header().fields;
     QByteArray dbt;
@@ -371,6 +374,8 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
         }
     }
     counts.removeIf([](const DbfNullValues& c) { return c.count == 0; });
+    // A table window opened again on the same file counts nothing again.
+    RememberNullValues(path, stamp, counts);
     return counts;
 }
 
