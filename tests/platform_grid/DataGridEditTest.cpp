@@ -308,24 +308,33 @@ TEST_F(DataGridEdit, ActivationRedrawsTheCellsOnlyWhenTheirColoursChange) {
     EXPECT_GT(paints.count, 0) << "an inactive selection of its own colour";
 }
 
+// A grid on the rows `source` reads of a new database made by `statements`.
+struct GrigliaDiProva {
+    GrigliaDiProva(const QStringList& statements, const QString& source) {
+        const QString path = dir.path() + "/t.db";
+        pdvtest::CreateSqliteDatabase(path, statements);
+        control.setDatabaseName(path);
+        control.setConnect(QString());
+        control.setRecordSource(source);
+        grid.setDataSource(&control);
+        control.Refresh();
+    }
+    QTemporaryDir dir;
+    DataControl control;
+    DataGrid grid;
+};
+
 // The grid's lines, drawn as rectangles, lie on the very pixels where the view's own pen
 // draws them: with the window scrolled to a part of a row and a column, and with hidden
 // rows and columns between.
 TEST(DataGridLines, FallWhereTheViewsOwnPenDrawsThem) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/righe.db";
     QStringList rows;
     for (int i = 0; i < 40; ++i)
         rows << QStringLiteral("(%1, 'riga %1', %2)").arg(i).arg(i * 7);
-    pdvtest::CreateSqliteDatabase(path, {QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT, C INTEGER)"),
-                                         QStringLiteral("INSERT INTO T VALUES ") + rows.join(QLatin1Char(','))});
-    DataControl control;
-    control.setDatabaseName(path);
-    control.setConnect(QString());
-    control.setRecordSource("select A, B, C, A as D, B as E from T");
-    DataGrid grid;
-    grid.setDataSource(&control);
-    control.Refresh();
+    GrigliaDiProva t({QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT, C INTEGER)"),
+                      QStringLiteral("INSERT INTO T VALUES ") + rows.join(QLatin1Char(','))},
+                     "select A, B, C, A as D, B as E from T");
+    DataGrid& grid = t.grid;
 
     QTableView view; // the same cells, lines drawn by the view
     view.setModel(grid.model());
@@ -370,19 +379,11 @@ TEST(DataGridLines, FallWhereTheViewsOwnPenDrawsThem) {
 // A column of numbers, which measures one number of each shape, is as wide as the same
 // numbers written as texts, each of which is measured.
 TEST(DataGridWidths, ANumberColumnIsAsWideAsItsWidestNumber) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/numeri.db";
-    pdvtest::CreateSqliteDatabase(
-        path, {QStringLiteral("CREATE TABLE T (N INTEGER, S TEXT)"),
-               QStringLiteral("INSERT INTO T VALUES (111111, '111111'), (888888, '888888'), "
-                              "(-99999, '-99999'), (5, '5'), (70000, '70000')")});
-    DataControl control;
-    control.setDatabaseName(path);
-    control.setConnect(QString());
-    control.setRecordSource("select N as X, S as X from T");
-    DataGrid grid;
-    grid.setDataSource(&control);
-    control.Refresh();
+    GrigliaDiProva t({QStringLiteral("CREATE TABLE T (N INTEGER, S TEXT)"),
+                      QStringLiteral("INSERT INTO T VALUES (111111, '111111'), (888888, "
+                                     "'888888'), (-99999, '-99999'), (5, '5'), (70000, '70000')")},
+                     "select N as X, S as X from T");
+    DataGrid& grid = t.grid;
     ASSERT_EQ(grid.model()->index(1, 0).data().toString(), QStringLiteral("888888"));
     EXPECT_EQ(grid.Columns(0).ContentWidth(), grid.Columns(1).ContentWidth());
 }
