@@ -29,12 +29,19 @@ struct Tenuta {
     sqlite3* db;
 };
 
+// Set once the kept connections are closed at exit: a connection that some object still
+// holds then closes for good instead of being kept.
+bool tenuteChiuse = false;
+
 struct Tenute {
     std::mutex lock;
     std::vector<Tenuta> idle;
     ~Tenute() {
+        const std::lock_guard<std::mutex> hold(lock);
         for (const Tenuta& t : idle)
             sqlite3_close_v2(t.db);
+        idle.clear();
+        tenuteChiuse = true;
     }
 };
 
@@ -255,7 +262,7 @@ int SqliteStatement::columnStorage(int column) const {
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path), mode_(mode) {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray file = path.toUtf8();
-    if (mode != Mode::Memory && identitaFile(file, device_, inode_)) {
+    if (mode != Mode::Memory && identitaFile(file, device_, inode_) && !tenuteChiuse) {
         Tenute& t = tenute();
         const std::lock_guard<std::mutex> hold(t.lock);
         for (auto it = t.idle.begin(); it != t.idle.end(); ++it) {
@@ -324,7 +331,8 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
 SqliteConnection::~SqliteConnection() {
     if (!db_)
         return;
-    if (mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) && lasciataPulita(db_)) {
+    if (!tenuteChiuse && mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) &&
+        lasciataPulita(db_)) {
         Tenute& t = tenute();
         const std::lock_guard<std::mutex> hold(t.lock);
         if (t.idle.size() < kTenuteMax) {
