@@ -24,8 +24,8 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
+#include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
-#include "platform/win/WindowText.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -448,8 +448,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    pdv::win::ImpostaTestoFinestre(); // as the program does at start
-    pdv::win::LimitaThreadQt();
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(

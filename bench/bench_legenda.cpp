@@ -31,8 +31,8 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/Memory.h"
+#include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
-#include "platform/win/WindowText.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "support/BoundsReporter.h"
@@ -271,8 +271,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    pdv::win::ImpostaTestoFinestre(); // as the program does at start
-    pdv::win::LimitaThreadQt();
+    pdv::win::ImpostaQt(); // as the program does at start
     pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir dir;
     const QString shipped = QCoreApplication::applicationDirPath() + "/../pendova";

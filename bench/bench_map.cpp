@@ -26,7 +26,7 @@
 #include "platform/map/MapRenderer.h"
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/Memory.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 
 using namespace pdv::map;
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    pdv::win::LimitaThreadQt(); // as the program does at start
+    pdv::win::ImpostaQt(); // as the program does at start
     std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 9);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());

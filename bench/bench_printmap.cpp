@@ -23,7 +23,7 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
 #include "services/DatabaseAppoggio.h"
@@ -163,8 +163,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    pdv::win::ImpostaTestoFinestre(); // as the program does at start
-    pdv::win::LimitaThreadQt();
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::ProgramFolder folder;

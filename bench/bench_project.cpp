@@ -17,8 +17,8 @@
 #include "platform/win/DialogHost.h"
 #include "platform/win/Memory.h"
 #include "platform/win/ProfileFile.h"
+#include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
-#include "platform/win/WindowText.h"
 #include "services/FileProgetto.h"
 #include "services/FinestraPrincipale.h"
 #include "services/TabelleTema.h"
@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    pdv::win::ImpostaTestoFinestre(); // as the program does at start
-    pdv::win::LimitaThreadQt();
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     std::vector<char*> args = benchdata::WithDefaultRepetitions(argc, argv, 5);
     int count = int(args.size()) - 1;

@@ -25,7 +25,7 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
 #include "support/BoundsReporter.h"
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    pdv::win::LimitaThreadQt(); // as the program does at start
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     if (argc == 3 && std::strcmp(argv[1], "--primo-avvio") == 0)
         return runFresh(QString::fromLocal8Bit(argv[2]));

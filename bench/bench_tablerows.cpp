@@ -16,7 +16,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 #include "tables/EsportaDbf.h"
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    pdv::win::LimitaThreadQt(); // as the program does at start
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(

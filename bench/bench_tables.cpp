@@ -24,7 +24,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Memory.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
@@ -305,8 +305,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    pdv::win::ImpostaTestoFinestre(); // as the program does at start
-    pdv::win::LimitaThreadQt();
+    pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({

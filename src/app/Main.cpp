@@ -11,7 +11,7 @@
 #include "platform/preview/LargeMemory.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 #include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "tables/frmDbf.h"
@@ -64,8 +64,7 @@ void LoadQtTranslations() {
 } // namespace app
 
 void Main() {
-    win::ImpostaTestoFinestre();
-    win::LimitaThreadQt();
+    win::ImpostaQt();
     win::AskPrintersAhead();
     PreparaRosaDeiVenti();
     PreparaIconeTabella();

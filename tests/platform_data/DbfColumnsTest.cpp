@@ -53,6 +53,15 @@ struct Case {
 
 class EveryReaderTest : public ::testing::TestWithParam<Case> {};
 
+// A table of `folder` read by the engine's query ("WHERE 1" keeps the statement off the
+// straight read) and straight from its file, as the table window reads it.
+std::pair<pdv::data::Recordset, pdv::data::Recordset>
+readTwice(const pdvtest::TempProgramFolder& folder, const QString& table) {
+    auto db = Database::open(folder.path(), "dBase IV");
+    return {db->openRecordset("SELECT * FROM [" + table + "] WHERE 1"),
+            db->openRecordset("select * from [" + table + "]")};
+}
+
 // The table of the case in its code page, with its .cpg where it has one.
 void writeTable(const pdvtest::TempProgramFolder& folder, const Case& c) {
     dbftest::WriteBytes(folder.file("forme.dbf"),
@@ -110,9 +119,7 @@ TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
     const Case& c = GetParam();
     pdvtest::TempProgramFolder folder;
     writeTable(folder, c);
-    auto db = Database::open(folder.path(), "dBase IV");
-    const auto queried = db->openRecordset("SELECT * FROM forme WHERE 1");
-    const auto whole = db->openRecordset("select * from [FORME]");
+    const auto [queried, whole] = readTwice(folder, "FORME");
     ASSERT_EQ(whole.recordCount(), queried.recordCount());
     const long n = whole.recordCount();
     std::vector<std::size_t> reversed;
@@ -183,9 +190,7 @@ TEST(WholeTable, MeasuresWideTextsAsTheirValuesAre) {
     pdvtest::TempProgramFolder folder;
     dbftest::WriteBytes(folder.file("larghi.dbf"),
                         dbftest::RawDbf({{"T", 'C', 40}}, records, 0x03, 0x57));
-    auto db = Database::open(folder.path(), "dBase IV");
-    const auto queried = db->openRecordset("SELECT * FROM larghi WHERE 1");
-    const auto whole = db->openRecordset("select * from larghi");
+    const auto [queried, whole] = readTwice(folder, "larghi");
     ASSERT_EQ(whole.recordCount(), texts.size());
     std::vector<qsizetype> lengths, expected;
     whole.textLengthsOf(0, lengths);

@@ -50,15 +50,9 @@ Tenute& tenute() {
     return t;
 }
 
-constexpr std::size_t kTenuteMax = 4;
-
-bool identitaFile(const QByteArray& file, unsigned long long& device, unsigned long long& inode) {
-    struct stat st {};
-    if (::stat(file.constData(), &st) != 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
+// Reading the schema tells a database from any other file, and meets a lock early.
+int leggiSchema(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
 // True when nothing the last user did stays with the connection: no transaction, no
@@ -75,6 +69,46 @@ bool lasciataPulita(sqlite3* db) {
         sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
     sqlite3_finalize(stmt);
     return clean;
+}
+
+constexpr std::size_t kTenuteMax = 4;
+
+// The kept connection to the file `wanted` names, taken out of the keeping; null if none.
+sqlite3* riprendi(const Tenuta& wanted) {
+    if (tenuteChiuse)
+        return nullptr;
+    Tenute& t = tenute();
+    const std::lock_guard<std::mutex> hold(t.lock);
+    for (auto it = t.idle.begin(); it != t.idle.end(); ++it) {
+        if (it->path == wanted.path && it->mode == wanted.mode &&
+            it->device == wanted.device && it->inode == wanted.inode) {
+            sqlite3* db = it->db;
+            t.idle.erase(it);
+            return db;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps a connection that is closed clean, while there is room; false when it must close.
+bool tieni(const Tenuta& closed) {
+    if (tenuteChiuse || !lasciataPulita(closed.db))
+        return false;
+    Tenute& t = tenute();
+    const std::lock_guard<std::mutex> hold(t.lock);
+    if (t.idle.size() >= kTenuteMax)
+        return false;
+    t.idle.push_back(closed);
+    return true;
+}
+
+bool identitaFile(const QByteArray& file, unsigned long long& device, unsigned long long& inode) {
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
 }
 
 QString afterPrefix(const QString& text, const QString& prefix) {
@@ -262,23 +296,12 @@ int SqliteStatement::columnStorage(int column) const {
 SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path), mode_(mode) {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray file = path.toUtf8();
-    if (mode != Mode::Memory && identitaFile(file, device_, inode_) && !tenuteChiuse) {
-        Tenute& t = tenute();
-        const std::lock_guard<std::mutex> hold(t.lock);
-        for (auto it = t.idle.begin(); it != t.idle.end(); ++it) {
-            if (it->path == path && it->mode == mode && it->device == device_ &&
-                it->inode == inode_) {
-                db_ = it->db;
-                t.idle.erase(it);
-                break;
-            }
-        }
-    }
+    if (mode != Mode::Memory && identitaFile(file, device_, inode_))
+        db_ = riprendi({path, mode, device_, inode_, nullptr});
     if (db_) {
-        // As a new connection does: a lock held elsewhere is met now.
-        const int check =
-            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (check == SQLITE_OK)
+        // As a new connection does; a kept one that cannot read the schema gives way to a
+        // new one, which reports why.
+        if (leggiSchema(db_) == SQLITE_OK)
             return;
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -313,9 +336,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
     // program are small, and a temporary file costs more than the work it holds.
     sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     if (mode != Mode::Memory) {
-        // Reading the schema tells a database from any other file, and meets a lock early.
-        const int check =
-            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        const int check = leggiSchema(db_);
         if (check != SQLITE_OK) {
             try {
                 fail(check);
@@ -331,15 +352,9 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
 SqliteConnection::~SqliteConnection() {
     if (!db_)
         return;
-    if (!tenuteChiuse && mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) &&
-        lasciataPulita(db_)) {
-        Tenute& t = tenute();
-        const std::lock_guard<std::mutex> hold(t.lock);
-        if (t.idle.size() < kTenuteMax) {
-            t.idle.push_back({path_, mode_, device_, inode_, db_});
-            return;
-        }
-    }
+    if (mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) &&
+        tieni({path_, mode_, device_, inode_, db_}))
+        return;
     sqlite3_close_v2(db_);
 }
 

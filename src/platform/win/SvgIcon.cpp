@@ -86,6 +86,15 @@ std::shared_ptr<SvgPictures> picturesOf(const QString& path) {
     return p;
 }
 
+// The SVG files of a folder (a resource folder such as ":/tables"), by path.
+QStringList svgDi(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
+        paths << dir.filePath(name);
+    return paths;
+}
+
 class SvgIconEngine : public QIconEngine {
 public:
     explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
@@ -164,11 +173,7 @@ QIcon SvgIcon(const QString& path) {
 }
 
 void DisegnaIconeInAnticipo(const QString& folder, QSize size) {
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
-        paths << dir.filePath(name);
-    DisegnaIconeInAnticipo(paths, size);
+    DisegnaIconeInAnticipo(svgDi(folder), size);
 }
 
 void DisegnaIconeInAnticipo(const QStringList& files, QSize size) {
@@ -210,9 +215,8 @@ void PreparaAspettoDisabilitato(const QWidget& window) {
 }
 
 void PreparaAspettoDisabilitato(const QString& folder, QSize size) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
-        SvgIcon(dir.filePath(name)).pixmap(size, QIcon::Disabled);
+    for (const QString& path : svgDi(folder))
+        SvgIcon(path).pixmap(size, QIcon::Disabled);
 }
 
 } // namespace pdv::win

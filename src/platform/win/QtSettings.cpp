@@ -1,4 +1,4 @@
-#include "platform/win/WindowText.h"
+#include "platform/win/QtSettings.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -9,18 +9,15 @@ namespace {
 constexpr const char* kOgniFinestra = "QWidget";
 }
 
-void ImpostaTestoFinestre() {
+void ImpostaQt() {
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font, kOgniFinestra);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 QFont TestoFinestre() {
     return QApplication::font(kOgniFinestra);
-}
-
-void LimitaThreadQt() {
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 } // namespace pdv::win

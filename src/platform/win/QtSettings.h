@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+
+namespace pdv::win {
+
+// What the program sets of Qt at start, once, after the application object and before any
+// window; the benchmarks set it too, as the program does.
+// - The font every window starts from is the application's own, with Latin texts drawn
+//   straight from the font's character map: the windows show short texts by the hundred
+//   (cells, captions, legend entries), each measured and drawn anew, and need none of the
+//   shaping a script such as Arabic cannot do without, which they still get. Pictures, maps
+//   and pages drawn off the screen keep the application's font as it is, kerning and all.
+// - Qt's own pool of threads gets one thread. Qt splits every fill taller than a hundred
+//   rows or so (a scroll bar, a gradient, a line down a window) and every conversion of a
+//   large image among the threads of that pool, and waking them all costs more than the
+//   fill: a window opened that way spent a tenth of its time on it. The program's own heavy
+//   work, the map, runs on threads of its own.
+void ImpostaQt();
+
+// The font a window starts from.
+QFont TestoFinestre();
+
+} // namespace pdv::win
