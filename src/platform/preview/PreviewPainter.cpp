@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/preview/LargeMemory.h"
+#include "platform/preview/PdfStreams.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Colors.h"
@@ -135,6 +136,7 @@ void PrintDocument(const PreviewDocument& document, QPrinter& printer) {
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const QuickPdfStreams quick; // a printer is sent PDF, too
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(kPrinterError,
@@ -161,6 +163,7 @@ void WritePdf(const PreviewDocument& document, const QString& path) {
     // the file is then put in place whole, so a failure leaves an old file as it was.
     QByteArray bytes;
     {
+        const QuickPdfStreams quick;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
