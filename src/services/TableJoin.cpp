@@ -3,12 +3,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/data/CodePage.h"
@@ -133,16 +132,36 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             return false;
     }
 
-    std::unordered_map<Key, const char*> byKey;
+    // The outside records by key, in the order of their keys: a table of a few thousand
+    // records is sorted in less time than a hash table takes to allocate its entries. Of a
+    // key that occurs more than once the first record is kept, marked as repeated.
+    struct Keyed {
+        Key key;
+        const char* record;
+        bool repeated;
+    };
+    std::vector<Keyed> byKey;
     byKey.reserve(oh.records);
-    std::unordered_set<Key> repeated;
     Key key{};
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
         if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
-        if (!byKey.emplace(key, record).second)
-            repeated.insert(key);
+        byKey.push_back({key, record, false});
+    }
+    // Records of one key stay in file order (their records are in the order of the file).
+    std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key < b.key || (a.key == b.key && a.record < b.record);
+    });
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < byKey.size(); ++i) {
+            if (kept > 0 && byKey[kept - 1].key == byKey[i].key)
+                byKey[kept - 1].repeated = true;
+            else if (kept++ != i)
+                byKey[kept - 1] = std::move(byKey[i]);
+        }
+        byKey.resize(kept);
     }
 
     // An outside part for base records without a match: every field empty (the empty
@@ -160,14 +179,15 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
             continue;
         if (!keyOf(base, record, baseColumn, key))
             continue;
-        const auto it = byKey.find(key);
-        if (it == byKey.end())
+        const auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                         [](const Keyed& a, const Key& k) { return a.key < k; });
+        if (it == byKey.end() || !(it->key == key))
             continue;
-        if (!repeated.empty() && repeated.count(key) > 0) {
+        if (it->repeated) {
             result.unique = false;
             return true;
         }
-        matches[r] = it->second;
+        matches[r] = it->record;
         ++result.matched;
     }
 
