@@ -92,8 +92,10 @@ QPageSize pageSizeOf(const PreviewDocument& doc) {
 
 } // namespace
 
-void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
-               double devicePerTwip, double dpi) {
+namespace {
+
+void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
+               double devicePerTwip, double dpi, bool paperWhite) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -102,7 +104,8 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     painter.scale(devicePerTwip, devicePerTwip);
     const QRectF paper(0, 0, document.widthTwips, document.heightTwips);
-    painter.fillRect(paper, Qt::white);
+    if (!paperWhite)
+        painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper, Qt::IntersectClip);
     if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
         const ItemPainter draw{painter, dpi, devicePerTwip, std::nullopt, 0};
@@ -110,6 +113,13 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
             std::visit(draw, item);
     }
     painter.restore();
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
+               double devicePerTwip, double dpi) {
+    paintPage(painter, document, pageIndex, devicePerTwip, dpi, false);
 }
 
 QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
@@ -125,7 +135,8 @@ QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     // Fonts are sized for the resolution the image reports, a whole number of dots per
     // inch: at a zoom that makes it a fraction, the texts keep the size they were measured
     // at, and the fonts made to measure them.
-    PaintPage(painter, document, pageIndex, s, image.logicalDpiY());
+    // The image is white already: filling the paper again would write every pixel twice.
+    paintPage(painter, document, pageIndex, s, image.logicalDpiY(), true);
     return image;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -30,7 +32,8 @@ AppError noDocument() {
 VSPrinter::VSPrinter(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("VSPrinter"));
     viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
+    // The page covers most of the control: paintEvent fills only around it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     shown_.widthTwips = PageWidthTwips();
     shown_.heightTwips = PageHeightTwips();
@@ -293,9 +296,12 @@ void VSPrinter::updateScrollBars() {
     verticalScrollBar()->setPageStep(viewport()->height());
 }
 
-void VSPrinter::paintEvent(QPaintEvent*) {
+void VSPrinter::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect r = pageRect();
+    const QBrush around = viewport()->palette().brush(viewport()->backgroundRole());
+    for (const QRect& part : event->region().subtracted(QRegion(r)))
+        painter.fillRect(part, around);
     const double zoom = zoom_ > 0 ? zoom_ : FitZoom();
     if (cache_.isNull() || cacheZoom_ != zoom || cachePage_ != shownPage_ ||
         cache_.size() != r.size()) {
