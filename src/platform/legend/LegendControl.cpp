@@ -47,6 +47,8 @@ QString number(double v) {
 LegendControl::LegendControl(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    // paintEvent fills the whole of it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
