@@ -193,6 +193,7 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
 
     data::CheckDbfWritable(outputPath);
     data::DbfFileWriter writer(outputPath, header, base.encoding());
+    writer.setCompanionWorkFile(true);
     // The records go out through a small buffer that stays in the cache.
     const quint32 perChunk = quint32(qMax(1, (256 * 1024) / length));
     QByteArray chunk(qsizetype(perChunk) * length, Qt::Uninitialized);

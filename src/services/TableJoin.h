@@ -27,7 +27,9 @@ struct TableJoinResult {
 // When the key of a base record occurs more than once among the outside records the join is
 // refused: `unique` is false and nothing is written. Throws AppError 3061 when a key field
 // does not exist, 3063 when a field name would occur twice in the result, and the dBase
-// errors of reading and writing; `outputPath` is written in one step or not at all.
+// errors of reading and writing; `outputPath` is written in one step or not at all. The
+// result is meant to take the base table's place, which keeps its own .cpg: the one written
+// beside `outputPath` is a work file.
 TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                               const QString& outsidePath, const QString& outsideKey,
                               const QString& outputPath);

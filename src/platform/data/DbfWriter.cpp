@@ -468,7 +468,7 @@ void DbfFileWriter::commit() {
             ::unlink(kept.constData());
     };
     try {
-        replaceFile(cpgPath, encoding_.toUtf8(), workFile_);
+        replaceFile(cpgPath, encoding_.toUtf8(), workFile_ || companionWork_);
     } catch (...) {
         dropKept();
         throw;

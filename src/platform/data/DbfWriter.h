@@ -53,12 +53,16 @@ public:
     DbfFileWriter(const DbfFileWriter&) = delete;
     DbfFileWriter& operator=(const DbfFileWriter&) = delete;
     void write(const char* records, qint64 bytes);
+    // The file is to take another table's place, whose own .cpg stays: the .cpg written
+    // beside it is removed with the swap, and need not reach the disk before it.
+    void setCompanionWorkFile(bool work) { companionWork_ = work; }
     void commit();
 
 private:
     QString path_;
     QString encoding_;
     bool workFile_;
+    bool companionWork_ = false;
     std::unique_ptr<win::AtomicFile> out_;
 };
 
