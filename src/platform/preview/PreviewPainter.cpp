@@ -90,10 +90,6 @@ QPageSize pageSizeOf(const PreviewDocument& doc) {
     }
 }
 
-} // namespace
-
-namespace {
-
 void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
                double devicePerTwip, double dpi, bool paperWhite) {
     painter.save();
