@@ -112,19 +112,16 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     const size_t col = size_t(index.column());
     // A cell is asked for a dozen roles each time it is painted: its value is made only for
     // the two that show it.
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
-        return {};
-    const QVariant value =
-        role == Qt::TextAlignmentRole ? QVariant() : rs_->at(index.row(), index.column());
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant value = rs_->at(index.row(), index.column());
+        if (role == Qt::EditRole)
+            return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
         if (col < yesNo.size() && yesNo[col])
             return value.isNull()            ? QString()
                    : value.toLongLong() != 0 ? QStringLiteral("Sì")
                                              : QStringLiteral("No");
         return TestoValore(value, type);
     }
-    if (role == Qt::EditRole)
-        return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
     if (role == Qt::TextAlignmentRole && col < alignment.size() && alignment[col] >= 0 &&
         alignment[col] <= 2) {
         static const int flags[] = {int(Qt::AlignLeft | Qt::AlignVCenter),
