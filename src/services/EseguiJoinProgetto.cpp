@@ -17,6 +17,7 @@
 #include "platform/data/SchemaIni.h"
 #include "platform/data/TextTableReader.h"
 #include "platform/win/AppError.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -111,7 +112,8 @@ public:
 
     void Conferma() {
         confirmed_ = true;
-        QFile::remove(aside_);
+        if (hadBackup_)
+            win::RemoveFileLater(aside_);
     }
     bool Sostituita() const { return swapped_; }
 

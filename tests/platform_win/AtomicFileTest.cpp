@@ -194,3 +194,26 @@ TEST(AtomicFile, TheFirstWriteIntoAFolderRemovesWhatKilledWritesLeftThereAndNoth
     found.sort();
     EXPECT_EQ(found, expected);
 }
+
+TEST(AtomicFile, AFileRemovedLaterLeavesItsNameFreeAtOnceAndNothingBehind) {
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("comuni.bak.precedente");
+    writeBytes(backup, QByteArray(64 * 1024, 'v'));
+    ASSERT_TRUE(RemoveFileLater(backup));
+    EXPECT_FALSE(QFile::exists(backup));
+    // A file that takes the name at once is not the one removed.
+    writeBytes(backup, "nuovo");
+    EXPECT_FALSE(RemoveFileLater(dir.filePath("altro.bak"))); // there is no such file
+    WaitForFilesRemovedLater();
+    EXPECT_EQ(readBytes(backup), "nuovo");
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"comuni.bak.precedente"});
+
+    // Removed one after the other, each goes and no other file with it.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(RemoveFileLater(backup)) << i;
+        writeBytes(backup, QByteArray::number(i));
+    }
+    WaitForFilesRemovedLater();
+    EXPECT_EQ(readBytes(backup), "2");
+    EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"comuni.bak.precedente"});
+}

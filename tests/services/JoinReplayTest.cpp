@@ -5,6 +5,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "platform/win/AtomicFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -379,6 +380,11 @@ TEST_F(JoinReplay, AFailureAtAnyStepLeavesFilesAndLinkTablesAsTheyWere) {
     EseguiJoinProgetto(source, "fonte.DBF", "fonte.DBF", "ID", "COD", "prova");
     EXPECT_EQ(bytes(folder.file("Italia/prova.bak")), pristine);
     EXPECT_EQ(count("LISTAJOIN"), 1);
+    // The older backup goes, under whatever name it was removed.
+    win::WaitForFilesRemovedLater();
+    EXPECT_TRUE(QDir(folder.file("Italia"))
+                    .entryList({"*prova.bak?*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 }
 
 TEST_F(JoinReplay, EachErrorAfterTheSwapShowsItsMessageAndPutsTheTableBack) {

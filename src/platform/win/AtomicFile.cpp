@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win/InAnticipo.h"
 #include "platform/win/SystemError.h"
 
 namespace pdv::win {
@@ -136,6 +137,11 @@ void sweepFolderOnce(const QByteArray& folder) {
             ::unlinkat(::dirfd(dir), e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+std::future<void>& removals() {
+    static std::future<void> slot;
+    return slot;
 }
 
 } // namespace
@@ -278,6 +284,30 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!ok && error)
         *error = file.errorString();
     return ok;
+}
+
+bool RemoveFileLater(const QString& path) {
+    const QFileInfo info(path);
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray aside = folder + "/." + QFile::encodeName(info.fileName()) + kTempMark +
+                       QByteArray::number(qint64(::getpid())) + "-XXXXXX";
+    // The temporary name is made unique by creating it; the rename then takes its place.
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    if (fd < 0 || ::rename(from.constData(), aside.constData()) != 0) {
+        if (fd >= 0)
+            ::unlink(aside.constData());
+        return ::unlink(from.constData()) == 0;
+    }
+    AccodaInAnticipo<removals>([aside] { ::unlink(aside.constData()); });
+    return true;
+}
+
+void WaitForFilesRemovedLater() {
+    if (removals().valid())
+        removals().wait();
 }
 
 void SimulateWriteFault(const WriteFault& f) {

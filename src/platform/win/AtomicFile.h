@@ -60,6 +60,17 @@ private:
 // reason in `error`) when the file could not be written; the old file is then unchanged.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Takes the file `path` away at once and frees its blocks on another thread: a file system
+// takes about a millisecond to free the blocks of a table, which nobody need wait for. The
+// file is first renamed to a temporary name of this process beside it, so that its name is
+// free again on return and a file given that name later is never the one removed; a
+// program killed before the removal leaves a temporary file that is swept as any other.
+// Where it cannot be renamed it is removed before the call returns. False when the file
+// could not be taken away.
+bool RemoveFileLater(const QString& path);
+// Waits until every file given to RemoveFileLater() is gone.
+void WaitForFilesRemovedLater();
+
 // The test seam for failed writes: what the next writes of AtomicFile meet, as a full disk
 // or a failing device would make them meet it.
 struct WriteFault {
