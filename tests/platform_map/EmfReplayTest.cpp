@@ -202,3 +202,73 @@ TEST(EmfReplayTest, VerticesThatAddNoPixelAreLeftOut) {
         EXPECT_EQ(device.engine.shapes.front(), c.drawn);
     }
 }
+
+// On a picture in memory the player writes the smoothed map itself; what it writes is the
+// map the painter draws on any other device, to a few levels of a channel on the average,
+// and a hatched fill and a dashed line, which it leaves to the painter, are the painter's
+// own to the pixel.
+TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
+    EmfWriter writer(320, 240, 100, 100);
+    DrawStyle style;
+    style.color = QColor(40, 160, 60);
+    style.outlineColor = QColor(20, 20, 20);
+    writer.setStyle(style);
+    // Municipalities: a grid of small polygons sharing their sides, and one with a hole.
+    for (int y = 10; y < 120; y += 7)
+        for (int x = 10; x < 150; x += 9) {
+            const std::vector<QPoint> cell = {{x, y}, {x + 9, y + 1}, {x + 8, y + 7}, {x + 1, y + 6}};
+            writer.polygon(cell.data(), std::vector<int>{4}.data(), 1);
+        }
+    const std::vector<QPoint> rings = {{170, 20}, {300, 30}, {280, 130}, {180, 110},
+                                       {200, 50}, {260, 55}, {250, 100}};
+    writer.polygon(rings.data(), std::vector<int>{4, 3}.data(), 2);
+    style.kind = ShapeKind::Line;
+    writer.setStyle(style);
+    const std::vector<QPoint> river = {{5, 200}, {60, 170}, {130, 190}, {200, 150}, {310, 180}};
+    writer.polyline(river.data(), int(river.size()));
+    style.kind = ShapeKind::Point;
+    style.size = 7;
+    writer.setStyle(style);
+    for (int x = 20; x < 300; x += 40)
+        writer.marker(QPoint(x, 220));
+    // Left to the painter: a hatched fill and a dashed line, in a corner of their own.
+    style.kind = ShapeKind::Polygon;
+    style.style = 6;
+    writer.setStyle(style);
+    const std::vector<QPoint> hatched = {{10, 130}, {90, 130}, {90, 160}, {10, 160}};
+    writer.polygon(hatched.data(), std::vector<int>{4}.data(), 1);
+    style.kind = ShapeKind::Line;
+    style.style = 1;
+    writer.setStyle(style);
+    const std::vector<QPoint> dashed = {{100, 135}, {160, 158}};
+    writer.polyline(dashed.data(), 2);
+    const EmfPlayer player = EmfPlayer::fromData(writer.finish());
+
+    const QSize size(256, 192); // a picture on a page shown smaller than it was made
+    QImage ours(size, QImage::Format_RGB32);
+    ours.fill(Qt::white);
+    QPixmap theirs(size); // the painter's own path: a device that is no image in memory
+    theirs.fill(Qt::white);
+    for (QPaintDevice* device : {static_cast<QPaintDevice*>(&ours), static_cast<QPaintDevice*>(&theirs)}) {
+        QPainter painter(device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        player.play(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QImage reference = theirs.toImage().convertToFormat(QImage::Format_RGB32);
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            total += d;
+            worst = std::max(worst, d);
+            // The corner the painter drew on both.
+            if (x >= 8 && x < 130 && y >= 104 && y < 130) {
+                ASSERT_EQ(a, b) << x << "," << y;
+            }
+        }
+    EXPECT_LT(double(total) / (size.width() * size.height()), 2.0);
+    EXPECT_GT(worst, 0); // the image was written by the player, not the painter
+}

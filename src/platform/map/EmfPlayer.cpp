@@ -2,16 +2,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <variant>
 
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
+#include "platform/map/SmoothRaster.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::map {
@@ -200,6 +203,56 @@ private:
     QTransform t_;
     QTransform::TransformationType type_;
 };
+
+// The pixels of a smoothed picture on screen, written by the program itself where the
+// painter draws into an image with nothing more than a clip to a rectangle: there the
+// painter's own path costs most of a preview for the thousands of small shapes of a map.
+std::optional<SmoothRaster> smoothRasterOf(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster ||
+        !painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0 || !painter.transform().isIdentity())
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    // Pixels shared with another image would be copied on the first write, away from those
+    // the painter draws on.
+    if (!SmoothRaster::supported(*image) || image->devicePixelRatio() != 1.0 ||
+        !image->isDetached())
+        return std::nullopt;
+    QRect clip = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() != 1)
+            return std::nullopt;
+        clip = region.boundingRect();
+    }
+    return SmoothRaster(*image, clip);
+}
+
+// The colour of an opaque solid brush; none for no brush. False for any other brush.
+bool solidFill(const QBrush& brush, std::optional<QRgb>& color) {
+    color.reset();
+    if (brush.style() == Qt::NoBrush)
+        return true;
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return false;
+    color = brush.color().rgba();
+    return true;
+}
+
+// The colour of an opaque solid pen one pixel wide; none for no pen. False for any other.
+bool hairline(const QPen& pen, std::optional<QRgb>& color) {
+    color.reset();
+    if (pen.style() == Qt::NoPen)
+        return true;
+    if (pen.style() != Qt::SolidLine || pen.widthF() != 0 ||
+        pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+        return false;
+    color = pen.color().rgba();
+    return true;
+}
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
@@ -248,6 +301,11 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
     painter.setClipRect(bounds_, Qt::IntersectClip);
     DevicePoints device(painter.combinedTransform());
     painter.resetTransform();
+    std::optional<SmoothRaster> smooth = smoothRasterOf(painter);
+    std::vector<QPointF> rings; // the rings of a shape drawn by `smooth`
+    std::vector<int> ringSizes;
+    bool smoothKnown = false, smoothLine = false, smoothFill = false;
+    std::optional<QRgb> lineColor, fillColor;
 
     std::map<std::uint32_t, Object> objects;
     QPen pen(Qt::black, 0);
@@ -274,9 +332,43 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             buffer.resize(end - begin);
             return buffer;
         };
+        // A shape of rings (or an open line) drawn smoothed into the image with the pen and
+        // brush of the moment; false, with nothing drawn, where the painter has to draw it.
+        auto drawSmooth = [&](const QPointF* pts, const int* sizes, int count, bool closed) {
+            if (!smooth)
+                return false;
+            if (!smoothKnown) {
+                // The pen and brush of the moment, read once until either changes.
+                smoothKnown = true;
+                smoothLine = hairline(pen, lineColor);
+                smoothFill = solidFill(brush, fillColor);
+            }
+            if (!smoothLine || (closed && !smoothFill))
+                return false;
+            if (closed && fillColor)
+                smooth->fill(pts, sizes, count, *fillColor, fill == Qt::OddEvenFill);
+            if (lineColor)
+                for (int k = 0; k < count; pts += sizes[k], ++k)
+                    smooth->stroke(pts, sizes[k], closed, *lineColor);
+            return true;
+        };
         auto polyPoly = [&](bool small, bool closed) {
             const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
             std::uint32_t at = 32 + 4 * parts;
+            if (smooth && total) {
+                rings.clear();
+                ringSizes.clear();
+                std::uint32_t from = at;
+                for (std::uint32_t k = 0; k < parts; ++k) {
+                    const std::uint32_t n = fit(from, r.u32(32 + 4 * k), small ? 4 : 8);
+                    const QPolygonF& poly = points(from, n, small);
+                    from += n * (small ? 4 : 8);
+                    rings.insert(rings.end(), poly.begin(), poly.end());
+                    ringSizes.push_back(int(poly.size()));
+                }
+                if (drawSmooth(rings.data(), ringSizes.data(), int(ringSizes.size()), closed))
+                    return;
+            }
             QPainterPath path;
             path.setFillRule(fill);
             painter.setPen(device.pen(pen));
@@ -344,6 +436,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             break;
         }
         case EMR_SELECTOBJECT: {
+            smoothKnown = false;
             const std::uint32_t h = r.u32(8);
             if (h == NULL_PEN)
                 pen = QPen(Qt::NoPen);
@@ -381,11 +474,27 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             painter.setPen(device.pen(pen));
             painter.setBrush(device.brush(brush));
             const QTransform& t = device.transform();
-            if (rec.type == EMR_RECTANGLE)
+            if (rec.type == EMR_RECTANGLE) {
                 painter.drawRect(
                     t.mapRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1)));
-            else
-                painter.drawEllipse(t.mapRect(rf.adjusted(0, 0, -1, -1)));
+                break;
+            }
+            const QRectF oval = t.mapRect(rf.adjusted(0, 0, -1, -1));
+            if (smooth && oval.width() < 64 && oval.height() < 64) {
+                // A marker: the ellipse as a polygon of sides about a pixel long.
+                const int sides =
+                    std::max(16, int(std::ceil(M_PI * (oval.width() + oval.height()) / 2)));
+                rings.resize(size_t(sides));
+                const QPointF centre = oval.center();
+                for (int k = 0; k < sides; ++k) {
+                    const double a = 2 * M_PI * k / sides;
+                    rings[size_t(k)] = centre + QPointF(oval.width() / 2 * std::cos(a),
+                                                        oval.height() / 2 * std::sin(a));
+                }
+                if (drawSmooth(rings.data(), &sides, 1, true))
+                    break;
+            }
+            painter.drawEllipse(oval);
             break;
         }
         case EMR_SETPIXELV:
@@ -396,6 +505,9 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYGON: {
             const std::uint32_t n = r.u32(24);
             const QPolygonF& poly = points(28, n, rec.type == EMR_POLYGON16);
+            const int size = int(poly.size());
+            if (drawSmooth(poly.constData(), &size, 1, true))
+                break;
             painter.setPen(device.pen(pen));
             painter.setBrush(device.brush(brush));
             painter.drawPolygon(poly, fill);
@@ -404,8 +516,12 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYLINE16:
         case EMR_POLYLINE: {
             const std::uint32_t n = r.u32(24);
+            const QPolygonF& line = points(28, n, rec.type == EMR_POLYLINE16);
+            const int size = int(line.size());
+            if (drawSmooth(line.constData(), &size, 1, false))
+                break;
             painter.setPen(device.pen(pen));
-            painter.drawPolyline(points(28, n, rec.type == EMR_POLYLINE16));
+            painter.drawPolyline(line);
             break;
         }
         case EMR_POLYPOLYGON16:
