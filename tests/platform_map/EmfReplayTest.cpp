@@ -69,7 +69,7 @@ bool sameDouble(double a, double b) {
 TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
     // Vertices far enough apart that none is merged with another at the smallest scale.
     const std::vector<QPoint> shape = {{0, 0}, {40, 4}, {64, 52}, {12, 76}};
-    const std::vector<QPoint> rings = {{100, 100}, {180, 108}, {150, 190}, // outer
+    const std::vector<QPoint> rings = {{100, 100}, {180, 108}, {150, 190},  // outer
                                        {130, 120}, {160, 124}, {148, 160}}; // hole
     const std::vector<QPoint> line = {{201, 3}, {247, 61}, {213, 99}, {289, 141}};
     const std::vector<QPoint> wide = {{300, 300}, {40000, 310}, {320, 70001}};
@@ -140,8 +140,8 @@ TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
                 EXPECT_TRUE(sameDouble(got[s][i].x(), want[s][i].x()) &&
                             sameDouble(got[s][i].y(), want[s][i].y()))
                     << "shape " << s << " vertex " << i << ": (" << got[s][i].x() << ", "
-                    << got[s][i].y() << ") instead of (" << want[s][i].x() << ", "
-                    << want[s][i].y() << ")";
+                    << got[s][i].y() << ") instead of (" << want[s][i].x() << ", " << want[s][i].y()
+                    << ")";
             }
         }
     }
@@ -216,7 +216,8 @@ TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
     // Municipalities: a grid of small polygons sharing their sides, and one with a hole.
     for (int y = 10; y < 120; y += 7)
         for (int x = 10; x < 150; x += 9) {
-            const std::vector<QPoint> cell = {{x, y}, {x + 9, y + 1}, {x + 8, y + 7}, {x + 1, y + 6}};
+            const std::vector<QPoint> cell = {
+                {x, y}, {x + 9, y + 1}, {x + 8, y + 7}, {x + 1, y + 6}};
             writer.polygon(cell.data(), std::vector<int>{4}.data(), 1);
         }
     const std::vector<QPoint> rings = {{170, 20}, {300, 30}, {280, 130}, {180, 110},
@@ -249,7 +250,8 @@ TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
     ours.fill(Qt::white);
     QPixmap theirs(size); // the painter's own path: a device that is no image in memory
     theirs.fill(Qt::white);
-    for (QPaintDevice* device : {static_cast<QPaintDevice*>(&ours), static_cast<QPaintDevice*>(&theirs)}) {
+    for (QPaintDevice* device :
+         {static_cast<QPaintDevice*>(&ours), static_cast<QPaintDevice*>(&theirs)}) {
         QPainter painter(device);
         painter.setRenderHint(QPainter::Antialiasing);
         player.play(painter, QRectF(QPointF(0, 0), QSizeF(size)));

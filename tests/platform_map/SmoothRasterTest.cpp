@@ -23,8 +23,8 @@ QImage paper(QImage::Format format = QImage::Format_RGB32) {
 }
 
 struct Difference {
-    int worst = 0;       // of one channel of one pixel
-    double mean = 0;     // over every channel of every pixel
+    int worst = 0;   // of one channel of one pixel
+    double mean = 0; // over every channel of every pixel
     QPoint at;
 };
 
@@ -112,7 +112,10 @@ TEST(SmoothRaster, FillsAreThePaintersSmoothedFills) {
          {{32, 2}, {44, 44}, {6, 16}, {58, 16}, {20, 44}},
          {5},
          true},
-        {"a star by the nonzero rule", {{32, 2}, {44, 44}, {6, 16}, {58, 16}, {20, 44}}, {5}, false},
+        {"a star by the nonzero rule",
+         {{32, 2}, {44, 44}, {6, 16}, {58, 16}, {20, 44}},
+         {5},
+         false},
         {"across the clip", {{-20.5, -9}, {70.25, 20}, {30, 90.5}}, {3}, true},
         {"far outside on the left", {{-5e6, 10}, {20.5, 12}, {-4e6, 40}}, {3}, true},
         {"a speck", {{10.2, 10.2}, {10.7, 10.4}, {10.4, 10.9}}, {3}, true},
@@ -162,7 +165,9 @@ TEST(SmoothRaster, LinesAreThePaintersSmoothedHairlines) {
     const Case cases[] = {
         {"level", {{5, 10}, {50, 10}}, false},
         {"upright", {{30, 3}, {30, 40}}, false},
-        {"a staircase of a map", {{10, 20}, {11, 20}, {11, 21}, {13, 21}, {13, 23}, {16, 23}}, false},
+        {"a staircase of a map",
+         {{10, 20}, {11, 20}, {11, 21}, {13, 21}, {13, 23}, {16, 23}},
+         false},
         {"gentle", {{5, 5}, {58, 19}}, false},
         {"steep", {{12, 2}, {23, 45}}, false},
         {"between pixels", {{6.4, 30.7}, {52.3, 8.2}}, false},

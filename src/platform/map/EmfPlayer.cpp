@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <variant>
 
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
 #include "platform/map/SmoothRaster.h"
+#include "platform/map/SpanRaster.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::map {
@@ -218,8 +220,7 @@ std::optional<SmoothRaster> smoothRasterOf(QPainter& painter) {
     auto* image = static_cast<QImage*>(device);
     // Pixels shared with another image would be copied on the first write, away from those
     // the painter draws on.
-    if (!SmoothRaster::supported(*image) || image->devicePixelRatio() != 1.0 ||
-        !image->isDetached())
+    if (!SpanRaster::supports(*image) || image->devicePixelRatio() != 1.0 || !image->isDetached())
         return std::nullopt;
     QRect clip = image->rect();
     if (painter.hasClipping()) {
@@ -332,30 +333,30 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             buffer.resize(end - begin);
             return buffer;
         };
-        // A shape of rings (or an open line) drawn smoothed into the image with the pen and
-        // brush of the moment; false, with nothing drawn, where the painter has to draw it.
-        auto drawSmooth = [&](const QPointF* pts, const int* sizes, int count, bool closed) {
+        // True when a shape of rings (or an open line) can be drawn smoothed into the image
+        // with the pen and brush of the moment, which are read once until either changes.
+        auto canSmooth = [&](bool closed) {
             if (!smooth)
                 return false;
             if (!smoothKnown) {
-                // The pen and brush of the moment, read once until either changes.
                 smoothKnown = true;
                 smoothLine = hairline(pen, lineColor);
                 smoothFill = solidFill(brush, fillColor);
             }
-            if (!smoothLine || (closed && !smoothFill))
-                return false;
+            return smoothLine && (!closed || smoothFill);
+        };
+        // Draws what canSmooth() allowed.
+        auto drawSmooth = [&](const QPointF* pts, const int* sizes, int count, bool closed) {
             if (closed && fillColor)
                 smooth->fill(pts, sizes, count, *fillColor, fill == Qt::OddEvenFill);
             if (lineColor)
                 for (int k = 0; k < count; pts += sizes[k], ++k)
                     smooth->stroke(pts, sizes[k], closed, *lineColor);
-            return true;
         };
         auto polyPoly = [&](bool small, bool closed) {
             const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
             std::uint32_t at = 32 + 4 * parts;
-            if (smooth && total) {
+            if (total && canSmooth(closed)) {
                 rings.clear();
                 ringSizes.clear();
                 std::uint32_t from = at;
@@ -366,8 +367,8 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                     rings.insert(rings.end(), poly.begin(), poly.end());
                     ringSizes.push_back(int(poly.size()));
                 }
-                if (drawSmooth(rings.data(), ringSizes.data(), int(ringSizes.size()), closed))
-                    return;
+                drawSmooth(rings.data(), ringSizes.data(), int(ringSizes.size()), closed);
+                return;
             }
             QPainterPath path;
             path.setFillRule(fill);
@@ -480,19 +481,19 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 break;
             }
             const QRectF oval = t.mapRect(rf.adjusted(0, 0, -1, -1));
-            if (smooth && oval.width() < 64 && oval.height() < 64) {
+            if (oval.width() < 64 && oval.height() < 64 && canSmooth(true)) {
                 // A marker: the ellipse as a polygon of sides about a pixel long.
-                const int sides =
-                    std::max(16, int(std::ceil(M_PI * (oval.width() + oval.height()) / 2)));
+                const int sides = std::max(
+                    16, int(std::ceil(std::numbers::pi * (oval.width() + oval.height()) / 2)));
                 rings.resize(size_t(sides));
                 const QPointF centre = oval.center();
                 for (int k = 0; k < sides; ++k) {
-                    const double a = 2 * M_PI * k / sides;
+                    const double a = 2 * std::numbers::pi * k / sides;
                     rings[size_t(k)] = centre + QPointF(oval.width() / 2 * std::cos(a),
                                                         oval.height() / 2 * std::sin(a));
                 }
-                if (drawSmooth(rings.data(), &sides, 1, true))
-                    break;
+                drawSmooth(rings.data(), &sides, 1, true);
+                break;
             }
             painter.drawEllipse(oval);
             break;
@@ -505,9 +506,11 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYGON: {
             const std::uint32_t n = r.u32(24);
             const QPolygonF& poly = points(28, n, rec.type == EMR_POLYGON16);
-            const int size = int(poly.size());
-            if (drawSmooth(poly.constData(), &size, 1, true))
+            if (canSmooth(true)) {
+                const int size = int(poly.size());
+                drawSmooth(poly.constData(), &size, 1, true);
                 break;
+            }
             painter.setPen(device.pen(pen));
             painter.setBrush(device.brush(brush));
             painter.drawPolygon(poly, fill);
@@ -517,9 +520,11 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         case EMR_POLYLINE: {
             const std::uint32_t n = r.u32(24);
             const QPolygonF& line = points(28, n, rec.type == EMR_POLYLINE16);
-            const int size = int(line.size());
-            if (drawSmooth(line.constData(), &size, 1, false))
+            if (canSmooth(false)) {
+                const int size = int(line.size());
+                drawSmooth(line.constData(), &size, 1, false);
                 break;
+            }
             painter.setPen(device.pen(pen));
             painter.drawPolyline(line);
             break;

@@ -36,11 +36,6 @@ Q_ALWAYS_INLINE void put(QRgb& pixel, QRgb color, int alpha) {
 SmoothRaster::SmoothRaster(QImage& image, const QRect& clip)
     : bits_(image.bits()), bpl_(image.bytesPerLine()), clip_(clip.intersected(image.rect())) {}
 
-bool SmoothRaster::supported(const QImage& image) {
-    return image.format() == QImage::Format_RGB32 ||
-           image.format() == QImage::Format_ARGB32_Premultiplied;
-}
-
 void SmoothRaster::fill(const QPointF* points, const int* ringSizes, int ringCount, QRgb color,
                         bool oddEven) {
     int total = 0;
@@ -205,8 +200,8 @@ void SmoothRaster::segment(QPointF a, QPointF b, QRgb color) {
             const qsizetype across = level ? stride : 1;
             const bool before = run - 1 >= acrossLo && run - 1 <= acrossHi;
             const bool after = run >= acrossLo && run <= acrossHi;
-            qsizetype at = level ? qsizetype(run - 1) * stride + from
-                                 : qsizetype(from) * stride + (run - 1);
+            qsizetype at =
+                level ? qsizetype(run - 1) * stride + from : qsizetype(from) * stride + (run - 1);
             for (int i = from; i <= to; ++i, at += step) {
                 if (before)
                     put(pixels[at], color, 128);

@@ -18,14 +18,11 @@ namespace pdv::map {
 // is drawn outside the clip.
 class SmoothRaster {
 public:
-    // `image` must be supported(); `clip` is in its pixels.
+    // `image` must be of a format SpanRaster::supports(); `clip` is in its pixels.
     SmoothRaster(QImage& image, const QRect& clip);
 
-    static bool supported(const QImage& image);
-
     // Rings one after another in `points`, ring r having ringSizes[r] points, each closed.
-    void fill(const QPointF* points, const int* ringSizes, int ringCount, QRgb color,
-              bool oddEven);
+    void fill(const QPointF* points, const int* ringSizes, int ringCount, QRgb color, bool oddEven);
     void stroke(const QPointF* points, int count, bool closed, QRgb color);
 
 private:
@@ -37,9 +34,9 @@ private:
     uchar* bits_;
     qsizetype bpl_;
     QRect clip_;
-    QRect box_;                // the cells of the shape being filled
-    int stride_ = 0;           // of `area_`: the box's width and two cells more
-    std::vector<float> area_;  // per cell of the box
+    QRect box_;               // the cells of the shape being filled
+    int stride_ = 0;          // of `area_`: the box's width and two cells more
+    std::vector<float> area_; // per cell of the box
 };
 
 } // namespace pdv::map

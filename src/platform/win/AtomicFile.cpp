@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <dirent.h>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +139,14 @@ void sweepFolderOnce(const QByteArray& folder) {
     ::closedir(dir);
 }
 
+// Creates the temporary file ".<fileName>.pendova-<pid>-XXXXXX" in `folder`, its name in
+// `name`; returns its descriptor, or -1 with errno set.
+int createTemp(const QByteArray& folder, const QString& fileName, QByteArray& name) {
+    name = folder + "/." + QFile::encodeName(fileName) + kTempMark +
+           QByteArray::number(qint64(::getpid())) + "-XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
 std::future<void>& removals() {
     static std::future<void> slot;
     return slot;
@@ -183,9 +191,8 @@ bool AtomicFile::open() {
     }
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     sweepFolderOnce(folder);
-    QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + kTempMark +
-                         QByteArray::number(qint64(::getpid())) + "-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    QByteArray pattern;
+    const int fd = createTemp(folder, info.fileName(), pattern);
     if (fd < 0) {
         error_ = reason(errno);
         return false;
@@ -289,11 +296,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool RemoveFileLater(const QString& path) {
     const QFileInfo info(path);
     const QByteArray from = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray aside = folder + "/." + QFile::encodeName(info.fileName()) + kTempMark +
-                       QByteArray::number(qint64(::getpid())) + "-XXXXXX";
     // The temporary name is made unique by creating it; the rename then takes its place.
-    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+    QByteArray aside;
+    const int fd = createTemp(QFile::encodeName(info.absolutePath()), info.fileName(), aside);
     if (fd >= 0)
         ::close(fd);
     if (fd < 0 || ::rename(from.constData(), aside.constData()) != 0) {
