@@ -8,11 +8,11 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -115,7 +115,7 @@ void frmSelTemi::cmdStampa_Click() {
         // leaves this window shown, so that the user can try again or close it.
         const win::HourglassPointer hourglass;
         Principale().MapMain().SaveMapPicture(0, AppPath() + QStringLiteral("/Supporto/temp.emf"),
-                                              1);
+                                              1, true);
         class frmStampaNew& page = frmStampaNew();
         page.show();
         page.raise();

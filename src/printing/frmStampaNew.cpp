@@ -8,13 +8,13 @@
 #include <QToolBar>
 #include <QWindow>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -139,7 +139,22 @@ void frmStampaNew::Form_Load() {
     ImpostaCarta();
     modStampa::get().Predefiniti();
     DoGraphics();
+    FitWidthToPage();
     caricata_ = true;
+}
+
+void frmStampaNew::FitWidthToPage() {
+    if (!main_)
+        return;
+    // The page is fitted to the window's height. Across, the window takes what that page
+    // needs, so that the main window stays in sight beside it; a wider one would show only
+    // grey, and a new window's pixels are fresh memory to fill. A landscape page keeps the
+    // widest window, and is then fitted to its width.
+    Form_Resize();
+    const int designed = win::TwipsToPixelsX(4995, this);
+    const int widest = std::max(designed, main_->width() * 2 / 3);
+    const int fitted = width() - VSPrinter->width() + VSPrinter->FittedWidth();
+    resize(std::clamp(fitted, designed, widest), height());
 }
 
 void frmStampaNew::ImpostaCarta() {

@@ -97,6 +97,7 @@ private:
     // `appoggio` receives the support database opened for the aliases, if it could be.
     map::StringList TemiStampa(std::unique_ptr<data::Database>* appoggio = nullptr);
     void ImpostaCarta();
+    void FitWidthToPage();
     void Form_Unload();
     void run(const std::function<void()>& handler);
 

@@ -69,6 +69,24 @@ TEST_F(PictureTest, APictureThatCannotBeMadeAtTheFactorRaises5022) {
     }
 }
 
+// The preview's picture is read back at once and made again for every preview: it is not
+// waited for on the disk, but a write that fails still fails.
+TEST_F(PictureTest, AWorkPictureIsNotWaitedForOnTheDiskButStillChecked) {
+    const QString path = folder.file("temp.emf");
+    {
+        pdvtest::FailingWrites failing(pdv::win::WriteFault::Stage::Sync, 0);
+        map.SaveMapPicture(0, path, 1, true);
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    pdvtest::FailingWrites failing(pdv::win::WriteFault::Stage::Write, 100);
+    try {
+        map.SaveMapPicture(0, path, 1, true);
+        ADD_FAILURE() << "a full disk is reported";
+    } catch (const pdv::AppError& e) {
+        EXPECT_EQ(e.number(), 75);
+    }
+}
+
 TEST_F(PictureTest, APictureOnAFullDiskKeepsTheOldFile) {
     for (int format : {0, 1}) {
         const QString path = folder.file(format == 0 ? "mappa.emf" : "mappa.bmp");

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QToolBar>
 #include <QWindow>
@@ -88,7 +89,8 @@ TEST_F(MapPage, NorthArrowAndPrintedScale) {
     // The scale of the map on paper, not the screen's.
     const QRectF map = pictures[0].box;
     const QString expected =
-        "Scala 1:" + TestoScalaStampata(window.map->ToMapDistance(window.map->Width()), map.width());
+        "Scala 1:" +
+        TestoScalaStampata(window.map->ToMapDistance(window.map->Width()), map.width());
     EXPECT_EQ(scale->text, expected);
     EXPECT_NE(scale->text, "Scala 1:");
 }
@@ -264,8 +266,7 @@ TEST_F(MapPage, TheFontsLoadedAheadAreThoseOfTheFirstPage) {
     const auto loaded = [&](const preview::TextFont& f) {
         // An underline is a line drawn under the text, not a font of its own.
         return std::any_of(ahead.begin(), ahead.end(), [&](const preview::TextFont& a) {
-            return a.name == f.name && a.size == f.size && a.bold == f.bold &&
-                   a.italic == f.italic;
+            return a.name == f.name && a.size == f.size && a.bold == f.bold && a.italic == f.italic;
         });
     };
     for (const bool across : {false, true}) {
@@ -274,9 +275,30 @@ TEST_F(MapPage, TheFontsLoadedAheadAreThoseOfTheFirstPage) {
             landscape(p);
         ASSERT_FALSE(page().texts().empty());
         for (const preview::PageText& t : page().texts())
-            EXPECT_TRUE(loaded(t.font)) << t.text.toStdString() << ": "
-                                        << t.font.name.toStdString() << " " << t.font.size;
+            EXPECT_TRUE(loaded(t.font))
+                << t.text.toStdString() << ": " << t.font.name.toStdString() << " " << t.font.size;
     }
 }
 
 } // namespace
+
+// The page is fitted to the window's height and the window is no wider than that page and
+// the grey gap around it: the page is shown as large as before, with nothing but grey
+// given up. A window too narrow for the fitted page would show it smaller.
+TEST_F(MapPage, TheWindowIsAsWideAsThePageFittedToItsHeight) {
+    window.resize(1200, 900);
+    class frmStampaNew& p = openPage();
+    const preview::VSPrinter& vs = *p.VSPrinter;
+    const QWidget& view = *vs.viewport();
+    const double dpi = vs.logicalDpiX() > 0 ? vs.logicalDpiX() : 96;
+    const double pageWidth = vs.Document().widthTwips * dpi / 1440.0;
+    const double pageHeight = vs.Document().heightTwips * dpi / 1440.0;
+    ASSERT_GT(pageHeight, pageWidth);
+    QCoreApplication::processEvents(); // the layout settles as the event loop runs
+    EXPECT_DOUBLE_EQ(vs.FitZoom(), (view.height() - 24) / pageHeight) << "fitted to the height";
+    const double grey = view.width() - pageWidth * vs.FitZoom();
+    EXPECT_GE(grey, 24.0);
+    EXPECT_LE(grey, 26.0);
+    EXPECT_LT(p.width(), 1200 * 2 / 3);
+    EXPECT_GE(p.width(), 333) << "never narrower than the window as designed";
+}

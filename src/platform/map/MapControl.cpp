@@ -300,7 +300,7 @@ void MapControl::BlinkShape(const FoundShape& shape, int count) {
     }
 }
 
-void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
+void MapControl::SaveMapPicture(int format, const QString& path, double scale, bool workFile) {
     QString file = QString(path).replace('\\', '/');
     // Folders of the program are named in either case ("supporto", "Supporto").
     if (!QFileInfo(file).absoluteDir().exists())
@@ -335,7 +335,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(img) || !win::WriteFileAtomically(file, bytes))
+        if (!writer.write(img) || !win::WriteFileAtomically(file, bytes, nullptr, workFile))
             throw AppError(kPathFileAccess,
                            QStringLiteral("Impossibile scrivere il file %1.").arg(path));
         return;
@@ -344,7 +344,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale) {
     const double mmPerPixel = 25.4 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
     EmfWriter emf(v.width, v.height, pixelWidth() * mmPerPixel, pixelHeight() * mmPerPixel);
     MapRenderer::render(emf, layers, v, kBackground);
-    if (!win::WriteFileAtomically(file, emf.finish()))
+    if (!win::WriteFileAtomically(file, emf.finish(), nullptr, workFile))
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
 }

@@ -67,7 +67,9 @@ public:
     // multiplies the resolution (the same view, `scale` times as many device units). Throws
     // AppError 5022 when the picture cannot be made at that scale, 75 when the file cannot
     // be written, 380 for another format.
-    void SaveMapPicture(int format, const QString& path, double scale);
+    // `workFile`: a picture the program reads back at once and makes again whenever it needs
+    // it (the print preview's), which nobody need wait for to reach the disk.
+    void SaveMapPicture(int format, const QString& path, double scale, bool workFile = false);
 
     // Container properties (Left, Top, Width, Height, Visible) come with TwipsPlacement.
 

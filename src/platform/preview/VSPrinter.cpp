@@ -266,6 +266,18 @@ double VSPrinter::FitZoom() const {
     return std::clamp(std::min(availW / w, availH / h), kMinZoom, kMaxZoom);
 }
 
+int VSPrinter::FittedWidth() const {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const double w = shown_.widthTwips * dpi / 1440.0;
+    const double h = shown_.heightTwips * dpi / 1440.0;
+    // The viewport is the inside of the frame: a fitted page shows no scroll bar.
+    const QRect inside = contentsRect();
+    if (w <= 0 || h <= 0)
+        return width();
+    const double zoom = std::clamp(std::max(1, inside.height() - 2 * kGap) / h, kMinZoom, kMaxZoom);
+    return int(std::ceil(w * zoom)) + 2 * kGap + (width() - inside.width());
+}
+
 void VSPrinter::setZoom(double zoom) {
     zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
     invalidate();
@@ -331,12 +343,12 @@ void VSPrinter::mouseDoubleClickEvent(QMouseEvent* event) {
                           (event->position().y() - before.top()) / std::max(1, before.height()));
         setZoom((zoom_ > 0 ? zoom_ : FitZoom()) * 1.5);
         const QRect after = pageRect();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
-                                        int(after.left() + rel.x() * after.width() -
-                                            event->position().x()));
-        verticalScrollBar()->setValue(verticalScrollBar()->value() +
-                                      int(after.top() + rel.y() * after.height() -
-                                          event->position().y()));
+        horizontalScrollBar()->setValue(
+            horizontalScrollBar()->value() +
+            int(after.left() + rel.x() * after.width() - event->position().x()));
+        verticalScrollBar()->setValue(
+            verticalScrollBar()->value() +
+            int(after.top() + rel.y() * after.height() - event->position().y()));
         return;
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);

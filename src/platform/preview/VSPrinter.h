@@ -129,6 +129,9 @@ public:
     void ZoomOut() { setZoom(zoom_ / 1.5); }
     // The zoom at which the whole page fits the control.
     double FitZoom() const;
+    // The control's width at which the page, fitted to the control's height, fills it
+    // across but for the grey gap around it.
+    int FittedWidth() const;
 
 signals:
     void ShownPageChanged(int page);

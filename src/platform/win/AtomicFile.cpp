@@ -285,8 +285,10 @@ void AtomicFile::cancel() {
     discard();
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         bool workFile) {
     AtomicFile file(path);
+    file.setWorkFile(workFile);
     const bool ok = file.open() && file.write(bytes) && file.commit();
     if (!ok && error)
         *error = file.errorString();

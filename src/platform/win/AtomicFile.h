@@ -7,9 +7,9 @@
 namespace pdv::win {
 
 // A file that is written whole or not at all. The bytes go to a temporary file beside the
-// target (".<name>.pendova-<pid>-XXXXXX"); commit() checks every write, flushes the file to disk, closes it
-// and only then renames it over the target. Whatever fails on the way, the old target stays
-// byte for byte and the temporary file is removed. Every writer of the program's files goes
+// target (".<name>.pendova-<pid>-XXXXXX"); commit() checks every write, flushes the file to disk,
+// closes it and only then renames it over the target. Whatever fails on the way, the old target
+// stays byte for byte and the temporary file is removed. Every writer of the program's files goes
 // through here, so that a full disk can never leave a file half written or empty.
 // (Qt's QSaveFile is not used: it renames the file into place when the last buffered write
 // fails at close, which turns a full disk into an emptied file.)
@@ -58,7 +58,9 @@ private:
 
 // Replaces the whole content of `path` with `bytes` through an AtomicFile. False (with the
 // reason in `error`) when the file could not be written; the old file is then unchanged.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// `workFile`: see AtomicFile::setWorkFile.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         bool workFile = false);
 
 // Takes the file `path` away at once and frees its blocks on another thread: a file system
 // takes about a millisecond to free the blocks of a table, which nobody need wait for. The
