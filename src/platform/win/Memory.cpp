@@ -1,6 +1,10 @@
 #include "platform/win/Memory.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pdv::win {
 
@@ -10,6 +14,20 @@ void KeepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+    // The heap grows here, once, by those 64 MB, which the program then lives in; fresh
+    // memory in them is asked for in huge pages where the system gives them. A window or a
+    // table that needs fresh memory then takes a fault for 2 MB at a time instead of one for
+    // every 4 KB, each of which costs as much as filling the page.
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    void* first = std::malloc(std::size_t(1) << 20);
+    if (!first)
+        return;
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(first) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kHuge - 1);
+    std::free(first);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace pdv::win
