@@ -17,7 +17,7 @@ void KeepFreedMemory() {
     // The heap grows here, once, by those 64 MB, which the program then lives in; fresh
     // memory in them is asked for in huge pages where the system gives them. A window or a
     // table that needs fresh memory then takes a fault for 2 MB at a time instead of one for
-    // every 4 KB, each of which costs as much as filling the page.
+    // every 4 KB, each of which costs more than filling its page.
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     void* first = std::malloc(std::size_t(1) << 20);
     if (!first)
