@@ -195,10 +195,18 @@ void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
         if (!chosen)
             return;
         const win::HourglassPointer hourglass;
+        const auto shape = [this] {
+            const preview::PreviewDocument& d = VSPrinter->Document();
+            return d.heightTwips > 0 ? d.widthTwips / d.heightTwips : 0.0;
+        };
+        const double before = shape();
         VSPrinter->setPageOrientation(chosen->orientation - 1);
         VSPrinter->setPrinterDevice(win::Printers().DefaultPrinterName());
         ImpostaCarta();
         DoGraphics();
+        // A page turned across needs a wider window, one turned back a narrower one.
+        if (shape() != before)
+            FitWidthToPage();
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;
         try {

@@ -299,6 +299,14 @@ TEST_F(MapPage, TheWindowIsAsWideAsThePageFittedToItsHeight) {
     const double grey = view.width() - pageWidth * vs.FitZoom();
     EXPECT_GE(grey, 24.0);
     EXPECT_LE(grey, 26.0);
-    EXPECT_LT(p.width(), 1200 * 2 / 3);
-    EXPECT_GE(p.width(), 333) << "never narrower than the window as designed";
+    const int portrait = p.width();
+    EXPECT_LT(portrait, 1200 * 2 / 3);
+    EXPECT_GE(portrait, 333) << "never narrower than the window as designed";
+    // Turned across, the page needs more than the widest window, which it then takes.
+    landscape(p);
+    EXPECT_EQ(p.width(), 1200 * 2 / 3);
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerPrintSetup({"Laser d'ufficio", 9, 1});
+    p.Toolbar1_ButtonClick("setup");
+    EXPECT_NEAR(p.width(), portrait, 2) << "and turned back, the width it had";
 }
