@@ -144,7 +144,8 @@ void frmStampaNew::Form_Load() {
 }
 
 void frmStampaNew::FitWidthToPage() {
-    if (!main_)
+    // A window the user has maximised stays as the user made it.
+    if (!main_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     // The page is fitted to the window's height. Across, the window takes what that page
     // needs, so that the main window stays in sight beside it; a wider one would show only
