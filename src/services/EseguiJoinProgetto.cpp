@@ -9,23 +9,23 @@
 #include <memory>
 #include <unistd.h>
 
-#include "services/NomiTemi.h"
-#include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/SchemaIni.h"
 #include "platform/data/TextTableReader.h"
 #include "platform/win/AppError.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/NomiPercorsi.h"
+#include "services/NomiTemi.h"
 #include "services/TabelleTema.h"
+#include "services/TableJoin.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "services/modVisData.h"
@@ -350,8 +350,8 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     if (isAccess) {
         access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
                         QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
-    } else if (isDbase && ProjectDbfFields(sourceFile, campi,
-                                                  folder + QStringLiteral("/joinmdb.dbf"))) {
+    } else if (isDbase &&
+               ProjectDbfFields(sourceFile, campi, folder + QStringLiteral("/joinmdb.dbf"))) {
         ini::get().strFileFonte = QStringLiteral("Copia.dbf");
     } else if (isDbase) {
         copiaFonte();
@@ -386,7 +386,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     } rimuovi{joined};
     const TableJoinResult result =
         JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
-                             p.campoInterno, workTable, linkName.left(10), joined);
+                      p.campoInterno, workTable, linkName.left(10), joined);
     if (!result.unique) {
         win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
                                    "Valori non unici nel campo da collegare."),
@@ -430,8 +430,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     return esito;
 }
 
-QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db,
-                                               const QString& sourceLinkField,
+QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db, const QString& sourceLinkField,
                                                QString& linkName, const QString& layer) {
     data::Recordset rs = db.openRecordset(
         QStringLiteral("Select * from structjoin where (INCLUSO=-1 and collegatoAFile = ?) "

@@ -353,35 +353,36 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 for (int k = 0; k < count; pts += sizes[k], ++k)
                     smooth->stroke(pts, sizes[k], closed, *lineColor);
         };
-        auto polyPoly = [&](bool small, bool closed) {
+        // Each ring of a poly-polygon or poly-polyline record, in turn.
+        auto eachRing = [&](bool small, auto&& use) {
             const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
             std::uint32_t at = 32 + 4 * parts;
-            if (total && canSmooth(closed)) {
+            for (std::uint32_t k = 0; k < parts && total; ++k) {
+                const std::uint32_t n = fit(at, r.u32(32 + 4 * k), small ? 4 : 8);
+                use(points(at, n, small));
+                at += n * (small ? 4 : 8);
+            }
+        };
+        auto polyPoly = [&](bool small, bool closed) {
+            if (r.u32(28) && canSmooth(closed)) {
                 rings.clear();
                 ringSizes.clear();
-                std::uint32_t from = at;
-                for (std::uint32_t k = 0; k < parts; ++k) {
-                    const std::uint32_t n = fit(from, r.u32(32 + 4 * k), small ? 4 : 8);
-                    const QPolygonF& poly = points(from, n, small);
-                    from += n * (small ? 4 : 8);
+                eachRing(small, [&](const QPolygonF& poly) {
                     rings.insert(rings.end(), poly.begin(), poly.end());
                     ringSizes.push_back(int(poly.size()));
-                }
+                });
                 drawSmooth(rings.data(), ringSizes.data(), int(ringSizes.size()), closed);
                 return;
             }
             QPainterPath path;
             path.setFillRule(fill);
             painter.setPen(device.pen(pen));
-            for (std::uint32_t k = 0; k < parts && total; ++k) {
-                const std::uint32_t n = fit(at, r.u32(32 + 4 * k), small ? 4 : 8);
-                const QPolygonF& poly = points(at, n, small);
-                at += n * (small ? 4 : 8);
+            eachRing(small, [&](const QPolygonF& poly) {
                 if (closed)
                     path.addPolygon(poly), path.closeSubpath();
                 else
                     painter.drawPolyline(poly);
-            }
+            });
             if (closed) {
                 // Fill and outline in one path: the device receives the rings once.
                 painter.setBrush(device.brush(brush));

@@ -255,10 +255,15 @@ double VSPrinter::pixelsPerTwip() const {
     return (logicalDpiX() > 0 ? logicalDpiX() : 96) / 1440.0 * (zoom_ > 0 ? zoom_ : FitZoom());
 }
 
-double VSPrinter::FitZoom() const {
+QSizeF VSPrinter::pageAtFullSize() const {
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const double w = shown_.widthTwips * dpi / 1440.0;
-    const double h = shown_.heightTwips * dpi / 1440.0;
+    return {shown_.widthTwips * dpi / 1440.0, shown_.heightTwips * dpi / 1440.0};
+}
+
+double VSPrinter::FitZoom() const {
+    const QSizeF page = pageAtFullSize();
+    const double w = page.width();
+    const double h = page.height();
     const double availW = std::max(1, viewport()->width() - 2 * kGap);
     const double availH = std::max(1, viewport()->height() - 2 * kGap);
     if (w <= 0 || h <= 0)
@@ -267,9 +272,9 @@ double VSPrinter::FitZoom() const {
 }
 
 int VSPrinter::FittedWidth() const {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const double w = shown_.widthTwips * dpi / 1440.0;
-    const double h = shown_.heightTwips * dpi / 1440.0;
+    const QSizeF page = pageAtFullSize();
+    const double w = page.width();
+    const double h = page.height();
     // The viewport is the inside of the frame: a fitted page shows no scroll bar.
     const QRect inside = contentsRect();
     if (w <= 0 || h <= 0)

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 
@@ -146,6 +147,8 @@ protected:
 
 private:
     PreviewPage& page();
+    // The shown page's size in pixels at 100 %.
+    QSizeF pageAtFullSize() const;
     void fail(int code, const QString& text);
     void updateScrollBars();
     double pixelsPerTwip() const;
