@@ -1,7 +1,10 @@
 #include "platform/win/QtSettings.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 #include <QThreadPool>
+
+#include "platform/win/StileFinestre.h"
 
 namespace pdv::win {
 
@@ -10,6 +13,9 @@ constexpr const char* kOgniFinestra = "QWidget";
 }
 
 void ImpostaQt() {
+    // Over the style Qt chose for this system, or the one the user asked for.
+    if (QStyle* scelto = QStyleFactory::create(QApplication::style()->name()))
+        QApplication::setStyle(new StileFinestre(scelto));
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font, kOgniFinestra);
