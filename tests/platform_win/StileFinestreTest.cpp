@@ -99,6 +99,97 @@ TEST(StileFinestre, AHeaderSectionLooksAsTheFusionStyleDrawsIt) {
     }
 }
 
+struct CasoBarra {
+    const char* nome;
+    QSize size;
+    Qt::Orientation orientation;
+    QStyle::State state;
+    QStyle::SubControls active;
+    Qt::LayoutDirection direction;
+};
+
+QStyleOptionSlider OpzioniBarra(const CasoBarra& c, const QPalette& palette) {
+    QStyleOptionSlider o;
+    o.rect = QRect(QPoint(0, 0), c.size);
+    o.orientation = c.orientation;
+    o.state = c.state;
+    if (c.orientation == Qt::Horizontal)
+        o.state |= QStyle::State_Horizontal;
+    o.activeSubControls = c.active;
+    o.subControls = QStyle::SC_All;
+    o.direction = c.direction;
+    o.minimum = 0;
+    o.maximum = 300;
+    o.sliderPosition = o.sliderValue = 120;
+    o.pageStep = 90;
+    o.singleStep = 1;
+    o.palette = palette;
+    return o;
+}
+
+// A scroll bar is the Fusion style's to the pixel: long and short, across and down, pressed,
+// hovered, disabled and right to left.
+TEST(StileFinestre, AScrollBarLooksAsTheFusionStyleDrawsIt) {
+    const QStyle::State on = QStyle::State_Enabled;
+    const CasoBarra casi[] = {
+        {"down, long", {16, 700}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight},
+        {"across, long", {530, 16}, Qt::Horizontal, on, QStyle::SC_None, Qt::LeftToRight},
+        {"down, short", {16, 60}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight},
+        {"slider hovered",
+         {16, 400},
+         Qt::Vertical,
+         on | QStyle::State_MouseOver,
+         QStyle::SC_ScrollBarSlider,
+         Qt::LeftToRight},
+        {"slider pressed",
+         {400, 16},
+         Qt::Horizontal,
+         on | QStyle::State_Sunken,
+         QStyle::SC_ScrollBarSlider,
+         Qt::LeftToRight},
+        {"arrow pressed",
+         {16, 400},
+         Qt::Vertical,
+         on | QStyle::State_Sunken,
+         QStyle::SC_ScrollBarAddLine,
+         Qt::LeftToRight},
+        {"arrow hovered",
+         {400, 16},
+         Qt::Horizontal,
+         on | QStyle::State_MouseOver,
+         QStyle::SC_ScrollBarSubLine,
+         Qt::LeftToRight},
+        {"disabled",
+         {300, 16},
+         Qt::Horizontal,
+         QStyle::State_None,
+         QStyle::SC_None,
+         Qt::LeftToRight},
+        {"right to left",
+         {300, 16},
+         Qt::Horizontal,
+         on,
+         QStyle::SC_ScrollBarAddLine,
+         Qt::RightToLeft},
+    };
+    Stili stili;
+    for (const CasoBarra& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStyleOptionSlider o = OpzioniBarra(c, stili.fusion->standardPalette());
+        const auto disegna = [&](const QStyle& style) {
+            return Disegna(c.size + QSize(20, 30), [&](QPainter& p) {
+                // At an offset and clipped to the bar, as a widget paints in its window.
+                p.translate(7, 11);
+                p.setClipRect(o.rect);
+                style.drawComplexControl(QStyle::CC_ScrollBar, &o, &p);
+            });
+        };
+        const QImage atteso = disegna(*stili.fusion);
+        const QImage nostro = disegna(stili.nostro);
+        EXPECT_TRUE(nostro == atteso) << PrimaDifferenza(nostro, atteso).toStdString();
+    }
+}
+
 // A group box of `altezza` pixels with a title, in `style`, as a window shows it.
 QImage Gruppo(QStyle& style, int altezza) {
     QGroupBox box(QStringLiteral("Classi"));
@@ -155,30 +246,42 @@ private:
     std::atomic<bool> scaduto_{false};
 };
 
-// A wide section and a tall group of the Fusion style wait for Qt's pool, which the test can
-// see; the program's are painted without it.
-TEST(StileFinestre, WideHeadersAndTallGroupsArePaintedWithoutWaitingForQtsPool) {
+// A wide section, a tall group and a long scroll bar of the Fusion style wait for Qt's pool,
+// which the test can see; the program's are painted without it.
+TEST(StileFinestre, HeadersGroupsAndScrollBarsArePaintedWithoutWaitingForQtsPool) {
     Stili stili;
     // A size no other test draws, which the Fusion style has not kept a picture of.
     const QStyleOptionHeaderV2 sezione =
         Sezione(stili, QRect(0, 0, 641, 23), Qt::Horizontal, QStyleOptionHeader::Beginning);
-    const auto disegna = [&](QStyle& style, bool comeSezione) {
-        if (!comeSezione) {
+    const QStyleOptionSlider giu = OpzioniBarra(
+        {"", {16, 700}, Qt::Vertical, QStyle::State_Enabled, QStyle::SC_None, Qt::LeftToRight},
+        stili.fusion->standardPalette());
+    const QStyleOptionSlider across = OpzioniBarra(
+        {"", {700, 16}, Qt::Horizontal, QStyle::State_Enabled, QStyle::SC_None, Qt::LeftToRight},
+        stili.fusion->standardPalette());
+    enum Cosa { kSezione, kGruppo, kBarraGiu, kBarraAcross };
+    const auto disegna = [&](QStyle& style, Cosa cosa) {
+        if (cosa == kGruppo) {
             Gruppo(style, 400);
             return;
         }
-        Disegna({650, 30},
-                [&](QPainter& p) { style.drawControl(QStyle::CE_HeaderSection, &sezione, &p); });
+        Disegna({720, 720}, [&](QPainter& p) {
+            if (cosa == kSezione)
+                style.drawControl(QStyle::CE_HeaderSection, &sezione, &p);
+            else
+                style.drawComplexControl(QStyle::CC_ScrollBar, cosa == kBarraGiu ? &giu : &across,
+                                         &p);
+        });
     };
-    for (const bool comeSezione : {true, false}) {
-        SCOPED_TRACE(comeSezione ? "header section" : "group frame");
+    for (const Cosa cosa : {kSezione, kGruppo, kBarraGiu, kBarraAcross}) {
+        SCOPED_TRACE(cosa);
         {
             PoolOccupato pool(200);
-            disegna(*stili.fusion, comeSezione);
+            disegna(*stili.fusion, cosa);
             ASSERT_TRUE(pool.Scaduto()) << "the Fusion style did not wait for the pool";
         }
         PoolOccupato pool(20000);
-        disegna(stili.nostro, comeSezione);
+        disegna(stili.nostro, cosa);
         EXPECT_FALSE(pool.Scaduto());
     }
 }

@@ -16,7 +16,8 @@ namespace pdv::win {
 //   large image among the threads of that pool, and waking them all costs more than the
 //   fill: a window opened that way spent a tenth of its time on it. The program's own heavy
 //   work, the map, runs on threads of its own.
-// - The style of the windows draws the sections of headers without that pool (StileFinestre).
+// - The windows' style draws headers, group frames and scroll bars without that pool
+//   (StileFinestre).
 void ImpostaQt();
 
 // The font a window starts from.

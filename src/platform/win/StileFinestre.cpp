@@ -9,9 +9,13 @@ namespace pdv::win {
 
 namespace {
 
-// Qt hands a fill to its pool from 96 rows up: a group's frame is drawn in bands of at most
-// this many rows of the device.
+// Qt hands a fill to its pool from 96 rows up: what may be taller is filled in bands of at
+// most this many rows of the device.
 constexpr int kRigheFascia = 90;
+
+int righeFascia(const QPainter& painter) {
+    return std::max(1, int(kRigheFascia / painter.device()->devicePixelRatioF()));
+}
 
 // The colours of the Fusion style, as it works them out from the palette.
 QColor unite(const QColor& a, const QColor& b, int percentoA) {
@@ -38,13 +42,33 @@ QColor contorno(const QPalette& palette) {
 
 const QColor kLuceInterna(255, 255, 255, 30);
 
+// `r` filled a band at a time.
+void riempi(QPainter& painter, const QRect& r, const QBrush& brush) {
+    const int righe = righeFascia(painter);
+    for (int y = r.top(); y <= r.bottom(); y += righe)
+        painter.fillRect(QRect(r.left(), y, r.width(), std::min(righe, r.bottom() + 1 - y)), brush);
+}
+
 // A line one pixel thick from `da` to `a`, across or down, as a fill one pixel high or wide:
 // a line drawn as such is made of one piece per pixel.
 void linea(QPainter& painter, QPoint da, QPoint a, const QColor& colore) {
-    painter.fillRect(QRect(da, a).normalized(), colore);
+    riempi(painter, QRect(da, a).normalized(), colore);
 }
 
-// A column header, drawn as the Fusion style draws it: a gradient as high as the section, a
+// The outline a one-pixel pen draws round `r`: its right and bottom sides one pixel outside
+// it, each pixel once.
+void bordo(QPainter& painter, const QRect& r, const QColor& colore) {
+    const int destra = r.left() + r.width();
+    const int sotto = r.top() + r.height();
+    linea(painter, {r.left(), r.top()}, {destra, r.top()}, colore);
+    linea(painter, {r.left(), sotto}, {destra, sotto}, colore);
+    if (sotto - r.top() > 1) {
+        linea(painter, {r.left(), r.top() + 1}, {r.left(), sotto - 1}, colore);
+        linea(painter, {destra, r.top() + 1}, {destra, sotto - 1}, colore);
+    }
+}
+
+// A header section, drawn as the Fusion style draws it: a gradient as high as the section, a
 // light line along its top, a dark one along its bottom and a divider on its right.
 void sezioneIntestazione(const QStyleOptionHeader& header, QPainter& painter) {
     const QRect r = header.rect;
@@ -72,7 +96,7 @@ void sezioneIntestazione(const QStyleOptionHeader& header, QPainter& painter) {
     painter.save();
     // The gradient runs down the section wherever the view has set the brushes' origin.
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(r, gradiente);
+    riempi(painter, r, gradiente);
     linea(painter, r.topLeft(), r.topRight(), kLuceInterna);
     linea(painter, r.bottomLeft(), r.bottomRight(), contorno(header.palette));
     if (header.orientation == Qt::Horizontal && header.position != QStyleOptionHeader::End &&
@@ -86,7 +110,135 @@ void sezioneIntestazione(const QStyleOptionHeader& header, QPainter& painter) {
     painter.restore();
 }
 
+// A gradient across a scroll bar or its slider `r`, from its top or its left.
+QLinearGradient traverso(const QRect& r, bool orizzontale) {
+    if (orizzontale)
+        return QLinearGradient(r.center().x(), r.top(), r.center().x(), r.bottom());
+    return QLinearGradient(r.left(), r.center().y(), r.right(), r.center().y());
+}
+
 } // namespace
+
+void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& painter,
+                                     const QWidget* widget) const {
+    const QPalette& pal = barra.palette;
+    const QColor bottone = coloreBottone(pal);
+    const QColor inizio = bottone.lighter(118);
+    const QColor fine = bottone;
+    QColor bordoTenue = contorno(pal);
+    bordoTenue.setAlpha(180);
+    const bool orizzontale = barra.orientation == Qt::Horizontal;
+    const bool premuta = barra.state & State_Sunken;
+    const bool daDestra = barra.direction == Qt::RightToLeft;
+    const SubControls attivi = barra.activeSubControls;
+    const auto parte = [&](SubControl sc) {
+        return proxy()->subControlRect(CC_ScrollBar, &barra, sc, widget);
+    };
+    const QRect indietro = parte(SC_ScrollBarSubLine);
+    const QRect avanti = parte(SC_ScrollBarAddLine);
+    const QRect cursore = parte(SC_ScrollBarSlider);
+    const QRect scanalatura = parte(SC_ScrollBarGroove);
+    const QRect r = barra.rect;
+
+    painter.save();
+    painter.setBrushOrigin(0, 0);
+    if (barra.subControls & SC_ScrollBarGroove) {
+        QLinearGradient fondo = traverso(r, orizzontale);
+        fondo.setColorAt(0, bottone.darker(107));
+        fondo.setColorAt(0.1, bottone.darker(105));
+        fondo.setColorAt(0.9, bottone.darker(105));
+        fondo.setColorAt(1, bottone.darker(107));
+        riempi(painter, r, fondo);
+        linea(painter, r.topLeft(), orizzontale ? r.topRight() : r.bottomLeft(), bordoTenue);
+        // A faint edge along the top and the left of the groove.
+        QColor tenue = bordoTenue;
+        tenue.setAlpha(40);
+        painter.save();
+        painter.setClipRect(scanalatura.adjusted(1, 0, -1, -3), Qt::IntersectClip);
+        bordo(painter, scanalatura.adjusted(1, 0, -1, -1), tenue);
+        painter.restore();
+    }
+
+    QLinearGradient normale = traverso(cursore, orizzontale);
+    QLinearGradient evidente = normale;
+    normale.setColorAt(0, bottone.lighter(108));
+    normale.setColorAt(1, bottone);
+    evidente.setColorAt(0, inizio.darker(102));
+    evidente.setColorAt(1, fine.lighter(102));
+    const QColor medio = unite(inizio, fine, 40);
+
+    if (barra.subControls & SC_ScrollBarSlider) {
+        QBrush pieno = normale;
+        if (premuta && (attivi & SC_ScrollBarSlider))
+            pieno = medio;
+        else if ((barra.state & State_MouseOver) && (attivi & SC_ScrollBarSlider))
+            pieno = evidente;
+        const QRect esterno = cursore.adjusted(orizzontale ? -1 : 0, orizzontale ? 0 : -1,
+                                               orizzontale ? 0 : 1, orizzontale ? 1 : 0);
+        riempi(painter, esterno, pieno);
+        bordo(painter, esterno, bordoTenue);
+        const QRect interno = cursore.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, -1, -1);
+        riempi(painter, interno, pieno);
+        bordo(painter, interno, kLuceInterna);
+    }
+
+    // The arrows, in the colours of the pressed or hovered part, each with a divider
+    // towards the slider.
+    QRect divisore = cursore;
+    const auto freccia = [&](PrimitiveElement tipo, const QRect& dove) {
+        QStyleOption o = barra;
+        o.rect = dove;
+        proxy()->drawPrimitive(tipo, &o, &painter, widget);
+    };
+    if (barra.subControls & SC_ScrollBarSubLine) {
+        QBrush pieno = normale;
+        if ((attivi & SC_ScrollBarSubLine) && premuta)
+            pieno = fine;
+        else if (attivi & SC_ScrollBarSubLine)
+            pieno = evidente;
+        riempi(painter, indietro.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
+        if (!orizzontale) {
+            divisore.setBottom(indietro.bottom());
+            linea(painter, divisore.bottomLeft(), divisore.bottomRight(), bordoTenue);
+        } else if (daDestra) {
+            divisore.setLeft(indietro.left());
+            linea(painter, divisore.topLeft(), divisore.bottomLeft(), bordoTenue);
+        } else {
+            divisore.setRight(indietro.right());
+            linea(painter, divisore.topRight(), divisore.bottomRight(), bordoTenue);
+        }
+        const QRect dove = indietro.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0,
+                                             orizzontale ? -2 : -1, orizzontale ? -1 : -2);
+        bordo(painter, dove, kLuceInterna);
+        freccia(!orizzontale ? PE_IndicatorArrowUp
+                             : (daDestra ? PE_IndicatorArrowRight : PE_IndicatorArrowLeft),
+                dove);
+    }
+    if (barra.subControls & SC_ScrollBarAddLine) {
+        QBrush pieno = normale;
+        if ((attivi & SC_ScrollBarAddLine) && premuta)
+            pieno = fine;
+        else if (attivi & SC_ScrollBarAddLine)
+            pieno = medio;
+        riempi(painter, avanti.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
+        if (!orizzontale) {
+            divisore.setTop(avanti.top());
+            linea(painter, divisore.topLeft(), divisore.topRight(), bordoTenue);
+        } else if (daDestra) {
+            divisore.setRight(avanti.right());
+            linea(painter, divisore.topRight(), divisore.bottomRight(), bordoTenue);
+        } else {
+            divisore.setLeft(avanti.left());
+            linea(painter, divisore.topLeft(), divisore.bottomLeft(), bordoTenue);
+        }
+        const QRect dove = avanti.adjusted(1, 1, -1, -1);
+        bordo(painter, dove, kLuceInterna);
+        freccia(!orizzontale ? PE_IndicatorArrowDown
+                             : (daDestra ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight),
+                dove);
+    }
+    painter.restore();
+}
 
 StileFinestre::StileFinestre(QStyle* base) : QProxyStyle(base) {}
 
@@ -97,9 +249,7 @@ bool StileFinestre::fusion() const {
 void StileFinestre::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
     const QRect r = option ? option->rect : QRect();
-    const int righe = painter && painter->device()
-                          ? std::max(1, int(kRigheFascia / painter->device()->devicePixelRatioF()))
-                          : 0;
+    const int righe = painter && painter->device() ? righeFascia(*painter) : 0;
     if (element != PE_FrameGroupBox || righe == 0 || r.height() <= righe || !fusion()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -112,6 +262,17 @@ void StileFinestre::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         painter->restore();
     }
+}
+
+void StileFinestre::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+    const auto* barra = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control == CC_ScrollBar && barra && painter && painter->device() && fusion() &&
+        !proxy()->styleHint(SH_ScrollBar_Transient, option, widget)) {
+        barraScorrimento(*barra, *painter, widget);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void StileFinestre::drawControl(ControlElement element, const QStyleOption* option,
