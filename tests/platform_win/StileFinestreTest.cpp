@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ struct CasoBarra {
     QStyle::State state;
     QStyle::SubControls active;
     Qt::LayoutDirection direction;
+    int massimo = 300;
 };
 
 QStyleOptionSlider OpzioniBarra(const CasoBarra& c, const QPalette& palette) {
@@ -119,8 +121,8 @@ QStyleOptionSlider OpzioniBarra(const CasoBarra& c, const QPalette& palette) {
     o.subControls = QStyle::SC_All;
     o.direction = c.direction;
     o.minimum = 0;
-    o.maximum = 300;
-    o.sliderPosition = o.sliderValue = 120;
+    o.maximum = c.massimo;
+    o.sliderPosition = o.sliderValue = std::min(120, c.massimo);
     o.pageStep = 90;
     o.singleStep = 1;
     o.palette = palette;
@@ -135,6 +137,8 @@ TEST(StileFinestre, AScrollBarLooksAsTheFusionStyleDrawsIt) {
         {"down, long", {16, 700}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight},
         {"across, long", {530, 16}, Qt::Horizontal, on, QStyle::SC_None, Qt::LeftToRight},
         {"down, short", {16, 60}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight},
+        {"nothing to scroll", {16, 500}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight, 0},
+        {"shorter than its arrows", {16, 24}, Qt::Vertical, on, QStyle::SC_None, Qt::LeftToRight},
         {"slider hovered",
          {16, 400},
          Qt::Vertical,

@@ -182,61 +182,38 @@ void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& 
         bordo(painter, interno, kLuceInterna);
     }
 
-    // The arrows, in the colours of the pressed or hovered part, each with a divider
-    // towards the slider.
-    QRect divisore = cursore;
-    const auto freccia = [&](PrimitiveElement tipo, const QRect& dove) {
+    // The arrows, in the colours of the pressed or hovered part, each with a divider on its
+    // side towards the slider, as long as the slider is thick.
+    const auto pulsante = [&](SubControl parte, const QRect& b, const QBrush& sopra,
+                              const QRect& dove, PrimitiveElement freccia) {
+        if (!(barra.subControls & parte))
+            return;
+        QBrush pieno = normale;
+        if ((attivi & parte) && premuta)
+            pieno = fine;
+        else if (attivi & parte)
+            pieno = sopra;
+        riempi(painter, b.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
+        if (orizzontale) {
+            const int x = b.center().x() < cursore.center().x() ? b.right() : b.left();
+            linea(painter, {x, cursore.top()}, {x, cursore.bottom()}, bordoTenue);
+        } else {
+            const int y = b.center().y() < cursore.center().y() ? b.bottom() : b.top();
+            linea(painter, {cursore.left(), y}, {cursore.right(), y}, bordoTenue);
+        }
+        bordo(painter, dove, kLuceInterna);
         QStyleOption o = barra;
         o.rect = dove;
-        proxy()->drawPrimitive(tipo, &o, &painter, widget);
+        proxy()->drawPrimitive(freccia, &o, &painter, widget);
     };
-    if (barra.subControls & SC_ScrollBarSubLine) {
-        QBrush pieno = normale;
-        if ((attivi & SC_ScrollBarSubLine) && premuta)
-            pieno = fine;
-        else if (attivi & SC_ScrollBarSubLine)
-            pieno = evidente;
-        riempi(painter, indietro.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
-        if (!orizzontale) {
-            divisore.setBottom(indietro.bottom());
-            linea(painter, divisore.bottomLeft(), divisore.bottomRight(), bordoTenue);
-        } else if (daDestra) {
-            divisore.setLeft(indietro.left());
-            linea(painter, divisore.topLeft(), divisore.bottomLeft(), bordoTenue);
-        } else {
-            divisore.setRight(indietro.right());
-            linea(painter, divisore.topRight(), divisore.bottomRight(), bordoTenue);
-        }
-        const QRect dove = indietro.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0,
-                                             orizzontale ? -2 : -1, orizzontale ? -1 : -2);
-        bordo(painter, dove, kLuceInterna);
-        freccia(!orizzontale ? PE_IndicatorArrowUp
-                             : (daDestra ? PE_IndicatorArrowRight : PE_IndicatorArrowLeft),
-                dove);
-    }
-    if (barra.subControls & SC_ScrollBarAddLine) {
-        QBrush pieno = normale;
-        if ((attivi & SC_ScrollBarAddLine) && premuta)
-            pieno = fine;
-        else if (attivi & SC_ScrollBarAddLine)
-            pieno = medio;
-        riempi(painter, avanti.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
-        if (!orizzontale) {
-            divisore.setTop(avanti.top());
-            linea(painter, divisore.topLeft(), divisore.topRight(), bordoTenue);
-        } else if (daDestra) {
-            divisore.setRight(avanti.right());
-            linea(painter, divisore.topRight(), divisore.bottomRight(), bordoTenue);
-        } else {
-            divisore.setLeft(avanti.left());
-            linea(painter, divisore.topLeft(), divisore.bottomLeft(), bordoTenue);
-        }
-        const QRect dove = avanti.adjusted(1, 1, -1, -1);
-        bordo(painter, dove, kLuceInterna);
-        freccia(!orizzontale ? PE_IndicatorArrowDown
-                             : (daDestra ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight),
-                dove);
-    }
+    pulsante(SC_ScrollBarSubLine, indietro, evidente,
+             indietro.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, orizzontale ? -2 : -1,
+                               orizzontale ? -1 : -2),
+             !orizzontale ? PE_IndicatorArrowUp
+                          : (daDestra ? PE_IndicatorArrowRight : PE_IndicatorArrowLeft));
+    pulsante(SC_ScrollBarAddLine, avanti, medio, avanti.adjusted(1, 1, -1, -1),
+             !orizzontale ? PE_IndicatorArrowDown
+                          : (daDestra ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight));
     painter.restore();
 }
 
@@ -267,8 +244,12 @@ void StileFinestre::drawPrimitive(PrimitiveElement element, const QStyleOption* 
 void StileFinestre::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                        QPainter* painter, const QWidget* widget) const {
     const auto* barra = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    // A bar shorter than a band has no fill Qt would hand off; the style draws it, and
+    // whatever it makes of a slider squeezed out of it.
     if (control == CC_ScrollBar && barra && painter && painter->device() && fusion() &&
-        !proxy()->styleHint(SH_ScrollBar_Transient, option, widget)) {
+        !proxy()->styleHint(SH_ScrollBar_Transient, option, widget) &&
+        (barra->orientation == Qt::Horizontal ? barra->rect.width() : barra->rect.height()) >=
+            righeFascia(*painter)) {
         barraScorrimento(*barra, *painter, widget);
         return;
     }
