@@ -194,6 +194,41 @@ TEST(StileFinestre, AScrollBarLooksAsTheFusionStyleDrawsIt) {
     }
 }
 
+// On a screen of two pixels to the point the lines are as thin and where the Fusion style
+// puts them; only the faint edge's two corners may differ, by a shade.
+TEST(StileFinestre, AScrollBarOnADenseScreenLooksAsTheFusionStyleDrawsIt) {
+    Stili stili;
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        SCOPED_TRACE(orientation == Qt::Vertical ? "down" : "across");
+        const QSize size = orientation == Qt::Vertical ? QSize(16, 400) : QSize(400, 16);
+        const QStyleOptionSlider o = OpzioniBarra(
+            {"", size, orientation, QStyle::State_Enabled, QStyle::SC_None, Qt::LeftToRight},
+            stili.fusion->standardPalette());
+        const auto disegna = [&](const QStyle& style) {
+            QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setClipRect(o.rect);
+            style.drawComplexControl(QStyle::CC_ScrollBar, &o, &p);
+            return image;
+        };
+        const QImage atteso = disegna(*stili.fusion);
+        const QImage nostro = disegna(stili.nostro);
+        int diversi = 0;
+        int scarto = 0;
+        for (int y = 0; y < atteso.height(); ++y)
+            for (int x = 0; x < atteso.width(); ++x)
+                if (atteso.pixel(x, y) != nostro.pixel(x, y)) {
+                    ++diversi;
+                    scarto = std::max(scarto,
+                                      qAbs(qGray(atteso.pixel(x, y)) - qGray(nostro.pixel(x, y))));
+                }
+        EXPECT_LE(diversi, 4);
+        EXPECT_LE(scarto, 4);
+    }
+}
+
 // A group box of `altezza` pixels with a title, in `style`, as a window shows it.
 QImage Gruppo(QStyle& style, int altezza) {
     QGroupBox box(QStringLiteral("Classi"));

@@ -43,16 +43,20 @@ QColor contorno(const QPalette& palette) {
 const QColor kLuceInterna(255, 255, 255, 30);
 
 // `r` filled a band at a time.
-void riempi(QPainter& painter, const QRect& r, const QBrush& brush) {
+void riempi(QPainter& painter, const QRectF& r, const QBrush& brush) {
     const int righe = righeFascia(painter);
-    for (int y = r.top(); y <= r.bottom(); y += righe)
-        painter.fillRect(QRect(r.left(), y, r.width(), std::min(righe, r.bottom() + 1 - y)), brush);
+    for (qreal y = r.top(); y < r.bottom(); y += righe)
+        painter.fillRect(QRectF(r.left(), y, r.width(), std::min<qreal>(righe, r.bottom() - y)),
+                         brush);
 }
 
 // A line one pixel thick from `da` to `a`, across or down, as a fill one pixel high or wide:
-// a line drawn as such is made of one piece per pixel.
+// a line drawn as such is made of one piece per pixel. Like the style's pen, the fill is
+// centred on the pixels' coordinates, which on a screen of two pixels to the point puts it
+// half a point up and to the left.
 void linea(QPainter& painter, QPoint da, QPoint a, const QColor& colore) {
-    riempi(painter, QRect(da, a).normalized(), colore);
+    const QRect pixel = QRect(da, a).normalized();
+    riempi(painter, QRectF(pixel).translated(-0.5, -0.5), colore);
 }
 
 // The outline a one-pixel pen draws round `r`: its right and bottom sides one pixel outside
