@@ -128,7 +128,6 @@ void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& 
     const QPalette& pal = barra.palette;
     const QColor bottone = coloreBottone(pal);
     const QColor inizio = bottone.lighter(118);
-    const QColor fine = bottone;
     QColor bordoTenue = contorno(pal);
     bordoTenue.setAlpha(180);
     const bool orizzontale = barra.orientation == Qt::Horizontal;
@@ -168,8 +167,8 @@ void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& 
     normale.setColorAt(0, bottone.lighter(108));
     normale.setColorAt(1, bottone);
     evidente.setColorAt(0, inizio.darker(102));
-    evidente.setColorAt(1, fine.lighter(102));
-    const QColor medio = unite(inizio, fine, 40);
+    evidente.setColorAt(1, bottone.lighter(102));
+    const QColor medio = unite(inizio, bottone, 40);
 
     if (barra.subControls & SC_ScrollBarSlider) {
         QBrush pieno = normale;
@@ -194,7 +193,7 @@ void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& 
             return;
         QBrush pieno = normale;
         if ((attivi & parte) && premuta)
-            pieno = fine;
+            pieno = bottone;
         else if (attivi & parte)
             pieno = sopra;
         riempi(painter, b.adjusted(orizzontale ? 0 : 1, orizzontale ? 1 : 0, 0, 0), pieno);
@@ -221,17 +220,15 @@ void StileFinestre::barraScorrimento(const QStyleOptionSlider& barra, QPainter& 
     painter.restore();
 }
 
-StileFinestre::StileFinestre(QStyle* base) : QProxyStyle(base) {}
-
-bool StileFinestre::fusion() const {
-    return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-}
+StileFinestre::StileFinestre(QStyle* base)
+    : QProxyStyle(base),
+      fusion_(base && base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {}
 
 void StileFinestre::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
     const QRect r = option ? option->rect : QRect();
     const int righe = painter && painter->device() ? righeFascia(*painter) : 0;
-    if (element != PE_FrameGroupBox || righe == 0 || r.height() <= righe || !fusion()) {
+    if (element != PE_FrameGroupBox || righe == 0 || r.height() <= righe || !fusion_) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -250,7 +247,7 @@ void StileFinestre::drawComplexControl(ComplexControl control, const QStyleOptio
     const auto* barra = qstyleoption_cast<const QStyleOptionSlider*>(option);
     // A bar shorter than a band has no fill Qt would hand off; the style draws it, and
     // whatever it makes of a slider squeezed out of it.
-    if (control == CC_ScrollBar && barra && painter && painter->device() && fusion() &&
+    if (control == CC_ScrollBar && barra && painter && painter->device() && fusion_ &&
         !proxy()->styleHint(SH_ScrollBar_Transient, option, widget) &&
         (barra->orientation == Qt::Horizontal ? barra->rect.width() : barra->rect.height()) >=
             righeFascia(*painter)) {
@@ -263,7 +260,7 @@ void StileFinestre::drawComplexControl(ComplexControl control, const QStyleOptio
 void StileFinestre::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
-    if (element == CE_HeaderSection && header && painter && fusion()) {
+    if (element == CE_HeaderSection && header && painter && fusion_) {
         sezioneIntestazione(*header, *painter);
         return;
     }

@@ -36,9 +36,11 @@ public:
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
 private:
-    bool fusion() const;
     void barraScorrimento(const QStyleOptionSlider& barra, QPainter& painter,
                           const QWidget* widget) const;
+
+    // The base style is Fusion, whose drawing this style takes over.
+    const bool fusion_;
 };
 
 } // namespace pdv::win
