@@ -16,11 +16,14 @@ using pdv::data::SharedTables;
 
 namespace {
 
-// Every row with its record number, as one text.
+// Every row with its record number, as one text. The statement names the table twice, so
+// that the table is stored: a statement that names a table once reads it in place, and shares
+// nothing.
 QStringList rowsOf(Database& db, const QString& table) {
     QStringList rows;
     const pdv::data::Recordset rs =
-        db.openRecordset(QStringLiteral("SELECT rowid, * FROM ") + table + " ORDER BY rowid");
+        db.openRecordset(QStringLiteral("SELECT rowid, * FROM ") + table +
+                         " WHERE rowid IN (SELECT rowid FROM " + table + ") ORDER BY rowid");
     for (const QVariantList& row : rs.rows()) {
         QStringList cells;
         for (const QVariant& v : row)

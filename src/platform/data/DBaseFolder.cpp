@@ -8,6 +8,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/FolderFiles.h"
+#include "platform/data/ReadOnlyTable.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/SystemError.h"
 
@@ -76,6 +77,17 @@ QList<FieldDef> DBaseFolder::load(const SqliteConnection& connection, const QStr
     quint32 records = 0;
     const QList<FieldDef> fields = LoadDbf(connection, pathOf(table), table, &records);
     records_.insert(key(table), records);
+    return fields;
+}
+
+std::optional<QList<FieldDef>> DBaseFolder::loadForReading(const SqliteConnection& connection,
+                                                           const QString& table) {
+    const SharedTableKey share = shareKey(table);
+    if (!share.valid())
+        return std::nullopt;
+    std::optional<QList<FieldDef>> fields = CreateDbfReadOnlyTable(connection, table, share);
+    if (fields)
+        loadedShared(table);
     return fields;
 }
 

@@ -20,6 +20,8 @@ public:
     QString resolve(const QString& name) const override;
     QByteArray stamp(const QString& table) const override;
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
+    std::optional<QList<FieldDef>> loadForReading(const SqliteConnection& connection,
+                                                  const QString& table) override;
     QList<FieldDef> fieldDefs(const QString& table) const override;
     std::optional<Recordset> readWhole(const QString& table) const override;
     std::optional<long> countWhole(const QString& table) const override;

@@ -189,6 +189,20 @@ void MemoryDatabase::prepareTables(const SqlStatement& statement) {
     QStringList names = statement.names;
     if (!statement.target.isEmpty())
         names << statement.target;
+    // A statement that reads one table, named once, reads it in place: a filter or a copy of
+    // the table decodes only the columns it reads, once while the file stays as it is, and
+    // stores no row. Where a statement names two tables, or one twice, SQLite pairs their
+    // rows through an index it builds on a stored table, which a table read in place does not
+    // get: those tables are stored.
+    QHash<QString, int> mentions;
+    for (const QString& name : names) {
+        const QString table = src.resolve(name);
+        if (!table.isEmpty())
+            ++mentions[key(table)];
+    }
+    const bool changes = statement.verb == SqlVerb::Insert || statement.verb == SqlVerb::Update ||
+                         statement.verb == SqlVerb::Delete || statement.verb == SqlVerb::AlterTable;
+    const bool inPlace = !changes && mentions.size() == 1 && mentions.cbegin().value() == 1;
     for (const QString& name : names) {
         const QString table = src.resolve(name);
         if (table.isEmpty()) {
@@ -199,11 +213,19 @@ void MemoryDatabase::prepareTables(const SqlStatement& statement) {
         const QByteArray stamp = src.stamp(table);
         const auto it = loaded_.constFind(key(table));
         if (it != loaded_.cend()) {
-            if (it->stamp == stamp)
+            if (it->stamp == stamp && (inPlace || !it->inPlace))
                 continue;
             forget(it->table);
         }
         Loaded entry{table, {}, stamp};
+        if (inPlace) {
+            if (std::optional<QList<FieldDef>> fields = src.loadForReading(connection(), table)) {
+                entry.fields = std::move(*fields);
+                entry.inPlace = true;
+                loaded_.insert(key(table), entry);
+                continue;
+            }
+        }
         // The rows of an unchanged file that another database of the process has loaded are
         // copied rather than decoded again.
         const SharedTableKey share = src.shareKey(table);

@@ -32,6 +32,7 @@ private:
         QString table;
         QList<FieldDef> fields;
         QByteArray stamp;
+        bool inPlace = false; // read from the file's records, not stored (loadForReading)
     };
 
     const SqliteConnection& connection() const;

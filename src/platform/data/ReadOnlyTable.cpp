@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -11,6 +14,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DatabaseImpl.h"
+#include "platform/data/DbfFile.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 
@@ -30,12 +34,205 @@ struct Cell {
     };
 };
 
-struct Rows {
+// Gives SQLite `cell`, whose text lies in `texts`.
+void result(sqlite3_context* context, const Cell& cell, const std::string& texts) {
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, cell.whole);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, cell.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(context, texts.data() + cell.offset, cell.length, SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_result_null(context);
+    }
+}
+
+// What a read-only table reads: its rows by position, from 0, in record order.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // The record number of the row at `at`.
+    virtual qint64 recordNumber(qint64 at) const = 0;
+    // The position of the row with record number `number`, or -1.
+    virtual qint64 find(qint64 number) const = 0;
+    // Gives SQLite column `col` of the row at `at`.
+    virtual void column(qint64 at, int col, sqlite3_context* context) const = 0;
+
     QString declaration; // "CREATE TABLE x(...)" for sqlite3_declare_vtab
-    int columns = 0;
     qint64 count = 0;
+};
+
+// Values given beforehand, numbered 1 to n.
+class CellRows final : public Rows {
+public:
+    qint64 recordNumber(qint64 at) const override { return at + 1; }
+    qint64 find(qint64 number) const override {
+        return number >= 1 && number <= count ? number - 1 : -1;
+    }
+    void column(qint64 at, int col, sqlite3_context* context) const override {
+        result(context, cells[size_t(at * columns + col)], texts);
+    }
+
+    int columns = 0;
     std::vector<Cell> cells;
     std::string texts;
+};
+
+// The records of a dBase file, each column decoded the first time it is read. Several
+// connections, on several threads, may read one of these at once.
+class DbfRows final : public Rows {
+public:
+    explicit DbfRows(std::unique_ptr<const DbfFile> f)
+        : file(std::move(f)), columns(size_t(file->fields().size())) {
+        for (quint32 r = 0; r < file->records(); ++r)
+            if (!DbfFile::deleted(file->record(r)))
+                records.push_back(r);
+        count = qint64(records.size());
+        // As LoadDbf numbers them: where the fields take every name of the record number,
+        // the rows are numbered in their order.
+        byRecord = !RecordNumberName(file->fields()).isEmpty();
+        declaration = CreateTableSql(QStringLiteral("x"), file->fields());
+    }
+    qint64 recordNumber(qint64 at) const override {
+        return byRecord ? qint64(records[size_t(at)]) + 1 : at + 1;
+    }
+    qint64 find(qint64 number) const override {
+        if (!byRecord)
+            return number >= 1 && number <= count ? number - 1 : -1;
+        if (number < 1 || number > qint64(file->records()))
+            return -1;
+        const auto it = std::lower_bound(records.begin(), records.end(), quint32(number - 1));
+        return it != records.end() && *it == quint32(number - 1) ? qint64(it - records.begin())
+                                                                 : -1;
+    }
+    void column(qint64 at, int col, sqlite3_context* context) const override {
+        const Decoded& d = decoded(col);
+        result(context, d.cells[size_t(at)], d.texts);
+    }
+    const QList<FieldDef>& fields() const { return file->fields(); }
+    // What the decoded records take, beside the file's bytes.
+    qint64 bytes() const { return qint64(records.size()) * qint64(columns.size()) * 16; }
+
+private:
+    struct Decoded {
+        std::vector<Cell> cells;
+        std::string texts;
+    };
+    struct Column {
+        std::atomic<const Decoded*> ready{nullptr};
+        std::unique_ptr<Decoded> owned;
+    };
+
+    const Decoded& decoded(int col) const {
+        Column& c = columns[size_t(col)];
+        if (const Decoded* d = c.ready.load(std::memory_order_acquire))
+            return *d;
+        std::lock_guard lock(mutex);
+        if (const Decoded* d = c.ready.load(std::memory_order_relaxed))
+            return *d;
+        auto d = std::make_unique<Decoded>();
+        d->cells.resize(records.size());
+        std::string scratch;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const DbfValue v = file->value(file->record(records[i]), col, scratch);
+            Cell& cell = d->cells[i];
+            switch (v.kind) {
+            case DbfValue::Kind::Null:
+                break;
+            case DbfValue::Kind::Integer:
+                cell.type = SQLITE_INTEGER;
+                cell.whole = v.integer;
+                break;
+            case DbfValue::Kind::Real:
+                cell.type = SQLITE_FLOAT;
+                cell.real = v.real;
+                break;
+            case DbfValue::Kind::Text:
+            case DbfValue::Kind::Date:
+                cell.type = SQLITE_TEXT;
+                cell.offset = qint64(d->texts.size());
+                cell.length = int(v.text.size());
+                d->texts.append(v.text);
+                break;
+            }
+        }
+        c.owned = std::move(d);
+        c.ready.store(c.owned.get(), std::memory_order_release);
+        return *c.owned;
+    }
+
+    std::unique_ptr<const DbfFile> file;
+    std::vector<quint32> records; // the records not deleted, in order
+    bool byRecord = true;
+    mutable std::vector<Column> columns;
+    mutable std::mutex mutex;
+};
+
+// The decoded records of the files read in place, kept while their files stay as they were:
+// the program opens a folder afresh for nearly every operation.
+class DbfRowsKept {
+public:
+    static DbfRowsKept& instance() {
+        static DbfRowsKept kept;
+        return kept;
+    }
+
+    std::shared_ptr<const DbfRows> rowsOf(const SharedTableKey& key) {
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key.file);
+            if (it != entries_.end()) {
+                if (it->second.stamp == key.stamp) {
+                    it->second.lastUse = ++clock_;
+                    return it->second.rows;
+                }
+                total_ -= it->second.bytes;
+                entries_.erase(it);
+            }
+        }
+        auto file = std::make_unique<const DbfFile>(key.file);
+        // A file too large to read whole is mapped, and a mapping kept for as long as the
+        // table would fault if another program cut the file short meanwhile.
+        if (file->mapped())
+            return nullptr;
+        file->readMemos(); // a table whose memo file is missing fails here, as its load does
+        auto rows = std::make_shared<const DbfRows>(std::move(file));
+        const qint64 bytes = key.bytes + rows->bytes();
+        if (bytes > kBudgetBytes / 2)
+            return rows;
+        std::lock_guard lock(mutex_);
+        while (total_ + bytes > kBudgetBytes && !entries_.empty()) {
+            auto oldest = entries_.begin();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            total_ -= oldest->second.bytes;
+            entries_.erase(oldest);
+        }
+        const auto it = entries_.find(key.file);
+        if (it != entries_.end()) // another thread read it meanwhile
+            total_ -= it->second.bytes;
+        entries_[key.file] = Entry{key.stamp, rows, bytes, ++clock_};
+        total_ += bytes;
+        return rows;
+    }
+
+private:
+    static constexpr qint64 kBudgetBytes = 96ll << 20;
+    struct Entry {
+        QByteArray stamp;
+        std::shared_ptr<const DbfRows> rows;
+        qint64 bytes = 0;
+        quint64 lastUse = 0;
+    };
+    std::mutex mutex_;
+    std::map<QString, Entry> entries_;
+    qint64 total_ = 0;
+    quint64 clock_ = 0;
 };
 
 // The tables of one connection, by name: the module's own data, freed with the connection.
@@ -146,10 +343,12 @@ int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int, sqlite3_valu
         const int type = sqlite3_value_numeric_type(argv[0]);
         const double wanted = sqlite3_value_double(argv[0]);
         const qint64 record = sqlite3_value_int64(argv[0]);
-        const bool found = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
-                           double(record) == wanted && record >= 1 && record <= cursor->rows->count;
-        cursor->at = found ? record - 1 : 0;
-        cursor->end = found ? record : 0;
+        const qint64 at =
+            (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && double(record) == wanted
+                ? cursor->rows->find(record)
+                : -1;
+        cursor->at = at >= 0 ? at : 0;
+        cursor->end = at >= 0 ? at + 1 : 0;
     }
     return SQLITE_OK;
 }
@@ -166,26 +365,13 @@ int eof(sqlite3_vtab_cursor* base) {
 
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int col) {
     const auto* cursor = reinterpret_cast<Cursor*>(base);
-    const Rows& rows = *cursor->rows;
-    const Cell& cell = rows.cells[size_t(cursor->at * rows.columns + col)];
-    switch (cell.type) {
-    case SQLITE_INTEGER:
-        sqlite3_result_int64(context, cell.whole);
-        break;
-    case SQLITE_FLOAT:
-        sqlite3_result_double(context, cell.real);
-        break;
-    case SQLITE_TEXT:
-        sqlite3_result_text(context, rows.texts.data() + cell.offset, cell.length, SQLITE_STATIC);
-        break;
-    default:
-        sqlite3_result_null(context);
-    }
+    cursor->rows->column(cursor->at, col, context);
     return SQLITE_OK;
 }
 
 int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
-    *out = reinterpret_cast<Cursor*>(base)->at + 1;
+    const auto* cursor = reinterpret_cast<Cursor*>(base);
+    *out = cursor->rows->recordNumber(cursor->at);
     return SQLITE_OK;
 }
 
@@ -253,18 +439,36 @@ Registry& registryOf(const SqliteConnection& connection) {
     return *registry;
 }
 
-void appendText(Rows& rows, Cell& cell, const QString& text) {
+void appendText(CellRows& rows, Cell& cell, const QString& text) {
     cell.type = SQLITE_TEXT;
     cell.offset = qint64(rows.texts.size());
     AppendUtf8(text, rows.texts);
     cell.length = int(qint64(rows.texts.size()) - cell.offset);
 }
 
+// Creates `table` in `connection` over `rows`.
+void create(const SqliteConnection& connection, const QString& table,
+            std::shared_ptr<const Rows> rows) {
+    Registry& registry = registryOf(connection);
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.tables.insert(table.toCaseFolded(), rows);
+    }
+    try {
+        connection.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2")
+                            .arg(quoteIdentifier(table), QString::fromLatin1(kModule)));
+    } catch (...) {
+        std::lock_guard lock(registry.mutex);
+        registry.tables.remove(table.toCaseFolded());
+        throw;
+    }
+}
+
 } // namespace
 
 void CreateReadOnlyTable(const SqliteConnection& connection, const QString& table,
                          const QList<FieldDef>& fields, const std::vector<QVariantList>& rowsIn) {
-    auto rows = std::make_shared<Rows>();
+    auto rows = std::make_shared<CellRows>();
     rows->declaration = CreateTableSql(QStringLiteral("x"), fields);
     rows->columns = int(fields.size());
     rows->count = qint64(rowsIn.size());
@@ -312,19 +516,18 @@ void CreateReadOnlyTable(const SqliteConnection& connection, const QString& tabl
         }
     }
 
-    Registry& registry = registryOf(connection);
-    {
-        std::lock_guard lock(registry.mutex);
-        registry.tables.insert(table.toCaseFolded(), rows);
-    }
-    try {
-        connection.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING %2")
-                            .arg(quoteIdentifier(table), QString::fromLatin1(kModule)));
-    } catch (...) {
-        std::lock_guard lock(registry.mutex);
-        registry.tables.remove(table.toCaseFolded());
-        throw;
-    }
+    create(connection, table, std::move(rows));
+}
+
+std::optional<QList<FieldDef>> CreateDbfReadOnlyTable(const SqliteConnection& connection,
+                                                      const QString& table,
+                                                      const SharedTableKey& key) {
+    std::shared_ptr<const DbfRows> rows = DbfRowsKept::instance().rowsOf(key);
+    if (!rows)
+        return std::nullopt;
+    QList<FieldDef> fields = rows->fields();
+    create(connection, table, std::move(rows));
+    return fields;
 }
 
 } // namespace pdv::data

@@ -37,6 +37,14 @@ public:
     virtual QByteArray stamp(const QString& table) const = 0;
     // Creates the table `table` in `connection` with its rows; returns its fields.
     virtual QList<FieldDef> load(const SqliteConnection& connection, const QString& table) = 0;
+    // Creates `table` in `connection` for statements that only read it, as a table over
+    // the file's records that decodes a value where a statement reads it, instead of storing
+    // every row first; returns its fields. Nothing when the source can only load() it.
+    virtual std::optional<QList<FieldDef>> loadForReading(const SqliteConnection& connection,
+                                                          const QString& table) {
+        (void)connection, (void)table;
+        return std::nullopt;
+    }
     // The table's fields, without loading its rows.
     virtual QList<FieldDef> fieldDefs(const QString& table) const = 0;
     // The whole table as "SELECT * FROM table" returns it, read straight from its file
