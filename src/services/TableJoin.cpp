@@ -172,16 +172,25 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
         data::DbfHeaderBytes(bh.fields + oh.fields, bh.records, base.encoding(), outputPath);
     const int length = bh.recordLength + outsideLength;
     // Every outside record is paired first: a repeated key stops the join before any write.
-    std::vector<const char*> matches(bh.records, blank.constData());
+    // The base keys are sorted too and the two lists walked together: a search of the outside
+    // keys for each base record waits on a mispredicted branch at nearly every step.
+    std::vector<std::pair<Key, quint32>> wanted;
+    wanted.reserve(bh.records);
     for (quint32 r = 0; r < bh.records; ++r) {
         const char* record = base.record(r);
-        if (data::DbfFile::deleted(record))
-            continue;
-        if (!keyOf(base, record, baseColumn, key))
-            continue;
-        const auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
-                                         [](const Keyed& a, const Key& k) { return a.key < k; });
-        if (it == byKey.end() || !(it->key == key))
+        if (!data::DbfFile::deleted(record) && keyOf(base, record, baseColumn, key))
+            wanted.emplace_back(key, r);
+    }
+    std::sort(wanted.begin(), wanted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const char*> matches(bh.records, blank.constData());
+    auto it = byKey.cbegin();
+    for (const auto& [k, r] : wanted) {
+        while (it != byKey.cend() && it->key < k)
+            ++it;
+        if (it == byKey.cend())
+            break;
+        if (!(it->key == k))
             continue;
         if (it->repeated) {
             result.unique = false;
@@ -247,7 +256,7 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                             ? mergeRecords<quint64>(baseFile, baseColumn, outsideFile,
                                                     outsideColumn, numberKey, outputPath, result)
                             : mergeRecords<std::string>(baseFile, baseColumn, outsideFile,
-                                                    outsideColumn, textKey, outputPath, result);
+                                                        outsideColumn, textKey, outputPath, result);
     if (merged)
         return result;
 
