@@ -1,4 +1,3 @@
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
@@ -114,11 +113,7 @@ TEST_F(DbfReadInPlace, ATableReadInPlaceCanBeChangedJoinedAndReadAgainAfterAChan
     const qsizetype at = bytes.indexOf("Cesena");
     ASSERT_GT(at, 0);
     bytes.replace(at, 6, "Cesenb");
-    {
-        QFile f(folder.file("t.dbf"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    dbftest::WriteBytes(folder.file("t.dbf"), bytes);
     EXPECT_EQ(other->openRecordset("SELECT count(*) FROM t WHERE NOME = 'Cesenb'").rows(),
               std::vector<QVariantList>{{1}});
 
