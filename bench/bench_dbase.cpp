@@ -66,13 +66,19 @@ void BM_ReadWholeTable(benchmark::State& state) {
         state.ResumeTiming();
         auto db = pdv::data::Database::open(path, "dBase IV");
         const pdv::data::Recordset rs = db->openRecordset("select *  from [comuni]");
-        if (rs.recordCount() != 7904 || rs.rows()[7903][2].toString() != "Comune numero 7903 di Forlì") {
+        if (rs.recordCount() != 7904 ||
+            rs.rows()[7903][2].toString() != "Comune numero 7903 di Forlì") {
             state.SkipWithError("the table was not read whole");
             break;
         }
     }
 }
 BENCHMARK(BM_ReadWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A statement that names the table twice has its records stored in the engine's tables, as
+// a statement pairing two tables or changing one does.
+const char* const kStoredCount =
+    "SELECT count(*) FROM comuni WHERE rowid IN (SELECT rowid FROM comuni)";
 
 void BM_LoadIntoSqlite(benchmark::State& state) {
     const QString path = folder().path();
@@ -81,7 +87,7 @@ void BM_LoadIntoSqlite(benchmark::State& state) {
         touchTable();
         state.ResumeTiming();
         auto db = pdv::data::Database::open(path, "dBase IV");
-        if (db->openRecordset("SELECT count(*) FROM comuni WHERE 1").value(0).toInt() != 7904) {
+        if (db->openRecordset(kStoredCount).value(0).toInt() != 7904) {
             state.SkipWithError("the table was not loaded");
             break;
         }
@@ -94,7 +100,7 @@ void BM_LoadKeptTable(benchmark::State& state) {
     const QString path = folder().path();
     for (auto _ : state) {
         auto db = pdv::data::Database::open(path, "dBase IV");
-        if (db->openRecordset("SELECT count(*) FROM comuni WHERE 1").value(0).toInt() != 7904) {
+        if (db->openRecordset(kStoredCount).value(0).toInt() != 7904) {
             state.SkipWithError("the table was not loaded");
             break;
         }
@@ -102,9 +108,48 @@ void BM_LoadKeptTable(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadKeptTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A statement that reads one table reads its records in place: here every column of every
+// record, as a copy of the table does.
+bool everyColumnRead(pdv::data::Database& db) {
+    const pdv::data::Recordset rs = db.openRecordset(
+        "SELECT count(*), sum(length(LABEL)), sum(POP2011), count(SIGLA) FROM comuni "
+        "WHERE AREA IS NOT NULL OR PERIMETER IS NOT NULL OR PRO_COM IS NOT NULL OR "
+        "COD_REG IS NOT NULL OR COD_PRO IS NOT NULL OR NOME_BIL IS NOT NULL OR "
+        "ALTITUD IS NOT NULL OR DENSITA IS NOT NULL OR PROG_MONT IS NOT NULL");
+    return rs.value(0).toInt() == 7904 && rs.value(2).toLongLong() > 0;
+}
+
+void BM_ReadInPlace(benchmark::State& state) {
+    const QString path = folder().path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchTable();
+        state.ResumeTiming();
+        auto db = pdv::data::Database::open(path, "dBase IV");
+        if (!everyColumnRead(*db)) {
+            state.SkipWithError("the table was not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadInPlace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same table unchanged since the engine last read it: its decoded records are read.
+void BM_ReadInPlaceKept(benchmark::State& state) {
+    const QString path = folder().path();
+    for (auto _ : state) {
+        auto db = pdv::data::Database::open(path, "dBase IV");
+        if (!everyColumnRead(*db)) {
+            state.SkipWithError("the table was not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadInPlaceKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_WriteBack(benchmark::State& state) {
     auto db = pdv::data::Database::open(folder().path(), "dBase IV");
-    db->openRecordset("SELECT count(*) FROM comuni WHERE 1");
+    db->openRecordset(kStoredCount);
     for (auto _ : state) {
         if (db->execute("UPDATE comuni SET ALTITUD = ALTITUD WHERE rowid = 1") != 1) {
             state.SkipWithError("the record was not written");
@@ -123,8 +168,10 @@ int main(int argc, char** argv) {
     benchdata::BoundsReporter reporter({
         {"BM_ReadIntoColumns", 10, "7,904 records into columns"},
         {"BM_ReadWholeTable", 10, "7,904 records into the rows of the whole table"},
-        {"BM_LoadIntoSqlite", 50, "7,904 records into the engine's tables"},
+        {"BM_LoadIntoSqlite", 50, "7,904 records stored in the engine's tables"},
         {"BM_LoadKeptTable", 50, "the same, rows kept by the engine (warm)"},
+        {"BM_ReadInPlace/", 15, "7,904 records, every column, read in place by a query"},
+        {"BM_ReadInPlaceKept", 15, "the same, records decoded before (warm)"},
         {"BM_WriteBack", 100, "7,904 records written back after an update"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
