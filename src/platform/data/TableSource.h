@@ -38,8 +38,9 @@ public:
     // Creates the table `table` in `connection` with its rows; returns its fields.
     virtual QList<FieldDef> load(const SqliteConnection& connection, const QString& table) = 0;
     // Creates `table` in `connection` for statements that only read it, as a table over
-    // the file's records that decodes a value where a statement reads it, instead of storing
-    // every row first; returns its fields. Nothing when the source can only load() it.
+    // the file's records that decodes a column the first time a statement reads it, instead
+    // of storing every row first; returns its fields. Nothing when the source can only
+    // load() it.
     virtual std::optional<QList<FieldDef>> loadForReading(const SqliteConnection& connection,
                                                           const QString& table) {
         (void)connection, (void)table;
