@@ -57,56 +57,14 @@ void BM_ReadIntoColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIntoColumns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Straight into the rows of the whole table, as the table window shows it.
-void BM_ReadWholeTable(benchmark::State& state) {
-    const QString path = folder().path();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touchTable();
-        state.ResumeTiming();
-        auto db = pdv::data::Database::open(path, "dBase IV");
-        const pdv::data::Recordset rs = db->openRecordset("select *  from [comuni]");
-        if (rs.recordCount() != 7904 ||
-            rs.rows()[7903][2].toString() != "Comune numero 7903 di Forlì") {
-            state.SkipWithError("the table was not read whole");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ReadWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 // A statement that names the table twice has its records stored in the engine's tables, as
 // a statement pairing two tables or changing one does.
 const char* const kStoredCount =
     "SELECT count(*) FROM comuni WHERE rowid IN (SELECT rowid FROM comuni)";
 
-void BM_LoadIntoSqlite(benchmark::State& state) {
-    const QString path = folder().path();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touchTable();
-        state.ResumeTiming();
-        auto db = pdv::data::Database::open(path, "dBase IV");
-        if (db->openRecordset(kStoredCount).value(0).toInt() != 7904) {
-            state.SkipWithError("the table was not loaded");
-            break;
-        }
-    }
+bool storedAndCounted(pdv::data::Database& db) {
+    return db.openRecordset(kStoredCount).value(0).toInt() == 7904;
 }
-BENCHMARK(BM_LoadIntoSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The same table unchanged since the engine last loaded it: its kept rows are copied.
-void BM_LoadKeptTable(benchmark::State& state) {
-    const QString path = folder().path();
-    for (auto _ : state) {
-        auto db = pdv::data::Database::open(path, "dBase IV");
-        if (db->openRecordset(kStoredCount).value(0).toInt() != 7904) {
-            state.SkipWithError("the table was not loaded");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_LoadKeptTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A statement that reads one table reads its records in place: here every column of every
 // record, as a copy of the table does.
@@ -119,31 +77,56 @@ bool everyColumnRead(pdv::data::Database& db) {
     return rs.value(0).toInt() == 7904 && rs.value(2).toLongLong() > 0;
 }
 
-void BM_ReadInPlace(benchmark::State& state) {
+// Straight into the rows of the whole table, as the table window shows it.
+bool wholeTableRead(pdv::data::Database& db) {
+    const pdv::data::Recordset rs = db.openRecordset("select *  from [comuni]");
+    return rs.recordCount() == 7904 &&
+           rs.rows()[7903][2].toString() == "Comune numero 7903 di Forlì";
+}
+
+// Opens the folder afresh and runs `read` on it, each iteration; with `rewritten` the table
+// is given a new time stamp first (untimed), so that nothing the engine kept of it serves.
+void openAndRead(benchmark::State& state, bool rewritten, bool (*read)(pdv::data::Database&),
+                 const char* wrong) {
     const QString path = folder().path();
     for (auto _ : state) {
-        state.PauseTiming();
-        touchTable();
-        state.ResumeTiming();
+        if (rewritten) {
+            state.PauseTiming();
+            touchTable();
+            state.ResumeTiming();
+        }
         auto db = pdv::data::Database::open(path, "dBase IV");
-        if (!everyColumnRead(*db)) {
-            state.SkipWithError("the table was not read");
+        if (!read(*db)) {
+            state.SkipWithError(wrong);
             break;
         }
     }
+}
+
+void BM_ReadWholeTable(benchmark::State& state) {
+    openAndRead(state, true, wholeTableRead, "the table was not read whole");
+}
+BENCHMARK(BM_ReadWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LoadIntoSqlite(benchmark::State& state) {
+    openAndRead(state, true, storedAndCounted, "the table was not loaded");
+}
+BENCHMARK(BM_LoadIntoSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same table unchanged since the engine last loaded it: its kept rows are copied.
+void BM_LoadKeptTable(benchmark::State& state) {
+    openAndRead(state, false, storedAndCounted, "the table was not loaded");
+}
+BENCHMARK(BM_LoadKeptTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadInPlace(benchmark::State& state) {
+    openAndRead(state, true, everyColumnRead, "the table was not read");
 }
 BENCHMARK(BM_ReadInPlace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same table unchanged since the engine last read it: its decoded records are read.
 void BM_ReadInPlaceKept(benchmark::State& state) {
-    const QString path = folder().path();
-    for (auto _ : state) {
-        auto db = pdv::data::Database::open(path, "dBase IV");
-        if (!everyColumnRead(*db)) {
-            state.SkipWithError("the table was not read");
-            break;
-        }
-    }
+    openAndRead(state, false, everyColumnRead, "the table was not read");
 }
 BENCHMARK(BM_ReadInPlaceKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
