@@ -85,10 +85,9 @@ std::optional<QList<FieldDef>> DBaseFolder::loadForReading(const SqliteConnectio
     const SharedTableKey share = shareKey(table);
     if (!share.valid())
         return std::nullopt;
-    std::optional<QList<FieldDef>> fields = CreateDbfReadOnlyTable(connection, table, share);
-    if (fields)
-        loadedShared(table);
-    return fields;
+    // The record count a write-back keeps is noted by the load that a change needs first:
+    // a table read in place is never written back.
+    return CreateDbfReadOnlyTable(connection, table, share);
 }
 
 SharedTableKey DBaseFolder::shareKey(const QString& table) const {
