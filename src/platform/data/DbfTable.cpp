@@ -155,7 +155,8 @@ private:
 // Fills field `f` of a record at `at` (already blank) from the value `v`.
 template <typename Value>
 void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
-              const QByteArray& encoding, const QString& table, std::string& scratch) {
+              const QByteArray& encoding, const QString& table, std::string& scratch,
+              bool substitute) {
     const int storage = v.storage();
     if (storage == SQLITE_NULL) {
         PutDbfMissing(at, f);
@@ -164,7 +165,7 @@ void putValue(char* at, const Value& v, const FieldDef& f, CodePage page,
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo:
-        PutDbfText(at, v.text(), v.bytes(), f, page, encoding, table, scratch);
+        PutDbfText(at, v.text(), v.bytes(), f, page, encoding, table, scratch, substitute);
         return;
     case FieldType::Boolean: {
         // A text takes its first letter as a yes/no field's byte does.
@@ -345,7 +346,7 @@ QList<FieldDef> writeDbf(const SqliteConnection& connection, const QString& tabl
         std::memset(record, ' ', size_t(recordLength));
         for (int i = 0; i < n; ++i)
             putValue(record + offsets[i], StatementValue(rows.handle(), i + 1), fields[i], page,
-                     encoding, tableName, scratch);
+                     encoding, tableName, scratch, options.keepEncoding);
     }
     if (options.keepRecordPositions) {
         while (count < options.minimumRecords)
@@ -444,8 +445,9 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
         throw errors::writeFailed(path, QStringLiteral("troppi record"));
 
     // A text that the code page cannot hold: the file is written in UTF-8, which holds every
-    // text, and its .cpg says so; a text field is widened to the bytes of its values.
-    const bool widen = !lossless;
+    // text, and its .cpg says so; a text field is widened to the bytes of its values. A file
+    // that keeps its code page has a "?" for each character the page lacks.
+    const bool widen = !lossless && !options.keepEncoding;
     if (widen) {
         encodingName = QStringLiteral("UTF-8");
         page = CodePage::Utf8;
@@ -494,7 +496,7 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
             std::memset(record, ' ', size_t(recordLength));
             for (int i = 0; i < n; ++i)
                 putValue(record + offsets[i], StoredValue(values[size_t(r * n + i)], texts),
-                         fields[i], page, encoding, tableName, scratch);
+                         fields[i], page, encoding, tableName, scratch, options.keepEncoding);
         }
         writer.write(chunk.constData(), record - chunk.constData());
     }

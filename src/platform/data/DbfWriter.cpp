@@ -88,6 +88,22 @@ char dbfType(const FieldDef& f) {
     }
 }
 
+// The length of the UTF-8 character whose first byte is at `at` (of `left` bytes), or 0
+// when no well-formed character starts there.
+int utf8Length(const unsigned char* at, int left) {
+    const int length = at[0] < 0x80    ? 1
+                       : at[0] >= 0xF0 ? 4
+                       : at[0] >= 0xE0 ? 3
+                       : at[0] >= 0xC2 ? 2
+                                       : 0;
+    if (length == 0 || length > left || at[0] > 0xF4)
+        return 0;
+    for (int k = 1; k < length; ++k)
+        if ((at[k] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 // `text` (UTF-8) in the file's code page, in `out`; false when a character of it is not in
 // the code page (and became '?').
 bool encodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
@@ -95,6 +111,8 @@ bool encodeText(CodePage page, const QByteArray& encoding, const char* text, int
     out.clear();
     if (page != CodePage::Other)
         return EncodeFromUtf8(page, text, bytes, out);
+    // GDAL's recoding warns of, and drops, a character the code page lacks.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
     const std::string value(text, size_t(bytes));
     char* recoded = CPLRecode(value.c_str(), CPL_ENC_UTF8, encoding.constData());
     out = recoded;
@@ -102,6 +120,28 @@ bool encodeText(CodePage page, const QByteArray& encoding, const char* text, int
     char* back = CPLRecode(out.c_str(), encoding.constData(), CPL_ENC_UTF8);
     const bool whole = value == back;
     CPLFree(back);
+    if (!whole) {
+        // Each character is recoded alone, and one the code page lacks becomes '?' as it
+        // does in the code pages converted here.
+        out.clear();
+        const auto* at = reinterpret_cast<const unsigned char*>(text);
+        for (int i = 0; i < bytes;) {
+            const int n = utf8Length(at + i, bytes - i);
+            if (n <= 1) {
+                out += n == 1 && at[i] != 0 ? char(at[i]) : '?';
+                ++i;
+                continue;
+            }
+            const std::string one(text + i, size_t(n));
+            char* single = CPLRecode(one.c_str(), CPL_ENC_UTF8, encoding.constData());
+            char* again = CPLRecode(single, encoding.constData(), CPL_ENC_UTF8);
+            out += single[0] != '\0' && one == again ? std::string(single) : std::string("?");
+            CPLFree(again);
+            CPLFree(single);
+            i += n;
+        }
+    }
+    CPLPopErrorHandler();
     return whole;
 }
 
@@ -202,6 +242,11 @@ bool DbfEncodable(CodePage page, const QByteArray& encoding, const char* text, i
     return encodeText(page, encoding, text, bytes, scratch);
 }
 
+bool DbfEncodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+                   std::string& out) {
+    return encodeText(page, encoding, text, bytes, out);
+}
+
 void PutDbfMissing(char* at, const FieldDef& f) {
     if (f.type == FieldType::Date)
         std::memset(at, '0', size_t(f.size));
@@ -210,14 +255,15 @@ void PutDbfMissing(char* at, const FieldDef& f) {
 }
 
 void PutDbfText(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
-                const QByteArray& encoding, const QString& table, std::string& scratch) {
+                const QByteArray& encoding, const QString& table, std::string& scratch,
+                bool substitute) {
     if (page == CodePage::Utf8 || IsAscii(text, bytes)) {
         if (bytes > f.size)
             throw errors::fieldTooSmall(table, f.name);
         std::memcpy(at, text, size_t(bytes));
         return;
     }
-    if (!encodeText(page, encoding, text, bytes, scratch))
+    if (!encodeText(page, encoding, text, bytes, scratch) && !substitute)
         throw DbfNeedsUtf8{};
     if (int(scratch.size()) > f.size)
         throw errors::fieldTooSmall(table, f.name);

@@ -26,6 +26,11 @@ struct DbfWriteOptions {
     quint32 minimumRecords = 0;
     // A work file that the operation writing it removes again: not waited for on the disk.
     bool workFile = false;
+    // A text the code page cannot hold: by default the whole file is written in UTF-8
+    // instead, and its .cpg says so. With `keepEncoding` the file keeps `encoding` and each
+    // character the code page lacks is written as "?": a table that takes the place of
+    // another beside that table's own .cpg (a layer's table joined by a link) must keep it.
+    bool keepEncoding = false;
 };
 
 // Raises the error a write of the dBase file `path` would meet for its place: a missing
@@ -93,6 +98,11 @@ DbfRecordLayout DbfLayoutOf(QList<FieldDef>& fields);
 bool DbfEncodable(CodePage page, const QByteArray& encoding, const char* text, int bytes,
                   std::string& scratch);
 
+// UTF-8 `text` in code page `page` (named `encoding`), in `out`, each character the page
+// lacks as "?"; false when a character was lost so.
+bool DbfEncodeText(CodePage page, const QByteArray& encoding, const char* text, int bytes,
+                   std::string& out);
+
 // Raised by a write that meets a text its code page cannot hold: the file is then written
 // in UTF-8 instead, so that no character is lost.
 struct DbfNeedsUtf8 {};
@@ -103,9 +113,11 @@ struct DbfNeedsUtf8 {};
 
 // A missing value, as other programs write it: zeros for a date, stars for a number.
 void PutDbfMissing(char* at, const FieldDef& f);
-// UTF-8 `text` in code page `page`; DbfNeedsUtf8 when the page cannot hold it.
+// UTF-8 `text` in code page `page`; DbfNeedsUtf8 when the page cannot hold it, or with
+// `substitute` each character the page lacks as "?".
 void PutDbfText(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
-                const QByteArray& encoding, const QString& table, std::string& scratch);
+                const QByteArray& encoding, const QString& table, std::string& scratch,
+                bool substitute = false);
 inline void PutDbfLogical(char* at, bool value) {
     at[0] = value ? 'T' : 'F';
 }
