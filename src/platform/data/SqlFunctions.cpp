@@ -41,40 +41,48 @@ void lowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // SQL LIKE on case-folded text: '%' any run, '_' one character, `escape` quotes the next one.
-bool likeMatch(const QString& pattern, qsizetype p, const QString& text, qsizetype t,
-               QChar escape) {
-    while (p < pattern.size()) {
-        const QChar c = pattern.at(p);
-        if (c == escape && !escape.isNull()) {
-            if (p + 1 >= pattern.size())
-                return false;
-            if (t >= text.size() || text.at(t) != pattern.at(p + 1))
-                return false;
-            p += 2;
-            ++t;
-        } else if (c == '%') {
-            while (p < pattern.size() && pattern.at(p) == '%')
+// Every other element of the pattern stands for exactly one character, so only the last '%'
+// seen needs to be tried again further on: when what follows it fails, the run it stands for
+// grows by one character. A row costs at most the text's length times the pattern's, whatever
+// the pattern.
+bool likeMatch(const QString& pattern, const QString& text, QChar escape) {
+    const qsizetype np = pattern.size();
+    const qsizetype nt = text.size();
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype afterPercent = -1; // the pattern just after the last '%' met
+    qsizetype runEnd = 0;        // where the text after that '%' is tried next
+    const bool escapes = !escape.isNull();
+    while (t < nt) {
+        if (p < np) {
+            const QChar c = pattern.at(p);
+            if (escapes && c == escape) {
+                // An escape at the end of the pattern quotes nothing and matches nothing.
+                if (p + 1 < np && text.at(t) == pattern.at(p + 1)) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (c == '%') {
+                afterPercent = ++p;
+                if (p == np)
+                    return true; // a '%' at the end takes whatever is left
+                runEnd = t;
+                continue;
+            } else if (c == '_' || c == text.at(t)) {
                 ++p;
-            if (p == pattern.size())
-                return true;
-            for (qsizetype k = t; k <= text.size(); ++k) {
-                if (likeMatch(pattern, p, text, k, escape))
-                    return true;
+                ++t;
+                continue;
             }
-            return false;
-        } else if (c == '_') {
-            if (t >= text.size())
-                return false;
-            ++p;
-            ++t;
-        } else {
-            if (t >= text.size() || text.at(t) != c)
-                return false;
-            ++p;
-            ++t;
         }
+        if (afterPercent < 0)
+            return false;
+        p = afterPercent;
+        t = ++runEnd;
     }
-    return t == text.size();
+    while (p < np && pattern.at(p) == '%' && !(escapes && escape == '%'))
+        ++p;
+    return p == np;
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -91,7 +99,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const QString pattern = valueText(argv[0]).toCaseFolded();
     const QString text = valueText(argv[1]).toCaseFolded();
-    sqlite3_result_int(ctx, likeMatch(pattern, 0, text, 0, escape) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
 }
 
 // Welford's running mean and sum of squared deviations.

@@ -7,7 +7,8 @@ namespace pdv::data {
 // Registers on a connection what the program's SQL relies on beyond SQLite's own:
 // - NOCASE compares text without regard to case for every Unicode letter ("À" = "à");
 //   tables declare their text columns with it;
-// - upper(), lower() and LIKE fold case for every Unicode letter;
+// - upper(), lower() and LIKE fold case for every Unicode letter; LIKE takes time in
+//   proportion to the text times the pattern, whatever the pattern;
 // - var() and stdev(): sample variance and standard deviation (n - 1), Null below 2 values.
 void RegisterSqlFunctions(sqlite3* db);
 
