@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace pdv::data {
@@ -102,6 +103,45 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
 }
 
+// A whole number for the whole-number division: text reads as SQLite's arithmetic reads it,
+// a fraction rounds half to even (2.5 -> 2, 3.5 -> 4). False for a value beyond the 64-bit
+// range, which `wide` then holds rounded.
+bool wholeOperand(sqlite3_value* v, sqlite3_int64& whole, double& wide) {
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+        whole = sqlite3_value_int64(v);
+        wide = double(whole);
+        return true;
+    }
+    const double x = sqlite3_value_double(v);
+    double r = std::round(x);
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        r = 2.0 * std::round(x / 2.0);
+    wide = r;
+    // 2^63 is the first double outside the range; every double below it is a whole int64.
+    if (!(r > -9223372036854775808.0 && r < 9223372036854775808.0))
+        return false;
+    whole = sqlite3_int64(r);
+    return true;
+}
+
+// a \ b: both operands rounded to whole numbers, the quotient truncated towards zero.
+// Null in gives Null out, and so does a divisor of zero, as SQLite's own "/" does.
+void wholeDivisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    sqlite3_int64 a = 0;
+    sqlite3_int64 b = 0;
+    double wideA = 0;
+    double wideB = 0;
+    const bool fitA = wholeOperand(argv[0], a, wideA);
+    const bool fitB = wholeOperand(argv[1], b, wideB);
+    if (wideB == 0 || std::isnan(wideA) || std::isnan(wideB))
+        return sqlite3_result_null(ctx);
+    if (fitA && fitB && !(a == std::numeric_limits<sqlite3_int64>::min() && b == -1))
+        return sqlite3_result_int64(ctx, a / b);
+    sqlite3_result_double(ctx, std::trunc(wideA / wideB));
+}
+
 // Welford's running mean and sum of squared deviations.
 struct Spread {
     sqlite3_int64 n;
@@ -186,6 +226,8 @@ void RegisterSqlFunctions(sqlite3* db) {
     sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "pdv_idiv", 2, flags, nullptr, wholeDivisionFunction, nullptr,
+                            nullptr);
     sqlite3_create_function(db, "var", 1, flags, nullptr, nullptr, spreadStep, varFinal);
     sqlite3_create_function(db, "stdev", 1, flags, nullptr, nullptr, spreadStep, stdevFinal);
 }

@@ -9,6 +9,9 @@ namespace pdv::data {
 //   tables declare their text columns with it;
 // - upper(), lower() and LIKE fold case for every Unicode letter; LIKE takes time in
 //   proportion to the text times the pattern, whatever the pattern;
+// - pdv_idiv(a, b): the whole-number division that "a \ b" stands for (see RewriteDivisions):
+//   operands rounded half to even, quotient truncated towards zero, Null for a Null operand
+//   or a divisor of zero;
 // - var() and stdev(): sample variance and standard deviation (n - 1), Null below 2 values.
 void RegisterSqlFunctions(sqlite3* db);
 

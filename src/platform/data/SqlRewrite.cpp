@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "platform/data/FieldTypes.h"
@@ -112,6 +113,204 @@ QString intoFile(const QString& raw) {
     return path;
 }
 
+// Text spans to replace: the original text from `pos` for `len` characters becomes `text`.
+// Edits at one position apply in `order`: what closes the token before it, what opens the
+// token there, then the token's own replacement.
+struct Edit {
+    qsizetype pos;
+    qsizetype len;
+    QString text;
+    int order = 2;
+};
+
+QString applyEdits(const QString& sql, std::vector<Edit>& edits) {
+    if (edits.empty())
+        return sql;
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.pos != b.pos ? a.pos < b.pos : a.order < b.order;
+    });
+    QString out;
+    out.reserve(sql.size() + qsizetype(edits.size()) * 8);
+    qsizetype at = 0;
+    for (const Edit& e : edits) {
+        out += QStringView(sql).mid(at, e.pos - at);
+        out += e.text;
+        at = e.pos + e.len;
+    }
+    out += QStringView(sql).mid(at);
+    return out;
+}
+
+// Words that come where an operand could and are none: the operand starts after them. Words
+// that only follow an operand (JOIN's LEFT, a window's ROWS, ORDER BY's NULLS) may be names
+// of fields where an operand is expected.
+bool boundaryWord(const SqlToken& t) {
+    static const QSet<QString> words = {
+        "and",    "or",        "not",       "is",     "in",        "like",      "glob",
+        "regexp", "match",     "between",   "escape", "isnull",    "notnull",   "collate",
+        "select", "distinct",  "all",       "from",   "where",     "group",     "by",
+        "having", "order",     "limit",     "offset", "union",     "intersect", "except",
+        "as",     "on",        "using",     "join",   "when",      "then",      "else",
+        "end",    "asc",       "desc",      "values", "set",       "into",      "window",
+        "over",   "partition", "returning", "with",   "recursive", "insert",    "update",
+        "delete"};
+    return t.kind == SqlToken::Kind::Word && words.contains(t.value.toLower());
+}
+
+// Finds the operands of every "\" of a statement and turns "a \ b" into "pdv_idiv(a, b)".
+// Operands are read, not whole expressions: a run of operands joined by operators at or above
+// the precedence of "\" ("*", "/", "||", "->"), each operand a literal, a name, a call, a
+// parenthesis or a CASE, with its signs before it and its COLLATE after it. Anything else
+// ends a run.
+class WholeDivisions {
+public:
+    WholeDivisions(const std::vector<SqlToken>& t, std::vector<Edit>& edits)
+        : t_(t), edits_(edits), close_(t.size(), t.size()) {
+        pairUp();
+    }
+    void run() { level(0, t_.size(), 0); }
+
+private:
+    // Deeper than SQLite evaluates an expression: a "\" down there is left to SQLite to
+    // refuse, and the reading never runs out of stack.
+    static constexpr int kMaxDepth = 200;
+
+    // For each "(" its ")" and for each CASE its END, t_.size() when there is none; a CASE
+    // left open ends with the parenthesis around it.
+    void pairUp() {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < t_.size(); ++i) {
+            if (t_[i].isSymbol('(') || t_[i].isWord("case")) {
+                open.push_back(i);
+            } else if (t_[i].isWord("end")) {
+                if (!open.empty() && t_[open.back()].isWord("case")) {
+                    close_[open.back()] = i;
+                    open.pop_back();
+                }
+            } else if (t_[i].isSymbol(')')) {
+                while (!open.empty()) {
+                    const size_t o = open.back();
+                    open.pop_back();
+                    close_[o] = i;
+                    if (t_[o].isSymbol('('))
+                        break;
+                }
+            }
+        }
+    }
+
+    // The width of an operator at or above the precedence of "\" at token i, 0 for none.
+    size_t highOperator(size_t i, size_t end) const {
+        const SqlToken& k = t_[i];
+        if (k.isSymbol('*') || k.isSymbol('/') || k.isSymbol('\\'))
+            return 1;
+        auto adjacent = [&](size_t j, char c) {
+            return j < end && t_[j].isSymbol(c) && t_[j].pos == t_[j - 1].pos + 1;
+        };
+        if (k.isSymbol('|') && adjacent(i + 1, '|'))
+            return 2;
+        if (k.isSymbol('-') && adjacent(i + 1, '>'))
+            return adjacent(i + 2, '>') ? 3 : 2;
+        return 0;
+    }
+
+    // Tokens [begin, end) inside a parenthesis or a CASE.
+    void inner(size_t begin, size_t end, int depth) {
+        if (depth < kMaxDepth)
+            level(begin, end, depth + 1);
+    }
+
+    // The token after the group that opens at token i and whose inside is read.
+    size_t group(size_t i, size_t end, int depth) {
+        const size_t close = std::min(close_[i], end);
+        inner(i + 1, close, depth);
+        return close < end ? close + 1 : end;
+    }
+
+    size_t primary(size_t i, size_t end, int depth) {
+        if (i >= end)
+            return i;
+        const SqlToken& k = t_[i];
+        if (k.isSymbol('(') || k.isWord("case"))
+            return group(i, end, depth);
+        if (k.kind == SqlToken::Kind::Number || k.kind == SqlToken::Kind::String ||
+            k.kind == SqlToken::Kind::Parameter)
+            return i + 1;
+        if (k.kind == SqlToken::Kind::QuotedName ||
+            (k.kind == SqlToken::Kind::Word && !boundaryWord(k))) {
+            size_t j = i + 1;
+            while (j + 1 < end && t_[j].isSymbol('.') && t_[j + 1].isName())
+                j += 2;
+            if (j < end && t_[j].isSymbol('('))
+                return group(j, end, depth);
+            return j;
+        }
+        return i;
+    }
+
+    // The token after the operand that starts at i; i when none starts there.
+    size_t operand(size_t i, size_t end, int depth) {
+        size_t k = i;
+        while (k < end && (t_[k].isSymbol('-') || t_[k].isSymbol('+') || t_[k].isSymbol('~')))
+            ++k;
+        const size_t p = primary(k, end, depth);
+        if (p == k)
+            return i;
+        size_t q = p;
+        while (q + 1 < end && t_[q].isWord("collate") && t_[q + 1].isName())
+            q += 2;
+        return q;
+    }
+
+    void level(size_t begin, size_t end, int depth) {
+        size_t i = begin;
+        while (i < end) {
+            const size_t first = operand(i, end, depth);
+            if (first == i) {
+                ++i; // no operand starts here
+                continue;
+            }
+            std::vector<size_t> cuts; // the "\" of the run
+            size_t k = first;
+            while (k < end) {
+                const size_t width = highOperator(k, end);
+                if (width == 0)
+                    break;
+                const size_t next = operand(k + width, end, depth);
+                if (next == k + width)
+                    break; // an operator without its operand: SQLite says so
+                if (t_[k].isSymbol('\\'))
+                    cuts.push_back(k);
+                k = next;
+            }
+            if (!cuts.empty())
+                wrap(i, cuts, k);
+            // The token after a run is an operator below "\" or ends the expression; either
+            // way the next operand starts after it.
+            i = k + 1;
+        }
+    }
+
+    // Operands o0 \ o1 \ o2 become pdv_idiv(pdv_idiv(o0, o1), o2).
+    void wrap(size_t first, const std::vector<size_t>& cuts, size_t after) {
+        auto endOf = [&](size_t j) { return t_[j].pos + t_[j].len; };
+        QString open;
+        for (size_t n = 0; n < cuts.size(); ++n)
+            open += QLatin1String("pdv_idiv(");
+        edits_.push_back({t_[first].pos, 0, open, 1});
+        for (size_t n = 0; n < cuts.size(); ++n) {
+            if (n > 0)
+                edits_.push_back({endOf(cuts[n] - 1), 0, QStringLiteral(")"), 0});
+            edits_.push_back({t_[cuts[n]].pos, 1, QStringLiteral(","), 2});
+        }
+        edits_.push_back({endOf(after - 1), 0, QStringLiteral(")"), 0});
+    }
+
+    const std::vector<SqlToken>& t_;
+    std::vector<Edit>& edits_;
+    std::vector<size_t> close_;
+};
+
 } // namespace
 
 bool SqlToken::isWord(const char* word) const {
@@ -185,11 +384,6 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
     SqlStatement s;
     const std::vector<SqlToken> t = TokenizeSql(sql);
 
-    // Text spans to replace, in order: (position, length, replacement).
-    struct Edit {
-        qsizetype pos, len;
-        QString text;
-    };
     std::vector<Edit> edits;
 
     for (size_t i = 0; i < t.size(); ++i) {
@@ -316,12 +510,30 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
         }
     }
 
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.pos > b.pos; });
-    s.sql = sql;
-    for (const Edit& e : edits)
-        s.sql.replace(e.pos, e.len, e.text);
+    // The divisions are read in the statement as SQLite gets it: without the INTO clause,
+    // whose path may hold a "/" or a "\".
+    s.sql = RewriteDivisions(applyEdits(sql, edits));
     return s;
+}
+
+QString RewriteDivisions(const QString& sql) {
+    if (!sql.contains(QLatin1Char('/')) && !sql.contains(QLatin1Char('\\')))
+        return sql;
+    const std::vector<SqlToken> t = TokenizeSql(sql);
+    std::vector<Edit> edits;
+    bool whole = false;
+    for (const SqlToken& k : t) {
+        if (k.isSymbol('/')) {
+            const bool spaced = k.pos > 0 && sql.at(k.pos - 1).isSpace();
+            edits.push_back(
+                {k.pos, 1, spaced ? QStringLiteral("* 1.0 /") : QStringLiteral(" * 1.0 /")});
+        } else if (k.isSymbol('\\')) {
+            whole = true;
+        }
+    }
+    if (whole)
+        WholeDivisions(t, edits).run();
+    return applyEdits(sql, edits);
 }
 
 SqlTableSelect ReadTableSelect(const QString& sql) {

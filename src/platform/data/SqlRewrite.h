@@ -54,7 +54,17 @@ struct SqlStatement {
 // with `dbfNames` set (folder databases), a table written as "name.dbf" or [name.dbf]
 // becomes "name"; with `textNames` set (text folders), a table written as "name.txt" or
 // "name#txt" (also .csv, .tab, .asc), bare or quoted, becomes "name#txt".
+// Every statement also has its divisions rewritten (RewriteDivisions).
 SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false, bool textNames = false);
+
+// Divisions as the user reads them. "/" gives the real quotient also of two whole numbers:
+// "a / b" runs as "a * 1.0 / b", which keeps SQLite's precedence and left-to-right order.
+// "\" is the whole-number division: "a \ b" runs as "pdv_idiv(a, b)" (see
+// RegisterSqlFunctions), its operands read at its own precedence, below "*", "/" and the
+// signs and above "%", "+", "-" and the comparisons: "a * b \ c" is "(a * b) \ c",
+// "a \ b * c" is "a \ (b * c)" and "a \ b \ c" is "(a \ b) \ c". A "/" or "\" inside
+// a string, a quoted name or a comment stays as it is.
+QString RewriteDivisions(const QString& sql);
 
 // A SELECT of the rows of one table as they stand: "select a, b as c, * from t [where ...]
 // [order by ...]", without DISTINCT, a join or grouping.
