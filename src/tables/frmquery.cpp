@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -196,10 +196,12 @@ void frmquery::cmdEsegui_Click() {
     data::Recordset rs;
     try {
         // The user's condition runs on a read-only connection. Decimal commas of numbers
-        // become full stops; text values are left as written.
-        const QString condition = VirgoleDecimali(txtQuery->text());
-        if (NumeroNudo(condition))
+        // become full stops; text values are left as written. The engine takes the text only
+        // as one expression, which no ")" or UNION can turn into another statement.
+        const QString typed = VirgoleDecimali(txtQuery->text());
+        if (NumeroNudo(typed))
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
+        const QString condition = data::Database::userCondition(typed);
         auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
         rs = db->openRecordset(QStringLiteral("Select LABEL  from [") + tabellaTema() +
                                QStringLiteral("] Where (") + condition + QLatin1Char(')'));

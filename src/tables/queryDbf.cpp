@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,12 +12,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/EscapeKey.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
+#include "platform/win/EscapeKey.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -213,9 +213,12 @@ void queryDbf::cmd_esegui_Click() {
     try {
         // Only the decimal commas of numbers become full stops; the box keeps what the user
         // wrote, and a comma inside a quoted text stays a comma.
-        const QString condition = VirgoleDecimali(text);
-        if (NumeroNudo(condition))
+        const QString typed = VirgoleDecimali(text);
+        if (NumeroNudo(typed))
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
+        // One expression only: the filter goes into every statement the table window builds
+        // (its rows, its order, its export), and none of them may change shape.
+        const QString condition = data::Database::userCondition(typed);
         t.strWhere = QStringLiteral(" WHERE ") + condition;
         table.dataDbf->setRecordSource(QStringLiteral("select * from ") + ini::get().strTabella +
                                        t.strWhere);

@@ -9,6 +9,7 @@
 #include "platform/data/MemoryDatabase.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/data/TextFolder.h"
+#include "platform/data/UserCondition.h"
 #include "platform/win/AppPath.h"
 
 namespace pdv::data {
@@ -110,6 +111,10 @@ long Database::execute(const QString& sql, const QVariantList& params) {
 
 long Database::execute(const QString& sql, const QVariantMap& params) {
     return d->execute(sql, named(params));
+}
+
+QString Database::userCondition(const QString& condition) {
+    return CheckUserCondition(condition);
 }
 
 QStringList Database::tableNames() const {

@@ -55,6 +55,11 @@ public:
     long execute(const QString& sql, const QVariantList& params = {});
     long execute(const QString& sql, const QVariantMap& params);
 
+    // A condition typed by the user, read as one expression: the text to put after WHERE.
+    // Throws the syntax error (3134) for a text that would close the condition, add a part
+    // to the statement or name the engine's own tables (see CheckUserCondition).
+    static QString userCondition(const QString& condition);
+
     // Table definitions.
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
