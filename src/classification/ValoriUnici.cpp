@@ -1,12 +1,13 @@
 #include "classification/ValoriUnici.h"
 
-#include <QDate>
-#include <QHash>
-#include <QDateTime>
 #include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <cmath>
 #include <numeric>
 
+#include "classification/ClassBreaks.h"
 #include "platform/data/SqlFunctions.h"
 #include "platform/map/AttributeTable.h"
 #include "services/NumeriLocali.h"
@@ -149,17 +150,16 @@ std::vector<double> RottureDaTesti(const QStringList& valueTexts) {
     for (qsizetype k = 0; k < valueTexts.size(); ++k) {
         const QString& text = valueTexts.at(k);
         const double upper = ValoreSuperiore(text);
-        const bool last = k + 1 == valueTexts.size();
-        if (!last && text.contains(kSeparatoreClasse)) {
-            // A range ends where the next row begins, even on a bound the two rows share:
-            // a value on that bound is drawn with the row that starts there.
-            breaks.push_back(ValoreInferiore(valueTexts.at(k + 1)));
-            continue;
-        }
-        double b = upper + (upper == std::floor(upper) ? 1.0 : 0.1);
-        if (!last) {
+        // Just above the class's largest value: a whole number ends a step of 1 below the
+        // next one, a decimal one a step of 0.1.
+        double b = classify::RoundTo15Digits(upper + (upper == std::floor(upper) ? 1.0 : 0.1));
+        if (k + 1 < valueTexts.size()) {
             const double next = ValoreInferiore(valueTexts.at(k + 1));
-            if (next > upper && next < b)
+            // The next row starts the next class: a range ends there at the latest, even on a
+            // bound the two rows share (a value on it is drawn with the row that starts
+            // there); an upper bound typed below it ends the class where it was typed. A
+            // single value never reaches into the next one.
+            if (text.contains(kSeparatoreClasse) ? next < b : next > upper && next < b)
                 b = next;
         }
         breaks.push_back(b);

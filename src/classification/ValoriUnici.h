@@ -25,9 +25,9 @@ LimiteValoriUnici ControllaValoriUnici(std::int64_t count);
 
 // The distinct non-empty values of a column in ascending order, as the grid shows them.
 struct ValoriDistinti {
-    bool numerico = false;       // the column is a number (its classes are class breaks)
-    QStringList testi;           // the values as text, numbers in the general number text
-    std::vector<double> numeri;  // numeric columns: the same values read back as numbers
+    bool numerico = false;      // the column is a number (its classes are class breaks)
+    QStringList testi;          // the values as text, numbers in the general number text
+    std::vector<double> numeri; // numeric columns: the same values read back as numbers
 };
 
 // Puts a query's rows (one column, ascending, Null rows included) into distinct values.
@@ -53,10 +53,12 @@ double ValoreSuperiore(const QString& valueText);
 // The lower value of a class range (the part before " - "), or the whole text.
 double ValoreInferiore(const QString& valueText);
 
-// The class breaks "Applica" sets from the grid's value texts. A class shown as a range
-// breaks where the next row's range begins; the last class, and a single value, break at the
-// upper value plus 1 when that value is whole and 0.1 when it has decimals, a single value
-// never beyond the next row's value (unique values that lie closer together).
+// The class breaks "Applica" sets from the grid's value texts, so that what a row shows is
+// what the map draws. Each class breaks just above its upper value: plus 1 when that value is
+// whole and 0.1 when it has decimals. A class shown as a range breaks where the next row's
+// range begins when that comes first (a shared bound, or an upper bound typed past the next
+// row); a single value never breaks beyond the next row's value (unique values that lie
+// closer together).
 std::vector<double> RottureDaTesti(const QStringList& valueTexts);
 
 } // namespace pdv

@@ -70,9 +70,9 @@ TEST(ValoriUnici, EveryClassHasAColourOfItsOwn) {
     EXPECT_TRUE(pdv::ColoriValoriUnici(0).empty());
 }
 
-// The breaks "Applica" sets from the grid's texts: a range ends where the next row begins,
-// shared bound or not; the number decides the last increment, not a comma in its text; and a
-// single value never reaches into the next one.
+// The breaks "Applica" sets from the grid's texts: a range ends just above its upper value,
+// or where the next row begins when that comes first (a shared bound); the number decides the
+// increment, not a comma in its text; and a single value never reaches into the next one.
 TEST(ValoriUnici, BreaksFromTheGridTexts) {
     const struct {
         QStringList texts;
@@ -88,7 +88,9 @@ TEST(ValoriUnici, BreaksFromTheGridTexts) {
         {{"34 - 327173", "327173 - 2617175"}, {327173, 2617176}},
         {{"1 - 2", "3 - 4"}, {3, 5}},
         {{"1,2 - 3,7", "3,8 - 4"}, {3.8, 5}},
-        {{"1 - 5", "10 - 20"}, {10, 21}},
+        {{"1 - 5", "10 - 20"}, {6, 21}},
+        {{"1 - 5,5", "10 - 20"}, {5.6, 21}},
+        {{"1 - 12", "10 - 20"}, {10, 21}},
         {{"-2,5"}, {-2.4}},
     };
     for (const auto& c : cases) {
@@ -98,6 +100,42 @@ TEST(ValoriUnici, BreaksFromTheGridTexts) {
             EXPECT_DOUBLE_EQ(got[i], c.breaks[i]) << c.texts.join('|').toStdString();
     }
     EXPECT_THROW(pdv::RottureDaTesti({"Mar Ligure"}), pdv::AppError);
+}
+
+// Bounds typed by hand in "Modifica Valori" are what the map draws, value by value: a class
+// ends just above its typed upper bound (values in a gap before the next row go to that row),
+// and rows that share a bound or overlap leave it to the row that starts there.
+TEST(ValoriUnici, HandEditedBoundsAreDrawnAsTyped) {
+    const struct {
+        const char* what;
+        QStringList texts;
+        std::vector<std::pair<double, int>> drawn; // value, class
+    } cases[] = {
+        {"the first class cut short",
+         {"30 - 500", "872 - 1805", "1806 - 3700"},
+         {{30, 0}, {500, 0}, {501, 1}, {871, 1}, {872, 1}, {1805, 1}, {1806, 2}, {3700, 2}}},
+        {"a decimal upper bound between whole rows",
+         {"30 - 871", "872 - 2000,5", "2500 - 9000"},
+         {{2000, 1}, {2000.5, 1}, {2000.6, 2}, {2001, 2}, {2499, 2}, {2500, 2}}},
+        {"an upper bound typed past the next row's start",
+         {"30 - 871", "872 - 2000,5", "1806 - 9000"},
+         {{1805, 1}, {1806, 2}, {2000, 2}}},
+        {"regular intervals sharing their bounds",
+         {"0 - 10", "10 - 20", "20 - 30"},
+         {{9.99, 0}, {10, 1}, {19.5, 1}, {20, 2}, {30, 2}}},
+        {"decimal bounds of 15 digits",
+         {"1 - 1,63333333333333", "1,63333333333333 - 2,26666666666667", "2,3 - 2,9"},
+         {{1.6333333333333, 0}, {1.63333333333333, 1}, {2.28, 1}, {2.3, 2}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> breaks = pdv::RottureDaTesti(c.texts);
+        pdv::map::BreaksRenderer r;
+        r.setBreakCount(int(breaks.size()));
+        for (size_t k = 0; k < breaks.size(); ++k)
+            r.setBreakValue(int(k), breaks[k]);
+        for (const auto& [value, cls] : c.drawn)
+            EXPECT_EQ(r.classOf(value), cls) << c.what << ": " << value;
+    }
 }
 
 } // namespace
