@@ -47,6 +47,21 @@ void simboloClasse(map::SymbolObj& symbol, int tipoSimbolo, const SimboloClasseR
     symbol.Outline = s.Contorno != QLatin1String("0");
 }
 
+// The stored single symbol onto the layer's own symbol: a polygon keeps its size, and its
+// outline goes only where the stored flag is 0.
+void simboloTema(map::SymbolObj& symbol, int tipoSimbolo, int dimensione, int stile, long colore,
+                 long coloreContorno, int contorno) {
+    symbol.Style = stile;
+    if (tipoSimbolo != 2)
+        symbol.Size = dimensione;
+    symbol.Color = colore;
+    if (tipoSimbolo == 2) {
+        symbol.OutlineColor = coloreContorno;
+        if (contorno == 0)
+            symbol.Outline = false;
+    }
+}
+
 void classiARottura(const QString& nome, const QString& campo, int tipoSimbolo,
                     const map::StringList& classi, const map::StringList& etichette) {
     map::LayerObj& layer = tema(nome);
@@ -76,6 +91,7 @@ void LeggiSimbolo(const QString& simbolo, DisegnoTema& d) {
     d.stile = LeggiIntero16(s.ItemAt(2));
     d.colore = LeggiIntero32(s.ItemAt(3));
     d.coloreContorno = LeggiIntero32(s.ItemAt(4));
+    d.simbolo = true;
 }
 
 map::StringList LeggiCampo(const QString& campo, DisegnoTema& d) {
@@ -148,6 +164,10 @@ void LeggiRigaClasse(const QString& riga) {
 }
 
 void ApplicaClassificazione(const DisegnoTema& d) {
+    const bool classi = d.tipoClassificazione >= 1 && d.tipoClassificazione <= 5;
+    if (classi && d.simbolo)
+        simboloTema(tema(d.nomeTema).Symbol(), d.tipoSimbolo, d.dimensione, d.stile, d.colore,
+                    d.coloreContorno, d.contorno);
     switch (d.tipoClassificazione) {
     case 0:
         ApplicaSimboloSingolo(d.nomeTema, d.tipoSimbolo, d.dimensione, d.stile, d.colore,
@@ -175,16 +195,7 @@ void ApplicaSimboloSingolo(const QString& nome, int tipoSimbolo, int dimensione,
                            const map::StringList& etichette) {
     map::LayerObj& layer = tema(nome);
     layer.setRenderer(nullptr);
-    map::SymbolObj& symbol = layer.Symbol();
-    symbol.Style = stile;
-    if (tipoSimbolo != 2)
-        symbol.Size = dimensione;
-    symbol.Color = colore;
-    if (tipoSimbolo == 2) {
-        symbol.OutlineColor = coloreContorno;
-        if (contorno == 0)
-            symbol.Outline = false;
-    }
+    simboloTema(layer.Symbol(), tipoSimbolo, dimensione, stile, colore, coloreContorno, contorno);
     ApplicaEtichette(nome, etichette);
 }
 

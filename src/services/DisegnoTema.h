@@ -14,6 +14,7 @@ struct DisegnoTema {
     int stile = 0;               // SIMBOLO item 2
     long colore = 0;             // SIMBOLO item 3
     long coloreContorno = 0;     // SIMBOLO item 4
+    bool simbolo = false;        // SIMBOLO was read: the items above are the stored symbol
     int tipoClassificazione = 0; // TIPOCLASSIFICAZIONE
     QString campo;               // CAMPO item 0
     int tipoCampo = 0;           // CAMPO item 1; 10 = text
@@ -44,7 +45,10 @@ bool LimitaLegendaSalvata(DisegnoTema& d);
 
 // Draws the layer from its settings: 0 single symbol; 1 and 5 unique values (value map for a
 // text field, class breaks otherwise); 2, 3 and 4 class breaks. Any other type leaves the
-// layer as it is. The labels follow.
+// layer as it is. The labels follow. A classified layer keeps its stored single symbol
+// underneath, as the user last set it: it draws the features without a value (and the whole
+// layer when the stored classification holds no class), and it is what the settings file
+// stores again when the legend is next applied.
 void ApplicaClassificazione(const DisegnoTema& d);
 
 void ApplicaSimboloSingolo(const QString& tema, int tipoSimbolo, int dimensione, int stile,
