@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -21,7 +22,8 @@ void adattaTendina(QComboBox& combo) {
         widest = std::max(widest, fm.horizontalAdvance(combo.itemText(i)));
     const int scroll = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
     // Item margins and the frame of the list, both sides.
-    const int wanted = widest + scroll + 4 * combo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+    const int wanted =
+        widest + scroll + 4 * combo.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
     combo.view()->setMinimumWidth(std::max(wanted, combo.width()));
 }
 
@@ -39,6 +41,27 @@ void AllargaDidascalia(QWidget& caption, QWidget* next) {
     const int right = next->x() + next->width();
     next->setGeometry(left, next->y(), std::max(right - left, next->minimumWidth()),
                       next->height());
+}
+
+void AllargaPulsante(QPushButton& button, std::initializer_list<QWidget*> beside,
+                     QWidget* shrinks) {
+    const int need = button.sizeHint().width();
+    if (need <= button.width())
+        return;
+    const int right = button.x() + button.width();
+    button.setGeometry(right - need, button.y(), need, button.height());
+    if (beside.size() == 0)
+        return;
+    const QWidget* last = *(beside.end() - 1);
+    const int shift = last->x() + last->width() + kSpazio - button.x();
+    if (shift <= 0)
+        return;
+    for (QWidget* w : beside)
+        w->move(w->x() - shift, w->y());
+    if (shrinks) {
+        const QWidget* first = *beside.begin();
+        shrinks->resize(std::max(0, first->x() - kSpazio - shrinks->x()), shrinks->height());
+    }
 }
 
 void TendinaIntera(QComboBox& combo) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace pdv::classify {
@@ -15,6 +17,11 @@ namespace pdv::classify {
 // Widens a caption (label or check box) to its text. When it then reaches the control to its
 // right, that control starts further right and keeps its right edge.
 void AllargaDidascalia(QWidget& caption, QWidget* next = nullptr);
+
+// Widens a button to its text with the style's margins, keeping its right edge. Controls
+// `beside` to its left (left to right) move left as far as it needs; `shrinks`, left of
+// them, gives up the room.
+void AllargaPulsante(QPushButton& button, std::initializer_list<QWidget*> beside, QWidget* shrinks);
 
 // Gives a combo box a drop-down as wide as its longest item, now and whenever its items
 // change, and the full text of the chosen item as its tool tip.

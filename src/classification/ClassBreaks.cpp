@@ -29,9 +29,7 @@ bool refused(const ClassValues& values, int classes, ClassBreaksResult& out) {
         return true;
     }
     if (values.numbers.empty()) {
-        out = failure(ClassStatus::NoValues,
-                      QStringLiteral("Il campo scelto non contiene valori: non ci sono classi "
-                                     "da calcolare."));
+        out = failure(ClassStatus::NoValues, NoValuesText());
         return true;
     }
     if (classes < kMinClasses) {
@@ -42,6 +40,14 @@ bool refused(const ClassValues& values, int classes, ClassBreaksResult& out) {
     }
     return false;
 }
+
+} // namespace
+
+QString NoValuesText() {
+    return QStringLiteral("Il campo scelto non contiene valori: non ci sono classi da calcolare.");
+}
+
+namespace {
 
 // A bound whose text shows no decimals.
 bool isWhole(double value) {

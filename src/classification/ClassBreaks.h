@@ -86,6 +86,9 @@ public:
     static ClassBreaksResult calculateBreaks(const ClassValues& values, int classes);
 };
 
+// What the user is told when the chosen field holds no value to classify.
+QString NoValuesText();
+
 // A number as grid rows show class bounds: the user's locale, no grouping, at most 15
 // significant digits, no decimals for a whole number.
 QString ClassNumberText(double value);

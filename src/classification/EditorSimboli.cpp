@@ -9,6 +9,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/Colors.h"
+#include "platform/win/Cp1252.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 
@@ -75,6 +76,36 @@ bool EtichettaValida(const QString& label) {
         if (label.contains(c))
             return false;
     return true;
+}
+
+QStringList CaratteriNonRegistrabili(const QString& label) {
+    QStringList out;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        // A character beyond the basic plane is one character, two code units long.
+        const qsizetype n = label.at(i).isHighSurrogate() && i + 1 < label.size() &&
+                                    label.at(i + 1).isLowSurrogate()
+                                ? 2
+                                : 1;
+        const QString c = label.mid(i, n);
+        i += n - 1;
+        if (!win::IsCp1252Encodable(c) && !out.contains(c))
+            out << c;
+    }
+    return out;
+}
+
+QString RifiutoEtichetta(const QString& label) {
+    for (const QChar c : kSeparatoriLegenda)
+        if (label.contains(c))
+            return QStringLiteral("L'etichetta non può contenere i caratteri \"^\" e \"|\".");
+    const QStringList persi = CaratteriNonRegistrabili(label);
+    if (persi.isEmpty())
+        return QString();
+    return QStringLiteral("L'etichetta contiene caratteri che il file delle impostazioni del "
+                          "tema non può registrare: %1.\r\nNella legenda, nell'anteprima e "
+                          "nella stampa diventerebbero \"?\". Scrivere l'etichetta con "
+                          "caratteri dell'alfabeto latino.")
+        .arg(persi.join(QStringLiteral(" ")));
 }
 
 long ColoreTavolozza(int cell) {

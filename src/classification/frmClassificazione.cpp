@@ -4,13 +4,13 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QWindow>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/AdattaTesti.h"
 #include "classification/frmColore.h"
 #include "classification/frmModFlx.h"
@@ -18,11 +18,12 @@
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/map/BreaksRenderer.h"
 #include "platform/legend/LegendControl.h"
+#include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/CreateObject.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
@@ -167,7 +168,8 @@ void frmClassificazione::buildControls() {
         l->setObjectName(QLatin1String(name));
         return l;
     };
-    resize(x(5865), y(7515));
+    // The controls sit in fixed places: the window keeps its size and cannot be maximised.
+    setFixedSize(x(5865), y(7515));
 
     fraClassificazione = new QGroupBox(this);
     fraClassificazione->setObjectName(QStringLiteral("fraClassificazione"));
@@ -180,14 +182,16 @@ void frmClassificazione::buildControls() {
     bold.setBold(true);
     lblTemaAttivo->setFont(bold);
     place(lblTemaAttivo, 1260, 240, 4400, 255);
-    lblTipoLegenda = label(QStringLiteral("Tipo di legenda:"), fraClassificazione, "lblTipoLegenda");
+    lblTipoLegenda =
+        label(QStringLiteral("Tipo di legenda:"), fraClassificazione, "lblTipoLegenda");
     place(lblTipoLegenda, 120, 640, 1560, 255);
     cboTipoLegenda = new win::ListComboBox(fraClassificazione);
     cboTipoLegenda->setObjectName(QStringLiteral("cboTipoLegenda"));
     place(cboTipoLegenda, 1680, 600, 2340, 315);
     lblTipoPunto = label(QStringLiteral("Tipo: Punto"), fraClassificazione, "lblTipoPunto");
     lblTipoLinea = label(QStringLiteral("Tipo: Polilinea"), fraClassificazione, "lblTipoLinea");
-    lblTipoPoligono = label(QStringLiteral("Tipo: Poligono"), fraClassificazione, "lblTipoPoligono");
+    lblTipoPoligono =
+        label(QStringLiteral("Tipo: Poligono"), fraClassificazione, "lblTipoPoligono");
     for (QLabel* l : {lblTipoPunto, lblTipoLinea, lblTipoPoligono})
         place(l, 4140, 640, 1560, 255);
 
@@ -231,8 +235,8 @@ void frmClassificazione::buildControls() {
     fraSingoloSimbolo = new QGroupBox(fraClassificazione);
     fraSingoloSimbolo->setObjectName(QStringLiteral("fraSingoloSimbolo"));
     place(fraSingoloSimbolo, 90, 4275, 5595, 675);
-    lblSingoloSimbolo =
-        label(QStringLiteral("Colore associato al simbolo"), fraSingoloSimbolo, "lblSingoloSimbolo");
+    lblSingoloSimbolo = label(QStringLiteral("Colore associato al simbolo"), fraSingoloSimbolo,
+                              "lblSingoloSimbolo");
     place(lblSingoloSimbolo, 120, 250, 2700, 255);
     // The preview is the Fennic control, made by its identifier: the program links none of it.
     ShapeClick1 = win::CreateObject(QStringLiteral("Fennic.UserControl1"), fraSingoloSimbolo);
@@ -305,26 +309,36 @@ void frmClassificazione::buildControls() {
     for (win::ListComboBox* combo :
          {cboTipoLegenda, cboCampo, cboAltriCampi, cboRamp, cboCategorie, cboIndicatori})
         classify::TendinaIntera(*combo);
+    classify::AllargaPulsante(*cmdInfo, {lblAnno, lblAnnoTxt}, lblFonteTxt);
 
     using F = frmClassificazione;
-    connect(cboTipoLegenda, &win::ListComboBox::Click, this, [this] { evento(&F::cboTipoLegenda_Click); });
+    connect(cboTipoLegenda, &win::ListComboBox::Click, this,
+            [this] { evento(&F::cboTipoLegenda_Click); });
     connect(cboRamp, &win::ListComboBox::Click, this, [this] { evento(&F::cboRamp_Click); });
     connect(cboCampo, &win::ListComboBox::Click, this, [this] { evento(&F::cboCampo_Click); });
-    connect(cboAltriCampi, &win::ListComboBox::Click, this, [this] { evento(&F::cboAltriCampi_Click); });
-    connect(cboIndicatori, &win::ListComboBox::Click, this, [this] { evento(&F::cboIndicatori_Click); });
-    connect(cboCategorie, &win::ListComboBox::Click, this, [this] { evento(&F::cboCategorie_Click); });
+    connect(cboAltriCampi, &win::ListComboBox::Click, this,
+            [this] { evento(&F::cboAltriCampi_Click); });
+    connect(cboIndicatori, &win::ListComboBox::Click, this,
+            [this] { evento(&F::cboIndicatori_Click); });
+    connect(cboCategorie, &win::ListComboBox::Click, this,
+            [this] { evento(&F::cboCategorie_Click); });
     cboCategorie->installEventFilter(this);
     cboIndicatori->installEventFilter(this);
-    connect(chkAltriCampi, &win::ListCheckBox::Click, this, [this] { evento(&F::chkAltriCampi_Click); });
+    flxSimboli->viewport()->installEventFilter(this);
+    connect(chkAltriCampi, &win::ListCheckBox::Click, this,
+            [this] { evento(&F::chkAltriCampi_Click); });
     connect(chkOutline, &win::ListCheckBox::Click, this, [this] { evento(&F::chkOutline_Click); });
     connect(cmdRamp, &QPushButton::clicked, this, [this] { evento(&F::cmdRamp_Click); });
-    connect(cmdInvertiColori, &QPushButton::clicked, this, [this] { evento(&F::cmdInvertiColori_Click); });
-    connect(cmdClassifica, &QPushButton::clicked, this, [this] { evento(&F::cmdClassifica_Click); });
+    connect(cmdInvertiColori, &QPushButton::clicked, this,
+            [this] { evento(&F::cmdInvertiColori_Click); });
+    connect(cmdClassifica, &QPushButton::clicked, this,
+            [this] { evento(&F::cmdClassifica_Click); });
     connect(cmdInfo, &QPushButton::clicked, this, [this] { evento(&F::cmdInfo_Click); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { evento(&F::cmdOk_Click); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { evento(&F::cmdApply_Click); });
     connect(flxSimboli, &grid::FlexGrid::Click, this, [this] { evento(&F::flxSimboli_Click); });
-    connect(flxSimboli, &grid::FlexGrid::DblClick, this, [this] { evento(&F::flxSimboli_DblClick); });
+    connect(flxSimboli, &grid::FlexGrid::DblClick, this,
+            [this] { evento(&F::flxSimboli_DblClick); });
     // The control's events are signals of its own library, reached by their signature.
     connect(ShapeClick1, SIGNAL(DblClick()), this, SLOT(onShapeDblClick()));
 }
@@ -336,11 +350,24 @@ void frmClassificazione::evento(void (frmClassificazione::*handler)()) {
 }
 
 bool frmClassificazione::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == flxSimboli->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = SuggerimentoGriglia(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            const QPoint cell = flxSimboli->cellAt(help->pos());
+            QToolTip::showText(help->globalPos(), text, flxSimboli->viewport(),
+                               flxSimboli->cellRect(cell.y(), cell.x()));
+        }
+        return true;
+    }
     if (watched == cboCategorie && event->type() == QEvent::FocusOut)
         evento(&frmClassificazione::cboCategorie_LostFocus);
     // A list one can type in keeps Enter and Escape to itself; the window's keys come first.
     if ((watched == cboCategorie || watched == cboIndicatori) &&
-        event->type() == QEvent::KeyPress && !static_cast<QComboBox*>(watched)->view()->isVisible()) {
+        event->type() == QEvent::KeyPress &&
+        !static_cast<QComboBox*>(watched)->view()->isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ours = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                           key->key() == Qt::Key_Escape;
@@ -444,7 +471,7 @@ void frmClassificazione::Form_Load() {
         for (QWidget* b : {static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cmdCancel),
                            static_cast<QWidget*>(cmdApply)})
             setTop(b, 5250);
-        resize(width(), fraClassificazione->height() + y(95));
+        setFixedSize(width(), fraClassificazione->height() + y(95));
         lblCampo->show();
         cboCampo->show();
         cboAltriCampi->hide();
@@ -482,6 +509,7 @@ void frmClassificazione::Form_Load() {
             cmdInvertiColori->setEnabled(true);
         }
     }
+    adattaColonneGriglia();
     fotografia();
     loaded_ = true;
 }

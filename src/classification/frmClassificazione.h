@@ -85,10 +85,10 @@ public:
     QWidget* ShapeClick1 = nullptr; // the Fennic control, created by its identifier
     fennic::IUserControl1* shape = nullptr;
     ListaNascosta lstStili, lstDimensione, lstOutcolor, lstOutline; // never shown
-    win::ListCheckBox* chkOutline = nullptr;                         // never shown
-    QPushButton* cmdOk = nullptr;     // "Applica"
-    QPushButton* cmdApply = nullptr;  // "Chiudi"
-    QPushButton* cmdCancel = nullptr; // "Ripristina", never shown
+    win::ListCheckBox* chkOutline = nullptr;                        // never shown
+    QPushButton* cmdOk = nullptr;                                   // "Applica"
+    QPushButton* cmdApply = nullptr;                                // "Chiudi"
+    QPushButton* cmdCancel = nullptr;                               // "Ripristina", never shown
 
     // --- window variables --------------------------------------------------------------
     std::shared_ptr<map::ValuesRenderer> RendererValori;
@@ -145,6 +145,11 @@ public:
     void ShapeClick1_DblClick();
     void flxSimboli_Click();
     void flxSimboli_DblClick();
+    // Fits the value and label columns of the grid to their texts, after its rows changed.
+    void adattaColonneGriglia();
+    // The tool tip of the grid at a point of its viewport: the whole text of a cell that
+    // shows it cut, empty elsewhere.
+    QString SuggerimentoGriglia(const QPoint& pos) const;
 
     // --- what the symbol editor changes ----------------------------------------------------
     // One pick in the symbol editor: items of one class (its hidden lists and its swatch in the
@@ -191,6 +196,8 @@ protected:
 
 private:
     void buildControls();
+    // The field lists reach to the grid's right edge while "Classifica" is hidden.
+    void larghezzaCampi();
     // Enter and Escape as the window's own keys; true when the key was one of them.
     bool tastoFinestra(const QKeyEvent& event);
     // Runs an event handler: at the outermost level its failure is shown; inside another

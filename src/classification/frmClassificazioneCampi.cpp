@@ -3,16 +3,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "classification/AdattaTesti.h"
+#include "classification/ClassBreaks.h"
 #include "classification/ValoriUnici.h"
 #include "classification/frmClassificazione.h"
 #include "fennic/IUserControl1.h"
 #include "platform/data/Database.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/map/BreaksRenderer.h"
 #include "platform/legend/LegendControl.h"
+#include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
 #include "platform/win/AppError.h"
@@ -76,18 +78,12 @@ void frmClassificazione::resetGriglia(const QString& header) {
 void frmClassificazione::intestazioneGriglia(const QString& header) {
     const double twips = win::TwipsPerPixel(flxSimboli);
     const auto pixels = [twips](double t) { return int(std::lround(t / twips)); };
-    int widths[] = {pixels(70), pixels(700), pixels(70), pixels(2000), pixels(2300)};
     // The colour column is as wide as its caption ("Simbolo" or "Colore") with the cell's
-    // margins; the labels take what is left beside a vertical scroll bar, so that a long
-    // legend never needs a horizontal one.
+    // margins.
     const QFontMetrics fm(flxSimboli->font());
-    widths[1] = std::max(widths[1], fm.horizontalAdvance(header) + 8);
-    const int room = flxSimboli->width() - 2 * flxSimboli->frameWidth() -
-                     flxSimboli->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                      flxSimboli);
-    widths[4] = std::max(fm.horizontalAdvance(QStringLiteral("Label")) + 8,
-                         room - widths[0] - widths[1] - widths[2] - widths[3]);
-    for (int c = 0; c < 5; ++c)
+    const int widths[] = {pixels(70), std::max(pixels(700), fm.horizontalAdvance(header) + 8),
+                          pixels(70)};
+    for (int c = 0; c < 3; ++c)
         flxSimboli->setColWidth(c, widths[c] * twips);
     flxSimboli->setRowHeight(1, 70);
     const QString texts[] = {QString(), header, QString(), QStringLiteral("Valore"),
@@ -96,6 +92,57 @@ void frmClassificazione::intestazioneGriglia(const QString& header) {
         flxSimboli->setTextMatrix(0, c, texts[c]);
         flxSimboli->setCellAlignmentAt(0, c, 4);
     }
+    adattaColonneGriglia();
+}
+
+// The value and the label column share what the colour column leaves beside a vertical
+// scroll bar, so that a long legend never needs a horizontal one: each as wide as its
+// longest text when both fit (the value column at least as wide as it first is); otherwise
+// the bounds, which say what a class holds, come first, up to two thirds of the room. A text
+// still cut shows whole as the cell's tool tip.
+void frmClassificazione::adattaColonneGriglia() {
+    const double twips = win::TwipsPerPixel(flxSimboli);
+    const QFontMetrics fm(flxSimboli->font());
+    const int margini = 8;
+    int serve[2] = {fm.horizontalAdvance(QStringLiteral("Valore")) + margini,
+                    fm.horizontalAdvance(QStringLiteral("Label")) + margini};
+    for (int r = 2; r < flxSimboli->Rows(); r += 2)
+        for (int c = 0; c < 2; ++c)
+            serve[c] = std::max(serve[c],
+                                fm.horizontalAdvance(flxSimboli->TextMatrix(r, 3 + c)) + margini);
+    int occupato = 0;
+    for (int c = 0; c < 3; ++c)
+        occupato += int(std::lround(flxSimboli->ColWidth(c) / twips));
+    const int spazio = std::max(
+        2, flxSimboli->width() - 2 * flxSimboli->frameWidth() - occupato -
+               flxSimboli->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, flxSimboli));
+    const int iniziale = int(std::lround(2000 / twips));
+    int valore = 0;
+    if (serve[0] + serve[1] <= spazio)
+        valore = std::max(serve[0], std::min(iniziale, spazio - serve[1]));
+    else
+        valore = std::min(serve[0], std::max(spazio - serve[1], spazio * 2 / 3));
+    valore = std::clamp(valore, 1, spazio - 1);
+    flxSimboli->setColWidth(3, valore * twips);
+    flxSimboli->setColWidth(4, (spazio - valore) * twips);
+}
+
+QString frmClassificazione::SuggerimentoGriglia(const QPoint& pos) const {
+    const QPoint cell = flxSimboli->cellAt(pos);
+    if (cell.x() < 0)
+        return QString();
+    const QString text = flxSimboli->TextMatrix(cell.y(), cell.x());
+    // The cell's text starts and ends 3 pixels inside it.
+    const int room = flxSimboli->cellRect(cell.y(), cell.x()).width() - 6;
+    return QFontMetrics(flxSimboli->font()).horizontalAdvance(text) > room ? text : QString();
+}
+
+void frmClassificazione::larghezzaCampi() {
+    const int destra = cmdClassifica->isHidden()
+                           ? flxSimboli->x() + flxSimboli->width()
+                           : cmdClassifica->x() - win::TwipsToPixelsX(180, this);
+    for (QWidget* w : {static_cast<QWidget*>(cboCampo), static_cast<QWidget*>(cboAltriCampi)})
+        w->resize(std::max(w->minimumWidth(), destra - w->x()), w->height());
 }
 
 void frmClassificazione::taglioGriglia() {
@@ -221,6 +268,7 @@ void frmClassificazione::cboTipoLegenda_Click() {
         fraAltreClassificazioni->show();
         fraSingoloSimbolo->hide();
         cmdClassifica->hide();
+        larghezzaCampi();
         lblRamp->hide();
         cboRamp->hide();
         if (!apertura) {
@@ -244,6 +292,7 @@ void frmClassificazione::cboTipoLegenda_Click() {
         fraAltreClassificazioni->show();
         fraSingoloSimbolo->hide();
         cmdClassifica->show();
+        larghezzaCampi();
         cmdClassifica->setEnabled(true);
         lblRamp->show();
         cboRamp->show();
@@ -325,8 +374,8 @@ void frmClassificazione::RiempiCboAltriCampi(const QString& tema, int tipolegend
             const QString field = fields.ItemAt(i);
             if (field.startsWith(QLatin1String("_0")) || field.startsWith(QLatin1String("_1")))
                 continue;
-            const QString caption =
-                DescrizioneCampo(field, family, ModPendova::get().arrStrutture, QStringLiteral("00"));
+            const QString caption = DescrizioneCampo(field, family, ModPendova::get().arrStrutture,
+                                                     QStringLiteral("00"));
             if (caption == QLatin1String("DUMMY"))
                 continue;
             cboAltriCampi->AddItem(caption == QLatin1String("NOMATCH") ? field : caption);
@@ -370,8 +419,8 @@ void frmClassificazione::TipoAltriCampi(const QString& layer, const QString& num
         if (!tipoNumerico(f.type) || f.name.startsWith(QLatin1String("_0")) ||
             f.name.startsWith(QLatin1String("_1")))
             continue;
-        const QString caption = DescrizioneCampo(f.name, family, ModPendova::get().arrStrutture,
-                                                 QStringLiteral("00"));
+        const QString caption =
+            DescrizioneCampo(f.name, family, ModPendova::get().arrStrutture, QStringLiteral("00"));
         cboAltriCampi->AddItem(caption == QLatin1String("NOMATCH") ? f.name : caption);
     }
     db->close();
@@ -478,11 +527,13 @@ void frmClassificazione::cboIndicatori_Click() {
         } else {
             const bool classi = classificaPerClassi(column);
             flxSimboli->setEnabled(true);
-            for (QWidget* w : {static_cast<QWidget*>(cmdClassifica), static_cast<QWidget*>(cboCategorie)})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(cmdClassifica), static_cast<QWidget*>(cboCategorie)})
                 w->setEnabled(true);
             // Without classes there is nothing to colour or apply.
-            for (QWidget* w : {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cboRamp),
-                               static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdOk)})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(cmdInvertiColori), static_cast<QWidget*>(cboRamp),
+                  static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdOk)})
                 w->setEnabled(classi);
         }
     }
@@ -525,15 +576,25 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         if (column >= 0) {
             valori = ValoriDaTabella(*table, column, tipoNumerico(type));
         } else {
-            const data::Recordset rs = db->openRecordset(
-                QStringLiteral("Select DISTINCT %1 from %2 order by %1 asc")
-                    .arg(bracket(strNomeCampo), bracket(t.table)));
+            const data::Recordset rs =
+                db->openRecordset(QStringLiteral("Select DISTINCT %1 from %2 order by %1 asc")
+                                      .arg(bracket(strNomeCampo), bracket(t.table)));
             const bool numeric = rs.fieldCount() > 0 && tipoNumerico(rs.field(0).type);
             valori = ValoriDaRighe(rs.rows(), numeric);
         }
         db->close();
     }
     const int count = int(valori.testi.size());
+
+    // A field without a value has no class to show: an empty legend applied would take the
+    // layer's stored drawing away. The layer and the stored drawing stay as they are.
+    if (count == 0) {
+        flxSimboli->setEnabled(true);
+        senzaClassi();
+        win::SetDefaultPointer();
+        win::MsgBox(classify::NoValuesText(), win::mb::Exclamation, QStringLiteral("Pendova"));
+        return;
+    }
 
     // While the user waits, a long legend is asked about and a huge one refused. A refused
     // or declined run leaves the layer's drawing as it was.
@@ -625,6 +686,7 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
         flxSimboli->AddItem(empty);
         flxSimboli->setRowHeight(flxSimboli->Rows() - 1, 70);
     }
+    adattaColonneGriglia();
     flxSimboli->setRedraw(true);
     layer.setRenderer(renderer);
 

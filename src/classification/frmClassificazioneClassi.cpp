@@ -194,6 +194,7 @@ void frmClassificazione::riempiClassi(map::LayerObj& layer, const QString& field
         else if (symbolType == 1)
             lstDimensione.AddItem(QStringLiteral("1"));
     }
+    adattaColonneGriglia();
     flxSimboli->setRedraw(true);
     flxSimboli->show();
     leg.UsaRendererClassi = true;
@@ -436,10 +437,17 @@ void frmClassificazione::chkAltriCampi_Click() {
         if (position >= 0)
             main.MapLegend1().setEntryActive(position, true);
     } else {
+        // The field of the other list goes with the switch: nothing is classified or applied
+        // on it until an indicator is chosen (which enables "Classifica" again).
+        if (cboAltriCampi->ListCount() > 0)
+            scegli(cboAltriCampi, 0);
         cboAltriCampi->setEnabled(false);
         cboCategorie->setEnabled(true);
         resetGriglia(QStringLiteral("Colore"));
-        cmdOk->setEnabled(false);
+        for (QWidget* w : {static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cmdClassifica),
+                           static_cast<QWidget*>(cmdRamp), static_cast<QWidget*>(cmdInvertiColori),
+                           static_cast<QWidget*>(cboRamp)})
+            w->setEnabled(false);
         cboCategorie->ShowPrompt();
         cboIndicatori->ShowPrompt();
         mp.intIndiceCategoria = -1;

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/SingleWindow.h"
@@ -263,10 +263,9 @@ void frmModFlx::cmdOk_Click() {
         if (!estremiValidi())
             return;
     }
-    if (!EtichettaValida(txtLabel->text()))
-        return void(rifiuta(QStringLiteral("L'etichetta non può contenere i caratteri \"^\" "
-                                           "e \"|\"."),
-                            txtLabel));
+    const QString rifiuto = RifiutoEtichetta(txtLabel->text());
+    if (!rifiuto.isEmpty())
+        return void(rifiuta(rifiuto, txtLabel));
     if (!frmClassificazioneLoaded())
         return Unload();
     class frmClassificazione& editor = frmClassificazione();
@@ -276,6 +275,7 @@ void frmModFlx::cmdOk_Click() {
                                          txtEstremoInferiore->text() + QStringLiteral(" - ") +
                                              txtEstremoSuperiore->text());
     editor.flxSimboli->setTextMatrix(row, 4, txtLabel->text());
+    editor.adattaColonneGriglia();
     leg.LegendaModificata = true;
     editor.cmdOk->setEnabled(true);
     Unload();

@@ -205,6 +205,19 @@ TEST_F(Categories, OtherFieldsPutTheBaseTableBack) {
     EXPECT_EQ(e.cboIndicatori->Text(), "<SELEZIONARE UN INDICATORE>");
     EXPECT_EQ(pdv::ModPendova::get().CodiceIndicatore, "I000");
     EXPECT_EQ(e.flxSimboli->Rows(), 2);
+    // The other field goes with the switch: nothing is classified or applied on it while no
+    // indicator is chosen.
+    EXPECT_EQ(e.cboAltriCampi->Text(), "< NESSUNO >");
+    for (QWidget* w : {static_cast<QWidget*>(e.cmdClassifica), static_cast<QWidget*>(e.cmdOk),
+                       static_cast<QWidget*>(e.cboRamp), static_cast<QWidget*>(e.cmdRamp),
+                       static_cast<QWidget*>(e.cmdInvertiColori)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    // An indicator chosen again classifies that indicator.
+    chooseCategory(e, 0);
+    e.cboIndicatori->setListIndex(0);
+    EXPECT_TRUE(e.cmdClassifica->isEnabled());
+    EXPECT_EQ(layer("commont").Renderer()->field(), "_01001");
 }
 
 TEST_F(Categories, DescriptionWithoutACategoryDoesNothing) {

@@ -29,8 +29,8 @@ struct SplitCase {
 
 TEST(ClassRowText, SplitsAtTheSeparatorNotAtTheSign) {
     const SplitCase cases[] = {
-        {"10 - 20", "10", "20"},     {"-5 - 10", "-5", "10"},   {"-20 - -5", "-20", "-5"},
-        {"3,5 - 7,25", "3,5", "7,25"}, {"42", "42", "42"},     {"", "", ""},
+        {"10 - 20", "10", "20"},       {"-5 - 10", "-5", "10"}, {"-20 - -5", "-20", "-5"},
+        {"3,5 - 7,25", "3,5", "7,25"}, {"42", "42", "42"},      {"", "", ""},
     };
     for (const SplitCase& c : cases) {
         const pdv::EstremiClasse b = pdv::DividiValoreClasse(c.text);
@@ -41,9 +41,16 @@ TEST(ClassRowText, SplitsAtTheSeparatorNotAtTheSign) {
 
 TEST(ClassRowText, BoundsAreNumbersOfTheUsersLocale) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"10", 10.0},        {"12,5", 12.5},        {"-3", -3.0},          {"0", 0.0},
-        {"", std::nullopt},  {",", std::nullopt},   {"1,2,3", std::nullopt}, {"-", std::nullopt},
-        {"5-", std::nullopt}, {"1.000", std::nullopt},
+        {"10", 10.0},
+        {"12,5", 12.5},
+        {"-3", -3.0},
+        {"0", 0.0},
+        {"", std::nullopt},
+        {",", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"-", std::nullopt},
+        {"5-", std::nullopt},
+        {"1.000", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(pdv::LeggiEstremo(text), expected) << text;
@@ -53,6 +60,29 @@ TEST(ClassRowText, LabelsMayNotHoldTheListSeparators) {
     EXPECT_TRUE(pdv::EtichettaValida("Da 10 a 20 (%)"));
     EXPECT_FALSE(pdv::EtichettaValida("10^20"));
     EXPECT_FALSE(pdv::EtichettaValida("a|b"));
+}
+
+// The settings file is Windows-1252: a label it cannot hold would come back with "?" in the
+// legend, the preview and the print, so it is refused, naming what cannot be stored.
+TEST(ClassRowText, LabelsTheSettingsFileCannotHoldAreRefusedNamingTheCharacters) {
+    const struct {
+        QString label;
+        QStringList lost;
+    } cases[] = {
+        {"Πάρκο Ελλάδα", {"Π", "ά", "ρ", "κ", "ο", "Ε", "λ", "δ", "α"}},
+        {"Zażółć … Łodzi", {"ż", "ł", "ć", "Ł"}},
+        {"Città d'Aosta – «zona» € œ", {}},
+        {QString::fromUcs4(U"Mare \U0001F30A"), {QString::fromUcs4(U"\U0001F30A")}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pdv::CaratteriNonRegistrabili(c.label), c.lost) << c.label.toStdString();
+        const QString refusal = pdv::RifiutoEtichetta(c.label);
+        EXPECT_EQ(refusal.isEmpty(), c.lost.isEmpty()) << c.label.toStdString();
+        for (const QString& ch : c.lost)
+            EXPECT_TRUE(refusal.contains(ch)) << refusal.toStdString();
+    }
+    EXPECT_TRUE(pdv::RifiutoEtichetta("10^20").contains("\"^\""));
 }
 
 // --- the dialog on the legend editor -----------------------------------------------------------
@@ -119,7 +149,7 @@ struct BoundCase {
     const char* recorded; // the lower bound when the box got the focus
     const char* lower;
     const char* upper;
-    bool lowerExit; // which box loses the focus
+    bool lowerExit;      // which box loses the focus
     const char* message; // nullptr: none
     const char* expectUpper;
     const char* expectLabel;
@@ -131,8 +161,8 @@ TEST_F(OnClassRow, FocusExitsCheckAndFollowTheBounds) {
         {"LowerPastUpper", "10", "25", "20", true, nullptr, "26", "25 - 26"},
         {"LowerPastUpperDecimal", "10,5", "25", "20", true, nullptr, "25", "25 - 25"},
         {"LowerUnchanged", "10", "10", "20", true, nullptr, "20", "dieci - venti"},
-        {"UpperBelowLower", "10", "10", "5", false,
-         "ATTENZIONE! Inserire un valore superiore a 10", "5", "dieci - venti"},
+        {"UpperBelowLower", "10", "10", "5", false, "ATTENZIONE! Inserire un valore superiore a 10",
+         "5", "dieci - venti"},
         {"EqualBounds", "10", "10", "10", false, nullptr, "10", "10 - 10"},
         {"EmptyLower", "10", "", "20", true, "Occorre inserire un valore valido", "20",
          "dieci - venti"},
@@ -270,6 +300,27 @@ TEST_F(OnClassRow, UniqueValuesEditTheLabelOnly) {
     EXPECT_EQ(e.flxSimboli->TextMatrix(4, 4), "Adriatico");
     EXPECT_TRUE(pdv::Legenda::get().LegendaModificata);
     EXPECT_TRUE(e.cmdOk->isEnabled());
+}
+
+TEST_F(OnClassRow, ALabelTheSettingsFileCannotHoldIsRefusedWhenTyped) {
+    Editor& e = openSeas(false);
+    Dialog& d = clickCell(e, 4, 4);
+    d.txtLabel->setText("Πάρκο Ελλάδα");
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        d.cmdOk_Click();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.contains("Π ά ρ κ ο Ε λ δ α"))
+            << dialogs.calls()[0].text.toStdString();
+        EXPECT_EQ(dialogs.calls()[0].icon, pdv::win::MsgBoxIcon::Critical);
+    }
+    EXPECT_TRUE(pdv::frmModFlxLoaded());
+    EXPECT_EQ(e.flxSimboli->TextMatrix(4, 4), "Mar Adriatico");
+    EXPECT_FALSE(pdv::Legenda::get().LegendaModificata);
+    d.txtLabel->setText("Parco dell'Adriatico");
+    d.cmdOk_Click();
+    EXPECT_EQ(e.flxSimboli->TextMatrix(4, 4), "Parco dell'Adriatico");
 }
 
 TEST_F(OnClassRow, TheCloseBoxWritesNothing) {
