@@ -15,7 +15,14 @@
 //   s  text (UTF-8)   b  bytes
 // Doubles and dates travel as the 16 hexadecimal digits of their bits, so that no value is
 // changed on the way.
+//
+// A file that cannot be read whole ends the reader at once with exit code 65 and no answer:
+// a page it needs is not wholly in the file (a file cut short), a page is not what the
+// file's tables say it is, or libmdb says it met something it could not read. libmdb
+// itself reads on in all these cases, with zeros for the missing bytes, and would give a
+// table with fewer rows, or a file with fewer tables, as if nothing were wrong.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +45,154 @@ constexpr int kSystemFlags = int(0x80000002);
 constexpr int kHiddenFlag = 0x8;
 constexpr uint32_t kMemoLengthMask = 0x3FFFFFFF;
 
+// How the reader ends on a file it cannot read whole.
+constexpr int kDamagedExit = 65;
+// A row's place on its page is the low bits of its offset; the high ones are flags.
+constexpr unsigned kRowOffsetMask = 0x1FFF;
+constexpr unsigned char kDataPage = 0x01;
+constexpr unsigned char kTablePage = 0x02;
+constexpr unsigned char kBitmapPage = 0x05;
+// The catalogue, MSysObjects, is defined on page 2 of every Access file.
+constexpr unsigned long kCatalogPage = 2;
+
 size_t fileSize = 0;
+
+[[noreturn]] void damaged() {
+    _exit(kDamagedExit);
+}
+
+// The file as libmdb reads it. libmdb seeks to a page and reads it whole; a page that ends
+// past the end of the file it fills with zeros and reads on. Its stream is replaced by this
+// one over the same open file, which ends the reader instead.
+struct PageStream {
+    int fd = -1;
+    off64_t at = 0;
+    off64_t size = 0;
+    const MdbHandle* mdb = nullptr;
+};
+PageStream pages;
+
+ssize_t readPages(void* cookie, char* buf, size_t n) {
+    auto* s = static_cast<PageStream*>(cookie);
+    const off64_t pageSize = s->mdb->fmt->pg_size;
+    const off64_t pageEnd = (s->at / pageSize + 1) * pageSize;
+    if (pageEnd > s->size)
+        damaged();
+    const ssize_t got = pread(s->fd, buf, n, s->at);
+    if (got < 0 || got < std::min<off64_t>(off64_t(n), pageEnd - s->at))
+        damaged(); // the file shrank under the reader, or the disk failed
+    s->at += got;
+    return got;
+}
+
+int seekPages(void* cookie, off64_t* offset, int whence) {
+    auto* s = static_cast<PageStream*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->at : s->size;
+    if (base + *offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    s->at = base + *offset;
+    *offset = s->at;
+    return 0;
+}
+
+int closePages(void* cookie) {
+    return close(static_cast<PageStream*>(cookie)->fd);
+}
+
+// False when the file's own first page is not whole, or its stream cannot be replaced.
+bool readWholePagesOnly(MdbHandle* mdb) {
+    static char buffer[MDB_PGSIZE];
+    const size_t pageSize = size_t(mdb->fmt->pg_size);
+    struct stat st {};
+    pages.fd = dup(fileno(mdb->f->stream));
+    if (pages.fd < 0 || fstat(pages.fd, &st) != 0 || size_t(st.st_size) < pageSize ||
+        pageSize > sizeof buffer)
+        return false;
+    pages.size = st.st_size;
+    pages.mdb = mdb;
+    FILE* stream = fopencookie(&pages, "r", {readPages, nullptr, seekPages, closePages});
+    if (!stream)
+        return false;
+    // A buffer of one page: every read libmdb makes is then one read of one page here.
+    std::setvbuf(stream, buffer, _IOFBF, pageSize);
+    std::fclose(mdb->f->stream);
+    mdb->f->stream = stream;
+    return true;
+}
+
+// What libmdb writes on its error stream: it met something it could not read as it should,
+// and goes on with what it has. All of it is damage, but for the words on the properties of
+// the file's objects (their captions, formats and the like), which the reader never uses.
+ssize_t libraryWords(void*, const char* buf, size_t n) {
+    const std::string_view words(buf, n);
+    for (const char* harmless :
+         {"Unrecognized format.", "sequence error!", "Unknown record type"}) {
+        if (words.starts_with(harmless))
+            return ssize_t(n);
+    }
+    damaged();
+}
+
+void listenToLibrary() {
+    FILE* words = fopencookie(nullptr, "w", {nullptr, libraryWords, nullptr, nullptr});
+    if (!words)
+        damaged(); // nothing libmdb says could be heard
+    static char buffer[1024];
+    std::setvbuf(words, buffer, _IOLBF, sizeof buffer);
+    stderr = words;
+}
+
+uint32_t le16(const std::vector<unsigned char>& page, size_t at) {
+    return at + 2 <= page.size() ? uint32_t(page[at] | page[at + 1] << 8) : 0;
+}
+
+uint32_t le32(const std::vector<unsigned char>& page, size_t at) {
+    return at + 4 <= page.size() ? le16(page, at) | le16(page, at + 2) << 16 : 0;
+}
+
+// Page `number` as libmdb reads it (deciphered, in a file whose pages are enciphered);
+// empty when it is not wholly in the file.
+std::vector<unsigned char> page(MdbHandle* mdb, uint32_t number) {
+    const ssize_t size = mdb->fmt->pg_size;
+    if (number == 0 || (off64_t(number) + 1) * size > pages.size ||
+        mdb_read_alt_pg(mdb, number) != size)
+        return {};
+    return std::vector<unsigned char>(mdb->alt_pg_buf, mdb->alt_pg_buf + size);
+}
+
+// A table's usage map says which pages hold its rows. libmdb takes whatever bytes it finds
+// where the map should be: a map whose page was overwritten reads as "no pages", and the
+// table as empty. The map must be a row of a data page, and each page of bitmaps a map of
+// the second kind refers to must be one.
+bool usageMapIsSound(MdbHandle* mdb, const std::vector<unsigned char>& table) {
+    const MdbFormatConstants* fmt = mdb->fmt;
+    const uint32_t pageRow = le32(table, fmt->tab_usage_map_offset);
+    const std::vector<unsigned char> data = page(mdb, pageRow >> 8);
+    const uint32_t row = pageRow & 0xFF;
+    if (data.empty() || data[0] != kDataPage || row >= le16(data, fmt->row_count_offset))
+        return false;
+    const size_t entries = fmt->row_count_offset + 2;
+    const size_t start = le16(data, entries + 2 * row) & kRowOffsetMask;
+    const size_t end =
+        row == 0 ? data.size() : le16(data, entries + 2 * (row - 1)) & kRowOffsetMask;
+    if (start >= end || end > data.size())
+        return false;
+    if (data[start] == 0)
+        return end - start >= 5; // the first page it maps, then a bitmap
+    if (data[start] != 1)
+        return false;
+    for (size_t at = start + 1; at + 4 <= end; at += 4) {
+        const uint32_t bitmap = le32(data, at);
+        if (bitmap == 0)
+            continue;
+        const std::vector<unsigned char> bits = page(mdb, bitmap);
+        if (bits.empty() || bits[0] != kBitmapPage)
+            return false;
+    }
+    return true;
+}
 
 // The answer; libmdb prints dumps of what it cannot make sense of on stdout, which is sent
 // to stderr instead.
@@ -88,27 +242,67 @@ std::vector<MdbCatalogEntry*> userTables(MdbHandle* mdb) {
     return tables;
 }
 
+// A table's definition, on the page the catalogue names and the pages that page links on to,
+// and its usage map. libmdb reads a link to a page that is no longer a definition page as
+// one, and gives the table fewer columns or columns without names.
+bool tableIsWhole(MdbHandle* mdb, unsigned long tablePage) {
+    const std::vector<unsigned char> first = page(mdb, uint32_t(tablePage));
+    if (first.empty() || first[0] != kTablePage || !usageMapIsSound(mdb, first))
+        return false;
+    std::vector<uint32_t> seen = {uint32_t(tablePage)};
+    for (uint32_t next = le32(first, 4); next != 0;) {
+        if (std::find(seen.begin(), seen.end(), next) != seen.end())
+            return false; // a loop
+        seen.push_back(next);
+        const std::vector<unsigned char> more = page(mdb, next);
+        if (more.empty() || more[0] != kTablePage)
+            return false;
+        next = le32(more, 4);
+    }
+    return true;
+}
+
 // A column's type as the program names it, and its size where the type has one.
 void field(const MdbHandle* mdb, const MdbColumn* col) {
     const char* kind = "text";
     int size = 0;
     switch (col->col_type) {
-    case MDB_BOOL: kind = "boolean"; break;
-    case MDB_BYTE: kind = "byte"; break;
-    case MDB_INT: kind = "integer"; break;
+    case MDB_BOOL:
+        kind = "boolean";
+        break;
+    case MDB_BYTE:
+        kind = "byte";
+        break;
+    case MDB_INT:
+        kind = "integer";
+        break;
     case MDB_LONGINT:
-    case MDB_COMPLEX: kind = "long"; break;
-    case MDB_MONEY: kind = "currency"; break;
-    case MDB_FLOAT: kind = "single"; break;
+    case MDB_COMPLEX:
+        kind = "long";
+        break;
+    case MDB_MONEY:
+        kind = "currency";
+        break;
+    case MDB_FLOAT:
+        kind = "single";
+        break;
     case MDB_DOUBLE:
-    case MDB_NUMERIC: kind = "double"; break;
-    case MDB_DATETIME: kind = "date"; break;
+    case MDB_NUMERIC:
+        kind = "double";
+        break;
+    case MDB_DATETIME:
+        kind = "date";
+        break;
     case MDB_BINARY:
         kind = "binary";
         size = col->col_size;
         break;
-    case MDB_OLE: kind = "longbinary"; break;
-    case MDB_MEMO: kind = "memo"; break;
+    case MDB_OLE:
+        kind = "longbinary";
+        break;
+    case MDB_MEMO:
+        kind = "memo";
+        break;
     case MDB_REPID:
         size = 38; // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
         break;
@@ -123,6 +317,8 @@ void field(const MdbHandle* mdb, const MdbColumn* col) {
 
 // The table's definition with its columns read, or null after saying why.
 MdbTableDef* readTable(MdbCatalogEntry* e) {
+    if (!tableIsWhole(e->mdb, e->table_pg))
+        damaged();
     MdbTableDef* t = mdb_read_table(e);
     if (!t) {
         item('x', "table");
@@ -268,6 +464,10 @@ int main(int argc, char** argv) {
     if (!mdb) {
         item('e', "open");
     } else {
+        // From here the file is an Access file: whatever it lacks is damage.
+        listenToLibrary();
+        if (!readWholePagesOnly(mdb) || !tableIsWhole(mdb, kCatalogPage))
+            damaged();
         mdb_set_bind_size(mdb, kBindSize);
         mdb_set_boolean_fmt_numbers(mdb);
         if (!mdb_read_catalog(mdb, MDB_TABLE)) {

@@ -2,10 +2,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "platform/data/AccessFile.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineWait.h"
 #include "platform/win/AppError.h"
 #include "support/DamagedAccess.h"
 #include "support/ErrorOf.h"
@@ -210,14 +214,15 @@ TEST(AccessFileReader, EveryAbnormalEndOfTheReaderIsAnErrorOnTheFile) {
     };
     const Case cases[] = {
         {"exit 3", pdv::err::DbUnrecognisedFormat, "finita con il codice 3"},
+        // The reader's own word for a file it cannot read whole.
+        {"exit 65", pdv::err::DbUnrecognisedFormat, "incompleto o danneggiato"},
         {"kill -SEGV $$", pdv::err::DbUnrecognisedFormat, "(segnale 11)"},
         {"kill -ABRT $$", pdv::err::DbUnrecognisedFormat, "(segnale 6)"},
         {"exec sleep 60", pdv::err::DbUnrecognisedFormat, "entro 3 secondi"},
         {"exec cat /dev/zero", pdv::err::DbUnrecognisedFormat, "più dati"},
         {"printf 'una risposta qualsiasi'", pdv::err::DbUnrecognisedFormat, "non valida"},
         // Cut short: no closing item.
-        {"printf 'PDVMDB 1\\nt6:Table1f9:text,50,A'", pdv::err::DbUnrecognisedFormat,
-         "non valida"},
+        {"printf 'PDVMDB 1\\nt6:Table1f9:text,50,A'", pdv::err::DbUnrecognisedFormat, "non valida"},
         // A length beyond the end of the answer.
         {"printf 'PDVMDB 1\\nt60:Table1z0:'", pdv::err::DbUnrecognisedFormat, "non valida"},
         {"printf 'PDVMDB 1\\nf9:text,50,Az0:'", pdv::err::DbUnrecognisedFormat, "non valida"},
@@ -270,9 +275,8 @@ TEST(AccessFileReader, RowsOfTheWrongTableOrShapeAreRefused) {
     file.write(QByteArray(4096, '\0'));
     file.close();
     for (const Case& c : cases) {
-        StandInReader reader(folder.path(),
-                             QByteArray("if [ \"$1\" = tables ]; then printf '") + tables +
-                                 "'; else printf '" + c.rows + "'; fi");
+        StandInReader reader(folder.path(), QByteArray("if [ \"$1\" = tables ]; then printf '") +
+                                                tables + "'; else printf '" + c.rows + "'; fi");
         auto db = Database::open(path, "Microsoft Access");
         EXPECT_EQ(db->tableDef("t"), QList<FieldDef>({{"ID", FieldType::Long}}));
         try {
@@ -289,15 +293,14 @@ TEST(AccessFileReader, RowsOfTheWrongTableOrShapeAreRefused) {
 TEST(AccessFileReader, ValuesCrossFromTheReaderUnchanged) {
     // Text with a colon, digits, a line break and an accent in it; bytes with a NUL, a
     // colon and a line break; a double whose decimal form is long; a date with a time; Null.
-    const QByteArray rows =
-        "PDVMDB 1\\nt1:T"
-        "f9:text,20,Sf10:binary,4,Bf10:double,0,Df8:date,0,Gf11:boolean,0,Y"
-        "r0:s9:3:a\\nb\\303\\250:z"
-        "b4:\\000\\377:\\n"
-        "d16:3fb999999999999a"
-        "a16:40e5f90800000000"
-        "i2:-1"
-        "r0:n0:n0:n0:n0:i1:0z0:";
+    const QByteArray rows = "PDVMDB 1\\nt1:T"
+                            "f9:text,20,Sf10:binary,4,Bf10:double,0,Df8:date,0,Gf11:boolean,0,Y"
+                            "r0:s9:3:a\\nb\\303\\250:z"
+                            "b4:\\000\\377:\\n"
+                            "d16:3fb999999999999a"
+                            "a16:40e5f90800000000"
+                            "i2:-1"
+                            "r0:n0:n0:n0:n0:i1:0z0:";
     pdvtest::TempProgramFolder folder;
     const QString path = folder.file("dati.mdb");
     QFile file(path);
@@ -309,18 +312,70 @@ TEST(AccessFileReader, ValuesCrossFromTheReaderUnchanged) {
                              rows + "'; fi");
     auto db = Database::open(path, "Microsoft Access");
     Recordset rs = db->openRecordset("SELECT * FROM T");
-    EXPECT_EQ(rs.fields(),
-              QList<FieldDef>({{"S", FieldType::Text, 20},
-                               {"B", FieldType::Binary, 4},
-                               {"D", FieldType::Double},
-                               {"G", FieldType::Date},
-                               {"Y", FieldType::Boolean}}));
-    EXPECT_EQ(rs.rows(),
-              std::vector<QVariantList>(
-                  {{QString::fromUtf8("3:a\nb\xC3\xA8:z"),
-                    QByteArray("\x00\xFF:\n", 4), 0.1,
-                    QDateTime(QDate(2023, 3, 15), QTime(6, 0)), -1},
-                   {QVariant(), QVariant(), QVariant(), QVariant(), 0}}));
+    EXPECT_EQ(rs.fields(), QList<FieldDef>({{"S", FieldType::Text, 20},
+                                            {"B", FieldType::Binary, 4},
+                                            {"D", FieldType::Double},
+                                            {"G", FieldType::Date},
+                                            {"Y", FieldType::Boolean}}));
+    EXPECT_EQ(rs.rows(), std::vector<QVariantList>(
+                             {{QString::fromUtf8("3:a\nb\xC3\xA8:z"), QByteArray("\x00\xFF:\n", 4),
+                               0.1, QDateTime(QDate(2023, 3, 15), QTime(6, 0)), -1},
+                              {QVariant(), QVariant(), QVariant(), QVariant(), 0}}));
+}
+
+// While the reader runs, the user's wait is reported about every 50 ms, as one that may be
+// stopped; a stop ends the reader at once.
+TEST(AccessFileReader, ReportsTheWaitAndStopsWhenTheUserAsks) {
+    pdvtest::TempProgramFolder folder;
+    const QString path = folder.file("dati.mdb");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    struct Watched {
+        std::vector<qint64> elapsed;
+        bool allCancellable = true;
+    };
+    const auto watch = [](Watched& w, qint64 stopAfterMs) {
+        pdv::data::SetEngineWatcher([&w, stopAfterMs](qint64 elapsedMs, bool cancellable) {
+            w.elapsed.push_back(elapsedMs);
+            w.allCancellable = w.allCancellable && cancellable;
+            return stopAfterMs >= 0 && elapsedMs >= stopAfterMs;
+        });
+    };
+    struct ClearWatcher {
+        ~ClearWatcher() { pdv::data::SetEngineWatcher({}); }
+    } clear;
+
+    // A slow reader that the user lets finish: its answer is read whole.
+    {
+        Watched w;
+        watch(w, -1);
+        StandInReader reader(folder.path(), "sleep 0.4; printf 'PDVMDB 1\\nt1:Tz0:'");
+        EXPECT_EQ(Database::open(path, "Microsoft Access")->tableNames(), QStringList({"T"}));
+        ASSERT_FALSE(w.elapsed.empty());
+        EXPECT_TRUE(std::is_sorted(w.elapsed.begin(), w.elapsed.end()));
+        EXPECT_GE(w.elapsed.front(), 50);
+        EXPECT_TRUE(w.allCancellable);
+    }
+    // A reader that would never end, stopped by the user.
+    {
+        Watched w;
+        watch(w, 200);
+        const QString pidFile = folder.file("lettore.pid");
+        StandInReader reader(folder.path(), "echo $$ > '" + pidFile.toUtf8() + "'; exec sleep 60");
+        const AppError e = openError(path);
+        EXPECT_EQ(e.number(), 3059);
+        EXPECT_EQ(e.description(), QStringLiteral("Operazione annullata dall'utente."));
+        EXPECT_GE(w.elapsed.back(), 200);
+        QFile pid(pidFile);
+        ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+        const pid_t stopped = pid_t(pid.readAll().trimmed().toLongLong());
+        ASSERT_GT(stopped, 0);
+        errno = 0;
+        EXPECT_EQ(::kill(stopped, 0), -1);
+        EXPECT_EQ(errno, ESRCH) << "the reader still runs";
+    }
 }
 
 // The reader is the one beside the program: a program folder without it cannot read Access
@@ -332,7 +387,8 @@ TEST(AccessFileReader, IsFoundBesideTheProgram) {
     pdv::data::SetAccessReaderForTests(QString());
     const AppError missing = openError(accessFixture("testV1997.mdb"));
     EXPECT_EQ(missing.number(), pdv::err::DbCannotOpenFile);
-    EXPECT_TRUE(missing.description().contains("pendova-mdb")) << missing.description().toStdString();
+    EXPECT_TRUE(missing.description().contains("pendova-mdb"))
+        << missing.description().toStdString();
     ASSERT_TRUE(QFile::copy(kBuiltReader, folder.file("pendova-mdb")));
     EXPECT_EQ(Database::open(accessFixture("testV1997.mdb"), "Microsoft Access")->tableNames(),
               QStringList({"Table1", "Table2", "Table3", "Table4"}));

@@ -29,9 +29,10 @@ const std::vector<Damage>& damages() {
 } // namespace
 
 const std::vector<DamagedAccessCase>& DamagedAccessCases() {
+    // The reader sees the damage before libmdb loops or reads outside its memory.
     static const std::vector<DamagedAccessCase> cases = {
-        {AccessDamage::Endless, "Endless", "entro"},
-        {AccessDamage::Crash, "Crash", "segnale 11"},
+        {AccessDamage::Endless, "Endless", "incompleto o danneggiato"},
+        {AccessDamage::Crash, "Crash", "incompleto o danneggiato"},
     };
     return cases;
 }

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "platform/data/EngineWait.h"
 #include "platform/data/MemoryTable.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/SystemError.h"
@@ -29,6 +30,14 @@ constexpr rlim_t kMemoryLimit = rlim_t(1) << 30;
 constexpr int kBaseSeconds = 10;
 constexpr qint64 kBytesPerExtraSecond = qint64(1) << 20;
 constexpr int kMaxSeconds = 600;
+// How the reader ends on a file it cannot read whole (cut short, or with pages that are not
+// what the file's tables say they are), as pendova-mdb documents it.
+constexpr int kDamagedExit = 65;
+// How long the reader is waited for between two reports of the user's wait.
+constexpr int kWatchMs = 50;
+// A read the user stopped: the engine's number and words for a stop the user asked for.
+constexpr long kStoppedByUserNumber = 3059;
+const QString kStoppedByUser = QStringLiteral("Operazione annullata dall'utente.");
 
 QString& readerOverride() {
     static QString program;
@@ -75,11 +84,11 @@ QVariant dateValue(double v) {
 
 bool fieldType(QByteArrayView kind, FieldType& type) {
     static const std::pair<const char*, FieldType> kinds[] = {
-        {"boolean", FieldType::Boolean}, {"byte", FieldType::Byte},
-        {"integer", FieldType::Integer}, {"long", FieldType::Long},
-        {"currency", FieldType::Currency}, {"single", FieldType::Single},
-        {"double", FieldType::Double},   {"date", FieldType::Date},
-        {"binary", FieldType::Binary},   {"text", FieldType::Text},
+        {"boolean", FieldType::Boolean},       {"byte", FieldType::Byte},
+        {"integer", FieldType::Integer},       {"long", FieldType::Long},
+        {"currency", FieldType::Currency},     {"single", FieldType::Single},
+        {"double", FieldType::Double},         {"date", FieldType::Date},
+        {"binary", FieldType::Binary},         {"text", FieldType::Text},
         {"longbinary", FieldType::LongBinary}, {"memo", FieldType::Memo}};
     for (const auto& [name, t] : kinds) {
         if (kind == QByteArrayView(name)) {
@@ -127,7 +136,8 @@ private:
 
 bool doubleBits(QByteArrayView hex, double& v) {
     bool ok = false;
-    const quint64 u = hex.size() == 16 ? QByteArray(hex.data(), hex.size()).toULongLong(&ok, 16) : 0;
+    const quint64 u =
+        hex.size() == 16 ? QByteArray(hex.data(), hex.size()).toULongLong(&ok, 16) : 0;
     std::memcpy(&v, &u, sizeof v);
     return ok;
 }
@@ -200,17 +210,20 @@ QByteArray runReader(const QString& path, const QStringList& arguments) {
     clock.start();
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(30000))
-        throw errors::cannotOpen(path, QStringLiteral("il lettore dei file Access '%1' non si "
-                                                      "avvia (%2)")
-                                           .arg(QDir::toNativeSeparators(reader.program()),
-                                                reader.errorString()));
+        throw errors::cannotOpen(
+            path, QStringLiteral("il lettore dei file Access '%1' non si avvia (%2)")
+                      .arg(QDir::toNativeSeparators(reader.program()), reader.errorString()));
     const auto stop = [&reader] {
         reader.kill();
         reader.waitForFinished(5000);
     };
+    // The reader is waited for in short steps, and between them the windows are kept painted
+    // and the user may stop it: reading a big or damaged file can take the whole time limit.
     QByteArray out;
+    qint64 watched = 0;
     for (;;) {
-        const qint64 left = qint64(seconds) * 1000 - clock.elapsed();
+        const qint64 elapsed = clock.elapsed();
+        const qint64 left = qint64(seconds) * 1000 - elapsed;
         if (reader.state() == QProcess::NotRunning)
             break;
         if (left <= 0) {
@@ -220,7 +233,14 @@ QByteArray runReader(const QString& path, const QStringList& arguments) {
                                      "danneggiato")
                           .arg(seconds));
         }
-        reader.waitForReadyRead(int(qMin<qint64>(left, 1000)));
+        if (elapsed - watched >= kWatchMs) {
+            watched = elapsed;
+            if (EngineWatch(elapsed, true)) {
+                stop();
+                throw AppError(kStoppedByUserNumber, kStoppedByUser);
+            }
+        }
+        reader.waitForReadyRead(int(qMin<qint64>(left, kWatchMs)));
         out += reader.readAllStandardOutput();
         if (out.size() > maxOutput) {
             stop();
@@ -235,6 +255,10 @@ QByteArray runReader(const QString& path, const QStringList& arguments) {
             path, QStringLiteral("la lettura si è interrotta (segnale %1): il file è forse "
                                  "danneggiato")
                       .arg(reader.exitCode()));
+    if (reader.exitCode() == kDamagedExit)
+        throw errors::unrecognisedFormat(
+            path, QStringLiteral("il file è incompleto o danneggiato e non si può leggere per "
+                                 "intero"));
     if (reader.exitCode() != 0)
         throw errors::unrecognisedFormat(
             path, QStringLiteral("la lettura è finita con il codice %1").arg(reader.exitCode()));

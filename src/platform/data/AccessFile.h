@@ -14,11 +14,14 @@ namespace pdv::data {
 // libmdb, which reads the file, trusts its bytes: a damaged file can make it loop, exhaust
 // memory or crash. So the file is read by the reader program "pendova-mdb" beside the
 // program, in a process of its own with a time and a memory limit; whatever way that process
-// ends badly, the file is reported as unreadable and the program goes on.
+// ends badly, the file is reported as unreadable and the program goes on. A file the reader
+// cannot read whole, cut short or with damaged pages, is refused, never read as a smaller
+// one. While the reader runs, the user's wait is reported to EngineWatch, which may stop it.
 class AccessFile : public TableSource {
 public:
-    // Throws 3024 when the file is missing, 3051 when it cannot be read and 3343 when it is
-    // not an Access database or cannot be read whole.
+    // Throws 3024 when the file is missing, 3051 when it cannot be read, 3343 when it is
+    // not an Access database or cannot be read whole, and 3059 when the user stops the read
+    // (as load() does).
     explicit AccessFile(const QString& path);
     ~AccessFile() override;
 
