@@ -75,6 +75,14 @@ public:
           aside_(backup_ + QStringLiteral(".precedente")) {}
 
     void Esegui(const QString& joined) {
+        // The table keeps the .cpg beside it: a joined table of another code page would be
+        // read in the wrong one, by this program and by any other.
+        const QString page = data::DbfEncoding(table_);
+        if (data::DbfEncoding(joined) != page)
+            throw AppError(kJoinError,
+                           QStringLiteral("La tabella collegata non è nella codifica %1 della "
+                                          "tabella del tema.")
+                               .arg(page));
         if (QFileInfo::exists(backup_)) {
             elimina(aside_);
             rinomina(backup_, aside_);

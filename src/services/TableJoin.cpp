@@ -24,6 +24,8 @@ namespace {
 using data::FieldDef;
 using data::FieldType;
 
+constexpr int kMaxTextWidth = 254;
+
 int fieldIndex(const QList<FieldDef>& fields, const QString& name) {
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -115,22 +117,100 @@ bool textKey(const data::DbfFile& file, const char* record, int field, std::stri
     return true;
 }
 
+// The outside records in the code page of the base table, which keeps its page (its .cpg
+// names it): each text field decoded from the outside table's page and written in the base
+// table's, a character that page lacks as "?"; every other field byte for byte. A text field
+// grows to the longest text it then holds (a page of more bytes to a character), as far as
+// dBase allows. `fields` are the outside fields, widened here; each record of the result,
+// its flag included, is `length` bytes, in the order of the file.
+QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
+                         QList<data::DbfField>& fields, int& length, const QString& table) {
+    const data::DbfHeader& oh = outside.header();
+    const data::CodePage page = data::CodePageOf(encoding);
+    const QByteArray encodingName = encoding.toUtf8();
+    const int n = int(fields.size());
+    std::string scratch, encoded;
+    // Of a text field, its bytes as they stand when they are plain ASCII (which reads alike in
+    // every code page here), else its text in the base table's page.
+    auto recode = [&](const char* record, int i) -> std::string_view {
+        const char* at = record + outside.offset(i);
+        const int width = oh.fields[i].width;
+        if (data::IsAscii(at, width))
+            return {at, size_t(width)};
+        const data::DbfValue v = outside.value(record, i, scratch);
+        if (v.kind != data::DbfValue::Kind::Text)
+            return {};
+        data::DbfEncodeText(page, encodingName, v.text.data(), int(v.text.size()), encoded);
+        return encoded;
+    };
+    QList<bool> text;
+    for (const data::DbfField& f : fields)
+        text << (f.type == 'C');
+    for (quint32 r = 0; r < oh.records; ++r) {
+        const char* record = outside.record(r);
+        if (data::DbfFile::deleted(record))
+            continue;
+        for (int i = 0; i < n; ++i) {
+            if (!text[i])
+                continue;
+            const int needed = int(recode(record, i).size());
+            if (needed > fields[i].width) {
+                if (needed > kMaxTextWidth)
+                    throw data::errors::fieldTooSmall(table, fields[i].name);
+                fields[i].width = needed;
+            }
+        }
+    }
+    length = 1;
+    for (const data::DbfField& f : fields)
+        length += f.width;
+    QByteArray out(qsizetype(oh.records) * length, ' ');
+    for (quint32 r = 0; r < oh.records; ++r) {
+        const char* record = outside.record(r);
+        char* to = out.data() + qsizetype(r) * length;
+        to[0] = record[0];
+        ++to;
+        for (int i = 0; i < n; ++i) {
+            if (!text[i]) {
+                std::memcpy(to, record + outside.offset(i), size_t(fields[i].width));
+            } else if (!data::DbfFile::deleted(record)) {
+                const std::string_view value = recode(record, i);
+                std::memcpy(to, value.data(), qMin(value.size(), size_t(fields[i].width)));
+            }
+            to += fields[i].width;
+        }
+    }
+    return out;
+}
+
 // The join done on the records as they stand: each base record is written back byte for
-// byte with the bytes of its outside record after it. Both tables must share a code page,
-// have no memo field and key on numbers or texts; otherwise the values are joined instead.
+// byte with the bytes of its outside record after it, in the base table's code page (see
+// recodeRecords). The tables must have no memo field and key on numbers or texts; otherwise
+// the values are joined instead.
 template <typename Key, typename KeyReader>
 bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile& outside,
                   int outsideColumn, KeyReader keyOf, const QString& outputPath,
                   TableJoinResult& result) {
     const data::DbfHeader& bh = base.header();
     const data::DbfHeader& oh = outside.header();
-    if (base.encoding() != outside.encoding() || !keyable(bh.fields[baseColumn]) ||
-        !keyable(oh.fields[outsideColumn]))
+    if (!keyable(bh.fields[baseColumn]) || !keyable(oh.fields[outsideColumn]))
         return false;
     for (const data::DbfField& f : bh.fields + oh.fields) {
         if (f.type == 'M')
             return false;
     }
+    // The outside records as they go into the result: their own bytes, or recoded into the
+    // base table's code page.
+    QList<data::DbfField> outsideFields = oh.fields;
+    int outsideRecord = oh.recordLength;
+    QByteArray recoded;
+    if (base.encoding() != outside.encoding())
+        recoded = recodeRecords(outside, base.encoding(), outsideFields, outsideRecord,
+                                QFileInfo(outputPath).completeBaseName());
+    auto resultRecord = [&](quint32 r) {
+        return recoded.isNull() ? outside.record(r)
+                                : recoded.constData() + qsizetype(r) * outsideRecord;
+    };
 
     // The outside records by key, in the order of their keys: a table of a few thousand
     // records is sorted in less time than a hash table takes to allocate its entries. Of a
@@ -147,7 +227,7 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
         const char* record = outside.record(r);
         if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
-        byKey.push_back({key, record, false});
+        byKey.push_back({key, resultRecord(r), false});
     }
     // Records of one key stay in file order (their records are in the order of the file).
     std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) {
@@ -166,10 +246,14 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
 
     // An outside part for base records without a match: every field empty (the empty
     // record's flag stands where a matched record's flag is skipped).
-    const int outsideLength = oh.recordLength - 1;
-    const QByteArray blank = data::DbfEmptyRecord(oh.fields);
-    const QByteArray header =
-        data::DbfHeaderBytes(bh.fields + oh.fields, bh.records, base.encoding(), outputPath);
+    const int outsideLength = outsideRecord - 1;
+    const QByteArray blank = data::DbfEmptyRecord(outsideFields);
+    QByteArray header =
+        data::DbfHeaderBytes(bh.fields + outsideFields, bh.records, base.encoding(), outputPath);
+    // The base table's own language byte stays where it names the same code page, or none.
+    const char language = base.record(0)[29 - bh.headerLength];
+    if (language == 0 || data::EncodingOfLanguageDriver(quint8(language)) == base.encoding())
+        header[29] = language;
     const int length = bh.recordLength + outsideLength;
     // Every outside record is paired first: a repeated key stops the join before any write.
     // The base keys are sorted too and the two lists walked together: a search of the outside
@@ -216,6 +300,8 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
         writer.write(chunk.constData(), out - chunk.constData());
     }
     writer.commit();
+    for (int i = 0; i < outsideFields.size(); ++i)
+        result.fields[bh.fields.size() + i].size = outsideFields[i].width;
     return true;
 }
 
@@ -326,6 +412,8 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     options.encoding = baseFile.encoding();
     options.keepRecordPositions = true;
     options.minimumRecords = baseRecords;
+    // The result takes the base table's place beside its .cpg: it keeps the base's page.
+    options.keepEncoding = true;
     result.fields = data::WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options);
     return result;
 }

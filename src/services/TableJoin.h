@@ -29,7 +29,10 @@ struct TableJoinResult {
 // does not exist, 3063 when a field name would occur twice in the result, and the dBase
 // errors of reading and writing; `outputPath` is written in one step or not at all. The
 // result is meant to take the base table's place, which keeps its own .cpg: the one written
-// beside `outputPath` is a work file.
+// beside `outputPath` is a work file, and the result is in the base table's code page. The
+// outside texts are recoded into it, each character it lacks as "?". Where the records are
+// merged as they stand (no memo field, keys of numbers or texts) the base table's own fields
+// stay byte for byte, and so does its header's language byte where it names that page.
 TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                               const QString& outsidePath, const QString& outsideKey,
                               const QString& outputPath);
