@@ -25,13 +25,15 @@ using dbftest::WriteBytes;
 namespace {
 
 struct LayerPage {
-    const char* cpg;
+    const char* page;
+    bool cpg; // false: only the header's language byte names the page
     char languageDriver;
     QByteArray aglie, cirie; // "Agliè" and "Ciriè" in the page
 };
-const LayerPage kCp1252{"CP1252", 0x57, "Agli\xE8", "Ciri\xE8"};
-const LayerPage kCp850{"CP850", 0x02, "Agli\x8A", "Ciri\x8A"};
-const LayerPage kUtf8{"UTF-8", 0x00, "Agli\xC3\xA8", "Ciri\xC3\xA8"};
+const LayerPage kCp1252{"CP1252", true, 0x57, "Agli\xE8", "Ciri\xE8"};
+const LayerPage kCp850{"CP850", true, 0x02, "Agli\x8A", "Ciri\x8A"};
+const LayerPage kCp850ByHeader{"CP850", false, 0x02, "Agli\x8A", "Ciri\x8A"};
+const LayerPage kUtf8{"UTF-8", true, 0x00, "Agli\xC3\xA8", "Ciri\xC3\xA8"};
 
 // The outside table of one case: codes 1 and 2 with their texts, 9 that meets no record.
 struct Pair {
@@ -64,6 +66,10 @@ const Pair kPairs[] = {
      "Forlì-Cesena"},
     {"CP850 with UTF-8 bytes, no .cpg", &kCp850, nullptr, 0x00, 12, "Forl\xC3\xAC",
      "\xCE\x95\xCE\xBB", "ForlÃ¬", "Î?Î»"},
+    {"CP850 by its header with UTF-8", &kCp850ByHeader, "UTF-8", 0x00, 14,
+     "\xC5\x81\xC3\xB3"
+     "d\xC5\xBA",
+     "Citt\xC3\xA0 \xE2\x82\xAC", "?ód?", "Città ?"},
     // A page of more bytes to a character: the outside field grows to its texts.
     {"UTF-8 with CP1252", &kUtf8, "CP1252", 0x57, 7, "Citt\xE0 \x80", "Forl\xEC", "Città €",
      "Forlì"},
@@ -83,7 +89,10 @@ QByteArray writeLayer(const QString& path, const LayerPage& page) {
                          " " + QByteArray("  3") + QByteArray("Aosta").leftJustified(8) + " 0.25 "},
                         0x03, page.languageDriver);
     WriteBytes(path, bytes);
-    WriteBytes(path.left(path.size() - 3) + "cpg", page.cpg);
+    const QString cpg = path.left(path.size() - 3) + "cpg";
+    QFile::remove(cpg);
+    if (page.cpg)
+        WriteBytes(cpg, page.page);
     return bytes;
 }
 
@@ -100,14 +109,15 @@ void writeSource(const QString& path, const Pair& p) {
         WriteBytes(cpg, p.sourceCpg);
 }
 
-// The joined table `path` took the layer's place beside the layer's .cpg (`cpg`): its header
+// The joined table `path`, beside the .cpg `cpg` that should hold `cpgBytes`: its header
 // names the layer's page, its records begin with the layer's records byte for byte, and the
 // outside texts read as the case says, through OGR and through the engine.
-void expectJoined(const QString& path, const QString& cpg, const QByteArray& layer, const Pair& p) {
+void expectJoined(const QString& path, const QString& cpg, const QByteArray& cpgBytes,
+                  const QByteArray& layer, const Pair& p) {
     const QByteArray joined = FileBytes(path);
     ASSERT_GT(joined.size(), 32);
     EXPECT_EQ(joined[29], p.layer->languageDriver);
-    EXPECT_EQ(FileBytes(cpg), p.layer->cpg);
+    EXPECT_EQ(QFile::exists(cpg) ? FileBytes(cpg) : QByteArray("<none>"), cpgBytes);
     const int layerHeader = quint8(layer[8]) | (quint8(layer[9]) << 8);
     const int header = quint8(joined[8]) | (quint8(joined[9]) << 8);
     const int length = quint8(joined[10]) | (quint8(joined[11]) << 8);
@@ -145,7 +155,8 @@ TEST(JoinCodePages, TheJoinedTableIsInTheLayersPageWithItsOwnFieldsByteForByte) 
         EXPECT_EQ(result.matched, 2);
         EXPECT_EQ(result.fields.value(4).size,
                   dbftest::ReadDbf(dir.filePath("temp.dbf")).fields.value(4).width);
-        expectJoined(dir.filePath("temp.dbf"), dir.filePath("temp.cpg"), layer, p);
+        // The .cpg beside the joined table goes with the swap; it names the layer's page.
+        expectJoined(dir.filePath("temp.dbf"), dir.filePath("temp.cpg"), p.layer->page, layer, p);
     }
 }
 
@@ -210,7 +221,9 @@ TEST_F(JoinCodePagesReplay, TheReplayedLinkLeavesTheLayerInItsPage) {
         writeSource(elsewhere.filePath("fonte.dbf"), p);
         replay();
         ASSERT_TRUE(EsisteJoin("prova"));
-        expectJoined(folder.file("Italia/prova.dbf"), folder.file("Italia/prova.cpg"), layer, p);
+        // The layer's own .cpg stays as it was, or absent.
+        expectJoined(folder.file("Italia/prova.dbf"), folder.file("Italia/prova.cpg"),
+                     p.layer->cpg ? p.layer->page : "<none>", layer, p);
         EXPECT_EQ(FileBytes(folder.file("Italia/prova.bak")), layer);
         EXPECT_EQ(QDir(folder.file("Italia")).entryList({"temp.*"}), QStringList());
     }
