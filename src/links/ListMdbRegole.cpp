@@ -9,6 +9,7 @@
 #include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/DbfWriter.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/win/Cp1252.h"
 #include "services/DatabaseAppoggio.h"
@@ -236,10 +237,11 @@ bool Rappresentabile(const QString& text, const QString& encoding) {
     case data::CodePage::Other:
         break;
     }
+    // Asked of the page itself, as the join will write the text in it.
     const QByteArray utf8 = text.toUtf8();
     std::string bytes;
-    data::EncodeFromUtf8(data::CodePage::Other, utf8.constData(), int(utf8.size()), bytes);
-    return data::DecodeText(QByteArray::fromStdString(bytes), encoding) == text;
+    return data::DbfEncodeText(data::CodePage::Other, encoding.toUtf8(), utf8.constData(),
+                               int(utf8.size()), bytes);
 }
 
 QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "links/ListMdbRegole.h"
 #include "platform/data/Database.h"
 #include "services/GestioneJoin.h"
 
@@ -13,6 +14,22 @@ using linktest::LinkWizard;
 using pdv::win::MsgBoxResult;
 
 namespace {
+
+TEST(LinkCodePage, WhatALayersCodePageHoldsIsAskedOfThatPage) {
+    const struct {
+        const char* text;
+        const char* page;
+        bool held;
+    } cases[] = {
+        {"Forlì", "CP1252", true},  {"Città €", "CP1252", true}, {"Łódź", "CP1252", false},
+        {"Forlì ½", "CP850", true}, {"─", "CP850", true},        {"Città €", "CP850", false},
+        {"Łódź", "CP850", false},   {"Agliè", "CP437", true},    {"€", "ISO-8859-1", false},
+        {"Ελλάδα", "CP1253", true}, {"Ελλάδα", "CP1252", false}, {"東京", "UTF-8", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(links::Rappresentabile(QString::fromUtf8(c.text), c.page), c.held)
+            << c.text << " in " << c.page;
+}
 
 TEST_F(LinkWizard, FineKeepsTheLayersCodePageAndWritesWhatItCannotHoldAsQuestionMarks) {
     const QByteArray cpg = bytes(folder.file("Italia/regioni.cpg"));
