@@ -408,6 +408,21 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                .arg(columns.join(','), columnList(QStringLiteral("b"), baseFields),
                     columnList(QStringLiteral("o"), outsideFields), jRecord, bRecord, oRecord));
 
+    // An outside text takes in UTF-8 as many bytes as its characters need there: its field
+    // grows to them, as far as dBase allows.
+    if (data::CodePageOf(baseFile.encoding()) == data::CodePage::Utf8 &&
+        data::CodePageOf(outsideFile.encoding()) != data::CodePage::Utf8) {
+        for (int i = int(baseFields.size()); i < result.fields.size(); ++i) {
+            FieldDef& f = result.fields[i];
+            if (f.type != FieldType::Text)
+                continue;
+            SqliteStatement longest =
+                c.prepare(QStringLiteral("SELECT max(length(CAST(%1 AS BLOB))) FROM j")
+                              .arg(data::quoteIdentifier(f.name)));
+            longest.step();
+            f.size = qBound(f.size, sqlite3_column_int(longest.handle(), 0), kMaxTextWidth);
+        }
+    }
     data::DbfWriteOptions options;
     options.encoding = baseFile.encoding();
     options.keepRecordPositions = true;

@@ -162,27 +162,49 @@ TEST(JoinCodePages, TheJoinedTableIsInTheLayersPageWithItsOwnFieldsByteForByte) 
 
 TEST(JoinCodePages, AJoinOnADateKeepsTheLayersPageToo) {
     // Keys that are no numbers or texts join the values rather than the records.
-    QTemporaryDir dir;
-    WriteBytes(dir.filePath("prova.dbf"),
-               dbftest::RawDbf({{"GIORNO", 'D', 8}, {"NOME", 'C', 8}},
-                               {" 20240105Agli\xE8   ", " 20240106Aosta   "}, 0x03, 0x57));
-    WriteBytes(dir.filePath("prova.cpg"), "CP1252");
-    const QByteArray lodz = "\xC5\x81\xC3\xB3"
-                            "d\xC5\xBA";
-    WriteBytes(dir.filePath("fonte.dbf"),
-               dbftest::RawDbf({{"DATA", 'D', 8}, {"DENOM", 'C', 10}},
-                               {" 20240105" + lodz.leftJustified(10)}, 0x03, 0x00));
-    WriteBytes(dir.filePath("fonte.cpg"), "UTF-8");
-    const auto result = JoinDbfTables(dir.filePath("prova.dbf"), "GIORNO",
-                                      dir.filePath("fonte.dbf"), "DATA", dir.filePath("temp.dbf"));
-    ASSERT_TRUE(result.unique);
-    EXPECT_EQ(result.matched, 1);
-    EXPECT_EQ(FileBytes(dir.filePath("temp.cpg")), "CP1252");
-    EXPECT_EQ(FileBytes(dir.filePath("temp.dbf"))[29], '\x57');
-    const dbftest::Table back = dbftest::ReadDbf(dir.filePath("temp.dbf"));
-    ASSERT_EQ(back.rows.size(), 2);
-    EXPECT_EQ(back.rows[0].mid(1), (QStringList{"Agliè", "2024/01/05", "?ód?"}));
-    EXPECT_EQ(back.rows[1].mid(1), (QStringList{"Aosta", "", ""}));
+    const struct {
+        const LayerPage* layer;
+        const char* sourceCpg;
+        int width;
+        QByteArray text;
+        const char* read;
+        int joinedWidth; // of the outside text field
+    } cases[] = {
+        {&kCp1252, "UTF-8", 10,
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "?ód?", 10},
+        {&kCp850, "CP1252", 10, "Citt\xE0 \x80", "Città ?", 10},
+        // UTF-8 takes more bytes to the character: the field grows to its texts.
+        {&kUtf8, "CP1252", 7, "Citt\xE0 \x80", "Città €", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        QTemporaryDir dir;
+        WriteBytes(
+            dir.filePath("prova.dbf"),
+            dbftest::RawDbf({{"GIORNO", 'D', 8}, {"NOME", 'C', 8}},
+                            {" 20240105" + c.layer->aglie.leftJustified(8), " 20240106Aosta   "},
+                            0x03, c.layer->languageDriver));
+        WriteBytes(dir.filePath("prova.cpg"), c.layer->page);
+        WriteBytes(dir.filePath("fonte.dbf"),
+                   dbftest::RawDbf({{"DATA", 'D', 8}, {"DENOM", 'C', c.width}},
+                                   {" 20240105" + c.text.leftJustified(c.width)}, 0x03, 0x00));
+        WriteBytes(dir.filePath("fonte.cpg"), c.sourceCpg);
+        const auto result =
+            JoinDbfTables(dir.filePath("prova.dbf"), "GIORNO", dir.filePath("fonte.dbf"), "DATA",
+                          dir.filePath("temp.dbf"));
+        ASSERT_TRUE(result.unique);
+        EXPECT_EQ(result.matched, 1);
+        EXPECT_EQ(FileBytes(dir.filePath("temp.cpg")), c.layer->page);
+        EXPECT_EQ(FileBytes(dir.filePath("temp.dbf"))[29], c.layer->languageDriver);
+        const dbftest::Table back = dbftest::ReadDbf(dir.filePath("temp.dbf"));
+        ASSERT_EQ(back.fields.size(), 4);
+        EXPECT_EQ(back.fields[3].width, c.joinedWidth);
+        ASSERT_EQ(back.rows.size(), 2);
+        EXPECT_EQ(back.rows[0].mid(1), (QStringList{"Agliè", "2024/01/05", c.read}));
+        EXPECT_EQ(back.rows[1].mid(1), (QStringList{"Aosta", "", ""}));
+    }
 }
 
 // A program folder with the link tables, the layer table Italia/prova.dbf and a source
