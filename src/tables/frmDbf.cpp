@@ -11,20 +11,20 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/win/SvgIcon.h"
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/SingleWindow.h"
+#include "platform/win/SvgIcon.h"
 #include "platform/win/WindowPixels.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -256,8 +256,8 @@ void frmDbf::AdattaColonne(int prima, int ultima) {
     const double perPixel = 1440.0 / std::max(1, grdDbf->logicalDpiX());
     // The grid spans the window, less its margins, the row headers and a scroll bar; before
     // its first layout it has no size of its own.
-    const int visibile = std::max(grdDbf->viewport()->width(),
-                                  width() - win::TwipsToPixelsX(240, this) - 40);
+    const int visibile =
+        std::max(grdDbf->viewport()->width(), width() - win::TwipsToPixelsX(240, this) - 40);
     const double massimo = std::max(0, visibile - 4) * perPixel;
     for (int i = std::max(0, prima); i <= ultima && i < grdDbf->ColumnCount(); ++i) {
         grid::DataGridColumn& column = grdDbf->Columns(i);
@@ -299,9 +299,8 @@ void frmDbf::ImpostaColonne(const QString& categoria) {
 // --- load ----------------------------------------------------------------------------------
 
 void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
-    const QString path =
-        data::CompanionFile(cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"),
-                            QStringLiteral("dbf"));
+    const QString path = data::CompanionFile(
+        cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"), QStringLiteral("dbf"));
     QList<data::DbfNullValues> nulli;
     try {
         nulli = data::DbfValuesReadAsNull(path);
@@ -646,6 +645,8 @@ void frmDbf::ordina(bool crescente, const QString& categoria) {
 
 void frmDbf::mostraTutto(const QString& categoria) {
     modTabelle& t = modTabelle::get();
+    // The rows come back where the user had scrolled across the columns, as after a sort.
+    const int scroll = grdDbf->horizontalScrollBar()->value();
     const win::HourglassPointer hourglass;
     dataDbf->setRecordSource(selectTutto(ini::get().strTabella));
     dataDbf->Refresh();
@@ -661,6 +662,7 @@ void frmDbf::mostraTutto(const QString& categoria) {
     t.intTotRecord = count;
     AggiornaConteggio();
     dataDbf->Recordset()->moveFirst();
+    grdDbf->horizontalScrollBar()->setValue(scroll);
     ToolbarDbf->Buttons(QStringLiteral("Mostra")).setEnabled(false);
 }
 
@@ -680,8 +682,8 @@ void RegistraCollegamento(std::function<void(QWidget& tableWindow)> apri) {
 void frmDbf::apriCollegamento() {
     win::SetHourglass();
     // A mountain-community layer links to its base information, which the window then shows.
-    if (TemaComunitaMontana(Legenda::get().TemaAttivo) &&
-        cboCategorieFormDbf->count() > 0 && cboCategorieFormDbf->currentIndex() != 0) {
+    if (TemaComunitaMontana(Legenda::get().TemaAttivo) && cboCategorieFormDbf->count() > 0 &&
+        cboCategorieFormDbf->currentIndex() != 0) {
         cboCategorieFormDbf->setCurrentIndex(0);
         cboCategorieFormDbf_Click();
     }

@@ -4,22 +4,23 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
-#include <QToolTip>
 #include <QLabel>
-#include <QTimer>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <sqlite3.h>
 
 #include "TablesFixture.h"
-#include "platform/win/ControlUnits.h"
+#include "links/ListMdb.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
+#include "platform/win/Owner.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/ini.h"
-#include "links/ListMdb.h"
-#include "platform/win/Owner.h"
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 
@@ -112,8 +113,8 @@ TEST_F(TableWindow, EveryCategorySwitchShowsItsTable) {
             EXPECT_EQ(modTabelle::get().strTabellaCategoria, table);
             EXPECT_EQ(w.possibili->text(), QString::number(l.rows));
             // Indicator columns show the indicator's name.
-            EXPECT_FALSE(shownCaptions().join('|').contains(QStringLiteral("_%1").arg(
-                item, 2, 10, QChar('0'))))
+            EXPECT_FALSE(shownCaptions().join('|').contains(
+                QStringLiteral("_%1").arg(item, 2, 10, QChar('0'))))
                 << shownCaptions().join('|').toStdString();
             EXPECT_EQ(panel1(), QStringLiteral("0 record di %1 selezionati.").arg(l.rows));
         }
@@ -281,9 +282,7 @@ TEST_F(TableWindow, TheStatusCountIsTheNumberOfRowsSelectedAfterEachClick) {
     w.tmrDbf->stop();
     w.resize(1200, 700);
     QCoreApplication::processEvents();
-    const auto atteso = [](int n) {
-        return std::to_string(n) + " record di 7904 selezionati.";
-    };
+    const auto atteso = [](int n) { return std::to_string(n) + " record di 7904 selezionati."; };
     const auto stato = [&w] { return w.Panel(1).toStdString(); };
 
     // The mouse on the grid body, as the user clicks.
@@ -401,6 +400,38 @@ TEST_F(TableWindow, IsNeverLowerThan4000Twips) {
     EXPECT_LE(w.grdDbf->geometry().bottom(), w.StatusBar1->geometry().top());
 }
 
+TEST_F(TableWindow, TheGridKeepsItsHorizontalScrollOverASortAFilterAndMostra) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    w.resize(700, 500);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = w.grdDbf->horizontalScrollBar();
+    ASSERT_GE(bar->maximum(), 2);
+    const int scroll = bar->maximum() / 2;
+    bar->setValue(scroll);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    w.grdDbf->ClickHeader(columnOf("POP2011"));
+    w.ToolbarDbf->click("sortDec");
+    settle();
+    EXPECT_EQ(bar->value(), scroll);
+
+    // A filter as the query builder leaves it, then "Mostra".
+    modTabelle::get().strWhere = " WHERE COD_REG = '05'";
+    w.dataDbf->setRecordSource("select * from comuni WHERE COD_REG = '05'");
+    w.dataDbf->Refresh();
+    w.ToolbarDbf->Buttons("Mostra").setEnabled(true);
+    settle();
+    bar->setValue(scroll);
+    w.ToolbarDbf->click("Mostra");
+    settle();
+    EXPECT_EQ(w.possibili->text(), "7904");
+    EXPECT_EQ(bar->value(), scroll);
+}
+
 TEST_F(TableWindow, OneCountOfSelectedRowsAfterMostraAndAfterKeys) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();
@@ -452,27 +483,34 @@ TEST_F(TableWindow, TheChosenColumnIsHighlightedUntilAClickInTheBody) {
     ASSERT_NE(base, highlight);
     EXPECT_EQ(sfondo(3, chosen), base);
 
+    const QColor colonna = grid::DataGrid::ChosenColumnColor();
+    ASSERT_NE(colonna, highlight);
+    ASSERT_NE(colonna, base);
     w.grdDbf->ClickHeader(chosen);
     EXPECT_EQ(modTabelle::get().intColonnaSel, chosen);
     for (const int row : {0, 3, 9})
-        EXPECT_EQ(sfondo(row, chosen), highlight) << row;
+        EXPECT_EQ(sfondo(row, chosen), colonna) << row;
     EXPECT_EQ(sfondo(3, other), base);
-    EXPECT_TRUE(w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole)
-                    .value<QFont>()
-                    .bold());
+    // A selected row shows across the chosen column in the selection's colour.
+    w.grdDbf->AddSelBookmark(4);
+    EXPECT_EQ(sfondo(4, chosen), highlight);
+    EXPECT_EQ(sfondo(4, other), highlight);
+    EXPECT_EQ(sfondo(3, chosen), colonna);
+    w.grdDbf->ClearSelection();
+    EXPECT_TRUE(
+        w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 
     // A sort keeps the column chosen, and shown.
     w.ToolbarDbf->click("sortDec");
-    EXPECT_EQ(sfondo(3, chosen), highlight);
+    EXPECT_EQ(sfondo(3, chosen), colonna);
 
     // A click in the body lets the column go.
     const QRect cell = w.grdDbf->visualRect(w.grdDbf->model()->index(5, other));
     QTest::mouseClick(w.grdDbf->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(modTabelle::get().intColonnaSel, -1);
     EXPECT_EQ(sfondo(3, chosen), base);
-    EXPECT_FALSE(w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole)
-                     .value<QFont>()
-                     .bold());
+    EXPECT_FALSE(
+        w.grdDbf->model()->headerData(chosen, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 }
 
 TEST_F(TableWindow, ColumnsAreWideEnoughForTheirCaptionsAndNames) {
@@ -499,14 +537,23 @@ TEST_F(TableWindow, ColumnsAreWideEnoughForTheirCaptionsAndNames) {
         if (!g.Columns(i).Visible())
             continue;
         SCOPED_TRACE(g.Columns(i).Caption().toStdString());
-        EXPECT_GE(g.columnWidth(i),
-                  std::min(QFontMetrics(bold).horizontalAdvance(g.Columns(i).Caption()),
-                           schermo - 10));
+        EXPECT_GE(
+            g.columnWidth(i),
+            std::min(QFontMetrics(bold).horizontalAdvance(g.Columns(i).Caption()), schermo - 10));
     }
-    // Each category table is fitted as it comes.
+    // Each category table is fitted as it comes, every value of every column in full.
     w.cboCategorieFormDbf->setCurrentIndex(1);
     w.cboCategorieFormDbf_Click();
     EXPECT_GE(g.columnWidth(columnOf("LABEL")), std::min(nome, schermo - 10));
+    for (int i = 0; i < g.ColumnCount(); ++i) {
+        if (!g.Columns(i).Visible())
+            continue;
+        int widest = 0;
+        for (const QString& text : columnTexts(g.Columns(i).DataField()))
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        EXPECT_GE(g.columnWidth(i), std::min(widest, schermo - 10))
+            << g.Columns(i).DataField().toStdString();
+    }
 }
 
 TEST_F(TableWindow, CutCaptionsAndTextsReadWholeInToolTips) {

@@ -2,20 +2,21 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QPainter>
-#include <QSet>
-#include <QPaintEvent>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/grid/LarghezzaColonna.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Colors.h"
 #include "platform/win/ControlUnits.h"
@@ -97,13 +98,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        // A chosen column stands out from top to bottom in the selection's colours.
-        if (grid_->ColumnChosen(index.column())) {
-            const QPalette& p = grid_->palette();
-            option->backgroundBrush = p.brush(QPalette::Active, QPalette::Highlight);
-            option->palette.setBrush(QPalette::Text,
-                                     p.brush(QPalette::Active, QPalette::HighlightedText));
-        }
+        // A chosen column stands out from top to bottom in a colour of its own, so that the
+        // selected rows still show across it in the selection's colours.
+        if (grid_->ColumnChosen(index.column()))
+            option->backgroundBrush = DataGrid::ChosenColumnColor();
     }
 
 public:
@@ -176,16 +174,6 @@ protected:
 private:
     mutable int altezza_ = -1;
 };
-
-// True when the ten digits of the font are all as wide, as the digits of most fonts are for
-// figures set in columns.
-bool cifreUguali(const QFontMetrics& metrics) {
-    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (char c = '1'; c <= '9'; ++c)
-        if (metrics.horizontalAdvance(QLatin1Char(c)) != zero)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -303,106 +291,20 @@ double DataGridColumn::ContentWidth() const {
         misure.captionFont = headerFont;
         misure.captionPixels = QFontMetrics(headerFont).horizontalAdvance(caption);
     }
-    if (!misure.rowsKnown || misure.rowsFont != grid_->font()) {
+    // Texts no wider than the caption leave the width to it: they are not measured, and
+    // are measured again only if the caption narrows.
+    const int floor = misure.captionPixels + headerMargin - cellMargin;
+    if (!misure.rowsKnown || misure.rowsFont != grid_->font() ||
+        (floor < misure.rowsFloor && misure.rowsPixels <= misure.rowsFloor)) {
         misure.rowsKnown = true;
         misure.rowsFont = grid_->font();
-        misure.rowsPixels = WidestText();
+        misure.rowsFloor = floor;
+        misure.rowsPixels = LarghezzaMassima(model, index_, grid_->font(), floor);
     }
     int pixels = misure.captionPixels + headerMargin;
     if (misure.rowsPixels >= 0)
         pixels = std::max(pixels, misure.rowsPixels + cellMargin);
     return pixels * grid_->twipsPerPixel();
-}
-
-int DataGridColumn::WidestText() const {
-    const RecordsetModel& model = *grid_->model_;
-    const data::Recordset* rs = model.recordset();
-    // The texts: of a text column the longest few by their number of characters (cheap to
-    // find, then measured); of a column of numbers, which are formatted for the screen, those
-    // of a sample of the rows with the smallest and the largest value.
-    const long n = rs->recordCount();
-    const data::FieldType type = rs->field(index_).type;
-    const bool numbers = type == data::FieldType::Byte || type == data::FieldType::Integer ||
-                         type == data::FieldType::Long || type == data::FieldType::Single ||
-                         type == data::FieldType::Double || type == data::FieldType::Currency;
-    std::vector<long> candidates;
-    if (numbers) {
-        // The extremes hold the most digits before the separator; a spread of rows stands
-        // for the decimals. A number cut short all the same reads whole in its tool tip.
-        const long step = std::max(1L, n / 32);
-        long lowest = -1;
-        long highest = -1;
-        double lo = 0;
-        double hi = 0;
-        std::vector<double> values;
-        std::vector<char> present;
-        rs->numbersOf(index_, values, present);
-        for (long r = 0; r < n; ++r) {
-            if (!present[size_t(r)])
-                continue; // Null
-            const double d = values[size_t(r)];
-            if (lowest < 0 || d < lo) {
-                lowest = r;
-                lo = d;
-            }
-            if (highest < 0 || d > hi) {
-                highest = r;
-                hi = d;
-            }
-            if (r % step == 0)
-                candidates.push_back(r);
-        }
-        for (long r : {lowest, highest})
-            if (r >= 0)
-                candidates.push_back(r);
-    } else {
-        constexpr size_t kLongest = 5;
-        std::vector<std::pair<qsizetype, long>> longest; // (characters, row)
-        std::vector<qsizetype> lengths;
-        rs->textLengthsOf(index_, lengths);
-        for (long r = 0; r < n; ++r) {
-            const qsizetype len = lengths[size_t(r)];
-            if (len < 0)
-                continue; // Null
-            if (longest.size() < kLongest || len > longest.back().first) {
-                longest.emplace_back(len, r);
-                std::sort(longest.begin(), longest.end(), std::greater<>());
-                if (longest.size() > kLongest)
-                    longest.pop_back();
-            }
-        }
-        for (const auto& l : longest)
-            candidates.push_back(l.second);
-    }
-    // Each text once: the same number or name in several of the rows measures the same.
-    QStringList texts;
-    texts.reserve(qsizetype(candidates.size()));
-    for (long r : candidates)
-        texts << model.data(model.index(int(r), index_)).toString();
-    texts.sort();
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    const QFontMetrics cells(grid_->font());
-    // In a font whose digits are all as wide, numbers that differ only in their digits are
-    // as wide: one of each shape is measured.
-    if (numbers && cifreUguali(cells)) {
-        QSet<QString> forme;
-        QStringList una;
-        for (const QString& text : std::as_const(texts)) {
-            QString forma = text;
-            for (QChar& c : forma)
-                if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                    c = QLatin1Char('0');
-            if (!forme.contains(forma)) {
-                forme.insert(forma);
-                una << text;
-            }
-        }
-        texts = una;
-    }
-    int pixels = -1;
-    for (const QString& text : texts)
-        pixels = std::max(pixels, cells.horizontalAdvance(text));
-    return pixels;
 }
 
 QVariant DataGridColumn::Value() const {

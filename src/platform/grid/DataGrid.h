@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QTableView>
@@ -46,17 +47,14 @@ public:
     void setButton(bool button);
     // The left edge of the column in the grid, in twips.
     double Left() const;
-    // The width in twips that shows the whole caption and the longest text of the column
-    // (of a sample of the rows in a long table of numbers).
+    // The width in twips that shows the whole caption and the widest text of the column,
+    // every row considered.
     double ContentWidth() const;
     // The value and text of the column in the current row.
     QVariant Value() const;
     QString Text() const;
 
 private:
-    // The width in pixels of the widest text ContentWidth measures, -1 for none.
-    int WidestText() const;
-
     DataGrid* grid_;
     int index_;
 };
@@ -94,6 +92,9 @@ public:
     void setSelStartCol(int column);
     void setSelEndCol(int column);
     bool ColumnChosen(int column) const { return model_->ChosenColumn(column); }
+    // The background of the chosen columns' cells that are not selected: a pale amber, apart
+    // from the selection's colour and from the window's.
+    static QColor ChosenColumnColor() { return QColor(0xFF, 0xEB, 0xA8); }
 
     // Colours as the program holds them (red in the low byte; system colours pass through).
     int BackColor() const { return backColor_; }
@@ -188,6 +189,7 @@ private:
         bool rowsKnown = false;
         QFont rowsFont;
         int rowsPixels = -1; // -1: no text to measure
+        int rowsFloor = 0;   // texts up to this wide were not told apart
     };
     mutable std::vector<Misure> misure_;
     BeforeColUpdateHook beforeColUpdate_;

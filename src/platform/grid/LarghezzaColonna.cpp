@@ -1,0 +1,259 @@
+#include "platform/grid/LarghezzaColonna.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/grid/RecordsetModel.h"
+#include "platform/win/AppPath.h"
+
+namespace pdv::grid {
+namespace {
+
+// The advances of the characters a table mostly holds (Latin, with its accents), in one
+// font, and the widest advance any character of the font may have.
+struct Anticipi {
+    static constexpr int kCaratteri = 0x250;
+    std::array<float, kCaratteri> avanzo{};
+    double massimo = 0;
+};
+
+const Anticipi& anticipiDi(const QFont& font) {
+    static QHash<QString, std::shared_ptr<const Anticipi>> perFont;
+    const QString key = font.key();
+    if (const auto found = perFont.constFind(key); found != perFont.constEnd())
+        return **found;
+    auto a = std::make_shared<Anticipi>();
+    const QFontMetricsF metrics(font);
+    for (int c = 0; c < Anticipi::kCaratteri; ++c) {
+        a->avanzo[size_t(c)] = float(metrics.horizontalAdvance(QChar(char16_t(c))));
+        a->massimo = std::max(a->massimo, double(a->avanzo[size_t(c)]));
+    }
+    // A character beyond the table (a Greek, Chinese or fallback glyph) may be wider than any
+    // in it, but not than the widest glyph of the font nor than a square of its height.
+    a->massimo = std::max({a->massimo, double(metrics.maxWidth()), metrics.height()});
+    return *perFont.insert(key, std::move(a)).value();
+}
+
+// The sum of the advances of the characters of `text`, or infinity when one of them is not
+// in the table: the kerning of the whole text moves it by little.
+double stima(const Anticipi& a, const QString& text) {
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= Anticipi::kCaratteri)
+            return std::numeric_limits<double>::infinity();
+        sum += a.avanzo[c.unicode()];
+    }
+    return sum;
+}
+
+// Row positions sorted by a small key, largest first (a counting sort: keys run from 0 to
+// `top`); rows whose key is negative are left out.
+template <class Key> std::vector<long> perChiaveDecrescente(long n, int top, Key key) {
+    std::vector<long> counts(size_t(top) + 2, 0);
+    for (long r = 0; r < n; ++r)
+        if (const int k = key(r); k >= 0)
+            ++counts[size_t(top - k) + 1];
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] += counts[i - 1];
+    std::vector<long> order(size_t(counts.back()));
+    for (long r = 0; r < n; ++r)
+        if (const int k = key(r); k >= 0)
+            order[size_t(counts[size_t(top - k)]++)] = r;
+    return order;
+}
+
+// Digits before the point of a whole number below 10^15.
+int cifre(double a) {
+    static constexpr double kPotenze[] = {1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int d = 1;
+    while (d <= 15 && a >= kPotenze[d - 1])
+        ++d;
+    return d;
+}
+
+bool numerico(data::FieldType type) {
+    switch (type) {
+    case data::FieldType::Byte:
+    case data::FieldType::Integer:
+    case data::FieldType::Long:
+    case data::FieldType::Single:
+    case data::FieldType::Double:
+    case data::FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool intero(data::FieldType type) {
+    return type == data::FieldType::Byte || type == data::FieldType::Integer ||
+           type == data::FieldType::Long;
+}
+
+// The most characters the grid's text of the number `v` can have, and whether it has a
+// decimal separator and a sign among them. The grid writes at most 15 significant digits, an
+// exponent from 10^15 up or below 10^-4; `decimali` > 0 is the field's number of decimals,
+// trusted for a value that is exactly a number of that many decimals.
+struct Forma {
+    int caratteri = 0;
+    bool separatore = false;
+    bool segno = false;
+    bool esponente = false;
+};
+
+Forma formaDi(double v, bool interi, int decimali) {
+    Forma f;
+    f.segno = std::signbit(v);
+    const double a = std::fabs(v);
+    if (!std::isfinite(v)) {
+        f.caratteri = 4;
+        f.esponente = true; // letters, as an exponent's
+    } else if (a == 0) {
+        f.caratteri = 1;
+    } else if (interi || (a < 1e15 && a == std::floor(a))) {
+        f.caratteri = a < 1e15 ? cifre(a) : 21;
+        f.esponente = !interi && a >= 1e15;
+    } else if (a >= 1e15 || a < 1e-4) {
+        f.caratteri = 21; // d,dddddddddddddde-308
+        f.separatore = f.esponente = true;
+    } else {
+        const int prima = a < 1 ? 1 : cifre(std::floor(a));
+        int dopo = a < 1 ? 4 + 15 : 15 - prima;
+        if (decimali > 0 && decimali <= 15) {
+            const double p = std::pow(10.0, decimali);
+            if (std::round(v * p) / p == v)
+                dopo = std::min(dopo, decimali);
+        }
+        f.caratteri = prima + 1 + std::max(dopo, 1);
+        f.separatore = true;
+    }
+    f.caratteri += f.segno ? 1 : 0;
+    return f;
+}
+
+} // namespace
+
+int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font, int floor) {
+    const data::Recordset* rs = model.recordset();
+    if (!rs || column < 0 || column >= rs->fieldCount())
+        return -1;
+    const long n = rs->recordCount();
+    const data::FieldType type = rs->field(column).type;
+    const QFontMetrics metrics(font);
+    const auto testo = [&](long r) { return model.data(model.index(int(r), column)).toString(); };
+
+    // Yes/no columns show one of two words.
+    if (size_t(column) < model.yesNo.size() && model.yesNo[size_t(column)]) {
+        std::vector<qsizetype> lengths;
+        rs->textLengthsOf(column, lengths);
+        if (std::all_of(lengths.begin(), lengths.end(), [](qsizetype l) { return l < 0; }))
+            return -1;
+        return std::max(metrics.horizontalAdvance(QStringLiteral("Sì")),
+                        metrics.horizontalAdvance(QStringLiteral("No")));
+    }
+
+    int widest = -1;
+    QHash<QString, int> misurati; // each text measured once
+    const auto misura = [&](const QString& key, const QString& text) {
+        auto found = misurati.constFind(key);
+        if (found == misurati.constEnd())
+            found = misurati.insert(key, metrics.horizontalAdvance(text));
+        widest = std::max(widest, *found);
+    };
+    const auto soglia = [&] { return double(std::max(floor, widest)); };
+
+    if (numerico(type)) {
+        std::vector<double> values;
+        std::vector<char> present;
+        rs->numbersOf(column, values, present);
+        const bool interi = intero(type);
+        const int decimali = rs->field(column).decimals;
+        std::vector<Forma> forme(static_cast<size_t>(n));
+        constexpr int kMassimo = 25;
+        std::vector<long> order = perChiaveDecrescente(n, kMassimo, [&](long r) {
+            if (!present[size_t(r)])
+                return -1;
+            forme[size_t(r)] = formaDi(values[size_t(r)], interi, decimali);
+            return std::min(forme[size_t(r)].caratteri, kMassimo);
+        });
+        if (order.empty())
+            return -1;
+        // The widest advance of a digit, of the separator, of the sign and of any character
+        // a number may show.
+        const QFontMetricsF f(font);
+        const QLocale& loc = UserLocale();
+        double cifra = 0;
+        bool cifreUguali = true;
+        for (char c = '0'; c <= '9'; ++c) {
+            const double w = f.horizontalAdvance(QLatin1Char(c));
+            cifreUguali = cifreUguali && (c == '0' || w == cifra);
+            cifra = std::max(cifra, w);
+        }
+        const double separatore = f.horizontalAdvance(loc.decimalPoint());
+        const double segno = f.horizontalAdvance(loc.negativeSign());
+        double qualsiasi = std::max({cifra, separatore, segno});
+        for (const QChar c : QStringLiteral("e+-infaINFA"))
+            qualsiasi = std::max(qualsiasi, f.horizontalAdvance(c));
+        widest = 0;
+        for (const long r : order) {
+            const Forma& forma = forme[size_t(r)];
+            if (forma.caratteri * qualsiasi <= soglia())
+                break; // every row left has as few characters or fewer
+            double limite = forma.caratteri * qualsiasi;
+            if (!forma.esponente)
+                limite = (forma.segno ? segno : 0) + (forma.separatore ? separatore : 0) +
+                         (forma.caratteri - forma.segno - forma.separatore) * cifra;
+            // Digits are set without kerning: the text is no wider than the sum of its
+            // characters' advances.
+            if (std::ceil(limite - 1e-6) <= soglia())
+                continue;
+            const QString text = testo(r);
+            if (!cifreUguali) {
+                misura(text, text);
+                continue;
+            }
+            // Digits all as wide: numbers of one shape are as wide.
+            QString key = text;
+            for (QChar& c : key)
+                if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                    c = QLatin1Char('0');
+            misura(key, text);
+        }
+        return widest;
+    }
+
+    std::vector<qsizetype> lengths;
+    rs->textLengthsOf(column, lengths);
+    qsizetype longest = -1;
+    for (const qsizetype l : lengths)
+        longest = std::max(longest, l);
+    if (longest < 0)
+        return -1;
+    const Anticipi& a = anticipiDi(font);
+    std::vector<long> order =
+        perChiaveDecrescente(n, int(longest), [&](long r) { return int(lengths[size_t(r)]); });
+    widest = 0;
+    for (const long r : order) {
+        if (double(lengths[size_t(r)]) * a.massimo <= soglia())
+            break; // no text left has characters enough to be wider
+        const QString text = testo(r);
+        // A text of common characters whose advances add up to well below the widest is not
+        // measured whole: kerning and rounding never take it that far.
+        const double s = stima(a, text);
+        if (std::isfinite(s) && s * 1.08 + 2 <= soglia())
+            continue;
+        misura(text, text);
+    }
+    return widest;
+}
+
+} // namespace pdv::grid
