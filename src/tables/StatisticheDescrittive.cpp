@@ -63,7 +63,14 @@ std::optional<double> numero(const QVariant& v) {
 
 bool TipoNumerico(int fieldType) {
     switch (fieldType) {
-    case 3: case 4: case 5: case 6: case 7: case 19: case 20: case 21:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 19:
+    case 20:
+    case 21:
         return true;
     default:
         return false;
@@ -134,8 +141,8 @@ Statistiche CalcolaStatistiche(const data::Recordset& rs, int field) {
 }
 
 QStringList NomiStatistiche() {
-    return {QStringLiteral("conteggio"), QStringLiteral("somma"),    QStringLiteral("minimo"),
-            QStringLiteral("massimo"),   QStringLiteral("range"),    QStringLiteral("media"),
+    return {QStringLiteral("conteggio"), QStringLiteral("somma"),          QStringLiteral("minimo"),
+            QStringLiteral("massimo"),   QStringLiteral("range"),          QStringLiteral("media"),
             QStringLiteral("varianza"),  QStringLiteral("deviazione std.")};
 }
 
@@ -145,12 +152,37 @@ QString TestoStatistica(std::optional<double> value) {
     QLocale loc = UserLocale();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     // -0 (a range or variance of equal values) reads as 0.
-    return loc.toString(*value == 0 ? 0.0 : *value, 'g', 15);
+    const double v = *value == 0 ? 0.0 : *value;
+    const QString g = QString::number(v, 'g', 15);
+    const qsizetype e = g.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return loc.toString(v, 'g', 15);
+    // The shortest form turns to an exponent from 15 digits before the point or 5 zeros
+    // after it; the cell has room for the same digits written out, which read at a glance.
+    const bool negative = g.startsWith(QLatin1Char('-'));
+    QString digits = g.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.remove(QLatin1Char('.'));
+    const int exponent = g.mid(e + 1).toInt();
+    QString intero;
+    QString decimali;
+    if (exponent >= 0) {
+        intero = digits.left(exponent + 1);
+        intero += QString(std::max<qsizetype>(0, exponent + 1 - digits.size()), QLatin1Char('0'));
+        decimali = digits.mid(exponent + 1);
+    } else {
+        intero = QStringLiteral("0");
+        decimali = QString(-exponent - 1, QLatin1Char('0')) + digits;
+    }
+    QString piano = (negative ? loc.negativeSign() : QString()) + intero;
+    if (!decimali.isEmpty())
+        piano += loc.decimalPoint() + decimali;
+    constexpr qsizetype kCaratteriCella = 22;
+    return piano.size() <= kCaratteriCella ? piano : loc.toString(v, 'g', 15);
 }
 
 QStringList TestiStatistiche(const Statistiche& s) {
-    return {QString::number(s.conteggio), TestoStatistica(s.somma),   TestoStatistica(s.minimo),
-            TestoStatistica(s.massimo),   TestoStatistica(s.range),   TestoStatistica(s.media),
+    return {QString::number(s.conteggio), TestoStatistica(s.somma),     TestoStatistica(s.minimo),
+            TestoStatistica(s.massimo),   TestoStatistica(s.range),     TestoStatistica(s.media),
             TestoStatistica(s.varianza),  TestoStatistica(s.deviazione)};
 }
 

@@ -52,6 +52,8 @@ QStringList NomiStatistiche();
 
 // A statistic as the grid shows it: at most 15 significant digits, no fixed decimals, no
 // thousands separator, the user's decimal separator; the empty text when it has no value.
+// A value of many digits before the point or many zeros after it is written out in full
+// while that fits the cell (22 characters), beyond that with an exponent.
 QString TestoStatistica(std::optional<double> value);
 
 // The texts of rows 1 to 8 of the value column, in the order of NomiStatistiche (the count
