@@ -22,6 +22,7 @@
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -262,10 +263,7 @@ void frmClassificazione::cmdInvertiColori_Click() {
 // --- the class-method dialog ------------------------------------------------------------------
 
 void frmClassificazione::cmdClassifica_Click() {
-    class frmTipoClassificazione& dialog = frmTipoClassificazione();
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    win::ShowOwned(frmTipoClassificazione(), this);
     Legenda::get().LegendaModificata = false;
 }
 

@@ -9,6 +9,10 @@ namespace pdv::win {
 // buries it. Only the window system's link is made: the window keeps its own lifetime and its
 // enabled state, which a child widget would take from a disabled owner. A null owner, or the
 // window itself, leaves it as it is.
+// Every owned window follows the same rules: whichever way it closes, its owner is active
+// again with the keyboard on the control that had it; and an owner activated while it is
+// disabled (a click on it, the window manager's choice) passes the activation on to the
+// window it owns.
 void SetOwner(QWidget& window, QWidget* owner);
 
 // Shows `window` owned by `owner`, in front and active.
