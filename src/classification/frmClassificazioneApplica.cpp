@@ -29,6 +29,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/NomiPercorsi.h"
 #include "services/NomiTemi.h"
 #include "services/NumeriLocali.h"
 #include "services/RipristinoLegenda.h"
@@ -270,7 +271,7 @@ void frmClassificazione::ScriviIniLegenda(const QString& layer, const QString& f
         db->close();
     }
     d.structJoin = g.colStructJoin;
-    d.cartella = CartellaDelFile(shapefile);
+    d.cartella = PercorsoDaSalvare(CartellaDelFile(shapefile));
     d.label = g.colLabel;
     d.tipoSimbolo = s.SymbolType;
     d.dimensione = s.Size;

@@ -26,6 +26,7 @@
 #include "services/FileProgetto.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
+#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WriteFaults.h"
@@ -175,7 +176,8 @@ TEST_P(ApplyWrites, TheWholeSettingsFile) {
     Editor& e = openEditor(c.layer);
     c.edit(*this, e);
     apply();
-    const QString folder = pdv::CartellaDelFile(main_->MapMain->Layers(QString(c.layer)).File());
+    const QString folder = pdv::PercorsoDaSalvare(
+        pdv::CartellaDelFile(main_->MapMain->Layers(QString(c.layer)).File()));
     const QString expected = c.expected.join("\r\n").replace("%F", folder) + "\r\n";
     EXPECT_EQ(QString::fromLatin1(iniBytes(c.layer)), expected);
     EXPECT_FALSE(e.cmdOk->isEnabled());

@@ -16,6 +16,7 @@
 #include "platform/win/ListComboBox.h"
 #include "services/FileProgetto.h"
 #include "services/Legenda.h"
+#include "services/NomiPercorsi.h"
 #include "services/Utility.h"
 #include "support/ScriptedDialogs.h"
 
@@ -74,7 +75,8 @@ TEST_F(OnEditor, AHandEditedLegendIsStoredWholeAndDrawnAfterReopening) {
                        .arg(seas.at(k))
                        .arg(outline);
     }
-    const QString cartella = pdv::CartellaDelFile(main_->MapMain->Layers(QString("mari")).File());
+    const QString cartella =
+        pdv::PercorsoDaSalvare(pdv::CartellaDelFile(main_->MapMain->Layers(QString("mari")).File()));
     const QStringList expected = {"[mari]",
                                   "JOIN=-1^-1^-1^-1^-1^-1^",
                                   "STRUCTJOIN =*^",
