@@ -183,6 +183,10 @@ public:
     void setLayers(map::MapControl* map, short fieldPosition);
     void MouseMove(double X, double Y);
     void Timer();
+    // The pointer has left the map (onto the tool bar, the legend, the region frame) or the
+    // window has given way to another: the box goes, and a wait for the pointer to rest
+    // ends without showing it.
+    void NascondiTip();
     void No_tip();
     void tmrToolTip_Timer();
 

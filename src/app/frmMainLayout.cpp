@@ -11,10 +11,10 @@
 
 #include "app/BandeCoolBar.h"
 #include "app/Main.h"
-#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "services/DatabaseAppoggio.h"
@@ -47,8 +47,7 @@ double disponiCoolBar(class frmMain& w, double W) {
     const int altezzaScala =
         std::max(w.fraScala->sizeHint().height(), w.fraRegioni->sizeHint().height());
     // Further rows only as tall as their bands, so that the map loses little height.
-    const int altre =
-        std::min(riga, std::max(w.tolMain->sizeHint().height(), altezzaScala) + 8);
+    const int altre = std::min(riga, std::max(w.tolMain->sizeHint().height(), altezzaScala) + 8);
     const app::BandeCoolBar b = app::DisponiBande(
         w.colMain->width(), w.tolMain->sizeHint(), w.fraRegioni->sizeHint(),
         QSize(px(LarghezzaScala), altezzaScala), scalaMinima, px(W - 300), riga, altre, 6);
@@ -98,6 +97,11 @@ void frmMain::changeEvent(QEvent* event) {
     // Restoring a minimised window lays it out again.
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         Form_Resize();
+    // A window opened over this one (disabling it, or taking the keyboard) has the pointer's
+    // attention: no tip stays over the map meanwhile.
+    if ((event->type() == QEvent::EnabledChange && !isEnabled()) ||
+        (event->type() == QEvent::ActivationChange && !isActiveWindow()))
+        NascondiTip();
 }
 
 void frmMain::Form_Resize() {

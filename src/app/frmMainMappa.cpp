@@ -50,6 +50,15 @@ template <class Body> void segnalandoErrori(Body&& body) {
 // The mouse events of the window's own parts, in twips within the part.
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The pointer that comes onto the tool bar or the region frame lands on one of their
+    // buttons or lists, which take its moves: its coming in is their first move.
+    if (type == QEvent::Enter) {
+        if (watched == tolMain)
+            tolMain_MouseMove();
+        else if (watched == fraRegioni)
+            fraRegioni_MouseMove();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return QMainWindow::eventFilter(watched, event);

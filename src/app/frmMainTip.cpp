@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
 #include "platform/win/Colors.h"
+#include "platform/win/ControlUnits.h"
 #include "services/ini.h"
 
 namespace pdv {
@@ -111,7 +111,8 @@ void frmMain::MouseMove(double X, double Y) {
 }
 
 void frmMain::Timer() {
-    if (!tipTimer_ || !tipMap_ || !tipBox_)
+    // A tick with no wait going on (the pointer left the map meanwhile) shows nothing.
+    if (!tipTimer_ || !tipMap_ || !tipBox_ || tipTimer_->interval() == 0)
         return;
     if (tipX_ != tipLastX_ || tipY_ != tipLastY_) {
         tipLastX_ = tipX_;
@@ -220,13 +221,22 @@ void frmMain::ShowToolTip(const map::StringList& rows) {
     tipBox_->raise();
 }
 
+void frmMain::NascondiTip() {
+    if (picToolTip)
+        picToolTip->hide();
+    if (tipTimer_ && tipTimer_->interval() != 0) {
+        tipTimer_->stop();
+        tipTimer_->setInterval(0);
+    }
+}
+
 void frmMain::Form_MouseMove(int, int, double, double) {
     picToolTip->hide();
 }
 
 void frmMain::fraRegioni_MouseMove() {
     setMousePointer(0);
-    picToolTip->hide();
+    NascondiTip();
 }
 
 void frmMain::fraScala_MouseMove() {
@@ -239,7 +249,7 @@ void frmMain::sbrMain_MouseMove() {
 
 void frmMain::tolMain_MouseMove() {
     setMousePointer(0);
-    picToolTip->hide();
+    NascondiTip();
 }
 
 } // namespace pdv

@@ -1,6 +1,7 @@
 // The legend's events on the main window and the hover tips over the map.
 #include <QAction>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -225,6 +226,35 @@ TEST_F(HoverTips, AMovingPointerShowsNothingUntilItRests) {
     EXPECT_FALSE(main_->picToolTip->isHidden());
     main_->MapLegend1_MouseMove(-1, 0, 0, 0, 0);
     EXPECT_TRUE(main_->picToolTip->isHidden());
+}
+
+TEST_F(HoverTips, LeavingTheMapForTheToolBarOrForAWindowOverItHidesTheBox) {
+    map().Layers("comuni").setVisible(true);
+    const QPoint px = pixelInside("comuni", "Bologna");
+    const auto enter = [](QWidget* w) {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(w, &event);
+    };
+    // The pointer lands on a button of the tool bar: the box goes.
+    restAt(px);
+    ASSERT_FALSE(rows().isEmpty());
+    enter(main_->tolMain);
+    EXPECT_TRUE(rows().isEmpty());
+
+    // The pointer leaves for the tool bar before it has rested: the wait ends without a box.
+    const double t = map().twipsPerPixel();
+    main_->MapMain_MouseMove(0, 0, px.x() * t, px.y() * t);
+    enter(main_->tolMain);
+    main_->tmrToolTip_Timer();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(main_->tmrToolTip->interval(), 0);
+
+    // A window opened from the tool bar disables the main window: no box stays over the map.
+    restAt(px);
+    ASSERT_FALSE(rows().isEmpty());
+    main_->setEnabled(false);
+    EXPECT_TRUE(rows().isEmpty());
+    main_->setEnabled(true);
 }
 
 TEST_F(HoverTips, WithARegionShownOnlyRegionalLayersCount) {
