@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <memory>
 
@@ -42,6 +43,23 @@ std::shared_ptr<map::LayerObj> nuovoTema(const QString& cartella, const QString&
 // The base name of a shapefile name held in shared state ("comu_03.shp" -> "COMU_03").
 QString nomeBase(const QString& shapefile) {
     return shapefile.left(std::max<qsizetype>(0, shapefile.size() - 4)).toUpper();
+}
+
+// The list shows the region whose municipalities are on the map (`shpComuni`, "comuni.shp"
+// for the whole of Italy, "comu_NN.shp" for a region), as it was before a switch that could
+// not be made; the list's own handler does not run for it.
+void mostraRegioneDisegnata(QComboBox& regioni, const QListWidget& codici,
+                            const QString& shpComuni) {
+    const QString nome = nomeBase(shpComuni);
+    const QString codice =
+        nome.startsWith(QLatin1String("COMU_")) ? nome.mid(5, 2) : QStringLiteral("00");
+    for (int i = 0; i < codici.count() && i < regioni.count(); ++i) {
+        if (codici.item(i)->text() == codice) {
+            const QSignalBlocker block(regioni);
+            regioni.setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -138,6 +156,7 @@ void frmMain::cambiaRegione() {
                 temaCommont = nuovoTema(cartella, nomeCommont);
         } catch (const AppError& e) {
             win::SetDefaultPointer();
+            mostraRegioneDisegnata(*cboRegioni, *lstCodiciRegione, in.strShpComuni);
             win::MsgBox(QStringLiteral("Impossibile caricare i temi della regione scelta: ") +
                             e.description(),
                         win::mb::Critical, QStringLiteral("Pendova"));

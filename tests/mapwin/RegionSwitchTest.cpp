@@ -192,6 +192,25 @@ TEST_F(RegionSwitch, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramGoes
     EXPECT_EQ(main_->MousePointer(), 0);
 }
 
+TEST_F(RegionSwitch, AFailedSwitchLeavesTheListOnTheRegionThatIsDrawn) {
+    choose("LOMBARDIA");
+    ASSERT_EQ(ini::get().strShpComuni, "comu_03.shp");
+    // The layer file of another region is gone: the switch to it stops before the map changes.
+    ASSERT_TRUE(QFile::remove(folder.file("Italia/05/comu_05.shp")));
+    const QStringList before = layerNames();
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(win::MsgBoxResult::Ok);
+    choose("VENETO");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith("Impossibile caricare i temi della regione"));
+    EXPECT_EQ(layerNames(), before);
+    EXPECT_EQ(main_->cboRegioni->currentText(), "LOMBARDIA");
+    // The list works on: the whole country is drawn again at its choice.
+    choose("<Tutta l'Italia>");
+    EXPECT_EQ(ini::get().strShpComuni, "comuni.shp");
+    EXPECT_EQ(main_->cboRegioni->currentIndex(), 0);
+}
+
 TEST_F(RegionSwitch, EveryRegionAndBackSwitchesWithoutAWord) {
     pdvtest::ScriptedDialogs dialogs;
     ASSERT_EQ(main_->cboRegioni->count(), 21);
