@@ -9,16 +9,18 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 
 #include "app/ModFontLister.h"
 #include "app/TextBox.h"
-#include "platform/win/ControlUnits.h"
 #include "app/frmFont.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
+#include "platform/preview/PreviewDocument.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -93,13 +95,22 @@ frmLabelProperties::frmLabelProperties() {
 
     lblTemaAttivo = new QLabel(QStringLiteral("Tema attivo: "), this);
     lblTemaAttivo->setObjectName(QStringLiteral("lblTemaAttivo"));
-    lblTemaAttivo->setGeometry(x(120), y(150), x(1080), y(255));
+    // The caption whole, its blank included, however wide the font draws it; the layer's
+    // name follows it.
+    const int captionWidth = std::max(
+        x(1080), lblTemaAttivo->fontMetrics().horizontalAdvance(lblTemaAttivo->text()) + 2);
+    lblTemaAttivo->setGeometry(x(120), y(150), captionWidth, y(255));
     lblTema = new QLabel(this);
     lblTema->setObjectName(QStringLiteral("lblTema"));
-    QFont small(QStringLiteral("Small Fonts"));
+    // The small face of the layer name, drawn by the font that stands for it here rather than
+    // by whatever the font system picks for a name it lacks.
+    QFont small(preview::DrawnFace(QStringLiteral("Small Fonts")));
     small.setPointSizeF(7);
     lblTema->setFont(small);
-    lblTema->setGeometry(x(1200), y(150), x(3240), y(255));
+    const int temaLeft = std::max(x(1200), x(120) + captionWidth);
+    lblTema->setGeometry(temaLeft, y(150), x(4440) - temaLeft, y(255));
+    lblTema->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblTemaAttivo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     fraSelect = new QGroupBox(QStringLiteral("Seleziona campo:"), this);
     fraSelect->setObjectName(QStringLiteral("fraSelect"));

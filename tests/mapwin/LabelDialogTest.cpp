@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +63,14 @@ TEST_F(LabelDialog, OpensOnTheActiveLayerWithoutLabels) {
     EXPECT_EQ(d.windowTitle(), "Etichette");
     EXPECT_EQ(d.nomeTema(), "citta");
     EXPECT_EQ(d.lblTema->text(), "CAPOLUOGHI DI PROVINCIA");
+    // "Tema attivo: " reads whole, its colon and blank before the layer's name, which is drawn
+    // in a face of the machine.
+    EXPECT_EQ(d.lblTemaAttivo->text(), "Tema attivo: ");
+    EXPECT_GE(d.lblTemaAttivo->width(),
+              d.lblTemaAttivo->fontMetrics().horizontalAdvance(d.lblTemaAttivo->text()));
+    EXPECT_GE(d.lblTema->x(), d.lblTemaAttivo->geometry().right());
+    EXPECT_LE(d.lblTema->geometry().right(), d.width());
+    EXPECT_EQ(QFontInfo(d.lblTema->font()).family(), "DejaVu Sans");
     EXPECT_EQ(d.txtRotation->text(), "0");
     EXPECT_EQ(d.txtLabelHeight->text(), "30");
     // Never the first two fields; TIPO's caption hides it; ID has no caption of its own.
