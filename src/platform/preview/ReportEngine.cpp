@@ -24,8 +24,14 @@ namespace {
 
 constexpr double kPadX = 60; // blank between a cell's border and its text
 constexpr double kPadY = 30;
-constexpr double kTitleGap = 240; // below the title, above the first headings
+constexpr double kTitleGap = 240;   // below the title, above the first headings
 constexpr double kSmallestType = 5; // points: the smallest a crowded table is set in
+// Added to a column's widest word: the width a word is measured at and the width it is then
+// wrapped to come from sums done in other orders, which may differ in the last bit.
+constexpr double kWordSlack = 0.05;
+// The part of a page's width that a table set in a smaller type keeps for names longer than
+// its widest words.
+constexpr double kRoomForNames = 0.01;
 
 bool isTrue(const QString& v) {
     const QString t = v.trimmed();
@@ -67,6 +73,28 @@ public:
         }
         return w;
     }
+    // The same, and the width of the text's widest word (words parted by blanks and new
+    // lines) into `word`, measured as the wrapping measures a word that begins a line.
+    double width(QStringView text, double& word) {
+        double w = 0, current = 0;
+        word = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= latin_.size())
+                return wholeWords(text, word);
+            if (latin_[u] < 0)
+                latin_[u] = metrics_.horizontalAdvance(ch);
+            w += latin_[u];
+            if (u == u' ' || u == u'\n') {
+                word = std::max(word, current);
+                current = 0;
+            } else {
+                current += latin_[u];
+            }
+        }
+        word = std::max(word, current);
+        return w;
+    }
     // The advance of a character below U+0300.
     double advance(QChar ch) {
         double& a = latin_[ch.unicode()];
@@ -82,6 +110,15 @@ public:
     double line() const { return line_; }
 
 private:
+    // Text with characters that combine or pair up: it and each of its words measured whole.
+    double wholeWords(QStringView text, double& word) {
+        word = 0;
+        for (const QStringView line : text.split(QLatin1Char('\n')))
+            for (const QStringView w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                word = std::max(word, width(w));
+        return metrics_.horizontalAdvance(text.toString());
+    }
+
     QFontMetricsF metrics_;
     double line_;
     std::array<double, 0x300> latin_{}; // Latin letters, without combining marks
@@ -311,8 +348,8 @@ void appendCellText(ReportData& out, sqlite3_stmt* row, int c, data::FieldType t
             return out.appendCell(QLatin1StringView(digits, length));
         out.appendCell(texts.number(value));
     };
-    if (storage == SQLITE_INTEGER &&
-        (untyped || type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long))
+    if (storage == SQLITE_INTEGER && (untyped || type == FieldType::Byte ||
+                                      type == FieldType::Integer || type == FieldType::Long))
         return number(qlonglong(sqlite3_column_int64(row, c)));
     if ((storage == SQLITE_FLOAT && untyped) ||
         ((storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) &&
@@ -422,35 +459,6 @@ QString ReportFieldText(QString part, int page, int pages, const ReportDefinitio
     return part.trimmed();
 }
 
-std::vector<double> FitColumnWidths(const std::vector<double>& natural,
-                                    const std::vector<double>& minimum, double available) {
-    const std::size_t n = natural.size();
-    double total = 0, least = 0, give = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        total += natural[i];
-        least += std::min(minimum[i], natural[i]);
-        give += std::max(0.0, natural[i] - minimum[i]);
-    }
-    if (n == 0 || total <= available)
-        return natural;
-    std::vector<double> widths(n);
-    if (least <= available) {
-        // Every column at least as wide as what must not be broken; the room left goes to
-        // the columns that can go on over more lines, as much as each would take more.
-        const double share = give > 0 ? (available - least) / give : 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double low = std::min(minimum[i], natural[i]);
-            widths[i] = low + std::max(0.0, natural[i] - low) * share;
-        }
-        return widths;
-    }
-    // Not even that fits: the columns keep what must not be broken, and the page runs on
-    // past its margin rather than a number being cut.
-    for (std::size_t i = 0; i < n; ++i)
-        widths[i] = std::min(minimum[i], natural[i]);
-    return widths;
-}
-
 QStringList WrapText(const QString& text, const TextFont& font, double width) {
     Measurer m(font);
     return wrap(text, m, width);
@@ -518,15 +526,16 @@ public:
     ReportDefinition d;
     ReportData data;
     std::vector<double> widths;
-    std::vector<bool> wraps;    // the columns whose cells may go on over more lines
+    std::vector<bool> wraps; // the columns whose cells may go on over more lines
     LaidRow heading;
-    std::vector<double> heights; // of the rows
+    std::vector<double> heights;                            // of the rows
     std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
     double W = 0, H = 0, firstTop = 0, bodyLine = 0;
     QDateTime when;
 
     ReportPages(const ReportDefinition& definition, ReportData rows)
-        : d(definition), data(std::move(rows)), body_(definition.font), head_(definition.headerFont) {}
+        : d(definition), data(std::move(rows)), body_(definition.font),
+          head_(definition.headerFont) {}
     Measurer& body() const { return body_; }
     Measurer& head() const { return head_; }
     // The texts of a row and of the headings, column by column (blank past a short row's end).
@@ -558,8 +567,8 @@ public:
         std::vector<double> own(n);
         for (std::size_t r = first; r < last; ++r) {
             widthsOf(r, own);
-            laid[r - first] = layRow(cellsOf(r), own, widths, wraps, body_, d.maxHeight,
-                                     d.wordWrap, false);
+            laid[r - first] =
+                layRow(cellsOf(r), own, widths, wraps, body_, d.maxHeight, d.wordWrap, false);
         }
         std::size_t count = 8 + 2 * n;
         for (const LaidRow& row : laid)
@@ -589,8 +598,7 @@ public:
             }
         };
         std::vector<QString> above(n); // the text last drawn in each column
-        const auto drawRow = [&](const LaidRow& row, const auto& texts, double y,
-                                 bool isHead) {
+        const auto drawRow = [&](const LaidRow& row, const auto& texts, double y, bool isHead) {
             double x = d.left;
             Measurer& m = isHead ? head_ : body_;
             const TextFont& font = isHead ? d.headerFont : d.font;
@@ -599,8 +607,8 @@ public:
                     items.emplace_back(
                         PageBox{x, y, x + widths[c], y + row.height, 0, d.headerBackColor, true});
                 else if (d.gridLines)
-                    items.emplace_back(PageBox{x, y, x + widths[c], y + row.height, 0, 0xFFFFFF,
-                                               false});
+                    items.emplace_back(
+                        PageBox{x, y, x + widths[c], y + row.height, 0, 0xFFFFFF, false});
                 if (const QStringList* lines = linesOf(row, c)) {
                     for (qsizetype k = 0; k < lines->size(); ++k) {
                         const QString& line = (*lines)[k];
@@ -661,69 +669,92 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     const std::size_t rows = rp.data.rowCount();
 
     // Each column as wide as its widest text, heading included, where there is room; at
-    // least as wide as its widest number and its heading's widest word, which are never
-    // broken; only columns of text go on over more lines. When not even that fits the
-    // page's width, the table is set in a smaller type that fits, down to kSmallestType.
-    std::vector<double> natural, least, headNatural, padded, minimum;
+    // least as wide as its widest word, heading included, since text only wraps at blanks;
+    // only columns of text go on over more lines, numbers stay on one. When not even the
+    // widest words fit the page's width, the table is set in a smaller type that fits, down
+    // to kSmallestType.
+    std::vector<double> body, least, headNatural, headWord, minimum;
     std::vector<bool>& wraps = rp.wraps;
     std::vector<bool> headWraps(n, true);
+    // The width on one line of every cell, row after row, as the float the pages measure.
+    std::vector<float> cellWidths(rows * n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
-        Measurer& body = rp.body();
+        Measurer& bodyFont = rp.body();
         Measurer& head = rp.head();
-        natural.assign(n, 0);
+        body.assign(n, 0);
         least.assign(n, 0);
         headNatural.assign(n, 0);
+        headWord.assign(n, 0);
         wraps.assign(n, false);
         for (std::size_t c = 0; c < n; ++c) {
             headNatural[c] = head.width(rp.data.headings[qsizetype(c)]);
-            natural[c] = headNatural[c];
-            least[c] = widestWord(rp.data.headings[qsizetype(c)], head);
+            headWord[c] = widestWord(rp.data.headings[qsizetype(c)], head);
+            least[c] = headWord[c];
         }
-        std::vector<double> widestNumber(n, 0);
         for (std::size_t r = 0; r < rows; ++r) {
+            float* const own = cellWidths.data() + r * n;
             for (std::size_t c = 0; c < n; ++c) {
                 const QStringView t = rp.data.cell(r, qsizetype(c));
-                const double w = body.width(t);
-                natural[c] = std::max(natural[c], w);
+                double word = 0;
+                const double w = bodyFont.width(t, word);
+                own[c] = float(w);
+                body[c] = std::max(body[c], w);
+                least[c] = std::max(least[c], word);
                 if (!wraps[c] && !isNumberText(t))
                     wraps[c] = true;
-                if (!wraps[c])
-                    widestNumber[c] = std::max(widestNumber[c], w);
             }
         }
-        padded.assign(n, 0);
         minimum.assign(n, 0);
         double sumMinimum = 0;
         for (std::size_t c = 0; c < n; ++c) {
-            padded[c] = natural[c] + 2 * kPadX;
-            // Numbers and heading words whole; text columns may break a word if they must.
-            minimum[c] = (wraps[c] ? least[c] : std::max(least[c], widestNumber[c])) + 2 * kPadX;
+            // A hair more than the word, so that the word's own sum of advances fits.
+            minimum[c] = least[c] + 2 * kPadX + kWordSlack;
             sumMinimum += minimum[c];
         }
-        const double pads = double(n) * 2 * kPadX;
+        const double pads = double(n) * (2 * kPadX + kWordSlack);
         if (pass + 1 == kTries || sumMinimum <= available || sumMinimum <= pads)
             break;
-        const double smallest =
-            kSmallestType / std::max(rp.d.font.size, rp.d.headerFont.size);
-        const double scale = std::max(smallest, (available - pads) / (sumMinimum - pads) * 0.998);
+        const double smallest = kSmallestType / std::max(rp.d.font.size, rp.d.headerFont.size);
+        // A type the widest words just fit would leave the names that are a little longer
+        // than them on two lines: the type is made that little bit smaller still, the same
+        // part of the page's width on any page, so that a wider page wraps no more rows.
+        const double target = available * (1 - kRoomForNames);
+        const double scale = std::max(smallest, (target - pads) / (sumMinimum - pads));
         if (scale >= 1)
             break;
         rp.scaleFonts(scale);
     }
-    Measurer& body = rp.body();
+    Measurer& bodyFont = rp.body();
     Measurer& head = rp.head();
-    rp.bodyLine = body.line();
-    rp.widths = FitColumnWidths(padded, minimum, available);
+    rp.bodyLine = bodyFont.line();
+    {
+        std::vector<ColumnNeeds> needs(n);
+        for (std::size_t c = 0; c < n; ++c) {
+            ColumnNeeds& col = needs[c];
+            col.heading = headNatural[c] + 2 * kPadX;
+            col.headingWord = headWord[c] + 2 * kPadX + kWordSlack;
+            col.least = minimum[c];
+            col.widest = body[c] + 2 * kPadX;
+            col.wraps = wraps[c] && d.wordWrap;
+            if (col.wraps) {
+                col.cells.resize(rows);
+                for (std::size_t r = 0; r < rows; ++r)
+                    col.cells[r] = float(double(cellWidths[r * n + c]) + 2 * kPadX);
+            }
+        }
+        rp.widths = PlanColumnWidths(needs, available);
+    }
 
-    rp.heading = layRow(rp.headingsOf(), headNatural, rp.widths, headWraps, head, d.maxHeight,
-                        true, true);
+    rp.heading =
+        layRow(rp.headingsOf(), headNatural, rp.widths, headWraps, head, d.maxHeight, true, true);
     rp.heights.reserve(rows);
     std::vector<double> own(n);
     for (std::size_t r = 0; r < rows; ++r) {
-        rp.widthsOf(r, own);
-        rp.heights.push_back(layRow(rp.cellsOf(r), own, rp.widths, wraps, body, d.maxHeight,
+        for (std::size_t c = 0; c < n; ++c)
+            own[c] = wraps[c] ? double(cellWidths[r * n + c]) : 0;
+        rp.heights.push_back(layRow(rp.cellsOf(r), own, rp.widths, wraps, bodyFont, d.maxHeight,
                                     d.wordWrap, false, false)
                                  .height);
     }

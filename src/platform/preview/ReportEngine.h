@@ -12,6 +12,7 @@
 
 #include "platform/preview/PreviewDocument.h"
 #include "platform/preview/ReportCells.h"
+#include "platform/preview/ReportColumns.h"
 #include "platform/preview/ReportData.h"
 
 namespace pdv::preview {
@@ -35,8 +36,8 @@ struct ReportDefinition {
     TextFont headerFont{QStringLiteral("Arial"), 9, true};
     int headerBackColor = 0xC0C0C0;
     bool gridLines = true;
-    QStringList titles;  // column headings, in detail order
-    QStringList fields;  // the field of each column
+    QStringList titles; // column headings, in detail order
+    QStringList fields; // the field of each column
 };
 
 // Reads a definition file. Throws AppError 53 for a missing file and 3343 for a file that is
@@ -73,15 +74,9 @@ public:
     ReportData ReadData(const ReportDefinition& definition) const;
 };
 
-// Column widths within `available` twips for columns as wide as `natural` (their widest
-// text) that must be at least `minimum` wide (what may not be broken): all as they are when
-// they fit; otherwise each gets its minimum and the room left goes to the columns in
-// proportion to how much wider they would be; when not even the minimums fit, the minimums.
-std::vector<double> FitColumnWidths(const std::vector<double>& natural,
-                                    const std::vector<double>& minimum, double available);
-
 // The lines of `text` wrapped at blanks to `width` twips in `font`; a word wider than the
-// column is broken between characters.
+// column (which the report's columns leave only where not even the smallest type fits) is
+// broken between characters.
 QStringList WrapText(const QString& text, const TextFont& font, double width);
 
 } // namespace pdv::preview
