@@ -144,8 +144,9 @@ frmClassificazione::frmClassificazione() : servizi_(std::make_unique<Servizi>(*t
     setObjectName(QStringLiteral("frmClassificazione"));
     setWindowTitle(QStringLiteral("Editor della Legenda"));
     // A dialog-type window: the window manager keeps it above the main window it belongs to.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // Its controls sit in fixed places, so it offers no button to maximise it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildControls();
     RegistraEditorLegenda(servizi_.get());
