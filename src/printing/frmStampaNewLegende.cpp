@@ -14,6 +14,7 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/IniTema.h"
+#include "services/NumeriLocali.h"
 #include "services/ini.h"
 
 namespace pdv {
@@ -23,19 +24,6 @@ constexpr long kTypeMismatch = 13;
 const QString kLegendaIncompleta = QStringLiteral("Legenda incompleta: voci omesse");
 // The room of a portrait legend column for a caption, twips: the column less a gap.
 constexpr double kColonnaDidascalia = 1900;
-
-// A whole number as the settings files write colours and types; anything else is refused.
-qint64 NumeroIntero(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (ok)
-        return n;
-    const double d = QString(t).replace(',', '.').toDouble(&ok);
-    if (ok && std::isfinite(d) && std::abs(d) < 9e15)
-        return qint64(std::nearbyint(d));
-    throw AppError(kTypeMismatch, QStringLiteral("Tipo non corrispondente: \"%1\"").arg(text));
-}
 
 // A value read as the profile reader of the system reads it: at most 9999 characters.
 QString Chiave(const QString& section, const QString& key, const QString& path) {
@@ -51,7 +39,8 @@ QString Punti(std::initializer_list<double> values) {
 
 // The lines of a caption broken at blanks where the left part passes `entra`, each line
 // ending with its blank; a word that does not fit alone keeps its own line whole.
-QStringList RigheDidascalia(const QString& testo, const std::function<bool(const QString&)>& entra) {
+QStringList RigheDidascalia(const QString& testo,
+                            const std::function<bool(const QString&)>& entra) {
     QStringList righe;
     QString resto = testo;
     while (!entra(resto)) {
@@ -84,12 +73,16 @@ void frmStampaNew::ReadClassificazioneTema(QString& name) {
 
     ini& settings = ini::get();
     settings.strFileIni = PercorsoIniTema(name);
+    // Types and colours are read as the map reads them, so that a value the map refuses
+    // (no number, beyond 32 bits) is refused here too rather than printed as some colour.
     try {
-        const QString tipo = Chiave(name, QStringLiteral("TIPOCLASSIFICAZIONE"), settings.strFileIni);
+        const QString tipo =
+            Chiave(name, QStringLiteral("TIPOCLASSIFICAZIONE"), settings.strFileIni);
         if (!tipo.isEmpty())
-            intTipoClassTema = int(NumeroIntero(tipo));
+            intTipoClassTema = LeggiIntero16(tipo);
         if (intTipoClassTema != 0) {
-            const QString classi = Chiave(name, QStringLiteral("CLASSIFICAZIONE"), settings.strFileIni);
+            const QString classi =
+                Chiave(name, QStringLiteral("CLASSIFICAZIONE"), settings.strFileIni);
             if (!classi.isEmpty()) {
                 colClassi = DividiPipe(classi);
                 bolSingoloSimbolo = false;
@@ -99,7 +92,7 @@ void frmStampaNew::ReadClassificazioneTema(QString& name) {
             if (!simbolo.isEmpty()) {
                 colSimbolo = DividiCaret(simbolo);
                 bolSingoloSimbolo = true;
-                lngColoreSimbolo = NumeroIntero(colSimbolo.ItemAt(3));
+                lngColoreSimbolo = LeggiIntero32(colSimbolo.ItemAt(3));
             }
         }
     } catch (const AppError&) {
@@ -128,7 +121,7 @@ frmStampaNew::LegendaTema frmStampaNew::PreparaLegenda(const QString& name, data
     if (!t.singolo) {
         for (long k = 0; k < colClassi.Count(); ++k) {
             const map::StringList riga = DividiCaret(colClassi.ItemAt(k) + QLatin1Char('^'));
-            t.classi.append({riga.ItemAt(0), NumeroIntero(riga.ItemAt(4))});
+            t.classi.append({riga.ItemAt(0), LeggiIntero32(riga.ItemAt(4))});
         }
     }
     return t;
@@ -146,11 +139,11 @@ void frmStampaNew::Campione(int tipoSimbolo, bool classe, qint64 colore, double 
     case 1:
         vs.setLineColour(int(colore));
         if (classe)
-            vs.DrawPolyline(Punti({x1, y1 + 70, x1 + 50, y1 + 20, x1 + 100, y1 + 70, x1 + 150,
-                                   y1 + 20}));
+            vs.DrawPolyline(
+                Punti({x1, y1 + 70, x1 + 50, y1 + 20, x1 + 100, y1 + 70, x1 + 150, y1 + 20}));
         else
-            vs.DrawPolyline(Punti({x1, y1 + 100, x1 + 50, y1 + 50, x1 + 100, y1 + 100,
-                                   x1 + 150, y1 + 50}));
+            vs.DrawPolyline(
+                Punti({x1, y1 + 100, x1 + 50, y1 + 50, x1 + 100, y1 + 100, x1 + 150, y1 + 50}));
         break;
     case 2:
         vs.DrawBox(x1, y1, x2, y2);
@@ -192,10 +185,9 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Datab
             vs.PrintText(t.didascalia);
         } else {
             const double room = W - vs.RightMarginTwips() - destra;
-            const int p = PuntoDiRottura(t.didascalia, QStringLiteral(" -"),
-                                         [&](const QString& left) {
-                                             return vs.MeasureText(left) < room;
-                                         });
+            const int p =
+                PuntoDiRottura(t.didascalia, QStringLiteral(" -"),
+                               [&](const QString& left) { return vs.MeasureText(left) < room; });
             if (p > 0) {
                 vs.PrintText(t.didascalia.left(p));
                 intYLegenda += 200;

@@ -1,13 +1,13 @@
 #include <set>
 
 #include "PrintFixture.h"
+#include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
+#include "platform/win/AppPath.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
-#include "platform/legend/LegendControl.h"
-#include "platform/win/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "support/ScriptedDialogs.h"
 
@@ -119,7 +119,8 @@ TEST_F(Legends, ACaptionWithoutABreakIsPrintedOnOneLine) {
     writeIni("regioni", classes(2));
     loadLayers({"regioni"});
     landscapePage();
-    const preview::PageText* caption = page().findText("REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI");
+    const preview::PageText* caption =
+        page().findText("REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->y, 2200);
     EXPECT_EQ(swatches().at(0).y1, 2450);
@@ -158,6 +159,45 @@ TEST_F(Legends, OnlyTheLayerThatCannotBePrintedIsLeftOut) {
     ASSERT_EQ(page().discs().size(), 1u);
     EXPECT_EQ(page().discs()[0].fillColour, 65280);
     EXPECT_EQ(page().discs()[0].lineColour, 0) << "a single point symbol is outlined in black";
+}
+
+// The legend reads the settings' numbers as the map does: a colour the map refuses leaves
+// the layer out of the legend instead of printing a swatch in some colour of its own.
+TEST_F(Legends, ColoursAreReadAsTheMapReadsThem) {
+    struct Case {
+        const char* colour;
+        bool printed;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"65280", true, 65280},           {"255,4", true, 255},     {" 16711680 ", true, 16711680},
+        {"2147483647", true, 2147483647}, {"2147483648", false, 0}, {"4294967296", false, 0},
+        {"-2147483649", false, 0},        {"12x", false, 0},        {"1.234,5", false, 0},
+    };
+    loadLayers({"fiumi", "regioni"});
+    writeIni("fiumi", {"TIPOCLASSIFICAZIONE=0", "SIMBOLO=1^1^0^255^0^"});
+    for (const Case& c : cases) {
+        for (const bool classe : {false, true}) {
+            SCOPED_TRACE(std::string(c.colour) + (classe ? " class" : " symbol"));
+            const QString colour = QString::fromLatin1(c.colour);
+            writeIni("regioni",
+                     classe
+                         ? QStringList{"TIPOCLASSIFICAZIONE=1",
+                                       "CLASSIFICAZIONE=Nord^0^0^0^" + colour + "^0^0^0|"}
+                         : QStringList{"TIPOCLASSIFICAZIONE=0", "SIMBOLO=2^1^0^" + colour + "^0^"});
+            class frmStampaNew& p = openPage();
+            EXPECT_EQ(page().findText("REGIONI") != nullptr, c.printed);
+            const auto boxes = swatches();
+            ASSERT_EQ(boxes.size(), c.printed ? 1u : 0u);
+            if (c.printed) {
+                EXPECT_EQ(boxes[0].fillColour, c.drawn);
+            }
+            // The layer after it is printed all the same.
+            EXPECT_NE(page().findText("FIUMI"), nullptr);
+            p.Unload();
+            pdvtest::processDeferredDeletes();
+        }
+    }
 }
 
 TEST_F(Legends, LandscapeStopsAtTheBottomInsideALayer) {
@@ -203,8 +243,9 @@ TEST_F(Legends, ACutLandscapeLegendSaysItIsIncomplete) {
             EXPECT_LT(said->x + said->width, 16838 - 1440 + 800); // inside the frame
         }
         if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF")) // to look at the page
-            preview::RenderPage(document(), 0, 96).save(qEnvironmentVariable("PENDOVA_KEEP_PDF") +
-                                                         (c.cut ? "-legenda-cut.png" : "-legenda.png"));
+            preview::RenderPage(document(), 0, 96)
+                .save(qEnvironmentVariable("PENDOVA_KEEP_PDF") +
+                      (c.cut ? "-legenda-cut.png" : "-legenda.png"));
         p.Unload();
         pdvtest::processDeferredDeletes();
     }
