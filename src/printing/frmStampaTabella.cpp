@@ -1,7 +1,6 @@
 #include "printing/frmStampaTabella.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,13 +11,14 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/MsgBox.h"
+#include "platform/win/ControlUnits.h"
+#include "platform/win/EventGuard.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
@@ -40,11 +40,6 @@ win::SingleWindow<class frmStampaTabella>& instance() {
     return window;
 }
 
-void mostraErrore(const QString& text) {
-    win::SetDefaultPointer();
-    win::MsgBox(text, win::mb::OkOnly | win::mb::Critical, QStringLiteral("Pendova"));
-}
-
 QString percorsoDefinizione() {
     return ResolveAppPath(QStringLiteral("dati/TempRpt.vrd"));
 }
@@ -64,15 +59,14 @@ void Unload_frmStampaTabella() {
 }
 
 void ApriAnteprimaReport() {
-    try {
+    // A report that cannot be shown is told as every window tells an error; the load has
+    // already closed the window and enabled the table window again.
+    win::EseguiEvento([] {
         class frmStampaTabella& window = frmStampaTabella();
         window.show();
         window.raise();
         window.activateWindow();
-    } catch (const AppError& e) {
-        // The load has already closed the window and enabled the table window again.
-        mostraErrore(e.description());
-    }
+    });
 }
 
 frmStampaTabella::frmStampaTabella() {
@@ -121,7 +115,8 @@ frmStampaTabella::frmStampaTabella() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAlignment(Qt::AlignCenter);
     // A page number typed into the box and confirmed (Enter, or leaving the box) is shown.
-    connect(Text1, &QLineEdit::editingFinished, this, [this] { run([this] { MostraPaginaScritta(); }); });
+    connect(Text1, &QLineEdit::editingFinished, this,
+            [this] { run([this] { MostraPaginaScritta(); }); });
     place(Text1, 1320, 180, 615, 225);
     lblTotale = new QLabel(fraToolBar);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
@@ -152,13 +147,7 @@ frmStampaTabella::~frmStampaTabella() {
 
 // Qt gives a slot no way to pass an error on: the user reads it, and the window stays usable.
 void frmStampaTabella::run(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const AppError& e) {
-        mostraErrore(e.description());
-    } catch (const std::exception& e) {
-        mostraErrore(QString::fromLocal8Bit(e.what()));
-    }
+    win::EseguiEvento(handler);
 }
 
 QAction* frmStampaTabella::Button(const QString& key) const {
@@ -239,10 +228,11 @@ void frmStampaTabella::Toolbar1_ButtonClick(const QString& key) {
         ImpostaOrientamentoVrd(QString::number(VSPrinter1->PageOrientation()));
         try {
             Render();
-        } catch (const AppError& e) {
-            // The report cannot be shown any longer: say why and close in order.
-            mostraErrore(e.description());
+        } catch (...) {
+            // The report cannot be shown any longer: the window closes in order, and the
+            // guard says why.
             Unload();
+            throw;
         }
     } else if (key == QLatin1String("print")) {
         const win::HourglassPointer hourglass;

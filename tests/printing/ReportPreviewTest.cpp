@@ -42,7 +42,8 @@ protected:
     ReportPreviewTest() {
         QDir(folder.path()).mkpath("dati");
         QDir(folder.path()).mkpath("Supporto");
-        QFile::copy(PENDOVA_SOURCE_DIR "/data/Supporto/stili.ini", folder.file("Supporto/stili.ini"));
+        QFile::copy(PENDOVA_SOURCE_DIR "/data/Supporto/stili.ini",
+                    folder.file("Supporto/stili.ini"));
         RegistraFinestraStampaTabella(&ApriAnteprimaReport);
     }
     ~ReportPreviewTest() override {
@@ -56,7 +57,8 @@ protected:
         std::vector<QVariantList> data;
         for (int i = 0; i < rows; ++i)
             data.push_back({QStringLiteral("%1 %2").arg(name).arg(i), QString::number(i)});
-        pdvtest::WriteReportTable(DatabaseAppoggio::Percorso(), pdvtest::TextFields({"NOME", "N"}), data);
+        pdvtest::WriteReportTable(DatabaseAppoggio::Percorso(), pdvtest::TextFields({"NOME", "N"}),
+                                  data);
         Utility& u = Utility::get();
         u.strNumCampi = "2";
         u.strNomiCampi = QStringList{"NOME", "N", ""};
@@ -98,7 +100,8 @@ TEST_F(ReportPreviewTest, PagingStopsAtTheFirstAndLastPage) {
         report(rows);
         class frmStampaTabella& w = window();
         const int n = w.VSPrinter1->PageCount();
-        const Step steps[] = {{1, 1}, {0, 1}, {2, std::min(2, n)}, {3, n}, {2, n}, {1, std::max(1, n - 1)},
+        const Step steps[] = {{1, 1}, {0, 1}, {2, std::min(2, n)},
+                              {3, n}, {2, n}, {1, std::max(1, n - 1)},
                               {0, 1}, {1, 1}};
         for (const Step& s : steps) {
             w.Text1->setText("x"); // a button that changes nothing leaves the box alone too
@@ -198,7 +201,11 @@ TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) 
         dialogs->answerMsgBox(win::MsgBoxResult::Ok);
         ApriAnteprimaReport();
         ASSERT_EQ(dialogs.calls().size(), 1);
+        // As every window tells an error: its number and its text, the critical icon.
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith("53  "))
+            << dialogs.calls()[0].text.toStdString();
         EXPECT_TRUE(dialogs.calls()[0].text.contains("TempRpt.vrd"));
+        EXPECT_EQ(dialogs.calls()[0].icon, win::MsgBoxIcon::Critical);
         EXPECT_EQ(dialogs.calls()[0].title, "Pendova");
         processDeferredDeletes();
         EXPECT_EQ(frmStampaTabellaLoaded(), nullptr);
@@ -218,6 +225,8 @@ TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) 
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith("3262  "))
+            << dialogs.calls()[0].text.toStdString();
         processDeferredDeletes();
         EXPECT_EQ(frmStampaTabellaLoaded(), nullptr);
     }
@@ -231,7 +240,10 @@ TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) 
         dialogs->answerMsgBox(win::MsgBoxResult::Ok); // the rewrite of the orientation
         dialogs->answerMsgBox(win::MsgBoxResult::Ok); // the rendering
         frmStampaTabellaLoaded()->Button("setup")->trigger();
-        EXPECT_EQ(dialogs.calls().size(), 3);
+        ASSERT_EQ(dialogs.calls().size(), 3);
+        EXPECT_TRUE(dialogs.calls()[2].text.startsWith("53  "))
+            << dialogs.calls()[2].text.toStdString();
+        EXPECT_EQ(dialogs.calls()[2].icon, win::MsgBoxIcon::Critical);
         processDeferredDeletes();
         EXPECT_EQ(frmStampaTabellaLoaded(), nullptr);
     }
@@ -277,10 +289,11 @@ TEST_F(ReportPreviewTest, ReportPagesWrittenToPdfShowTheGrid) {
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF"))
         image.save(qEnvironmentVariable("PENDOVA_KEEP_PDF") + "-report.png");
     // The grey heading band at the top of the second page, and dark grid lines below it.
-    const auto heads = std::find_if(doc.pages[1].content().begin(), doc.pages[1].content().end(), [](const auto& item) {
-        const auto* b = std::get_if<preview::PageBox>(&item);
-        return b && b->filled;
-    });
+    const auto heads = std::find_if(doc.pages[1].content().begin(), doc.pages[1].content().end(),
+                                    [](const auto& item) {
+                                        const auto* b = std::get_if<preview::PageBox>(&item);
+                                        return b && b->filled;
+                                    });
     ASSERT_NE(heads, doc.pages[1].content().end());
     const auto& band = std::get<preview::PageBox>(*heads);
     int grey = 0, all = 0;
