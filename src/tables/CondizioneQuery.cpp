@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/data/DataErrors.h"
 #include "platform/win/AppPath.h"
 #include "services/Utility.h"
 
@@ -97,11 +98,11 @@ QString TestoCondizioneTroppoLunga() {
 }
 
 QString TestoCondizioneRifiutata(const QString& engineText, const QString& syntaxMessage) {
-    // A chain of many "or" nests one operator in another; the engine stops at 1000 levels.
-    if (engineText.contains(QLatin1String("Expression tree is too large")))
-        return QStringLiteral("La condizione contiene troppe condizioni concatenate (al massimo "
-                              "1000): per cercare molti valori di un campo usare "
-                              "CAMPO IN (valore1, valore2, ...).");
+    // A condition the engine stopped (too slow, too much memory, the user's stop, too
+    // complex) or a table it could not read is no syntax error: the engine's words say what
+    // happened. Any fault in what the condition says gets the builder's own message.
+    if (data::errors::NotTheStatementsFault(engineText))
+        return engineText;
     return syntaxMessage;
 }
 

@@ -21,8 +21,10 @@ bool NumeroNudo(const QString& text);
 inline constexpr int kLunghezzaMassimaCondizione = 1000000;
 // What the builders say when a condition is longer than that.
 QString TestoCondizioneTroppoLunga();
-// What the builders say when the engine refuses a condition: the builder's own syntax
-// message, or, for a condition that nests more operators than the engine evaluates, that.
+// What the builders say when the engine refuses a condition (`engineText`, the error's
+// text): the builder's own syntax message for a fault in what the condition says, and the
+// engine's own message where the engine stopped it or could not read the table (a time or
+// memory limit, the user's stop, a condition too complex, a table with too many fields).
 QString TestoCondizioneRifiutata(const QString& engineText, const QString& syntaxMessage);
 
 // A text literal for SQL: the value whole, between apostrophes, inner apostrophes doubled.

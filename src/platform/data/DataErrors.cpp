@@ -1,6 +1,7 @@
 #include "platform/data/DataErrors.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace pdv::data::errors {
 namespace {
@@ -9,11 +10,30 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The engine's own words, which only a developer reads, after the Italian text.
+QString detail(const QString& engineWords) {
+    return QStringLiteral(" (dettaglio: %1)").arg(engineWords);
+}
+
+// How the texts of the errors that are no fault of the statement begin.
+const QString kUserStop = QStringLiteral("Operazione annullata dall'utente");
+const QString kTimeLimit = QStringLiteral("Tempo massimo superato");
+const QString kResources = QStringLiteral("Risorse di sistema esaurite");
+const QString kTooComplex = QStringLiteral("Query troppo complessa");
+const QString kNoPermission = QStringLiteral("Autorizzazioni insufficienti");
+const QString kTooManyFields = QStringLiteral("Troppi campi definiti");
+const QString kCannotOpen = QStringLiteral("Impossibile aprire il file");
+const QString kUnrecognised = QStringLiteral("Formato di database non riconosciuto");
+const QString kMemoMissing = QStringLiteral("Impossibile trovare il file memo");
+const QString kFileMissing = QStringLiteral("Impossibile trovare il file");
+const QString kLocked = QStringLiteral("Impossibile bloccare la tabella");
+const QString kBadExternal = QStringLiteral("La tabella esterna");
+
 } // namespace
 
 AppError fileNotFound(const QString& path) {
     return AppError(err::DbFileNotFound,
-                    QStringLiteral("Impossibile trovare il file '%1'.").arg(native(path)));
+                    (kFileMissing + QStringLiteral(" '%1'.")).arg(native(path)));
 }
 
 AppError pathNotValid(const QString& path) {
@@ -24,21 +44,19 @@ AppError pathNotValid(const QString& path) {
 }
 
 AppError cannotOpen(const QString& path, const QString& reason) {
-    return AppError(
-        err::DbCannotOpenFile,
-        QStringLiteral("Impossibile aprire il file '%1': %2").arg(native(path), reason));
+    return AppError(err::DbCannotOpenFile,
+                    (kCannotOpen + QStringLiteral(" '%1': %2")).arg(native(path), reason));
 }
 
 AppError unrecognisedFormat(const QString& path, const QString& reason) {
     return AppError(err::DbUnrecognisedFormat,
-                    QStringLiteral("Formato di database non riconosciuto: '%1' (%2).")
-                        .arg(native(path), reason));
+                    (kUnrecognised + QStringLiteral(": '%1' (%2).")).arg(native(path), reason));
 }
 
 AppError memoFileMissing(const QString& path) {
-    return AppError(err::DbIndexNotFound,
-                    QStringLiteral("Impossibile trovare il file memo '%1' della tabella dBase.")
-                        .arg(native(path)));
+    return AppError(
+        err::DbIndexNotFound,
+        (kMemoMissing + QStringLiteral(" '%1' della tabella dBase.")).arg(native(path)));
 }
 
 AppError tableNotFound(const QString& table) {
@@ -79,13 +97,13 @@ AppError noCurrentRecord() {
     return AppError(err::DbNoCurrentRecord, QStringLiteral("Nessun record corrente."));
 }
 
-AppError syntaxError(bool select, const QString& detail) {
+AppError syntaxError(bool select, const QString& words) {
     if (select)
-        return AppError(
-            err::DbSyntaxError,
-            QStringLiteral("Errore di sintassi nell'espressione della query (%1).").arg(detail));
+        return AppError(err::DbSyntaxError,
+                        QStringLiteral("Errore di sintassi nell'espressione della query") +
+                            detail(words) + '.');
     return AppError(err::DbSqlSyntax,
-                    QStringLiteral("Errore di sintassi nell'istruzione SQL (%1).").arg(detail));
+                    QStringLiteral("Errore di sintassi nell'istruzione SQL") + detail(words) + '.');
 }
 
 AppError charactersAfterEnd() {
@@ -103,8 +121,8 @@ AppError readOnly(const QString& what) {
 
 AppError locked(const QString& path) {
     return AppError(err::DbTableLocked,
-                    QStringLiteral("Impossibile bloccare la tabella: il database '%1' è in uso da "
-                                   "parte di un altro utente o programma.")
+                    (kLocked + QStringLiteral(": il database '%1' è in uso da parte di un altro "
+                                              "utente o programma."))
                         .arg(native(path)));
 }
 
@@ -141,22 +159,22 @@ AppError fieldDefinedTwice(const QString& field) {
         QStringLiteral("Impossibile definire il campo '%1' più di una volta.").arg(field));
 }
 
-AppError duplicateKey(const QString& detail) {
+AppError duplicateKey(const QString& words) {
     return AppError(err::DbDuplicateKey,
                     QStringLiteral("Le modifiche richieste non sono state apportate perché "
-                                   "creerebbero valori duplicati nella chiave (%1).")
-                        .arg(detail));
+                                   "creerebbero valori duplicati nella chiave") +
+                        detail(words) + '.');
 }
 
-AppError typeMismatch(const QString& detail) {
-    return AppError(
-        err::DbDataTypeMismatch,
-        QStringLiteral("Tipo di dati non corrispondente nell'espressione (%1).").arg(detail));
+AppError typeMismatch(const QString& words) {
+    return AppError(err::DbDataTypeMismatch,
+                    QStringLiteral("Tipo di dati non corrispondente nell'espressione") +
+                        detail(words) + '.');
 }
 
-AppError undefinedFunction(const QString& detail) {
+AppError undefinedFunction(const QString& words) {
     return AppError(UndefinedFunction,
-                    QStringLiteral("Funzione non definita nell'espressione (%1).").arg(detail));
+                    QStringLiteral("Funzione non definita nell'espressione") + detail(words) + '.');
 }
 
 AppError invalidOperation(const QString& detail) {
@@ -183,9 +201,89 @@ AppError invalidArgument(const QString& detail) {
     return AppError(InvalidArgument, QStringLiteral("Argomento non valido: %1").arg(detail));
 }
 
-AppError generic(const QString& detail) {
+AppError generic(const QString& words) {
     return AppError(err::DbGeneric,
-                    QStringLiteral("Errore del motore di database: %1").arg(detail));
+                    QStringLiteral("Errore del motore di database") + detail(words) + '.');
+}
+
+AppError stoppedByUser() {
+    return AppError(err::DbQueryCancelled,
+                    kUserStop + QStringLiteral(": l'istruzione è stata fermata prima della fine e "
+                                               "non ha modificato alcun dato."));
+}
+
+AppError timeLimit(qint64 limitMs) {
+    const QString seconds = QLocale(QLocale::Italian).toString(double(limitMs) / 1000.0, 'g', 6);
+    return AppError(err::DbQueryTimeout,
+                    kTimeLimit + QStringLiteral(": l'istruzione durava più di %1 secondi ed è "
+                                                "stata fermata senza modificare alcun dato. "
+                                                "Semplificare la condizione o la query.")
+                                     .arg(seconds));
+}
+
+AppError outOfMemory(qint64 limitBytes) {
+    return AppError(err::DbResourcesExceeded,
+                    kResources + QStringLiteral(": l'istruzione chiedeva più dei %1 MB di memoria "
+                                                "che il motore di database può usare ed è stata "
+                                                "fermata senza modificare alcun dato.")
+                                     .arg(limitBytes >> 20));
+}
+
+AppError valueTooBig(const QString& words) {
+    return AppError(err::DbResourcesExceeded,
+                    kResources +
+                        QStringLiteral(": l'istruzione produce un testo o un valore "
+                                       "binario più grande di quanto il motore di "
+                                       "database ammetta") +
+                        detail(words) + '.');
+}
+
+AppError queryTooComplex(const QString& words) {
+    QString why;
+    if (words.contains(QLatin1String("stack overflow")))
+        why = QStringLiteral(": l'espressione contiene troppe parentesi annidate");
+    else if (words.startsWith(QLatin1String("Expression tree")))
+        why = QStringLiteral(": l'espressione concatena o annida troppe condizioni e operazioni "
+                             "(al massimo 1000); per cercare molti valori di un campo usare "
+                             "CAMPO IN (valore1, valore2, ...)");
+    else
+        why = QStringLiteral(": supera uno dei limiti del motore di database");
+    return AppError(QueryTooComplex, kTooComplex + why + detail(words) + '.');
+}
+
+AppError notAuthorized(const QString& words) {
+    return AppError(NoPermission, kNoPermission +
+                                      QStringLiteral(": l'istruzione usa un oggetto che il motore "
+                                                     "di database non permette di usare qui") +
+                                      detail(words) + '.');
+}
+
+AppError tooManyFields(const QString& table, qsizetype count) {
+    return AppError(err::DbTooManyFields,
+                    kTooManyFields + QStringLiteral(": la tabella '%1' ha %2 campi, il motore di "
+                                                    "database ne legge al massimo %3.")
+                                         .arg(table)
+                                         .arg(count)
+                                         .arg(kMaxFields));
+}
+
+AppError tooManyColumns(const QString& words) {
+    return AppError(err::DbTooManyFields,
+                    kTooManyFields +
+                        QStringLiteral(": una tabella o il risultato di una query "
+                                       "può avere al massimo %1 campi")
+                            .arg(kMaxFields) +
+                        detail(words) + '.');
+}
+
+bool NotTheStatementsFault(const QString& description) {
+    for (const QString* start :
+         {&kUserStop, &kTimeLimit, &kResources, &kTooComplex, &kNoPermission, &kTooManyFields,
+          &kCannotOpen, &kUnrecognised, &kMemoMissing, &kFileMissing, &kLocked, &kBadExternal}) {
+        if (description.startsWith(*start))
+            return true;
+    }
+    return false;
 }
 
 } // namespace pdv::data::errors

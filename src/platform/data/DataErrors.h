@@ -18,6 +18,11 @@ inline constexpr long InvalidOperation = 3219;
 inline constexpr long NotSupported = 3251;
 inline constexpr long NumericOverflow = 3349;
 inline constexpr long ObjectClosed = 3420;
+inline constexpr long NoPermission = 3033;
+inline constexpr long QueryTooComplex = 3360;
+
+// The most fields a table or a result may have: what SQLite holds.
+inline constexpr int kMaxFields = 2000;
 
 AppError fileNotFound(const QString& path);
 AppError pathNotValid(const QString& path);
@@ -49,5 +54,25 @@ AppError isamNotFound(const QString& connect);
 AppError databaseClosed();
 AppError invalidArgument(const QString& detail);
 AppError generic(const QString& detail);
+
+// A statement the engine stopped, and one it could not run as written. The engine's own
+// words, where there are any, follow as "dettaglio".
+AppError stoppedByUser();
+AppError timeLimit(qint64 limitMs);
+AppError outOfMemory(qint64 limitBytes);
+AppError valueTooBig(const QString& detail);
+AppError queryTooComplex(const QString& detail);
+AppError notAuthorized(const QString& detail);
+// A table of `count` fields, more than kMaxFields.
+AppError tooManyFields(const QString& table, qsizetype count);
+// A statement whose result or table would have more than kMaxFields fields.
+AppError tooManyColumns(const QString& detail);
+
+// True for the text of an error that says why the engine stopped or could not read a source
+// (a limit, the user's stop, a table locked, missing, damaged or too wide), as opposed to
+// one that finds fault with what the statement says (its syntax, a name it does not know, a
+// function, a type): a window that reports the second kind in its own words reports the
+// first kind as the engine words it.
+bool NotTheStatementsFault(const QString& description);
 
 } // namespace pdv::data::errors

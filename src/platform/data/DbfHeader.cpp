@@ -7,6 +7,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
+#include "platform/data/FieldNames.h"
 #include "platform/data/FolderFiles.h"
 #include "platform/win/SystemError.h"
 
@@ -153,6 +154,8 @@ DbfHeader ReadDbfHeader(const QByteArray& bytes, const QString& path, const QStr
     }
     if (h.fields.isEmpty())
         throw bad(QStringLiteral("la tabella non ha campi"));
+    if (h.fields.size() > errors::kMaxFields)
+        throw errors::tooManyFields(QFileInfo(path).fileName(), h.fields.size());
     if (widths + 1 != h.recordLength)
         throw bad(QStringLiteral("lunghezza dei record incoerente con i campi"));
     if (qint64(h.headerLength) + qint64(h.records) * h.recordLength > fileSize)
@@ -174,9 +177,10 @@ DbfHeader ReadDbfHeaderOf(const QString& path) {
 
 QList<FieldDef> DbfFieldDefs(const DbfHeader& header) {
     QList<FieldDef> defs;
+    QSet<QString> taken;
     for (const DbfField& f : header.fields) {
         FieldDef d;
-        d.name = f.name;
+        d.name = UniqueFieldName(f.name, int(defs.size()) + 1, taken);
         d.size = f.width;
         switch (f.type) {
         case 'N':

@@ -1,5 +1,8 @@
 #include "platform/data/EngineWait.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace pdv::data {
 namespace {
 
@@ -10,6 +13,13 @@ EngineWatcher& watcher() {
 
 bool inWatcher = false;
 
+// Only the thread of the windows waits with the user: work on another thread (the map's)
+// is never reported, and never stopped by the user.
+bool onWindowsThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 void SetEngineWatcher(EngineWatcher w) {
@@ -17,7 +27,7 @@ void SetEngineWatcher(EngineWatcher w) {
 }
 
 bool EngineWatch(qint64 elapsedMs, bool cancellable) {
-    if (inWatcher || !watcher())
+    if (!onWindowsThread() || inWatcher || !watcher())
         return false;
     inWatcher = true;
     struct Reset {

@@ -17,7 +17,8 @@ using EngineWatcher = std::function<bool(qint64 elapsedMs, bool cancellable)>;
 void SetEngineWatcher(EngineWatcher watcher);
 
 // Calls the watcher; false when none is installed. Never re-entered: a call made while the
-// watcher runs (a repaint that runs a statement) answers false at once.
+// watcher runs (a repaint that runs a statement) answers false at once, and so does a call
+// from any thread but the one of the windows.
 bool EngineWatch(qint64 elapsedMs, bool cancellable);
 
 } // namespace pdv::data

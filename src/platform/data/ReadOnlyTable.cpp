@@ -272,8 +272,12 @@ int connect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab**
         return SQLITE_ERROR;
     }
     const int rc = sqlite3_declare_vtab(db, rows->declaration.toUtf8().constData());
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        // Left to SQLite, the failure would say only "vtable constructor failed": the reason
+        // goes on, for the engine to tell the user.
+        *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
         return rc;
+    }
     auto* table = new Table;
     table->rows = std::move(rows);
     table->registry = registry;

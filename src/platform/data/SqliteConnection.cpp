@@ -3,17 +3,81 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <atomic>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 #include "platform/data/DataErrors.h"
+#include "platform/data/EngineWait.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqlFunctions.h"
 
 namespace pdv::data {
+
+// The work of the statements of one connection, timed from the first step of a statement
+// until no statement of the connection is at work any more: the work the user waits for.
+// SQLite calls the progress handler every kProgressSteps steps of its machine; the handler
+// reads a coarse clock, which costs a few nanoseconds, and does nothing else until a report
+// or the limit is due.
+struct StatementWatch {
+    enum class Stop { None, TimeLimit, User };
+
+    int running = 0;   // statements at work: begun and not finished
+    qint64 start = -1; // when the work began (ms, monotonic); -1 until the handler first runs
+    qint64 nextReport = 0;
+    Stop stop = Stop::None;
+    sqlite3* db = nullptr;
+    // The statement that began the work, while it runs; null for exec().
+    sqlite3_stmt* first = nullptr;
+    // Whether the user may stop the work, settled at its first report: work that ends sooner
+    // never asks.
+    enum class Cancel { Unknown, Yes, No } cancel = Cancel::Unknown;
+
+    // True when the work is to stop now.
+    bool due(qint64 now);
+    bool cancellable();
+};
+
 namespace {
+
+constexpr int kProgressSteps = 4000;
+constexpr qint64 kReportEveryMs = 50;
+constexpr qint64 kTimeLimitMs = 30000;
+
+std::atomic<qint64> timeLimitMs{kTimeLimitMs};
+
+qint64 nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The watch of the work this thread runs, for SQL functions that loop inside one call.
+thread_local StatementWatch* threadWatch = nullptr;
+
+int onProgress(void* data) {
+    auto& w = *static_cast<StatementWatch*>(data);
+    if (w.running == 0)
+        return 0; // the engine's own bookkeeping between statements
+    if (w.stop != StatementWatch::Stop::None)
+        return 1;
+    const qint64 now = nowMs();
+    if (w.start < 0) {
+        w.start = now;
+        w.nextReport = now + kReportEveryMs;
+        return 0;
+    }
+    return w.due(now) ? 1 : 0;
+}
+
+// SQLite's heap is the process's: its limit is set once, before the first connection works.
+void limitHeap() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_hard_heap_limit64(kEngineHeapLimit); });
+}
 
 // How long a statement waits for another connection's lock before it reports 3262.
 constexpr int kBusyTimeoutMs = 500;
@@ -80,8 +144,8 @@ sqlite3* riprendi(const Tenuta& wanted) {
     Tenute& t = tenute();
     const std::lock_guard<std::mutex> hold(t.lock);
     for (auto it = t.idle.begin(); it != t.idle.end(); ++it) {
-        if (it->path == wanted.path && it->mode == wanted.mode &&
-            it->device == wanted.device && it->inode == wanted.inode) {
+        if (it->path == wanted.path && it->mode == wanted.mode && it->device == wanted.device &&
+            it->inode == wanted.inode) {
             sqlite3* db = it->db;
             t.idle.erase(it);
             return db;
@@ -147,6 +211,58 @@ bool onlyTrailingNoise(const char* p) {
 
 } // namespace
 
+bool StatementWatch::due(qint64 now) {
+    const qint64 elapsed = now - start;
+    if (elapsed >= timeLimitMs.load(std::memory_order_relaxed)) {
+        stop = Stop::TimeLimit;
+        return true;
+    }
+    if (now >= nextReport) {
+        nextReport = now + kReportEveryMs;
+        const bool mayStop = cancellable();
+        if (EngineWatch(elapsed, mayStop) && mayStop) {
+            stop = Stop::User;
+            return true;
+        }
+        // The watcher may have taken a while: the next report is counted from its return.
+        nextReport = nowMs() + kReportEveryMs;
+    }
+    return false;
+}
+
+bool StatementWatch::cancellable() {
+    // Stopping a statement that only reads, outside a transaction, leaves nothing half done;
+    // a change, or a read inside a transaction that goes on to change, runs to its end or to
+    // the time limit.
+    if (cancel == Cancel::Unknown)
+        cancel = first && sqlite3_stmt_readonly(first) && sqlite3_get_autocommit(db) ? Cancel::Yes
+                                                                                     : Cancel::No;
+    return cancel == Cancel::Yes;
+}
+
+qint64 StatementTimeLimitMs() {
+    return timeLimitMs.load();
+}
+
+void SetStatementTimeLimitForTests(qint64 milliseconds) {
+    timeLimitMs.store(milliseconds > 0 ? milliseconds : kTimeLimitMs);
+}
+
+bool StatementMustStop() {
+    StatementWatch* w = threadWatch;
+    if (!w || w->running == 0)
+        return false;
+    if (w->stop != StatementWatch::Stop::None)
+        return true;
+    const qint64 now = nowMs();
+    if (w->start < 0) {
+        w->start = now;
+        w->nextReport = now + kReportEveryMs;
+        return false;
+    }
+    return w->due(now);
+}
+
 // --- SqliteStatement -------------------------------------------------------------------
 
 SqliteStatement::SqliteStatement(sqlite3_stmt* stmt, const SqliteConnection* connection,
@@ -154,13 +270,23 @@ SqliteStatement::SqliteStatement(sqlite3_stmt* stmt, const SqliteConnection* con
     : stmt_(stmt), connection_(connection), select_(select) {}
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : stmt_(other.stmt_), connection_(other.connection_), select_(other.select_) {
+    : stmt_(other.stmt_), connection_(other.connection_), select_(other.select_),
+      running_(other.running_) {
     other.stmt_ = nullptr;
+    other.running_ = false;
 }
 
 SqliteStatement::~SqliteStatement() {
+    finish();
     if (stmt_)
         sqlite3_finalize(stmt_);
+}
+
+void SqliteStatement::finish() {
+    if (!running_)
+        return;
+    running_ = false;
+    connection_->end(stmt_);
 }
 
 void SqliteStatement::bindValue(int index, const QVariant& value) {
@@ -250,15 +376,21 @@ void SqliteStatement::bind(const QVariantMap& values) {
 }
 
 bool SqliteStatement::step() {
+    if (!running_) {
+        connection_->begin(stmt_);
+        running_ = true;
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
+    finish();
     if (rc == SQLITE_DONE)
         return false;
     connection_->fail(rc, select_);
 }
 
 void SqliteStatement::reset() {
+    finish();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
@@ -293,7 +425,9 @@ int SqliteStatement::columnStorage(int column) const {
 
 // --- SqliteConnection ------------------------------------------------------------------
 
-SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path), mode_(mode) {
+SqliteConnection::SqliteConnection(const QString& path, Mode mode)
+    : watch_(std::make_unique<StatementWatch>()), path_(path), mode_(mode) {
+    limitHeap();
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray file = path.toUtf8();
     if (mode != Mode::Memory && identitaFile(file, device_, inode_))
@@ -301,8 +435,10 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
     if (db_) {
         // As a new connection does; a kept one that cannot read the schema gives way to a
         // new one, which reports why.
-        if (leggiSchema(db_) == SQLITE_OK)
+        if (leggiSchema(db_) == SQLITE_OK) {
+            watch();
             return;
+        }
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -331,6 +467,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    watch();
     RegisterSqlFunctions(db_);
     // Sorts, statement journals and temporary tables stay in memory: the tables of this
     // program are small, and a temporary file costs more than the work it holds.
@@ -350,8 +487,12 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode) : path_(path)
 }
 
 SqliteConnection::~SqliteConnection() {
+    if (threadWatch == watch_.get())
+        threadWatch = nullptr;
     if (!db_)
         return;
+    // A kept connection serves another SqliteConnection, with a watch of its own.
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     if (mode_ != Mode::Memory && (device_ != 0 || inode_ != 0) &&
         tieni({path_, mode_, device_, inode_, db_}))
         return;
@@ -375,9 +516,35 @@ SqliteStatement SqliteConnection::prepare(const QString& sql) const {
 }
 
 void SqliteConnection::exec(const QString& sql) const {
+    begin(nullptr);
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    end(nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
+}
+
+void SqliteConnection::watch() {
+    watch_->db = db_;
+    sqlite3_progress_handler(db_, kProgressSteps, onProgress, watch_.get());
+}
+
+void SqliteConnection::begin(sqlite3_stmt* stmt) const {
+    StatementWatch& w = *watch_;
+    if (w.running++ > 0)
+        return;
+    w.start = -1;
+    w.stop = StatementWatch::Stop::None;
+    w.first = stmt;
+    w.cancel = StatementWatch::Cancel::Unknown;
+    threadWatch = &w;
+}
+
+void SqliteConnection::end(sqlite3_stmt* stmt) const {
+    StatementWatch& w = *watch_;
+    if (w.first == stmt)
+        w.first = nullptr; // gone before the work ends: the work is no longer a plain read
+    if (w.running > 0 && --w.running == 0 && threadWatch == &w)
+        threadWatch = nullptr;
 }
 
 long SqliteConnection::changes() const {
@@ -388,6 +555,18 @@ void SqliteConnection::fail(int rc, bool select) const {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     const int extended = sqlite3_extended_errcode(db_);
     switch (rc & 0xff) {
+    case SQLITE_INTERRUPT:
+        if (watch_->stop == StatementWatch::Stop::TimeLimit)
+            throw errors::timeLimit(StatementTimeLimitMs());
+        throw errors::stoppedByUser();
+    case SQLITE_NOMEM: {
+        const qint64 limit = sqlite3_hard_heap_limit64(-1);
+        throw errors::outOfMemory(limit > 0 ? limit : kEngineHeapLimit);
+    }
+    case SQLITE_TOOBIG:
+        throw errors::valueTooBig(msg);
+    case SQLITE_AUTH:
+        throw errors::notAuthorized(msg);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw errors::locked(path_);
@@ -425,6 +604,15 @@ void SqliteConnection::fail(int rc, bool select) const {
             msg.contains(QLatin1String("unrecognized token")) ||
             msg.contains(QLatin1String("misuse of")))
             throw errors::syntaxError(select, msg);
+        if (msg.startsWith(QLatin1String("too many columns")))
+            throw errors::tooManyColumns(msg);
+        if (msg.startsWith(QLatin1String("Expression tree is too large")) ||
+            msg.contains(QLatin1String("stack overflow")) ||
+            msg.startsWith(QLatin1String("too many")) || msg.startsWith(QLatin1String("at most")) ||
+            msg.contains(QLatin1String("pattern too complex")))
+            throw errors::queryTooComplex(msg);
+        if (msg == QLatin1String("not authorized"))
+            throw errors::notAuthorized(msg);
         throw errors::generic(msg);
     default:
         throw errors::generic(msg);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -10,6 +11,22 @@ struct sqlite3_stmt;
 namespace pdv::data {
 
 class SqliteConnection;
+struct StatementWatch;
+
+// Every statement the engine runs is watched: past the time limit (30 seconds) it is stopped
+// with 3234; about every 50 ms the user's wait is reported to EngineWatch, and a statement
+// that only reads, outside any transaction, stops with 3059 once the watcher says the user
+// asked to. SQLite's own heap is held to kEngineHeapLimit (3035 past it). A stopped
+// statement changes nothing, and the connection stays usable.
+inline constexpr long long kEngineHeapLimit = 512ll << 20;
+qint64 StatementTimeLimitMs();
+// Tests shorten the limit (milliseconds); 0 puts back the program's 30 seconds.
+void SetStatementTimeLimitForTests(qint64 milliseconds);
+// For a function of the engine's SQL that can loop long inside one call: true once the
+// statement this thread runs is to stop (its time is up, or the user asked); the function
+// then ends with SQLITE_INTERRUPT and the statement fails as a stopped one. Also keeps the
+// user's wait reported while the function works.
+bool StatementMustStop();
 
 // One prepared statement; finalised when it goes out of scope.
 class SqliteStatement {
@@ -42,9 +59,14 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    // The statement's work begins at its first step and ends when it is done, fails, is
+    // reset or goes; the connection's watch counts it meanwhile.
+    void finish();
+
     sqlite3_stmt* stmt_;
     const SqliteConnection* connection_;
     bool select_;
+    bool running_ = false;
 };
 
 // An open SQLite database (a file, or an in-memory one for loaded tables) with the
@@ -74,6 +96,13 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    friend class SqliteStatement;
+    // A statement's work begins and ends (see StatementWatch); `stmt` null for exec().
+    void begin(sqlite3_stmt* stmt) const;
+    void end(sqlite3_stmt* stmt) const;
+    void watch();
+
+    std::unique_ptr<StatementWatch> watch_;
     sqlite3* db_ = nullptr;
     QString path_;
     Mode mode_;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <iconv.h>
 
 #include "platform/data/DataErrors.h"
+#include "platform/data/FieldNames.h"
 #include "platform/data/TextValues.h"
 #include "platform/win/Cp1252.h"
 #include "platform/win/ProfileFile.h"
@@ -107,17 +109,6 @@ QChar sniffDelimiter(const QString& text, QChar quote) {
     if (tabs > 0)
         return u'\t';
     return u',';
-}
-
-QString uniqueName(const QString& wanted, int position, QSet<QString>& taken) {
-    QString name = wanted.trimmed();
-    if (name.isEmpty() || taken.contains(name.toCaseFolded()))
-        name = QStringLiteral("F%1").arg(position);
-    const QString base = name;
-    for (int k = 1; taken.contains(name.toCaseFolded()); ++k)
-        name = base + '_' + QString::number(k);
-    taken.insert(name.toCaseFolded());
-    return name;
 }
 
 bool isLineBreak(QChar c) {
@@ -341,6 +332,9 @@ TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const
     for (size_t r = first; r < recordCount; ++r)
         columns = qMax(columns, qsizetype(fieldsOf(r).size()));
     columns = qMax<qsizetype>(columns, 1); // an empty file is a table of one field, F1
+    // Every way of reading the table fails alike on a table the engine cannot hold.
+    if (columns > errors::kMaxFields)
+        throw errors::tooManyFields(QFileInfo(path).fileName(), columns);
 
     cells.first = first;
     QSet<QString> taken;
@@ -356,7 +350,7 @@ TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const
         }
         const TextColumnSpec* column = c < format.columns.size() ? &format.columns[c] : nullptr;
         const QString wanted = column && !column->name.isEmpty() ? column->name : header.value(c);
-        const QString name = uniqueName(wanted, int(c) + 1, taken);
+        const QString name = UniqueFieldName(wanted, int(c) + 1, taken);
         NumberConvention convention;
         FieldDef f;
         if (column && column->typed) {

@@ -60,6 +60,13 @@ inline constexpr long DbDataTypeMismatch = 3464;
 // 3063: duplicate output destination, a result that would hold one field name twice.
 inline constexpr long DbTooFewParameters = 3063;
 inline constexpr long DbGeneric = 3146;
+// A statement the engine stopped: the user asked it to, it ran past the engine's time limit,
+// or it wanted more memory than the engine may take. Nothing it would have changed is kept.
+inline constexpr long DbQueryCancelled = 3059;
+inline constexpr long DbQueryTimeout = 3234;
+inline constexpr long DbResourcesExceeded = 3035;
+// A table with more fields than the engine can hold (more than 2000).
+inline constexpr long DbTooManyFields = 3190;
 } // namespace err
 
 } // namespace pdv
