@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "platform/preview/VSPrinter.h"
+#include "platform/win/Printers.h"
 #include "platform/win/SvgIcon.h"
 
 static void initPreviewIcons() {
@@ -58,6 +59,20 @@ void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& dise
         throw;
     }
     printer.setPreviewOutput(true);
+}
+
+std::optional<win::PrintSetup> ImpostaStampantePagina(const preview::VSPrinter& page) {
+    win::PrinterQueries& printers = win::Printers();
+    win::PrintSetupRequest request;
+    request.printers = printers.PrinterNames();
+    request.setup.printer = printers.DefaultPrinterName();
+    request.setup.paperCode = printers.DefaultPaperCode();
+    request.setup.orientation = page.PageOrientation() == 1 ? 2 : 1;
+    request.title = QStringLiteral("Imposta stampante");
+    std::optional<win::PrintSetup> chosen = win::CurrentDialogHost().printSetupDialog(request);
+    if (chosen)
+        printers.SetDefault(*chosen);
+    return chosen;
 }
 
 } // namespace pdv

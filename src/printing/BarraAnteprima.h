@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+
+#include "platform/win/DialogHost.h"
 
 class QToolBar;
 class QWidget;
@@ -32,5 +35,10 @@ void PreparaIconeAnteprima();
 // time for the printer instead of the preview; the preview is back on afterwards, also when
 // the composition fails (the failure goes on to the caller).
 void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna);
+
+// The tool bar's "setup" of the page windows: the print set-up dialog on the default printer
+// and its paper, opened on the page's own orientation (not on the last one chosen for
+// another page); the choice becomes the default. No value after a cancel.
+std::optional<win::PrintSetup> ImpostaStampantePagina(const preview::VSPrinter& page);
 
 } // namespace pdv

@@ -11,10 +11,10 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -254,7 +254,7 @@ void frmStampaGraph::DoGraphics() {
 void frmStampaGraph::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("setup")) {
         // A cancelled set-up changes nothing.
-        const std::optional<win::PrintSetup> chosen = win::ShowPrintSetupDialog();
+        const std::optional<win::PrintSetup> chosen = ImpostaStampantePagina(*VSPrinter);
         if (!chosen)
             return;
         const win::HourglassPointer hourglass;

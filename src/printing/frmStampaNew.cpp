@@ -192,7 +192,7 @@ void frmStampaNew::showEvent(QShowEvent* event) {
 void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("setup")) {
         // A cancelled set-up leaves the page as it was.
-        const std::optional<win::PrintSetup> chosen = win::ShowPrintSetupDialog();
+        const std::optional<win::PrintSetup> chosen = ImpostaStampantePagina(*VSPrinter);
         if (!chosen)
             return;
         const win::HourglassPointer hourglass;

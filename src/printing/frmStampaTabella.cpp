@@ -217,7 +217,7 @@ void frmStampaTabella::MostraPaginaScritta() {
 void frmStampaTabella::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("setup")) {
         // A cancelled set-up changes nothing.
-        const std::optional<win::PrintSetup> chosen = win::ShowPrintSetupDialog();
+        const std::optional<win::PrintSetup> chosen = ImpostaStampantePagina(*VSPrinter1);
         if (!chosen)
             return;
         const win::HourglassPointer hourglass;

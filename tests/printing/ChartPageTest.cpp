@@ -44,7 +44,8 @@ void copyChart(QSizeF size) {
     {
         QPainter p(&generator);
         p.fillRect(QRect(QPoint(), px), Qt::white);
-        p.fillRect(QRect(px.width() / 4, px.height() / 4, px.width() / 2, px.height() / 2), Qt::blue);
+        p.fillRect(QRect(px.width() / 4, px.height() / 4, px.width() / 2, px.height() / 2),
+                   Qt::blue);
     }
     QImage bitmap(px, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
@@ -93,8 +94,8 @@ TEST(ChartPageGeometry, WorkedExamplesOfThePictureBox) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const GeometriaGrafico g = CalcolaGeometriaGrafico(c.orientation, c.W, c.H, 1440, 1440, 1440,
-                                                           1440, 1900, c.Pw, c.Ph, 380);
+        const GeometriaGrafico g = CalcolaGeometriaGrafico(c.orientation, c.W, c.H, 1440, 1440,
+                                                           1440, 1440, 1900, c.Pw, c.Ph, 380);
         EXPECT_FALSE(g.ridotto);
         EXPECT_EQ(g.riquadro, c.box);
         EXPECT_EQ(g.didascalia, c.caption);
@@ -109,12 +110,12 @@ TEST(ChartPageGeometry, ALargeChartShrinksAboutItsCornerToFitTheMargins) {
     for (int orientation : {0, 1}) {
         SCOPED_TRACE(orientation);
         const double W = orientation ? 16838 : 11906, H = orientation ? 11906 : 16838;
-        const GeometriaGrafico g =
-            CalcolaGeometriaGrafico(orientation, W, H, 1440, 1440, 1440, 1450, 1910, 16000, 12000, 380);
+        const GeometriaGrafico g = CalcolaGeometriaGrafico(orientation, W, H, 1440, 1440, 1440,
+                                                           1450, 1910, 16000, 12000, 380);
         EXPECT_TRUE(g.ridotto);
         EXPECT_EQ(g.riquadro.topLeft(), g.regola.topLeft());
-        EXPECT_NEAR(g.riquadro.width() / g.riquadro.height(),
-                    g.regola.width() / g.regola.height(), 1e-9);
+        EXPECT_NEAR(g.riquadro.width() / g.riquadro.height(), g.regola.width() / g.regola.height(),
+                    1e-9);
         EXPECT_LE(g.riquadro.right(), W - 1440 + 1e-6);
         EXPECT_LE(g.didascalia.y() + 380, H - 1440 + 1e-6);
         EXPECT_NEAR(g.immagine.width() / g.immagine.height(), 16000.0 / 12000.0, 1e-9);
@@ -204,6 +205,31 @@ TEST_F(ChartPageTest, ACancelledSetUpChangesNothing) {
     EXPECT_EQ(p.VSPrinter->PageOrientation(), 0);
     EXPECT_TRUE(page(p).findText("Pendova"));
     EXPECT_FALSE(page(p).findText("Non ancora"));
+}
+
+// The printer set-up opens on the page's own orientation: a new chart page after one
+// turned across shows portrait.
+TEST_F(ChartPageTest, TheSetUpOpensOnThePagesOwnOrientation) {
+    {
+        class frmStampaGraph& p = open();
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
+        dialogs->cancelPrintSetup();
+        p.Button("setup")->trigger();
+        p.Button("setup")->trigger();
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
+        EXPECT_EQ(dialogs.calls()[1].printSetup.setup.orientation, 2);
+        p.Button("exit")->trigger();
+        processDeferredDeletes();
+    }
+    class frmStampaGraph& p = open();
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->cancelPrintSetup();
+    p.Button("setup")->trigger();
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
+    EXPECT_EQ(p.VSPrinter->PageOrientation(), 0);
 }
 
 TEST_F(ChartPageTest, TitleDialogSetsTitleFontAndColour) {

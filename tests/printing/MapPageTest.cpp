@@ -153,6 +153,31 @@ TEST_F(MapPage, ACancelledOrForeignSetupLeavesThePaper) {
     EXPECT_EQ(document().widthTwips, 16838);
 }
 
+// The printer set-up opens on the page's own orientation: a new portrait page after a
+// landscape one shows portrait, and taking the dialog as it opens leaves the page as it is.
+TEST_F(MapPage, TheSetUpOpensOnThePagesOwnOrientation) {
+    class frmStampaNew& first = openPage();
+    landscape(first);
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
+        first.Toolbar1_ButtonClick("setup");
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 2);
+    }
+    first.Unload();
+    pdvtest::processDeferredDeletes();
+    class frmStampaNew& second = openPage();
+    ASSERT_EQ(document().orientation, 0);
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerPrintSetup({"Laser d'ufficio", 9, 1});
+    second.Toolbar1_ButtonClick("setup");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
+    EXPECT_EQ(dialogs.calls()[0].printSetup.setup.printer, "Laser d'ufficio");
+    EXPECT_EQ(document().orientation, 0);
+}
+
 TEST_F(MapPage, PrintSendsThePageAndKeepsThePreview) {
     class frmStampaNew& p = openPage();
     modStampa::get().strTitoloMappa = "Stampata";

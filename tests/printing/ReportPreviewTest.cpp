@@ -194,6 +194,35 @@ TEST_F(ReportPreviewTest, ExitAndSizing) {
     EXPECT_EQ(frmStampaTabellaLoaded(), nullptr);
 }
 
+// The printer set-up opens on the report's own orientation: portrait for a new report
+// after a landscape one, landscape once the report was turned.
+TEST_F(ReportPreviewTest, TheSetUpOpensOnTheReportsOwnOrientation) {
+    report(3);
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
+        window().Button("setup")->trigger();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
+    }
+    {
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->cancelPrintSetup();
+        window().Button("setup")->trigger();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 2);
+    }
+    window().Button("exit")->trigger();
+    processDeferredDeletes();
+    report(3);
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->cancelPrintSetup();
+    window().Button("setup")->trigger();
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
+    EXPECT_EQ(window().VSPrinter1->PageOrientation(), 0);
+}
+
 TEST_F(ReportPreviewTest, AReportThatCannotBeShownIsReportedAndTheWindowClosed) {
     // No definition at all.
     {
