@@ -5,6 +5,7 @@
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/AttesaMotore.h"
 #include "platform/win/Memory.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pendova"));
     pdv::SetUserLocale(QLocale::system());
     pdv::app::LoadQtTranslations();
+    // While the data engine works the user sees the wait and may stop it.
+    pdv::win::AttesaMotore attesaMotore;
+    attesaMotore.Installa();
     pdv::Main();
     const int code = app.exec();
     pdv::Unload_frmBanner();
