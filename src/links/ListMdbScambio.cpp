@@ -35,13 +35,15 @@ namespace pdv {
 namespace links {
 
 void RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
-                 bool visibile) {
+                 bool visibile, const map::SymbolObj* simbolo) {
     auto layerObj = std::make_shared<map::LayerObj>();
     layerObj->setFile(ResolvePathNoCase(path + '/' + tema + QStringLiteral(".shp")));
     map.Layers().Add(layerObj);
     const int target = std::min(indice, map.Layers().Count() - 1);
     map.Layers().MoveTo(0, target);
     map.Layers(target).setVisible(visibile);
+    if (simbolo)
+        map.Layers(target).Symbol() = *simbolo;
 }
 
 TemaTolto::TemaTolto(map::MapControl* map, legend::LegendControl* legend, int posizione)
@@ -59,11 +61,13 @@ void TemaTolto::Togli() {
     }
 }
 
-void TemaTolto::Rimetti(bool collegato, const QString& tema, const QString& path,
-                        bool visibile) {
+void TemaTolto::Rimetti(bool collegato, const QString& tema, const QString& path, bool visibile) {
     if (tolto_) {
         if (collegato) {
-            RimettiTema(*map_, tema, posizione_, path, visibile);
+            // The joined table changes no shape: the layer is drawn as the user drew it, and
+            // the settings file rewritten after the join keeps that symbol.
+            RimettiTema(*map_, tema, posizione_, path, visibile,
+                        tenuto_ ? &tenuto_->Symbol() : nullptr);
         } else {
             map_->Layers().Add(tenuto_);
             map_->Layers().MoveTo(0, std::min(posizione_, map_->Layers().Count() - 1));

@@ -5,6 +5,7 @@
 
 namespace pdv {
 namespace map {
+struct SymbolObj;
 class LayerObj;
 class MapControl;
 } // namespace map
@@ -15,9 +16,10 @@ class LegendControl;
 namespace links {
 
 // Puts the layer `tema` of folder `path` back on `map` at position `indice` (or last) with
-// its visibility: what "Fine" does once the layer's table has been joined.
+// its visibility: what "Fine" does once the layer's table has been joined. With `simbolo`
+// the layer keeps the symbol the user gave it instead of the map's default for a new layer.
 void RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
-                 bool visibile);
+                 bool visibile, const map::SymbolObj* simbolo = nullptr);
 
 // The layer and the table window, taken away while the layer's table is swapped (the swap
 // needs its files free) and put back afterwards, whatever happened.

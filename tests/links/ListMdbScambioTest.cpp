@@ -24,8 +24,8 @@
 
 using namespace pdv;
 using namespace pdv::links;
-using pdv::win::MsgBoxResult;
 using linktest::LinkWizard;
+using pdv::win::MsgBoxResult;
 
 // --- "Fine": the join, and the layer and the table window around the swap -------------------
 
@@ -349,6 +349,23 @@ TEST_F(LinkWizard, AKeyThatMeetsNoRowSaysSoBeforeTheJoin) {
 
 // After "Fine" the layer's settings file holds the link (the LISTAJOIN row and the field
 // table) and the layer as the map draws it once back, every other key reset.
+TEST_F(LinkWizard, FineKeepsTheSymbolTheUserGaveTheLayer) {
+    activeLayer(folder.file("Italia"), "regioni", 4, true);
+    pdv::map::SymbolObj& before = window.map->Layers(4).Symbol();
+    before.Color = 16776960; // cyan, not a colour the map picks for a new layer
+    before.Style = 6;
+    before.OutlineColor = 255;
+    const pdv::map::SymbolObj chosen = before;
+    dbaseSource("fonte.dbf", "('05', 'Veneto', 4857210, NULL), ('01', 'Piemonte', 4363916, NULL)");
+    join(&ListMdb::rb_Dbase_3, source + "/fonte.dbf", "Codice della regione");
+    ASSERT_TRUE(EsisteJoin("regioni"));
+    EXPECT_EQ(window.map->Layers(4).Symbol(), chosen);
+    EXPECT_TRUE(QString::fromLatin1(bytes(PercorsoIniTema("regioni")))
+                    .contains(QStringLiteral("SIMBOLO=%1^%2^6^16776960^255^")
+                                  .arg(chosen.SymbolType)
+                                  .arg(chosen.Size)));
+}
+
 TEST_F(LinkWizard, FineLeavesTheLinkAndTheLayerInItsSettingsFile) {
     activeLayer(folder.file("Italia"), "regioni", 4, false);
     dbaseSource("fonte.dbf", "('05', 'Veneto', 4857210, NULL), ('01', 'Piemonte', 4363916, NULL)");
