@@ -54,19 +54,19 @@ double stima(const Anticipi& a, const QString& text) {
     return sum;
 }
 
-// Row positions sorted by a small key, largest first (a counting sort: keys run from 0 to
+// Row positions sorted by their key, largest first (a counting sort: keys run from 0 to
 // `top`); rows whose key is negative are left out.
-template <class Key> std::vector<long> perChiaveDecrescente(long n, int top, Key key) {
+std::vector<long> perChiaveDecrescente(const std::vector<int>& keys, int top) {
     std::vector<long> counts(size_t(top) + 2, 0);
-    for (long r = 0; r < n; ++r)
-        if (const int k = key(r); k >= 0)
+    for (const int k : keys)
+        if (k >= 0)
             ++counts[size_t(top - k) + 1];
     for (size_t i = 1; i < counts.size(); ++i)
         counts[i] += counts[i - 1];
     std::vector<long> order(size_t(counts.back()));
-    for (long r = 0; r < n; ++r)
-        if (const int k = key(r); k >= 0)
-            order[size_t(counts[size_t(top - k)]++)] = r;
+    for (size_t r = 0; r < keys.size(); ++r)
+        if (const int k = keys[r]; k >= 0)
+            order[size_t(counts[size_t(top - k)]++)] = long(r);
     return order;
 }
 
@@ -110,7 +110,7 @@ struct Forma {
     bool esponente = false;
 };
 
-Forma formaDi(double v, bool interi, int decimali) {
+Forma formaDi(double v, bool interi, int decimali, double potenza) {
     Forma f;
     f.segno = std::signbit(v);
     const double a = std::fabs(v);
@@ -128,11 +128,8 @@ Forma formaDi(double v, bool interi, int decimali) {
     } else {
         const int prima = a < 1 ? 1 : cifre(std::floor(a));
         int dopo = a < 1 ? 4 + 15 : 15 - prima;
-        if (decimali > 0 && decimali <= 15) {
-            const double p = std::pow(10.0, decimali);
-            if (std::round(v * p) / p == v)
-                dopo = std::min(dopo, decimali);
-        }
+        if (decimali > 0 && decimali <= 15 && std::round(v * potenza) / potenza == v)
+            dopo = std::min(dopo, decimali);
         f.caratteri = prima + 1 + std::max(dopo, 1);
         f.separatore = true;
     }
@@ -177,14 +174,17 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
         rs->numbersOf(column, values, present);
         const bool interi = intero(type);
         const int decimali = rs->field(column).decimals;
+        const double potenza = std::pow(10.0, std::clamp(decimali, 0, 15));
         std::vector<Forma> forme(static_cast<size_t>(n));
+        std::vector<int> chiavi(static_cast<size_t>(n), -1);
         constexpr int kMassimo = 25;
-        std::vector<long> order = perChiaveDecrescente(n, kMassimo, [&](long r) {
+        for (long r = 0; r < n; ++r) {
             if (!present[size_t(r)])
-                return -1;
-            forme[size_t(r)] = formaDi(values[size_t(r)], interi, decimali);
-            return std::min(forme[size_t(r)].caratteri, kMassimo);
-        });
+                continue;
+            forme[size_t(r)] = formaDi(values[size_t(r)], interi, decimali, potenza);
+            chiavi[size_t(r)] = std::min(forme[size_t(r)].caratteri, kMassimo);
+        }
+        const std::vector<long> order = perChiaveDecrescente(chiavi, kMassimo);
         if (order.empty())
             return -1;
         // The widest advance of a digit, of the separator, of the sign and of any character
@@ -239,8 +239,10 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     if (longest < 0)
         return -1;
     const Anticipi& a = anticipiDi(font);
-    std::vector<long> order =
-        perChiaveDecrescente(n, int(longest), [&](long r) { return int(lengths[size_t(r)]); });
+    std::vector<int> chiavi(lengths.size());
+    for (size_t r = 0; r < lengths.size(); ++r)
+        chiavi[r] = int(lengths[r]);
+    const std::vector<long> order = perChiaveDecrescente(chiavi, int(longest));
     widest = 0;
     for (const long r : order) {
         if (double(lengths[size_t(r)]) * a.massimo <= soglia())
