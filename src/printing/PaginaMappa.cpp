@@ -9,8 +9,8 @@
 
 namespace pdv {
 
-GeometriaPaginaMappa CalcolaPaginaMappa(bool orizzontale, double W, double H, double LM,
-                                        double RM, double BM, double Wm, double Hm) {
+GeometriaPaginaMappa CalcolaPaginaMappa(bool orizzontale, double W, double H, double LM, double RM,
+                                        double BM, double Wm, double Hm) {
     if (!(Wm > 0) || !(Hm > 0))
         throw AppError(err::InvalidProcedureCall,
                        QStringLiteral("La mappa della finestra principale non ha dimensioni: "
@@ -76,6 +76,35 @@ int PuntoDiRottura(const QString& text, const QString& caratteri,
             return p;
     }
     return 0;
+}
+
+QString TagliaConPuntini(const QString& text, double spazio,
+                         const std::function<double(const QString&)>& misura) {
+    if (misura(text) <= spazio)
+        return text;
+    const QString puntini = QStringLiteral("…");
+    const auto taglio = [&](qsizetype n) {
+        QString t = text.left(n);
+        // A cut never splits a pair of UTF-16 halves, and the dots follow the last word
+        // without a blank between.
+        if (n > 0 && t.back().isHighSurrogate())
+            t.chop(1);
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
+        return t + puntini;
+    };
+    // The longer the beginning, the wider: the longest that fits, by halving.
+    qsizetype lo = 0, hi = text.size();
+    if (misura(taglio(0)) > spazio)
+        return {};
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (misura(taglio(mid)) <= spazio)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return taglio(lo);
 }
 
 QString NumeroPolilinea(double value) {

@@ -14,23 +14,23 @@ namespace pdv {
 inline constexpr double kColonnaLegenda = 3000;
 
 struct GeometriaPaginaMappa {
-    QRectF cornice;        // the page frame
-    double limite = 0;     // the height limit of the map box
-    QPointF titolo;        // the page title's cursor
-    QRectF riquadroMappa;  // the box the map picture is placed in
-    bool adattataAltezza = false;  // the box was fitted to the page's height (or half of it)
+    QRectF cornice;                   // the page frame
+    double limite = 0;                // the height limit of the map box
+    QPointF titolo;                   // the page title's cursor
+    QRectF riquadroMappa;             // the box the map picture is placed in
+    bool adattataAltezza = false;     // the box was fitted to the page's height (or half of it)
     bool ristrettaPerLegenda = false; // landscape: narrowed to keep the legend column
-    QRectF corniceMappa;   // the frame drawn around the map
-    QRectF nord;           // the north arrow's box
-    QPointF scala;         // the scale text's cursor
-    int yLegenda = 0;      // where the legend drawer starts
+    QRectF corniceMappa;              // the frame drawn around the map
+    QRectF nord;                      // the north arrow's box
+    QPointF scala;                    // the scale text's cursor
+    int yLegenda = 0;                 // where the legend drawer starts
 };
 
 // The map page for a page W x H with left and bottom margins LM and BM, right margin RM
 // (as the composition has set it) and a map control Wm x Hm twips on the main window.
 // Throws AppError 5 when the map control has no size.
-GeometriaPaginaMappa CalcolaPaginaMappa(bool orizzontale, double W, double H, double LM,
-                                        double RM, double BM, double Wm, double Hm);
+GeometriaPaginaMappa CalcolaPaginaMappa(bool orizzontale, double W, double H, double LM, double RM,
+                                        double BM, double Wm, double Hm);
 
 // A whole number from a half-way value to the even neighbour, as the legend's start is
 // rounded.
@@ -45,6 +45,11 @@ QString TestoScalaStampata(double larghezzaTerreno, double larghezzaStampa);
 // left part `entra`; 0 when no position qualifies.
 int PuntoDiRottura(const QString& text, const QString& caratteri,
                    const std::function<bool(const QString&)>& entra);
+
+// `text` as it fits `spazio` twips by `misura`: whole when it fits, else its longest
+// beginning that fits followed by "…"; empty when not even "…" fits.
+QString TagliaConPuntini(const QString& text, double spazio,
+                         const std::function<double(const QString&)>& misura);
 
 // A number as the polyline text of the legends writes it.
 QString NumeroPolilinea(double value);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr long kTypeMismatch = 13;
 const QString kLegendaIncompleta = QStringLiteral("Legenda incompleta: voci omesse");
+// The blank kept between the landscape legend's texts and the page frame, twips.
+constexpr double kAriaCornice = 100;
 // The room of a portrait legend column for a caption, twips: the column less a gap.
 constexpr double kColonnaDidascalia = 1900;
 
@@ -161,6 +163,13 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Datab
     const double W = vs.PageWidthTwips();
     const double H = vs.PageHeightTwips();
     const double destra = varDestraMappa.value_or(0);
+    // Every text of the column ends inside the page frame, a little before its edge: a
+    // caption or a label too long for it is cut there and ends with "…".
+    const double fineCornice = W - vs.LeftMarginTwips() + 800 - kAriaCornice;
+    const auto scrivi = [&](const QString& testo) {
+        vs.PrintText(TagliaConPuntini(testo, fineCornice - vs.CursorX(),
+                                      [&](const QString& t) { return vs.MeasureText(t); }));
+    };
     bool tagliata = false; // a layer or a class did not fit
     for (long i = 0; i < colTemiStampa.Count() && !tagliata; ++i) {
         LegendaTema t;
@@ -182,20 +191,20 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Datab
             break;
         }
         if (vs.MeasureText(t.didascalia) < W - 1600 - destra) {
-            vs.PrintText(t.didascalia);
+            scrivi(t.didascalia);
         } else {
             const double room = W - vs.RightMarginTwips() - destra;
             const int p =
                 PuntoDiRottura(t.didascalia, QStringLiteral(" -"),
                                [&](const QString& left) { return vs.MeasureText(left) < room; });
             if (p > 0) {
-                vs.PrintText(t.didascalia.left(p));
+                scrivi(t.didascalia.left(p));
                 intYLegenda += 200;
                 vs.setCursorX(destra + 200);
                 vs.setCursorY(intYLegenda);
-                vs.PrintText(t.didascalia.mid(p));
+                scrivi(t.didascalia.mid(p));
             } else {
-                vs.PrintText(t.didascalia); // on one line, cut at the page's edge
+                scrivi(t.didascalia); // on one line, cut inside the frame
             }
         }
         intYLegenda += 100;
@@ -223,7 +232,7 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Datab
             Campione(t.tipoSimbolo, true, t.classi[k].colore, x1, y1, x2, y2);
             vs.setCursorX(destra + 450);
             vs.setCursorY(y1 - 15);
-            vs.PrintText(t.classi[k].etichetta);
+            scrivi(t.classi[k].etichetta);
             intYLegenda = ArrotondaPari(y2 + 150);
         }
     }
@@ -236,7 +245,7 @@ void frmStampaNew::DoLegendLandscape(map::StringList& colTemiStampa, data::Datab
         vs.setCursorY(std::min<double>(intYLegenda - 100, H - 1500));
         vs.PrintText(QStringLiteral("…"));
         vs.setCursorX(destra + 200);
-        vs.PrintText(kLegendaIncompleta);
+        scrivi(kLegendaIncompleta);
     }
 }
 

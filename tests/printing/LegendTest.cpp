@@ -113,17 +113,67 @@ TEST_F(Legends, ALongLandscapeCaptionBreaksAtABlank) {
     EXPECT_EQ(swatches()[0].y1, 2650) << "the swatches move down with the second line";
 }
 
-TEST_F(Legends, ACaptionWithoutABreakIsPrintedOnOneLine) {
-    execSupport("UPDATE ALIASTEMI SET ALIAS = 'REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI' "
-                "WHERE NOMETEMAORIGINALE = 'regioni'");
-    writeIni("regioni", classes(2));
+// A landscape caption or label too long for the legend column is cut inside the page frame
+// and ends with "…"; the swatches stay where a caption of that many lines puts them.
+TEST_F(Legends, LandscapeTextsTooLongForTheFrameEndWithDots) {
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* label;
+        QStringList lines; // the caption's lines and the label as printed, "…" for a cut
+        double firstSwatch;
+    };
+    const Case cases[] = {
+        {"a caption without a break",
+         "REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI",
+         "Classe 1",
+         {"…", "Classe 1"},
+         2450},
+        {"the rest of a broken caption",
+         "REGIONI ITALIANECONILOROCONFINIAMMINISTRATIVIEDELLEPROVINCE",
+         "Classe 1",
+         {"REGIONI ", "…", "Classe 1"},
+         2650},
+        {"a long class label",
+         "REGIONI",
+         "Comuni con una popolazione residente superiore ai cinquantamila abitanti",
+         {"REGIONI", "…"},
+         2450},
+    };
+    const double frame = 16838 - 1440 + 800;
     loadLayers({"regioni"});
-    landscapePage();
-    const preview::PageText* caption =
-        page().findText("REGIONIITALIANECONILOROCONFINIAMMINISTRATIVI");
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->y, 2200);
-    EXPECT_EQ(swatches().at(0).y1, 2450);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSupport(QStringLiteral("UPDATE ALIASTEMI SET ALIAS = '%1' WHERE NOMETEMAORIGINALE = "
+                                   "'regioni'")
+                        .arg(QString::fromLatin1(c.caption)));
+        window.legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
+                                      AppPath());
+        writeIni("regioni",
+                 {"TIPOCLASSIFICAZIONE=1", QStringLiteral("CLASSIFICAZIONE=%1^0^0^0^255^0^0^0|")
+                                               .arg(QString::fromLatin1(c.label))});
+        class frmStampaNew& p = landscapePage();
+        const auto texts = textsFrom(kColumn, 2000);
+        ASSERT_EQ(texts.size(), std::size_t(c.lines.size()));
+        const QString whole = QString::fromLatin1(c.caption) + QString::fromLatin1(c.label);
+        for (int i = 0; i < c.lines.size(); ++i) {
+            const preview::PageText& t = texts[std::size_t(i)];
+            SCOPED_TRACE(t.text.toStdString());
+            EXPECT_LT(t.x + t.width, frame);
+            if (c.lines[i] == QStringLiteral("…")) {
+                // Cut: its beginning as written, then the dots, up to the frame.
+                EXPECT_TRUE(t.text.endsWith(QStringLiteral("…")));
+                EXPECT_TRUE(whole.contains(t.text.chopped(1)));
+                EXPECT_GT(t.x + t.width, frame - 100 - 400);
+            } else {
+                EXPECT_EQ(t.text, c.lines[i]);
+            }
+        }
+        ASSERT_EQ(swatches().size(), 1u);
+        EXPECT_EQ(swatches()[0].y1, c.firstSwatch);
+        p.Unload();
+        pdvtest::processDeferredDeletes();
+    }
 }
 
 TEST_F(Legends, ALayerWithoutClassificationKeysGetsItsCaptionOnly) {

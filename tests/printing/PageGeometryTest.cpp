@@ -81,9 +81,8 @@ TEST(PageGeometry, LandscapeWidthFitKeepsTheArrowOnThePageAndTheLegendColumn) {
 }
 
 TEST(PageGeometry, AMapWithoutSizeCannotBePlaced) {
-    EXPECT_EQ(pdvtest::errorOf([] {
-                  CalcolaPaginaMappa(true, kA4Long, kA4Short, 1440, 1000, 1440, 0, 6000);
-              }),
+    EXPECT_EQ(pdvtest::errorOf(
+                  [] { CalcolaPaginaMappa(true, kA4Long, kA4Short, 1440, 1000, 1440, 0, 6000); }),
               5);
 }
 
@@ -108,16 +107,39 @@ TEST(LineBreak, FindsTheLastBreakWhoseLeftPartFits) {
         int limit;
         int expected;
     } cases[] = {
-        {"COMUNITÀ MONTANE - LOMBARDIA", " ", 20, 19},
-        {"COMUNITÀ MONTANE-LOMBARDIA", " -", 20, 17},
-        {"COMUNITÀ MONTANE-LOMBARDIA", " ", 20, 9},
-        {"Dal 12,5 al 25 per cento", " -", 20, 19},
-        {"SENZASPAZIOSENZATRATTINO", " -", 20, 0},
-        {"ABC DEF", " ", 2, 0},
+        {"COMUNITÀ MONTANE - LOMBARDIA", " ", 20, 19}, {"COMUNITÀ MONTANE-LOMBARDIA", " -", 20, 17},
+        {"COMUNITÀ MONTANE-LOMBARDIA", " ", 20, 9},    {"Dal 12,5 al 25 per cento", " -", 20, 19},
+        {"SENZASPAZIOSENZATRATTINO", " -", 20, 0},     {"ABC DEF", " ", 2, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PuntoDiRottura(c.text, c.breaks, upTo(c.limit)), c.expected)
             << c.text.toStdString();
+}
+
+// A text cut to its room ends with "…" right after its last whole character, never after a
+// blank; a hundred twips a character.
+TEST(LineBreak, ATextTooLongForItsRoomEndsWithDots) {
+    const auto misura = [](const QString& t) { return 100.0 * double(t.size()); };
+    struct Case {
+        const char* text;
+        double room;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"REGIONI", 700, "REGIONI"},
+        {"REGIONI ITALIANE", 1000, "REGIONI I…"},
+        {"REGIONI ITALIANE", 850, "REGIONI…"},
+        {"REGIONI", 250, "R…"},
+        {"REGIONI", 50, ""},
+        {"", 0, ""},
+        {"Ελλάδα Łódź", 500, "Ελλά…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString cut = TagliaConPuntini(QString::fromUtf8(c.text), c.room, misura);
+        EXPECT_EQ(cut, QString::fromUtf8(c.expected));
+        EXPECT_LE(misura(cut), c.room);
+    }
 }
 
 TEST(Wait521, ElapsedTimeCountsOnPastMidnight) {
