@@ -136,6 +136,18 @@ TEST(OwnerFocus, AWindowTheUserWentToKeepsTheKeyboard) {
     owned.hide();
     settle();
     EXPECT_EQ(QApplication::activeWindow(), &other);
+
+    // A window that closes and opens the next one in its place (a wizard's pages): the next
+    // one keeps the keyboard.
+    QDialog first;
+    QDialog next;
+    win::ShowOwned(first, &owner.window);
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), &first);
+    first.hide();
+    win::ShowOwned(next, &owner.window);
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), &next);
 }
 
 } // namespace

@@ -88,12 +88,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Hide && event->type() != QEvent::WindowActivate)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Hide && type != QEvent::Show && type != QEvent::WindowActivate)
             return false;
         auto* window = qobject_cast<QWidget*>(watched);
         if (!window || !window->isWindow())
             return false;
-        if (event->type() == QEvent::Hide && !event->spontaneous() && owner)
+        if (type == QEvent::Show)
+            ++mostrate();
+        else if (type == QEvent::Hide && !event->spontaneous() && owner)
             restituisci(owner);
         else if (event->type() == QEvent::WindowActivate && !window->isEnabled())
             passaOltre(*window);
@@ -101,11 +104,22 @@ protected:
     }
 
 private:
+    // Owned windows and owners shown so far.
+    static unsigned& mostrate() {
+        static unsigned count = 0;
+        return count;
+    }
+
     // After the window has gone, once its closing has run to its end (which may enable the
     // owner again): unless the user has meanwhile gone to another window.
     static void restituisci(const QPointer<QWidget>& owner) {
-        QTimer::singleShot(0, owner, [owner] {
+        QTimer::singleShot(0, owner, [owner, prima = mostrate()] {
             if (!owner || !owner->isVisible() || owner->isMinimized())
+                return;
+            // The closing opened another window (the next page of a wizard, a message):
+            // that one has the keyboard.
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (mostrate() != prima || (modal && modal != owner))
                 return;
             const QWidget* active = QApplication::activeWindow();
             if (active && active != owner && active->isVisible() && active->isEnabled())
