@@ -1,8 +1,12 @@
 #include "printing/BarraAnteprima.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/Printers.h"
@@ -17,6 +21,50 @@ namespace pdv {
 namespace {
 
 const QSize kIconeBarra(24, 24);
+
+// Fits its window into the screen's work area when it is shown and when its frame is first
+// known.
+class DentroSchermo : public QObject {
+public:
+    DentroSchermo(QWidget& window, std::function<void()> rimpicciolita)
+        : QObject(&window), window_(window), rimpicciolita_(std::move(rimpicciolita)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            cornice_ = false;
+            adatta();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // The window system gives the frame after the window is shown: then once more.
+            if (!cornice_ && window_.isVisible() &&
+                window_.frameGeometry().size() != window_.geometry().size()) {
+                cornice_ = true;
+                adatta();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void adatta() {
+        if (DentroLoSchermo(window_) && rimpicciolita_)
+            rimpicciolita_();
+    }
+
+    QWidget& window_;
+    std::function<void()> rimpicciolita_;
+    bool cornice_ = false;
+};
 
 } // namespace
 
@@ -59,6 +107,36 @@ void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& dise
         throw;
     }
     printer.setPreviewOutput(true);
+}
+
+bool DentroLoSchermo(QWidget& window) {
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return false;
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QSize extra = frame.size() - window.geometry().size(); // the frame's own width
+    const QSize size(
+        std::max(window.minimumWidth(), std::min(window.width(), area.width() - extra.width())),
+        std::max(window.minimumHeight(),
+                 std::min(window.height(), area.height() - extra.height())));
+    const bool smaller = size != window.size();
+    if (smaller)
+        window.resize(size);
+    const QSize outer = size + extra;
+    const QPoint at(
+        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+        std::clamp(frame.y(), area.top(),
+                   std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (at != frame.topLeft())
+        window.move(at);
+    return smaller;
+}
+
+void TieniDentroLoSchermo(QWidget& window, std::function<void()> rimpicciolita) {
+    new DentroSchermo(window, std::move(rimpicciolita));
 }
 
 std::optional<win::PrintSetup> ImpostaStampantePagina(const preview::VSPrinter& page) {

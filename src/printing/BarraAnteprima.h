@@ -36,6 +36,15 @@ void PreparaIconeAnteprima();
 // the composition fails (the failure goes on to the caller).
 void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna);
 
+// Moves `window`, frame included, into the work area of its screen, made smaller if it is
+// larger than that (not below its minimum size). A maximised window is left as it is. True
+// when it was made smaller.
+bool DentroLoSchermo(QWidget& window);
+// Keeps a page window inside the work area when it is shown, and again once the window
+// system has put its frame around it (the frame is known only then); after that the user
+// places it as they like. `rimpicciolita` runs after the window was made smaller.
+void TieniDentroLoSchermo(QWidget& window, std::function<void()> rimpicciolita = {});
+
 // The tool bar's "setup" of the page windows: the print set-up dialog on the default printer
 // and its paper, opened on the page's own orientation (not on the last one chosen for
 // another page); the choice becomes the default. No value after a cancel.

@@ -154,6 +154,8 @@ frmStampaGraph::frmStampaGraph(QWidget* chart) : chart_(chart) {
         resize(std::max(width(), avail.width() * 3 / 5),
                std::max(height(), avail.height() * 6 / 7));
     }
+    // Wherever the window system puts it, the whole window stays on the screen.
+    TieniDentroLoSchermo(*this);
 }
 
 frmStampaGraph::~frmStampaGraph() {

@@ -108,6 +108,10 @@ frmStampaNew::frmStampaNew() {
     // A person sees more of the page than the designed window shows.
     if (main_)
         resize(std::max(width(), main_->width() * 2 / 3), std::max(height(), main_->height() - 60));
+    // Wherever the window system puts it, the whole window stays on the screen; a window made
+    // lower for it is made as wide as the page then needs.
+    DentroLoSchermo(*this);
+    TieniDentroLoSchermo(*this, [this] { FitWidthToPage(); });
 }
 
 frmStampaNew::~frmStampaNew() {

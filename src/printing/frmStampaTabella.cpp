@@ -138,6 +138,8 @@ frmStampaTabella::frmStampaTabella() {
         resize(std::max(width(), avail.width() * 3 / 5),
                std::max(height(), avail.height() * 6 / 7));
     }
+    // Wherever the window system puts it, the whole window stays on the screen.
+    TieniDentroLoSchermo(*this);
 }
 
 frmStampaTabella::~frmStampaTabella() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
@@ -230,6 +231,39 @@ TEST_F(ChartPageTest, TheSetUpOpensOnThePagesOwnOrientation) {
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls()[0].printSetup.setup.orientation, 1);
     EXPECT_EQ(p.VSPrinter->PageOrientation(), 0);
+}
+
+// The page window, frame included, stays on the screen's work area whenever it is shown,
+// wherever it was put and however large it was made.
+TEST_F(ChartPageTest, ThePageWindowStaysOnTheScreen) {
+    class frmStampaGraph& p = open();
+    ASSERT_NE(p.screen(), nullptr);
+    const QRect area = p.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"below the bottom", QPoint(area.left() + 20, area.bottom() - 100), QSize(400, 500)},
+        {"right of the right edge", QPoint(area.right() - 50, area.top() + 10), QSize(400, 300)},
+        {"larger than the screen", QPoint(area.left(), area.top()),
+         QSize(area.width() + 300, area.height() + 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.hide();
+        p.resize(c.size);
+        p.move(c.at);
+        p.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(p.frameGeometry()))
+            << p.frameGeometry().y() << " " << p.frameGeometry().height();
+        // No smaller than it need be.
+        const QSize frame = p.frameGeometry().size() - p.size();
+        EXPECT_EQ(p.width(), std::min(c.size.width(), area.width() - frame.width()));
+        EXPECT_EQ(p.height(), std::min(c.size.height(), area.height() - frame.height()));
+    }
 }
 
 TEST_F(ChartPageTest, TitleDialogSetsTitleFontAndColour) {

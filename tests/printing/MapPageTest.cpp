@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QScreen>
 #include <QToolBar>
 #include <QWindow>
 #include <algorithm>
@@ -311,7 +312,7 @@ TEST_F(MapPage, TheFontsLoadedAheadAreThoseOfTheFirstPage) {
 // the grey gap around it: the page is shown as large as before, with nothing but grey
 // given up. A window too narrow for the fitted page would show it smaller.
 TEST_F(MapPage, TheWindowIsAsWideAsThePageFittedToItsHeight) {
-    window.resize(1200, 900);
+    window.resize(780, 700); // on the screen
     class frmStampaNew& p = openPage();
     const preview::VSPrinter& vs = *p.VSPrinter;
     const QWidget& view = *vs.viewport();
@@ -325,13 +326,31 @@ TEST_F(MapPage, TheWindowIsAsWideAsThePageFittedToItsHeight) {
     EXPECT_GE(grey, 24.0);
     EXPECT_LE(grey, 26.0);
     const int portrait = p.width();
-    EXPECT_LT(portrait, 1200 * 2 / 3);
+    EXPECT_LT(portrait, 780 * 2 / 3);
     EXPECT_GE(portrait, 333) << "never narrower than the window as designed";
     // Turned across, the page needs more than the widest window, which it then takes.
     landscape(p);
-    EXPECT_EQ(p.width(), 1200 * 2 / 3);
+    EXPECT_EQ(p.width(), 780 * 2 / 3);
     pdvtest::ScriptedDialogs dialogs;
     dialogs->answerPrintSetup({"Laser d'ufficio", 9, 1});
     p.Toolbar1_ButtonClick("setup");
     EXPECT_NEAR(p.width(), portrait, 2) << "and turned back, the width it had";
+}
+
+// A main window taller than the screen would give the page window more height than the
+// screen has: the page window keeps to the screen, and is as wide as its page then needs.
+TEST_F(MapPage, APageWindowKeepsToTheScreen) {
+    window.resize(1200, 900);
+    class frmStampaNew& p = openPage();
+    p.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.screen(), nullptr);
+    const QRect area = p.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(p.frameGeometry()));
+    const preview::VSPrinter& vs = *p.VSPrinter;
+    const double dpi = vs.logicalDpiX() > 0 ? vs.logicalDpiX() : 96;
+    const double grey =
+        vs.viewport()->width() - vs.Document().widthTwips * dpi / 1440.0 * vs.FitZoom();
+    EXPECT_GE(grey, 24.0);
+    EXPECT_LE(grey, 26.0);
 }
