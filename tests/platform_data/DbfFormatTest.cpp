@@ -89,16 +89,21 @@ TEST(DbfValues, FieldTextsAreReadAsOtherProgramsReadThem) {
         {5, QString::fromUtf8("xè"), 12, 100.0, QVariant(), -1}};
     EXPECT_EQ(db->openRecordset("SELECT rowid, T, N, R, D, L FROM forme").rows(), expected);
 
-    // Written back, a missing number is stars and a missing date zeros, as other programs
-    // write them; a table without shapes drops its deleted record.
-    EXPECT_EQ(db->execute("UPDATE forme SET T = 'b' WHERE rowid = 2"), 1);
+    // Written back, a value made missing is stars for a number and zeros for a date, as other
+    // programs write them; a value no statement changed stays as it was, and a table without
+    // shapes drops its deleted record.
+    EXPECT_EQ(db->execute("UPDATE forme SET T = 'b', N = NULL, R = NULL, D = NULL, L = NULL "
+                          "WHERE rowid = 1"),
+              1);
     const dbftest::Table back = dbftest::ReadDbf(folder.file("forme.dbf"));
     EXPECT_EQ(back.deleted, (QList<bool>{false, false, false, false}));
     const QByteArray bytes = FileBytes(folder.file("forme.dbf"));
-    const qsizetype second = 32 * 6 + 1 + 28;
-    EXPECT_EQ(bytes.mid(second, 28),
+    const qsizetype first = 32 * 6 + 1;
+    EXPECT_EQ(bytes.mid(first, 28),
               QByteArray(" b     ") + "*****" + "*******" + "00000000" + " ");
-    EXPECT_EQ(back.rows[1], (QStringList{"b", "", "", "", ""}));
+    EXPECT_EQ(bytes.mid(first + 28, 28),
+              ' ' + QByteArray("a\0zzzz", 6) + "*****" + "       " + "00000000" + "?");
+    EXPECT_EQ(back.rows[0], (QStringList{"b", "", "", "", ""}));
 }
 
 TEST(DbfCodePages, TheHeaderNamesTheCodePageForProgramsThatReadNoCpg) {

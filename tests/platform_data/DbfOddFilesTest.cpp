@@ -123,11 +123,14 @@ TEST(DbfValues, WhatIsNoValueOfItsFieldReadsAsNullAndNoLongerBlocksWrites) {
     EXPECT_EQ(db->openRecordset("SELECT D FROM corte").rows(),
               std::vector<QVariantList>{{QVariant()}});
 
-    // Every write goes through; what was read as Null is written as Null.
+    // Every write goes through; what was read as Null stays the bytes it was.
     EXPECT_EQ(db->execute("UPDATE strani SET C = 'z' WHERE C = 'a'"), 1);
-    const dbftest::Table back = dbftest::ReadDbf(folder.file("strani.dbf"));
-    EXPECT_EQ(back.rows[0], (QStringList{"z", "", "", "", ""}));
-    EXPECT_EQ(back.rows[1], (QStringList{"b", "2023/01/15", "", "-7", "T"}));
+    const QByteArray written = FileBytes(folder.file("strani.dbf"));
+    const qsizetype first = 32 * 6 + 1;
+    EXPECT_EQ(written.mid(first, 29),
+              QByteArray(" z ") + "20230230" + "         inf" + "  abc" + "X");
+    EXPECT_EQ(written.mid(first + 29, 29),
+              QByteArray(" b ") + "20230115" + "       1e400" + "   -7" + "T");
     EXPECT_EQ(db->execute(QStringLiteral("SELECT * INTO [%1] FROM strani")
                               .arg(folder.file("copia.dbf"))),
               4);

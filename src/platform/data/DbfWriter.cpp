@@ -197,8 +197,14 @@ DbfMeasure DbfFixedWidth(FieldDef& f) {
 }
 
 void DbfWidthFromValues(FieldDef& f, int longest, double lo, double hi) {
-    if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+    if (f.type == FieldType::Text) {
         f.size = qBound(1, longest, kMaxTextWidth);
+        return;
+    }
+    if (f.type == FieldType::Memo) {
+        // A memo written as text takes its longest value, cut where a text field ends; a
+        // memo without values takes room for the values to come.
+        f.size = longest > 0 ? qMin(longest, kMaxTextWidth) : kMaxTextWidth;
         return;
     }
     if (isIntegerType(f.type)) {
@@ -270,7 +276,48 @@ void PutDbfText(char* at, const char* text, int bytes, const FieldDef& f, CodePa
     std::memcpy(at, scratch.data(), scratch.size());
 }
 
-void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f) {
+bool PutDbfTextCut(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
+                   const QByteArray& encoding, std::string& scratch, bool substitute) {
+    if (page == CodePage::Utf8 || IsAscii(text, bytes)) {
+        int length = qMin(bytes, f.size);
+        // UTF-8 is cut before a character, never inside one.
+        while (length < bytes && length > 0 &&
+               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+        std::memcpy(at, text, size_t(length));
+        return length < bytes;
+    }
+    if (!encodeText(page, encoding, text, bytes, scratch) && !substitute)
+        throw DbfNeedsUtf8{};
+    if (int(scratch.size()) <= f.size) {
+        std::memcpy(at, scratch.data(), scratch.size());
+        return false;
+    }
+    if (page != CodePage::Other) { // a byte a character
+        std::memcpy(at, scratch.data(), size_t(f.size));
+        return true;
+    }
+    // A code page of characters of one or two bytes: the longest start of the text whose
+    // bytes fit. A character takes a byte at least, so the start has at most f.size of them.
+    int ends = 0, characters = 0;
+    for (; ends < bytes && characters < f.size; ++characters) {
+        ++ends;
+        while (ends < bytes && (static_cast<unsigned char>(text[ends]) & 0xC0) == 0x80)
+            ++ends;
+    }
+    for (;;) {
+        encodeText(page, encoding, text, ends, scratch);
+        if (int(scratch.size()) <= f.size || ends == 0)
+            break;
+        --ends;
+        while (ends > 0 && (static_cast<unsigned char>(text[ends]) & 0xC0) == 0x80)
+            --ends;
+    }
+    std::memcpy(at, scratch.data(), qMin(scratch.size(), size_t(f.size)));
+    return true;
+}
+
+void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f, const QString& table) {
     int y = 0, m = 0, d = 0;
     const bool shaped = bytes >= 10 && text[4] == '-' && text[7] == '-' &&
                         std::from_chars(text, text + 4, y).ptr == text + 4 &&
@@ -279,8 +326,15 @@ void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f) {
     if (!shaped || !QDate::isValid(y, m, d) || y < 1)
         throw errors::typeMismatch(f.name);
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%04d%02d%02d", y, m, d);
-    std::memcpy(at, digits, 8);
+    // A field 10 wide holds MM/DD/YYYY, as the programs that make such fields write it; a
+    // field of another width holds no whole date.
+    if (f.size == 10)
+        std::snprintf(digits, sizeof digits, "%02d/%02d/%04d", m, d, y);
+    else if (f.size == 8)
+        std::snprintf(digits, sizeof digits, "%04d%02d%02d", y, m, d);
+    else
+        throw errors::fieldTooSmall(table, f.name);
+    std::memcpy(at, digits, size_t(f.size));
 }
 
 namespace {

@@ -79,6 +79,7 @@ enum class DbfMeasure { None, Length, Range };
 // the longest text, or the range of the numbers. A binary field cannot be written.
 DbfMeasure DbfFixedWidth(FieldDef& f);
 // The width of field `f` from its longest text (in the file's units) or its numbers' range.
+// A memo takes at most 254, and 254 when it holds no text.
 void DbfWidthFromValues(FieldDef& f, int longest, double lo, double hi);
 
 // Where the fields of a record stand, and their descriptors.
@@ -118,11 +119,16 @@ void PutDbfMissing(char* at, const FieldDef& f);
 void PutDbfText(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
                 const QByteArray& encoding, const QString& table, std::string& scratch,
                 bool substitute = false);
+// The same into a field that takes the start of a text too long for it (a memo written as
+// text): true when the text was cut, at a character's start.
+bool PutDbfTextCut(char* at, const char* text, int bytes, const FieldDef& f, CodePage page,
+                   const QByteArray& encoding, std::string& scratch, bool substitute = false);
 inline void PutDbfLogical(char* at, bool value) {
     at[0] = value ? 'T' : 'F';
 }
-// An ISO date "YYYY-MM-DD" of a real day.
-void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f);
+// An ISO date "YYYY-MM-DD" of a real day: YYYYMMDD, or MM/DD/YYYY in a field 10 wide; a
+// field of another width holds none (3163).
+void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f, const QString& table);
 void PutDbfInteger(char* at, qint64 value, const FieldDef& f, const QString& table);
 void PutDbfReal(char* at, double value, const FieldDef& f, const QString& table);
 

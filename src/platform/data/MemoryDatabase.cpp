@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/FieldTypes.h"
@@ -163,8 +164,14 @@ QList<FieldDef> reconcile(const QList<FieldDef>& before, const QList<FieldDef>& 
 MemoryDatabase::MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource> source,
                                bool readOnly)
     : Impl(kind, source->location(), readOnly), source_(std::move(source)),
-      connection_(std::make_unique<SqliteConnection>(source_->location(),
-                                                     SqliteConnection::Mode::Memory)) {}
+      connection_(
+          std::make_unique<SqliteConnection>(source_->location(), SqliteConnection::Mode::Memory)) {
+    // A dBase table written back keeps what the statements did not change as its file has
+    // it: the folder notes which rows they change (runChange).
+    dbase_ = dynamic_cast<DBaseFolder*>(source_.get());
+    if (dbase_)
+        dbase_->changesAreWatched();
+}
 
 const SqliteConnection& MemoryDatabase::connection() const {
     if (!connection_)
@@ -300,8 +307,8 @@ std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
     if (table.isEmpty())
         return std::nullopt;
     // A table of the session by that name hides the file.
-    SqliteStatement temp = connection().prepare(QStringLiteral(
-        "SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
+    SqliteStatement temp = connection().prepare(
+        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
     const QByteArray utf8 = name.toUtf8();
     sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     if (temp.step())
@@ -371,6 +378,17 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
                         "istruzione non ammessa su un database di tabelle esterne."));
             }
             bind(stmt);
+            // The rows of loaded tables change here only: the folder notes which.
+            struct Watch {
+                DBaseFolder* folder;
+                const SqliteConnection& connection;
+                ~Watch() {
+                    if (folder)
+                        folder->stopWatching(connection);
+                }
+            } watch{dbase_, connection()};
+            if (dbase_)
+                dbase_->startWatching(connection());
             while (stmt.step()) {
             }
             changed = connection().changes();
@@ -384,6 +402,10 @@ long MemoryDatabase::runChange(const SqlStatement& st, const QString& table, con
                 return changed; // a table of the session only (TEMP)
             it->fields = storeTable(it->table, it->fields);
             it->stamp = source().stamp(it->table);
+            // Rows that are no longer their records (numbered otherwise, a memo cut) are
+            // loaded again as the file now has them.
+            if (dbase_ && dbase_->loadAgain(it->table))
+                forget(it->table);
             return changed;
         }
         case SqlVerb::CreateTable:
@@ -459,6 +481,24 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
             }
         }
         if (!direct.isEmpty() && AllTypesKnown(outputFields)) {
+            // The fields a copy of one dBase table carries over keep their definitions and
+            // the bytes of the values the engine could not read.
+            QString withRecords;
+            std::optional<DbfCarriedColumns> carried = carriedColumns(st.sql, select, withRecords);
+            if (carried) {
+                std::optional<SqliteStatement> numbered;
+                try {
+                    numbered.emplace(connection().prepare(withRecords));
+                } catch (const AppError&) {
+                }
+                if (numbered && numbered->columnCount() == select.columnCount() + 1) {
+                    bind(*numbered);
+                    SelectIntoDbf(*numbered, outputFields, direct, options, &rows, &*carried);
+                    if (path.isEmpty())
+                        source().refresh();
+                    return rows;
+                }
+            }
             SelectIntoDbf(select, outputFields, direct, options, &rows);
             if (path.isEmpty())
                 source().refresh();
@@ -470,13 +510,89 @@ long MemoryDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
         if (path.isEmpty()) {
             Loaded entry{target, storeTable(target, fields), {}};
             entry.stamp = source().stamp(target);
-            loaded_.insert(key(target), entry);
+            // Rows that hold more than the file (a memo cut) are read from it when named.
+            if (dbase_ && dbase_->loadAgain(target))
+                connection().exec(QStringLiteral("DROP TABLE ") + sqlTable);
+            else
+                loaded_.insert(key(target), entry);
         } else {
             WriteDbf(connection(), sqlTable, fields, path, options);
             connection().exec(QStringLiteral("DROP TABLE ") + sqlTable);
         }
         return rows;
     });
+}
+
+std::optional<DbfCarriedColumns> MemoryDatabase::carriedColumns(const QString& sql,
+                                                                const SqliteStatement& select,
+                                                                QString& withRecords) const {
+    // A select of the rows of one table as they stand, each row one record.
+    if (!dbase_)
+        return std::nullopt;
+    const SqlTableSelect one = ReadTableSelect(sql);
+    const QString table = one.table.isEmpty() ? QString() : dbase_->resolve(one.table);
+    const auto it = loaded_.constFind(key(table));
+    if (table.isEmpty() || it == loaded_.cend())
+        return std::nullopt;
+    const QString recordNumber = RecordNumberName(it->fields);
+    if (recordNumber.isEmpty())
+        return std::nullopt;
+    // The record number goes after the select list, where it moves no column.
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    qsizetype from = -1;
+    for (size_t t = 1, depth = 0; t < tokens.size() && from < 0; ++t) {
+        if (tokens[t].isSymbol('('))
+            ++depth;
+        else if (tokens[t].isSymbol(')') && depth > 0)
+            --depth;
+        else if (depth == 0 && tokens[t].isWord("from"))
+            from = tokens[t].pos;
+    }
+    if (from < 0)
+        return std::nullopt;
+    withRecords =
+        sql.left(from) + QStringLiteral(", ") + recordNumber + QLatin1Char(' ') + sql.mid(from);
+
+    // The file as the statement reads it: unchanged since the table was read.
+    const QString path = dbase_->pathOf(table);
+    const QByteArray stamp = it->stamp;
+    if (stamp.isEmpty() || FileStamp(path) != stamp)
+        return std::nullopt;
+    DbfCarriedColumns carried;
+    try {
+        carried.header = ReadDbfHeaderOf(path);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+    carried.encoding = DbfEncoding(path);
+    const QList<FieldDef> defined = DbfFieldDefs(carried.header); // the names as loaded
+    for (int c = 0; c < select.columnCount(); ++c) {
+        int field = -1;
+        if (select.originTable(c).compare(it->table, Qt::CaseInsensitive) == 0) {
+            const QString name = select.originColumn(c);
+            for (int j = 0; j < defined.size() && field < 0; ++j)
+                if (defined[j].name.compare(name, Qt::CaseInsensitive) == 0)
+                    field = j;
+        }
+        carried.fields << field;
+    }
+    // Only a field of numbers, dates or yes/no holds bytes that are no value.
+    bool holdsBytes = false;
+    for (const int field : std::as_const(carried.fields))
+        holdsBytes |= field >= 0 && carried.header.fields[field].type != 'C' &&
+                      carried.header.fields[field].type != 'M';
+    if (!holdsBytes)
+        return std::nullopt;
+    carried.file = [path, stamp]() -> std::shared_ptr<const DbfFile> {
+        try {
+            auto file = std::make_shared<const DbfFile>(path);
+            if (FileStamp(path) == stamp)
+                return file;
+        } catch (const AppError&) {
+        }
+        return nullptr;
+    };
+    return carried;
 }
 
 QStringList MemoryDatabase::tableNames() const {

@@ -3,10 +3,12 @@
 #include <QHash>
 
 #include "platform/data/DatabaseImpl.h"
+#include "platform/data/DbfOriginal.h"
 #include "platform/data/TableSource.h"
 
 namespace pdv::data {
 
+class DBaseFolder;
 struct SqlStatement;
 
 // A database whose tables live in files (a dBase folder, text files, an Access file): SQL
@@ -43,11 +45,17 @@ private:
     FieldDef knownField(const SqliteStatement& stmt, int column) const;
     long runChange(const SqlStatement& statement, const QString& table, const Binder& bind);
     long selectInto(const SqlStatement& statement, const Binder& bind);
+    // For "SELECT ... INTO" of the rows of one loaded dBase table (`sql`, prepared as
+    // `select`): what its columns carry over of the table's file, and in `withRecords` the
+    // statement with each row's record number after its columns.
+    std::optional<DbfCarriedColumns>
+    carriedColumns(const QString& sql, const SqliteStatement& select, QString& withRecords) const;
     // Runs `work` in a savepoint: rolled back when it throws.
     template <typename Work> auto inSavepoint(Work work);
     QList<FieldDef> storeTable(const QString& table, const QList<FieldDef>& fields);
 
     std::unique_ptr<TableSource> source_;
+    DBaseFolder* dbase_ = nullptr; // source_, when it is a dBase folder
     std::unique_ptr<SqliteConnection> connection_;
     QHash<QString, Loaded> loaded_; // folded table name -> loaded table
 };
