@@ -14,6 +14,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/DbfOriginal.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
@@ -429,7 +430,12 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     options.minimumRecords = baseRecords;
     // The result takes the base table's place beside its .cpg: it keeps the base's page.
     options.keepEncoding = true;
-    result.fields = data::WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options);
+    // The base table's own values are written as the bytes they are in its file: none of
+    // them is encoded again, widened or refused on the way.
+    data::DbfOriginal original;
+    original.file = &baseFile;
+    result.fields =
+        data::WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options, &original);
     return result;
 }
 

@@ -1,16 +1,18 @@
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "services/TableJoin.h"
 #include "platform/data/Database.h"
 #include "platform/win/AppError.h"
+#include "services/TableJoin.h"
+#include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
+using pdv::JoinDbfTables;
 using pdv::data::Database;
 using pdv::data::FieldType;
-using pdv::JoinDbfTables;
 using pdvtest::errorOf;
 
 namespace {
@@ -116,9 +118,10 @@ TEST_F(TableJoin, TextKeysMeetWithoutRegardToCase) {
          "INSERT INTO fuori VALUES ('ROMA', 1), ('sant''anna', 2), ('FORLÌ', 3), ('zürich', 4)");
     ASSERT_TRUE(JoinDbfTables(dbf("base"), "NOME", dbf("fuori"), "CHIAVE", dbf("temp")).unique);
     EXPECT_EQ(rows("SELECT NOME, N FROM temp"),
-              std::vector<QVariantList>(
-                  {{"Sant'Anna", 2}, {"Roma", 1}, {QString::fromUtf8("Forlì"), 3},
-                   {QString::fromUtf8("Zürich"), 4}}));
+              std::vector<QVariantList>({{"Sant'Anna", 2},
+                                         {"Roma", 1},
+                                         {QString::fromUtf8("Forlì"), 3},
+                                         {QString::fromUtf8("Zürich"), 4}}));
 }
 
 TEST_F(TableJoin, RefusesARepeatedKeyAndReportsBadFields) {
@@ -147,10 +150,13 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
          "INSERT INTO fonte VALUES ('001', 'Agliè', 1.25, '2001-02-03', -1), "
          "('002', 'tolto', 2, NULL, 0), ('003', NULL, NULL, NULL, NULL)");
     deleteRecord("fonte", 1);
-    ASSERT_TRUE(pdv::ProjectDbfFields(
-        dbf("fonte"), {{"nome", "DENOM"}, {"COD", "COD"}, {"QUOTA", "zQUOTA_LUNGA"}, {"GIORNO", "G"},
-                       {"SI", "SI"}},
-        dbf("lavoro")));
+    ASSERT_TRUE(pdv::ProjectDbfFields(dbf("fonte"),
+                                      {{"nome", "DENOM"},
+                                       {"COD", "COD"},
+                                       {"QUOTA", "zQUOTA_LUNGA"},
+                                       {"GIORNO", "G"},
+                                       {"SI", "SI"}},
+                                      dbf("lavoro")));
     // What the engine's SELECT gives, read back through the engine: deleted records left out.
     EXPECT_EQ(rows("SELECT * FROM lavoro"),
               rows("SELECT NOME AS DENOM, COD, QUOTA AS zQUOTA_LUN, GIORNO AS G, SI FROM fonte"));
@@ -170,10 +176,45 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
     };
     for (const auto& c : refused) {
         QFile::remove(dbf("rifiuto"));
-        EXPECT_FALSE(pdv::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto")))
-            << c.name;
+        EXPECT_FALSE(pdv::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto"))) << c.name;
         EXPECT_FALSE(QFile::exists(dbf("rifiuto"))) << c.name;
     }
 }
 
 } // namespace
+
+TEST(TableJoinByValues, TheBaseTablesOwnValuesKeepTheirBytes) {
+    // A date key joins through the engine's rows rather than the records: the base's values
+    // the engine cannot read (a month 13, a number wider than its decimals allow) must still
+    // come out as the bytes they are, and its fields as the file defines them.
+    QTemporaryDir dir;
+    const QByteArray first = " 20240105 99920231341Aosta   ";
+    const QByteArray second = " 20240106-1.500000000Aglie   ";
+    dbftest::WriteBytes(
+        dir.filePath("prova.dbf"),
+        dbftest::RawDbf(
+            {{"GIORNO", 'D', 8}, {"VAL", 'N', 4, 2}, {"STRANO", 'D', 8}, {"NOME", 'C', 8}},
+            {first, second}));
+    dbftest::WriteBytes(
+        dir.filePath("fonte.dbf"),
+        dbftest::RawDbf({{"DATA", 'D', 8}, {"DENOM", 'C', 10}}, {" 20240105Aosta Val "}));
+    const auto result = JoinDbfTables(dir.filePath("prova.dbf"), "GIORNO",
+                                      dir.filePath("fonte.dbf"), "DATA", dir.filePath("temp.dbf"));
+    ASSERT_TRUE(result.unique);
+    EXPECT_EQ(result.matched, 1);
+    const QByteArray base = dbftest::FileBytes(dir.filePath("prova.dbf"));
+    const QByteArray joined = dbftest::FileBytes(dir.filePath("temp.dbf"));
+    const int baseHeader = quint8(base[8]) | quint8(base[9]) << 8;
+    const int header = quint8(joined[8]) | quint8(joined[9]) << 8;
+    const int length = quint8(joined[10]) | quint8(joined[11]) << 8;
+    ASSERT_EQ(length, first.size() + 18);
+    EXPECT_EQ(joined.mid(header, first.size()), first);
+    EXPECT_EQ(joined.mid(header + length, second.size()), second);
+    // The base's fields are defined as the base defines them: name, type, width, decimals.
+    ASSERT_EQ(baseHeader, 32 + 4 * 32 + 1);
+    for (int f = 0; f < 4; ++f) {
+        const int at = 32 + 32 * f;
+        EXPECT_EQ(joined.mid(at, 12), base.mid(at, 12)) << f;
+        EXPECT_EQ(joined.mid(at + 16, 2), base.mid(at + 16, 2)) << f;
+    }
+}
