@@ -215,6 +215,8 @@ bool ListMdb::Execute_Join() {
     rimetti(esito.fatto);
     if (!esito.fatto)
         return false;
+    if (!esito.avviso.isEmpty())
+        win::MsgBox(esito.avviso, win::mb::Information, QStringLiteral("Pendova"));
 
     if (w)
         w->AbilitaComando(QStringLiteral("mnuElimJoin"), true);

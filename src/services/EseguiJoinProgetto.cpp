@@ -380,6 +380,8 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
     if (!QFileInfo::exists(workTable))
         throw AppError(kJoinError, QStringLiteral("La tabella di lavoro non è stata creata."));
+    // The joined table takes the work table's bytes: what the work table cut stays cut.
+    esito.avviso = data::Database::cutTextsNotice(workTable);
 
     // The join, checked before anything of the layer changes.
     passo("join");

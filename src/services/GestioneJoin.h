@@ -64,10 +64,10 @@ struct ParametriCollegamento {
     QString fileFonte;     // full path of the source file (the Access file for an Access table)
     QString tabellaAccess; // the table of an Access source
     bool solaLettura = false;
-    QString cartellaTema;  // the layer folder
-    QString tema;          // the layer table, a bare name
-    QString campoInterno;  // the layer's link field
-    QString campoEsterno;  // the source's link field as chosen (its alias)
+    QString cartellaTema; // the layer folder
+    QString tema;         // the layer table, a bare name
+    QString campoInterno; // the layer's link field
+    QString campoEsterno; // the source's link field as chosen (its alias)
     // The LISTAJOIN row: where the source lies, its file name and its table.
     QString PATHDB, NOMEDB, NOMETABELLA;
     // True: CAMPOJOINEXT records the link field's name in the work table; false: as given.
@@ -83,9 +83,12 @@ struct ParametriCollegamento {
 };
 
 struct EsitoCollegamento {
-    bool fatto = false; // the table was replaced and the link recorded
+    bool fatto = false;      // the table was replaced and the link recorded
     long righe = 0;          // rows of the layer table
     long corrispondenze = 0; // of them, the rows that found their outside row
+    // What the user must hear of the outside texts taken in: memo texts cut to the 254
+    // characters of a dBase text field. Empty when nothing was cut.
+    QString avviso;
 };
 
 // Joins the included outside fields of the layer's STRUCTJOIN rows into the layer table (for

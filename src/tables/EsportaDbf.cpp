@@ -66,8 +66,8 @@ bool processoVivo(qint64 pid) {
 void rimuoviAvanzi(const QString& folder) {
     const QDir dir(folder);
     const qint64 mio = QCoreApplication::applicationPid();
-    for (const QString& name : dir.entryList({kPrefisso + QLatin1Char('*')},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+         dir.entryList({kPrefisso + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
         qint64 pid = 0;
         if (FileDiLavoroEsportazione(name, &pid) && (pid == mio || !processoVivo(pid)))
             QFile::remove(dir.filePath(name));
@@ -109,8 +109,8 @@ QString motivo(int error, const QString& cartella) {
 
 // The system errors a text carries in the system's own words, tried in this order.
 int erroreNelTesto(const QString& text) {
-    for (int e : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENAMETOOLONG, EISDIR, ENOTDIR, ENOENT,
-                  EIO, EBUSY, ETXTBSY}) {
+    for (int e : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENAMETOOLONG, EISDIR, ENOTDIR, ENOENT, EIO,
+                  EBUSY, ETXTBSY}) {
         if (text.contains(QString::fromLocal8Bit(std::strerror(e)), Qt::CaseInsensitive))
             return e;
     }
@@ -135,8 +135,8 @@ QString dettaglioMotore(const QString& text, const QString& tempBase, const QStr
         out.replace(nativo(tempBase + ext), nativo(chosen));
         out.replace(tempBase + ext, chosen);
     }
-    out.replace(nativo(tempBase), nativo(target.absolutePath() + QLatin1Char('/') +
-                                         target.completeBaseName()));
+    out.replace(nativo(tempBase),
+                nativo(target.absolutePath() + QLatin1Char('/') + target.completeBaseName()));
     return out;
 }
 
@@ -210,15 +210,16 @@ bool DestinazioneProtetta(const QString& path, const QStringList& altre) {
     return false;
 }
 
-void EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
-                       const QString& path) {
+QString EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
+                          const QString& path) {
     auto db = data::Database::open(folder, QStringLiteral("DBASE IV"));
-    EsportaTabellaDbf(*db, table, where, path);
+    const QString avviso = EsportaTabellaDbf(*db, table, where, path);
     db->close();
+    return avviso;
 }
 
-void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
-                       const QString& path) {
+QString EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
+                          const QString& path) {
     const QFileInfo target(path);
     const QString cartella = target.absolutePath();
     if (!QFileInfo(cartella).isDir())
@@ -230,6 +231,7 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
                              QString::number(qint64(QCoreApplication::applicationPid()));
     const QString temp = tempBase + QStringLiteral(".dbf");
     const QString tempCpg = tempBase + QStringLiteral(".cpg");
+    QString avviso;
     auto ripulisci = [&] {
         QFile::remove(temp);
         QFile::remove(tempCpg);
@@ -242,8 +244,7 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
         if (fd < 0) {
             const int e = errno;
             const QString perche = motivo(e, cartella);
-            fallisci(path,
-                     perche.isEmpty() ? QStringLiteral("il sistema non lo consente") : perche,
+            fallisci(path, perche.isEmpty() ? QStringLiteral("il sistema non lo consente") : perche,
                      QString::fromLocal8Bit(std::strerror(e)));
         }
         ::close(fd);
@@ -268,6 +269,8 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
         }
         if (!QFileInfo::exists(temp))
             fallisci(path, QStringLiteral("il file non è stato creato"), QString());
+        // Asked of the work file as the engine wrote it, before it takes the target's name.
+        avviso = data::Database::cutTextsNotice(temp);
         auto sposta = [&](const QString& from, const QString& to) {
             if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
                 0)
@@ -307,6 +310,7 @@ void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& 
         ripulisci();
         throw;
     }
+    return avviso;
 }
 
 } // namespace pdv

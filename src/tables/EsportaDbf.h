@@ -15,13 +15,14 @@ class Database;
 // process number) and takes its place only once complete, so that a failure leaves an
 // existing file as it was; such work files that a killed export left in that folder go at
 // the next export into it. Throws AppError on failure, with a text in Italian that names
-// `path` and says what failed, the system's own words after it as detail.
-void EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
-                       const QString& path);
+// `path` and says what failed, the system's own words after it as detail. Returns what the
+// user must hear of a written file (memo texts cut to the width of a text field), or nothing.
+QString EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
+                          const QString& path);
 // The same through a database of the folder that is open already (the table window's own,
 // whose tables are read in), so that the table is not read again.
-void EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
-                       const QString& path);
+QString EsportaTabellaDbf(data::Database& db, const QString& table, const QString& where,
+                          const QString& path);
 
 // True when an export to `path` would replace one of the program's own tables: a table of
 // the program folder's "Italia", "originali", "Supporto" or "dati" (and their sub-folders)

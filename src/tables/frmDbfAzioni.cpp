@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <random>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Recordset.h"
@@ -23,6 +22,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
@@ -358,14 +358,16 @@ void frmDbf::esporta() {
         return;
     }
     const win::HourglassPointer hourglass;
+    QString avviso;
     try {
         // The window's own database has the shown table read in already.
         if (data::Database* db = dataDbf->Database();
             db && db->kind() == data::Database::Kind::DBase && !db->readOnly())
-            EsportaTabellaDbf(*db, ini::get().strTabella, modTabelle::get().strWhere, path);
+            avviso =
+                EsportaTabellaDbf(*db, ini::get().strTabella, modTabelle::get().strWhere, path);
         else
-            EsportaTabellaDbf(dataDbf->DatabaseName(), ini::get().strTabella,
-                              modTabelle::get().strWhere, path);
+            avviso = EsportaTabellaDbf(dataDbf->DatabaseName(), ini::get().strTabella,
+                                       modTabelle::get().strWhere, path);
     } catch (const AppError& e) {
         win::SetDefaultPointer();
         // The export says what failed, in Italian, on the file the user chose.
@@ -373,8 +375,11 @@ void frmDbf::esporta() {
         return;
     }
     win::SetDefaultPointer();
-    win::MsgBox(QStringLiteral("File esportato con successo in ") + QDir::toNativeSeparators(path),
-                win::mb::Information, kTitolo);
+    QString testo =
+        QStringLiteral("File esportato con successo in ") + QDir::toNativeSeparators(path);
+    if (!avviso.isEmpty())
+        testo += QStringLiteral("\r\n\r\n") + avviso;
+    win::MsgBox(testo, win::mb::Information, kTitolo);
 }
 
 // --- report hand-off -------------------------------------------------------------------------

@@ -60,3 +60,35 @@ TEST(ExportCodePage, TheExportedTableAndItsCpgAgreeWhateverWasThereBefore) {
 }
 
 } // namespace
+
+TEST(ExportMemo, TheExportSaysHowManyMemoTextsItCut) {
+    pdvtest::TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.file("fuori")));
+    // A dBase III memo file: block 0 its header, the two memos in blocks of their own.
+    QByteArray dbt(512, '\0');
+    QList<QByteArray> records;
+    const QList<QByteArray> memos = {QByteArray(300, 'a'), "breve"};
+    for (int i = 0; i < memos.size(); ++i) {
+        const QByteArray number = QByteArray::number(dbt.size() / 512);
+        QByteArray text = memos[i] + "\x1A\x1A";
+        text.resize((text.size() + 511) / 512 * 512, '\0');
+        dbt += text;
+        records << " " + QByteArray::number(i + 1).rightJustified(4) + number.rightJustified(10);
+    }
+    dbt[0] = char(dbt.size() / 512);
+    WriteBytes(folder.file("note.dbt"), dbt);
+    WriteBytes(folder.file("note.dbf"),
+               dbftest::RawDbf({{"NOME", 'C', 4}, {"TESTO", 'M', 10}}, records, char(0x83)));
+
+    const QString avviso =
+        pdv::EsportaTabellaDbf(folder.path(), "note", QString(), folder.file("fuori/out.dbf"));
+    EXPECT_TRUE(avviso.contains("TESTO (1 valore)")) << avviso.toStdString();
+    const dbftest::Table back = dbftest::ReadDbf(folder.file("fuori/out.dbf"));
+    ASSERT_EQ(back.rows.size(), 2);
+    EXPECT_EQ(back.rows[0][1], QString(254, 'a'));
+    EXPECT_EQ(back.rows[1][1], "breve");
+    // Nothing cut, nothing to say.
+    EXPECT_TRUE(pdv::EsportaTabellaDbf(folder.path(), "note", " WHERE NOME = '2'",
+                                       folder.file("fuori/due.dbf"))
+                    .isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
+#include "platform/data/DbfOriginal.h"
 #include "platform/data/MemoryDatabase.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/data/TextFolder.h"
@@ -115,6 +116,10 @@ long Database::execute(const QString& sql, const QVariantMap& params) {
 
 QString Database::userCondition(const QString& condition) {
     return CheckUserCondition(condition);
+}
+
+QString Database::cutTextsNotice(const QString& dbfPath) {
+    return CutTextsNotice(TextsCutInLastWrite(dbfPath));
 }
 
 QStringList Database::tableNames() const {

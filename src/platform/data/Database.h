@@ -60,6 +60,11 @@ public:
     // to the statement or name the engine's own tables (see CheckUserCondition).
     static QString userCondition(const QString& condition);
 
+    // What the user must hear of the last write of the dBase file `dbfPath` by this program:
+    // memo texts longer than the 254 characters of a dBase text field, cut (fields and how
+    // many values). Empty when the write cut nothing or the file has changed since.
+    static QString cutTextsNotice(const QString& dbfPath);
+
     // Table definitions.
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
