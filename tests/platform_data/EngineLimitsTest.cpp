@@ -217,6 +217,40 @@ TEST_F(EngineLimits, AChangeRunsToTheTimeLimitWhateverTheUserAsksAndWritesNothin
     EXPECT_EQ(db->execute("UPDATE t SET VAL = 0 WHERE VAL = 1"), 1);
 }
 
+TEST_F(EngineLimits, AFunctionThatLoopsInsideOneCallStopsWithItsStatement) {
+    // A function of the engine's SQL that would loop for ever, asking as it goes.
+    pdv::data::SqliteConnection connection(QString(), pdv::data::SqliteConnection::Mode::Memory);
+    sqlite3_create_function(
+        connection.handle(), "senza_fine", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) {
+            while (!pdv::data::StatementMustStop()) {
+            }
+            sqlite3_result_error_code(context, SQLITE_INTERRUPT);
+        },
+        nullptr, nullptr);
+    const struct {
+        qint64 limitMs;
+        bool userStops;
+        long number;
+    } cases[] = {
+        {300, false, err::DbQueryTimeout},
+        {10000, true, err::DbQueryCancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        pdv::data::SetStatementTimeLimitForTests(c.limitMs);
+        bool reported = false;
+        pdv::data::SetEngineWatcher([&](qint64, bool cancellable) {
+            reported = true;
+            return c.userStops && cancellable;
+        });
+        EXPECT_EQ(failureOf([&] { connection.prepare("SELECT senza_fine()").step(); }).number(),
+                  c.number);
+        EXPECT_TRUE(reported);
+        EXPECT_TRUE(connection.prepare("SELECT 1").step());
+    }
+}
+
 TEST_F(EngineLimits, TheEnginesRawRefusalsAreItalianWithItsWordsAsDetail) {
     pdv::data::SqliteConnection connection(QString(), pdv::data::SqliteConnection::Mode::Memory);
     connection.exec("CREATE TABLE t (a)");
