@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
@@ -254,6 +256,149 @@ bool hairline(const QPen& pen, std::optional<QRgb>& color) {
     color = pen.color().rgba();
     return true;
 }
+
+// A hatch is drawn as lines rather than by the painter's pattern brush: a pattern brush is
+// a bitmap of device pixels that each device scales its own way (the screen's preview not
+// below a pixel, a PDF as the viewer likes), so the lines' spacing and width changed with the
+// zoom and between the preview and the paper. As lines of the picture's own units (8 apart,
+// 1 wide, as the map shows them) the hatch has one size on the page on every device.
+constexpr double kHatchSpacing = 8;
+
+bool isHatch(const QBrush& brush) {
+    switch (brush.style()) {
+    case Qt::HorPattern:
+    case Qt::VerPattern:
+    case Qt::CrossPattern:
+    case Qt::BDiagPattern:
+    case Qt::FDiagPattern:
+    case Qt::DiagCrossPattern:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Draws the hatch of `brush` inside `shape` (device units, by its fill rule); `toDevice` maps
+// the picture's units to the device's.
+void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush,
+               const QTransform& toDevice) {
+    bool invertible = false;
+    const QTransform toPicture = toDevice.inverted(&invertible);
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    if (!invertible || !(scale > 0))
+        return;
+    // The families of lines, by their normal in the picture's units: x + y = c is "/". The
+    // lines lie where the painter's 8 x 8 patterns put them on the map: across the middle of
+    // the fourth row or column of each eight, and through the pixels' centres on the slant.
+    std::vector<QPointF> normals;
+    switch (brush.style()) {
+    case Qt::HorPattern:
+        normals = {{0, 1}};
+        break;
+    case Qt::VerPattern:
+        normals = {{1, 0}};
+        break;
+    case Qt::CrossPattern:
+        normals = {{0, 1}, {1, 0}};
+        break;
+    case Qt::BDiagPattern:
+        normals = {{1, 1}};
+        break;
+    case Qt::FDiagPattern:
+        normals = {{1, -1}};
+        break;
+    default:
+        normals = {{1, 1}, {1, -1}};
+        break;
+    }
+    const QList<QPolygonF> rings = shape.toSubpathPolygons();
+    const bool winding = shape.fillRule() == Qt::WindingFill;
+    struct Crossing {
+        std::int64_t line;
+        double along;
+        int direction;
+        QPointF at;
+    };
+    std::vector<Crossing> crossings;
+    std::vector<QLineF> lines;
+    for (const QPointF n : normals) {
+        const double phase = n.x() != 0 && n.y() != 0 ? 0 : 3.5;
+        // The picture's coordinate across the lines, as an affine function of device points,
+        // and the direction along them.
+        const double a = n.x() * toPicture.m11() + n.y() * toPicture.m12();
+        const double b = n.x() * toPicture.m21() + n.y() * toPicture.m22();
+        const double e = n.x() * toPicture.dx() + n.y() * toPicture.dy();
+        const auto across = [&](QPointF d) { return a * d.x() + b * d.y() + e; };
+        const auto along = [&](QPointF d) { return -b * d.x() + a * d.y(); };
+        crossings.clear();
+        for (const QPolygonF& ring : rings) {
+            // Every edge, the one back to the first point included: a ring may come open.
+            for (qsizetype i = 0; i < ring.size(); ++i) {
+                const QPointF d0 = ring[i], d1 = ring[(i + 1) % ring.size()];
+                const double v0 = across(d0), v1 = across(d1);
+                if (v0 == v1 || !std::isfinite(v0) || !std::isfinite(v1))
+                    continue;
+                const double lo = std::min(v0, v1), hi = std::max(v0, v1);
+                // The lines an edge meets, each edge taking its lower end and not its upper,
+                // so that a line through a vertex is met once.
+                const double first = std::ceil((lo - phase) / kHatchSpacing);
+                if ((hi - lo) / kHatchSpacing > 1e6)
+                    return; // a shape far beyond the picture: no hatch to speak of
+                for (double k = first; k * kHatchSpacing + phase < hi; ++k) {
+                    const double t = (k * kHatchSpacing + phase - v0) / (v1 - v0);
+                    const QPointF at = d0 + (d1 - d0) * t;
+                    crossings.push_back({std::int64_t(k), along(at), v1 > v0 ? 1 : -1, at});
+                }
+            }
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
+            return x.line != y.line ? x.line < y.line : x.along < y.along;
+        });
+        // Along each line, the stretches inside the shape.
+        for (std::size_t i = 0; i < crossings.size();) {
+            int inside = 0;
+            QPointF from;
+            std::size_t j = i;
+            for (; j < crossings.size() && crossings[j].line == crossings[i].line; ++j) {
+                const int before = inside;
+                inside = winding ? inside + crossings[j].direction : (inside ? 0 : 1);
+                if (before == 0 && inside != 0)
+                    from = crossings[j].at;
+                else if (before != 0 && inside == 0)
+                    lines.emplace_back(from, crossings[j].at);
+            }
+            i = j;
+        }
+    }
+    if (lines.empty())
+        return;
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        // On an image each line is filled as the band it covers: the painter draws a pen a
+        // pixel wide or less as a line one pixel across its steps, too dark when the page is
+        // shown small and lighter on the slant than straight.
+        // Each band on its own: one path of them all costs the fill a pass over every
+        // band's edges on each row.
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush.color());
+        for (const QLineF& line : lines) {
+            if (line.length() <= 0)
+                continue;
+            const QPointF half = QPointF(-line.dy(), line.dx()) * (scale / 2 / line.length());
+            const QPointF band[] = {line.p1() + half, line.p2() + half, line.p2() - half,
+                                    line.p1() - half};
+            painter.drawConvexPolygon(band, 4);
+        }
+        painter.restore();
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(brush.color(), scale, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(lines.data(), int(lines.size()));
+    painter.restore();
+}
 } // namespace
 
 EmfPlayer EmfPlayer::fromFile(const QString& path) {
@@ -353,6 +498,14 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 for (int k = 0; k < count; pts += sizes[k], ++k)
                     smooth->stroke(pts, sizes[k], closed, *lineColor);
         };
+        // The brush a shape is filled with; a hatch is drawn here, inside the shape that
+        // `shape` gives, and the shape then takes no brush of its own.
+        auto brushFor = [&](auto&& shape) -> QBrush {
+            if (!isHatch(brush))
+                return device.brush(brush);
+            drawHatch(painter, shape(), brush, device.transform());
+            return Qt::NoBrush;
+        };
         // Each ring of a poly-polygon or poly-polyline record, in turn.
         auto eachRing = [&](bool small, auto&& use) {
             const std::uint32_t parts = fit(32, r.u32(24), 4), total = r.u32(28);
@@ -385,7 +538,7 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             });
             if (closed) {
                 // Fill and outline in one path: the device receives the rings once.
-                painter.setBrush(device.brush(brush));
+                painter.setBrush(brushFor([&] { return path; }));
                 painter.drawPath(path);
             }
         };
@@ -474,14 +627,24 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
             const QRectF rf(box.left(), box.top(), box.right() - box.left(),
                             box.bottom() - box.top());
             painter.setPen(device.pen(pen));
-            painter.setBrush(device.brush(brush));
             const QTransform& t = device.transform();
             if (rec.type == EMR_RECTANGLE) {
-                painter.drawRect(
-                    t.mapRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1)));
+                const QRectF r =
+                    t.mapRect(pen.style() == Qt::NoPen ? rf : rf.adjusted(0, 0, -1, -1));
+                painter.setBrush(brushFor([&] {
+                    QPainterPath shape;
+                    shape.addRect(r);
+                    return shape;
+                }));
+                painter.drawRect(r);
                 break;
             }
             const QRectF oval = t.mapRect(rf.adjusted(0, 0, -1, -1));
+            painter.setBrush(brushFor([&] {
+                QPainterPath shape;
+                shape.addEllipse(oval);
+                return shape;
+            }));
             if (oval.width() < 64 && oval.height() < 64 && canSmooth(true)) {
                 // A marker: the ellipse as a polygon of sides about a pixel long.
                 const int sides = std::max(
@@ -513,7 +676,12 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
                 break;
             }
             painter.setPen(device.pen(pen));
-            painter.setBrush(device.brush(brush));
+            painter.setBrush(brushFor([&] {
+                QPainterPath shape;
+                shape.addPolygon(poly);
+                shape.setFillRule(fill);
+                return shape;
+            }));
             painter.drawPolygon(poly, fill);
             break;
         }
