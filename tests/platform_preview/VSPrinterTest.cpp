@@ -189,9 +189,9 @@ preview::PreviewDocument oneBoxPage() {
 TEST(PreviewPainter, PaintsItemsWhereTheirTwipsSay) {
     const QImage page = RenderPage(oneBoxPage(), 0, 72); // 20 twips a pixel
     EXPECT_EQ(page.size(), QSize(595, 842));
-    EXPECT_EQ(page.pixel(108, 108), qRgb(255, 0, 0));     // inside the box, one to two inches
-    EXPECT_EQ(page.pixel(50, 50), qRgb(255, 255, 255));   // outside: white paper
-    EXPECT_EQ(page.pixel(324, 324), qRgb(0, 255, 0));     // inside the picture box
+    EXPECT_EQ(page.pixel(108, 108), qRgb(255, 0, 0));   // inside the box, one to two inches
+    EXPECT_EQ(page.pixel(50, 50), qRgb(255, 255, 255)); // outside: white paper
+    EXPECT_EQ(page.pixel(324, 324), qRgb(0, 255, 0));   // inside the picture box
 }
 
 // Texts in two fonts in turn, a picture among them, each far from the others; `only` keeps
@@ -241,7 +241,11 @@ TEST(PreviewPainter, LargePagesAndTextsInTurnsOfFontsAreAsPaintedAlone) {
         const QImage alone = RenderPage(textsInTurns(i), 0, dpi);
         const QRect line(0, int((1440 + i * 2880) * dpi / 1440) - band / 4, 600, band / 2);
         EXPECT_TRUE(alone.copy(line) == page.copy(line));
-        EXPECT_NE(alone.copy(line), QImage(line.size(), QImage::Format_RGB32)); // not blank
+        // Not blank: some ink on the white paper (an image made for the comparison starts
+        // white, not with whatever its memory held).
+        QImage paper(line.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        EXPECT_NE(alone.copy(line), paper);
     }
 }
 
@@ -269,12 +273,12 @@ TEST(PreviewPainter, TextsKeepTheirSizeAtEveryZoom) {
     vs.setCursorY(1440);
     vs.setTextFontName(QStringLiteral("Arial"));
     vs.setTextFontSize(28);
-    vs.PrintText(QStringLiteral("HHHH Comuni d'Italia e Comunità Montane della Repubblica Italiana HHHH"));
+    vs.PrintText(
+        QStringLiteral("HHHH Comuni d'Italia e Comunità Montane della Repubblica Italiana HHHH"));
     vs.DocumentCommand(VSPrinter::dcEnd);
     const auto inkWidth = [&](double dpi) {
         const QImage page = RenderPage(vs.Document(), 0, dpi);
-        const auto [first, last] =
-            inkColumns(page, int(1440 * dpi / 1440), int(2400 * dpi / 1440));
+        const auto [first, last] = inkColumns(page, int(1440 * dpi / 1440), int(2400 * dpi / 1440));
         return last - first + 1;
     };
     const int whole = inkWidth(77);
@@ -298,8 +302,7 @@ TEST(PreviewPainter, WritesAPdfAndKeepsAnOldFileWhenItCannot) {
     EXPECT_EQ(pdvtest::errorOf([&] { preview::WritePdf(oneBoxPage(), missing); }), 75);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_TRUE(dir.isValid());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"pagina.pdf"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pagina.pdf"});
 }
 
 TEST(PreviewPicture, FitsCentredKeepingItsProportions) {
@@ -346,9 +349,8 @@ namespace {
 // ready ahead, never share memory and keep what is written into them.
 TEST(LargeMemory, PartsOfALargerBufferNeverOverlap) {
     preview::PrepareLarge(std::size_t(9) << 20);
-    const std::size_t sizes[] = {std::size_t(10) << 20, std::size_t(2) << 20,
-                                 std::size_t(3) << 20, (std::size_t(1) << 20) + 1,
-                                 std::size_t(5) << 20};
+    const std::size_t sizes[] = {std::size_t(10) << 20, std::size_t(2) << 20, std::size_t(3) << 20,
+                                 (std::size_t(1) << 20) + 1, std::size_t(5) << 20};
     for (int round = 0; round < 3; ++round) {
         std::vector<std::pair<unsigned char*, std::size_t>> live;
         for (std::size_t i = 0; i < std::size(sizes); ++i) {
