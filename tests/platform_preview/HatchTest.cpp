@@ -20,9 +20,10 @@ constexpr double kSpacing = 8; // the hatch's spacing in the picture's units, as
 
 // A page holding, one below the other, a picture of `units` x `units` * 8 / 11 picture
 // units for each of `styles` (the map's fill styles), each wholly covered by a black polygon
-// hatched in its style and placed `boxWidth` twips wide; the paper just larger than them, so
-// that its PDF is read quickly.
-preview::PreviewDocument hatchedPage(const std::vector<int>& styles, int units, double boxWidth) {
+// hatched in its style (running `overrun` units past the picture on every side) and placed
+// `boxWidth` twips wide; the paper just larger than them, so that its PDF is read quickly.
+preview::PreviewDocument hatchedPage(const std::vector<int>& styles, int units, double boxWidth,
+                                     int overrun = 0) {
     const int height = units * 8 / 11;
     preview::PreviewDocument doc;
     doc.paperCode = 0;
@@ -37,7 +38,10 @@ preview::PreviewDocument hatchedPage(const std::vector<int>& styles, int units, 
         s.style = style;
         s.outline = false;
         writer.setStyle(s);
-        const QPoint corners[] = {{0, 0}, {units, 0}, {units, height}, {0, height}};
+        const QPoint corners[] = {{-overrun, -overrun},
+                                  {units + overrun, -overrun},
+                                  {units + overrun, height + overrun},
+                                  {-overrun, height + overrun}};
         const int four = 4;
         writer.polygon(corners, &four, 1);
         const QRectF box(1440, top, boxWidth, boxWidth * (height + 1) / (units + 1));
@@ -172,6 +176,22 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
                     << "in the PDF";
             }
         }
+    }
+}
+
+// A hatched shape that runs far past the picture (a region seen from close by) is hatched
+// inside the picture as one that fits it, and costs no more.
+TEST(HatchOnThePage, AShapeFarLargerThanThePictureIsHatchedAlike) {
+    const std::vector<int> styles = {2, 6, 7};
+    const preview::PreviewDocument fits = hatchedPage(styles, 220, 4400);
+    const preview::PreviewDocument larger = hatchedPage(styles, 220, 4400, 20000000);
+    const QImage a = preview::RenderPage(fits, 0, 96);
+    const QImage b = preview::RenderPage(larger, 0, 96);
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        SCOPED_TRACE(styles[i]);
+        const QRectF box = std::get<preview::PagePicture>(fits.pages[0].items[i]).box;
+        EXPECT_GT(darkness(a, 96, box), 0.1);
+        EXPECT_NEAR(darkness(b, 96, box), darkness(a, 96, box), 0.01);
     }
 }
 

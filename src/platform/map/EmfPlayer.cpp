@@ -311,6 +311,12 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
         normals = {{1, 1}, {1, -1}};
         break;
     }
+    const QRectF shown = painter.hasClipping()
+                             ? painter.clipBoundingRect()
+                             : QRectF(0, 0, painter.device() ? painter.device()->width() : 0,
+                                      painter.device() ? painter.device()->height() : 0);
+    if (shown.isEmpty())
+        return;
     const QList<QPolygonF> rings = shape.toSubpathPolygons();
     const bool winding = shape.fillRule() == Qt::WindingFill;
     struct Crossing {
@@ -330,6 +336,17 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
         const double e = n.x() * toPicture.dx() + n.y() * toPicture.dy();
         const auto across = [&](QPointF d) { return a * d.x() + b * d.y() + e; };
         const auto along = [&](QPointF d) { return -b * d.x() + a * d.y(); };
+        // Only the lines through what the device shows are drawn: a shape that runs far past
+        // the picture costs no more than the picture's own lines.
+        double shownLo = 0, shownHi = 0;
+        for (int c = 0; c < 4; ++c) {
+            const double v = across(c == 0   ? shown.topLeft()
+                                    : c == 1 ? shown.topRight()
+                                    : c == 2 ? shown.bottomLeft()
+                                             : shown.bottomRight());
+            shownLo = c == 0 ? v : std::min(shownLo, v);
+            shownHi = c == 0 ? v : std::max(shownHi, v);
+        }
         crossings.clear();
         for (const QPolygonF& ring : rings) {
             // Every edge, the one back to the first point included: a ring may come open.
@@ -341,10 +358,10 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
                 const double lo = std::min(v0, v1), hi = std::max(v0, v1);
                 // The lines an edge meets, each edge taking its lower end and not its upper,
                 // so that a line through a vertex is met once.
-                const double first = std::ceil((lo - phase) / kHatchSpacing);
-                if ((hi - lo) / kHatchSpacing > 1e6)
-                    return; // a shape far beyond the picture: no hatch to speak of
-                for (double k = first; k * kHatchSpacing + phase < hi; ++k) {
+                const double first =
+                    std::ceil((std::max(lo, shownLo - kHatchSpacing) - phase) / kHatchSpacing);
+                const double end = std::min(hi, shownHi + kHatchSpacing);
+                for (double k = first; k * kHatchSpacing + phase < end; ++k) {
                     const double t = (k * kHatchSpacing + phase - v0) / (v1 - v0);
                     const QPointF at = d0 + (d1 - d0) * t;
                     crossings.push_back({std::int64_t(k), along(at), v1 > v0 ? 1 : -1, at});
