@@ -1,10 +1,12 @@
 #include "printing/BarraAnteprima.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -37,17 +39,17 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            cornice_ = false;
+            mostrata_.start();
             adatta();
+            // The window system places the window and puts its frame around it a moment
+            // after it is shown, not always with a move that reaches the window.
+            QTimer::singleShot(kPosa, this, [this] { adatta(); });
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            // The window system gives the frame after the window is shown: then once more.
-            if (!cornice_ && window_.isVisible() &&
-                window_.frameGeometry().size() != window_.geometry().size()) {
-                cornice_ = true;
+            // Until the window system has placed it; later moves are the user's.
+            if (mostrata_.isValid() && mostrata_.elapsed() < kPosa && window_.isVisible())
                 adatta();
-            }
             break;
         default:
             break;
@@ -56,6 +58,8 @@ protected:
     }
 
 private:
+    static constexpr int kPosa = 400; // milliseconds the window system takes to place it
+
     void adatta() {
         if (DentroLoSchermo(window_) && rimpicciolita_)
             rimpicciolita_();
@@ -63,7 +67,7 @@ private:
 
     QWidget& window_;
     std::function<void()> rimpicciolita_;
-    bool cornice_ = false;
+    QElapsedTimer mostrata_;
 };
 
 } // namespace
