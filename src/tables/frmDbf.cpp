@@ -35,6 +35,7 @@
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "tables/ComuniTabelle.h"
+#include "tables/StatisticheDescrittive.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
 
@@ -55,22 +56,6 @@ win::SingleWindow<class frmDbf>& instance() {
 constexpr double kAltezzaMinima = 4000;
 constexpr double kLarghezza = 11000;
 const QSize kIconeBarra(20, 20); // the tool bar's pictures
-
-bool campoNumerico(data::FieldType type) {
-    switch (int(type)) {
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 19:
-    case 20:
-    case 21:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString selectTutto(const QString& tabella) {
     return QStringLiteral("select *  from [") + tabella + QLatin1Char(']');
@@ -509,7 +494,7 @@ bool frmDbf::RiempiCboNumeric() {
         return false;
     bool any = false;
     for (int i = 0; i < grdDbf->ColumnCount() && i < rs->fieldCount(); ++i) {
-        if (campoNumerico(rs->field(i).type)) {
+        if (TipoNumerico(int(rs->field(i).type))) {
             cbonumeric->addItem(grdDbf->Columns(i).Caption());
             any = true;
         }
@@ -545,7 +530,7 @@ void frmDbf::grdDbf_HeadClick(int ColIndex) {
     ToolbarDbf->Buttons(QStringLiteral("sortDec")).setEnabled(true);
     const data::Recordset* rs = dataDbf->Recordset();
     if (rs && ColIndex >= 0 && ColIndex < rs->fieldCount() &&
-        campoNumerico(rs->field(ColIndex).type))
+        TipoNumerico(int(rs->field(ColIndex).type)))
         ToolbarDbf->Buttons(QStringLiteral("statistiche")).setEnabled(true);
     grdDbf->setSelStartCol(ColIndex);
     grdDbf->setSelEndCol(ColIndex);

@@ -80,20 +80,6 @@ int cifre(double a) {
     return d;
 }
 
-bool numerico(data::FieldType type) {
-    switch (type) {
-    case data::FieldType::Byte:
-    case data::FieldType::Integer:
-    case data::FieldType::Long:
-    case data::FieldType::Single:
-    case data::FieldType::Double:
-    case data::FieldType::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool intero(data::FieldType type) {
     return type == data::FieldType::Byte || type == data::FieldType::Integer ||
            type == data::FieldType::Long;
@@ -168,7 +154,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     };
     const auto soglia = [&] { return double(std::max(floor, widest)); };
 
-    if (numerico(type)) {
+    if (CampoNumerico(type)) {
         std::vector<double> values;
         std::vector<char> present;
         rs->numbersOf(column, values, present);

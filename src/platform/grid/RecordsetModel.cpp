@@ -8,6 +8,20 @@
 
 namespace pdv::grid {
 
+bool CampoNumerico(data::FieldType type) {
+    switch (type) {
+    case data::FieldType::Byte:
+    case data::FieldType::Integer:
+    case data::FieldType::Long:
+    case data::FieldType::Single:
+    case data::FieldType::Double:
+    case data::FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RecordsetModel::setRecordset(std::shared_ptr<data::Recordset> rs) {
@@ -128,19 +142,9 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
                                     int(Qt::AlignRight | Qt::AlignVCenter), int(Qt::AlignCenter)};
         return flags[alignment[col]];
     }
-    if (role == Qt::TextAlignmentRole) {
-        switch (type) {
-        case data::FieldType::Byte:
-        case data::FieldType::Integer:
-        case data::FieldType::Long:
-        case data::FieldType::Single:
-        case data::FieldType::Double:
-        case data::FieldType::Currency:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
-    }
+    if (role == Qt::TextAlignmentRole)
+        return CampoNumerico(type) ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 

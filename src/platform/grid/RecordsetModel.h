@@ -13,6 +13,9 @@
 
 namespace pdv::grid {
 
+// True for the kinds of field whose values are numbers: the grid sets them right-aligned.
+bool CampoNumerico(data::FieldType type);
+
 // The rows of a recordset as a table model. Values are formatted when the view asks for
 // them, so a model over many thousand rows costs nothing until rows are shown: Null is
 // empty, numbers in the user's locale without grouping, yes/no as the engine gives it.
