@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
-#include <mutex>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/data/CodePage.h"
@@ -97,8 +97,7 @@ QHash<QString, CountedFile>& counted() {
 
 } // namespace
 
-void RememberNullValues(const QString& path, const QByteArray& stamp,
-                        QList<DbfNullValues> counts) {
+void RememberNullValues(const QString& path, const QByteArray& stamp, QList<DbfNullValues> counts) {
     if (stamp.isEmpty())
         return;
     std::lock_guard lock(countedMutex());
@@ -457,8 +456,8 @@ public:
     QVariant value(long row, int field) const override {
         std::string scratch;
         DbfParse parsed;
-        return cellOf(*file_, fields_[std::size_t(field)], file_->record(records_[std::size_t(row)]),
-                      field, scratch, parsed);
+        return cellOf(*file_, fields_[std::size_t(field)],
+                      file_->record(records_[std::size_t(row)]), field, scratch, parsed);
     }
 
     void numbers(int field, std::vector<double>& values,
@@ -472,13 +471,16 @@ public:
         present = known.present;
     }
 
-    void textLengths(int field, std::vector<qsizetype>& lengths) const override {
+    void textLengths(int field, std::vector<qsizetype>& lengths,
+                     std::vector<char>* plain) const override {
         const FieldInfo& c = fields_[std::size_t(field)];
         if (mayBeUnreadable(c.type)) {
-            RowSource::textLengths(field, lengths);
+            RowSource::textLengths(field, lengths, plain);
             return;
         }
         lengths.resize(records_.size());
+        if (plain)
+            plain->assign(records_.size(), 1);
         for (std::size_t r = 0; r < records_.size(); ++r) {
             const qsizetype ascii = asciiLength(file_->record(records_[r]) + c.offset, c.width);
             if (ascii != kNotPlain) {
@@ -488,10 +490,14 @@ public:
             // ASCII is as many characters as bytes; anything else is made and counted.
             const std::string_view text =
                 trimmedField(file_->record(records_[r]) + c.offset, c.width);
-            lengths[r] = text.empty() ? -1
-                         : IsAscii(text.data(), int(text.size()))
-                             ? qsizetype(text.size())
-                             : value(long(r), field).toString().size();
+            if (text.empty() || IsAscii(text.data(), int(text.size()))) {
+                lengths[r] = text.empty() ? -1 : qsizetype(text.size());
+                continue;
+            }
+            const QString made = value(long(r), field).toString();
+            lengths[r] = made.size();
+            if (plain)
+                (*plain)[r] = 0;
         }
     }
 

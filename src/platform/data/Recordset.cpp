@@ -41,18 +41,35 @@ bool numberOf(const QVariant& v, double& value) {
     }
 }
 
-qsizetype textLengthOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString)
-        return static_cast<const QString*>(v.constData())->size();
-    if (v.isValid())
-        return v.toString().size();
+bool asciiOnly(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The length of `v` as text, -1 for Null; with `plain`, whether the text is ASCII only.
+qsizetype textLengthOf(const QVariant& v, char* plain = nullptr) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (plain)
+            *plain = asciiOnly(s);
+        return s.size();
+    }
+    if (v.isValid()) {
+        const QString s = v.toString();
+        if (plain)
+            *plain = asciiOnly(s);
+        return s.size();
+    }
+    if (plain)
+        *plain = 1;
     return -1;
 }
 
 } // namespace
 
-void RowSource::numbers(int field, std::vector<double>& values,
-                        std::vector<char>& present) const {
+void RowSource::numbers(int field, std::vector<double>& values, std::vector<char>& present) const {
     const long n = count();
     values.assign(std::size_t(n), 0.0);
     present.assign(std::size_t(n), 0);
@@ -60,11 +77,15 @@ void RowSource::numbers(int field, std::vector<double>& values,
         present[std::size_t(r)] = numberOf(value(r, field), values[std::size_t(r)]);
 }
 
-void RowSource::textLengths(int field, std::vector<qsizetype>& lengths) const {
+void RowSource::textLengths(int field, std::vector<qsizetype>& lengths,
+                            std::vector<char>* plain) const {
     const long n = count();
     lengths.resize(std::size_t(n));
+    if (plain)
+        plain->resize(std::size_t(n));
     for (long r = 0; r < n; ++r)
-        lengths[std::size_t(r)] = textLengthOf(value(r, field));
+        lengths[std::size_t(r)] =
+            textLengthOf(value(r, field), plain ? &(*plain)[std::size_t(r)] : nullptr);
 }
 
 Recordset::Recordset() = default;
@@ -89,8 +110,7 @@ QVariant Recordset::at(long row, int field) const {
 namespace {
 
 // Values given for every row of a source, put in the order of the recordset's rows.
-template <typename T>
-void pick(std::vector<T>& values, const std::vector<std::size_t>& order) {
+template <typename T> void pick(std::vector<T>& values, const std::vector<std::size_t>& order) {
     if (order.empty())
         return;
     std::vector<T> picked(order.size());
@@ -115,15 +135,22 @@ void Recordset::numbersOf(int field, std::vector<double>& values,
         present[r] = field < rows_[r].size() && numberOf(rows_[r].at(field), values[r]);
 }
 
-void Recordset::textLengthsOf(int field, std::vector<qsizetype>& lengths) const {
+void Recordset::textLengthsOf(int field, std::vector<qsizetype>& lengths,
+                              std::vector<char>* plain) const {
     if (source_) {
-        source_->textLengths(field, lengths);
+        source_->textLengths(field, lengths, plain);
         pick(lengths, order_);
+        if (plain)
+            pick(*plain, order_);
         return;
     }
     lengths.resize(rows_.size());
+    if (plain)
+        plain->assign(rows_.size(), 1);
     for (std::size_t r = 0; r < rows_.size(); ++r)
-        lengths[r] = field < rows_[r].size() ? textLengthOf(rows_[r].at(field)) : -1;
+        lengths[r] = field < rows_[r].size()
+                         ? textLengthOf(rows_[r].at(field), plain ? &(*plain)[r] : nullptr)
+                         : -1;
 }
 
 Recordset Recordset::reordered(const std::vector<std::size_t>& order) const {

@@ -48,7 +48,8 @@ public:
     // What Recordset::numbersOf and textLengthsOf give for every row of the source, for a
     // source that tells them without making the values.
     virtual void numbers(int field, std::vector<double>& values, std::vector<char>& present) const;
-    virtual void textLengths(int field, std::vector<qsizetype>& lengths) const;
+    virtual void textLengths(int field, std::vector<qsizetype>& lengths,
+                             std::vector<char>* plain) const;
     // True when every value is Null or of its field's type: a whole number (int or qlonglong)
     // in a Long field, a double in a Double field, a string in a Text or Memo field.
     virtual bool typedValues() const { return false; }
@@ -96,7 +97,10 @@ public:
     // For scanning a column: the values of field `field` of every row as numbers, `present`
     // 0 for Null; the lengths in characters of the values as text, -1 for Null.
     void numbersOf(int field, std::vector<double>& values, std::vector<char>& present) const;
-    void textLengthsOf(int field, std::vector<qsizetype>& lengths) const;
+    // `plain`, when given, receives per row 1 for a text of ASCII characters only, 0 for any
+    // other: a column's width is bounded from the lengths without making the texts.
+    void textLengthsOf(int field, std::vector<qsizetype>& lengths,
+                       std::vector<char>* plain = nullptr) const;
     // See RowSource::typedValues; false for rows made all at once, which hold what they got.
     bool typedValues() const { return source_ && source_->typedValues(); }
     // The same rows in the order `order` gives (row r is row order[r] of these).

@@ -23,6 +23,7 @@ struct Anticipi {
     static constexpr int kCaratteri = 0x250;
     std::array<float, kCaratteri> avanzo{};
     double massimo = 0;
+    double ascii = 0; // the widest advance of an ASCII character
 };
 
 const Anticipi& anticipiDi(const QFont& font) {
@@ -35,6 +36,8 @@ const Anticipi& anticipiDi(const QFont& font) {
     for (int c = 0; c < Anticipi::kCaratteri; ++c) {
         a->avanzo[size_t(c)] = float(metrics.horizontalAdvance(QChar(char16_t(c))));
         a->massimo = std::max(a->massimo, double(a->avanzo[size_t(c)]));
+        if (c < 0x80)
+            a->ascii = a->massimo;
     }
     // A character beyond the table (a Greek, Chinese or fallback glyph) may be wider than any
     // in it, but not than the widest glyph of the font nor than a square of its height.
@@ -218,21 +221,28 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     }
 
     std::vector<qsizetype> lengths;
-    rs->textLengthsOf(column, lengths);
-    qsizetype longest = -1;
-    for (const qsizetype l : lengths)
-        longest = std::max(longest, l);
-    if (longest < 0)
-        return -1;
+    std::vector<char> plain;
+    rs->textLengthsOf(column, lengths, &plain);
     const Anticipi& a = anticipiDi(font);
-    std::vector<int> chiavi(lengths.size());
-    for (size_t r = 0; r < lengths.size(); ++r)
-        chiavi[r] = int(lengths[r]);
-    const std::vector<long> order = perChiaveDecrescente(chiavi, int(longest));
+    // Each row's bound in pixels from its length alone: a text of ASCII characters is no
+    // wider than as many of the widest of them (codes and most names are such texts, and are
+    // then not made at all), any other than as many of the widest glyph of the font.
+    std::vector<int> chiavi(lengths.size(), -1);
+    int top = -1;
+    for (size_t r = 0; r < lengths.size(); ++r) {
+        if (lengths[r] < 0)
+            continue;
+        const double per = plain[r] ? a.ascii * 1.08 : a.massimo;
+        chiavi[r] = int(std::ceil(double(lengths[r]) * per)) + 2;
+        top = std::max(top, chiavi[r]);
+    }
+    if (top < 0)
+        return -1;
+    const std::vector<long> order = perChiaveDecrescente(chiavi, top);
     widest = 0;
     for (const long r : order) {
-        if (double(lengths[size_t(r)]) * a.massimo <= soglia())
-            break; // no text left has characters enough to be wider
+        if (chiavi[size_t(r)] <= soglia())
+            break; // no text left can be wider
         const QString text = testo(r);
         // A text of common characters whose advances add up to well below the widest is not
         // measured whole: kerning and rounding never take it that far.
