@@ -16,6 +16,7 @@
 #include "platform/data/CodePage.h"
 #include "platform/data/DbfFile.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
 
 // The table is read record by record through the engine's own reading of each field
@@ -80,46 +81,20 @@ QVariant variantOf(const DbfValue& v) {
 }
 
 // The counts of the whole reads, by file, each with the stamp of the file it read.
-struct CountedFile {
-    QByteArray stamp;
-    QList<DbfNullValues> counts;
-};
-
-std::mutex& countedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-QHash<QString, CountedFile>& counted() {
-    static QHash<QString, CountedFile> files;
+StampedFiles<QList<DbfNullValues>>& counted() {
+    static StampedFiles<QList<DbfNullValues>> files;
     return files;
 }
 
 } // namespace
 
 void RememberNullValues(const QString& path, const QByteArray& stamp, QList<DbfNullValues> counts) {
-    if (stamp.isEmpty())
-        return;
-    std::lock_guard lock(countedMutex());
-    QHash<QString, CountedFile>& files = counted();
-    if (files.size() > 64)
-        files.clear(); // a handful of tables are shown at a time
-    files.insert(QFileInfo(path).absoluteFilePath(), CountedFile{stamp, std::move(counts)});
+    if (!stamp.isEmpty())
+        counted().remember(path, stamp, std::move(counts));
 }
 
 std::optional<QList<DbfNullValues>> NullValuesOfLastRead(const QString& path) {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    CountedFile found;
-    {
-        std::lock_guard lock(countedMutex());
-        const auto it = counted().constFind(key);
-        if (it == counted().cend())
-            return std::nullopt;
-        found = it.value();
-    }
-    if (found.stamp != FileStamp(path))
-        return std::nullopt;
-    return found.counts;
+    return counted().recall(path);
 }
 
 bool TableColumn::isNull(std::size_t r) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/data/DbfFile.h"
+#include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
 
 namespace pdv::data {
@@ -125,18 +126,8 @@ QString shownValue(const DbfCell& cell) {
     }
 }
 
-struct CutFile {
-    QByteArray stamp;
-    QList<DbfCutTexts> cut;
-};
-
-std::mutex& cutMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-QHash<QString, CutFile>& cutFiles() {
-    static QHash<QString, CutFile> files;
+StampedFiles<QList<DbfCutTexts>>& cutFiles() {
+    static StampedFiles<QList<DbfCutTexts>> files;
     return files;
 }
 
@@ -152,31 +143,14 @@ AppError DbfRefusal(const AppError& error, qint64 record, const DbfCell& cell) {
 }
 
 void RememberCutTexts(const QString& path, QList<DbfCutTexts> cut) {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    std::lock_guard lock(cutMutex());
-    QHash<QString, CutFile>& files = cutFiles();
-    if (cut.isEmpty()) {
-        files.remove(key);
-        return;
-    }
-    if (files.size() > 64)
-        files.clear(); // a handful of tables are written at a time
-    files.insert(key, CutFile{FileStamp(path), std::move(cut)});
+    if (cut.isEmpty())
+        cutFiles().forget(path);
+    else
+        cutFiles().remember(path, FileStamp(path), std::move(cut));
 }
 
 QList<DbfCutTexts> TextsCutInLastWrite(const QString& path) {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    CutFile found;
-    {
-        std::lock_guard lock(cutMutex());
-        const auto it = cutFiles().constFind(key);
-        if (it == cutFiles().cend())
-            return {};
-        found = it.value();
-    }
-    if (found.stamp.isEmpty() || found.stamp != FileStamp(path))
-        return {};
-    return found.cut;
+    return cutFiles().recall(path).value_or(QList<DbfCutTexts>());
 }
 
 QString CutTextsNotice(const QList<DbfCutTexts>& cut) {
