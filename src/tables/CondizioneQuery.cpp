@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/data/DataErrors.h"
+#include "platform/data/Database.h"
 #include "platform/win/AppPath.h"
 #include "services/Utility.h"
 
@@ -46,10 +46,10 @@ QString VirgoleDecimali(const QString& condition) {
                         --s;
                     const QString word = out.mid(s, k - s).toLower();
                     static const QStringList grouping = {
-                        QStringLiteral("and"),  QStringLiteral("or"),     QStringLiteral("not"),
-                        QStringLiteral("like"), QStringLiteral("between"), QStringLiteral("is"),
-                        QStringLiteral("when"), QStringLiteral("then"),   QStringLiteral("else"),
-                        QStringLiteral("case"), QStringLiteral("where"),  QStringLiteral("glob"),
+                        QStringLiteral("and"),    QStringLiteral("or"),      QStringLiteral("not"),
+                        QStringLiteral("like"),   QStringLiteral("between"), QStringLiteral("is"),
+                        QStringLiteral("when"),   QStringLiteral("then"),    QStringLiteral("else"),
+                        QStringLiteral("case"),   QStringLiteral("where"),   QStringLiteral("glob"),
                         QStringLiteral("exists"), QStringLiteral("select")};
                     // A number before a parenthesis is no name.
                     elenco = !word.front().isDigit() && !grouping.contains(word);
@@ -101,7 +101,7 @@ QString TestoCondizioneRifiutata(const QString& engineText, const QString& synta
     // A condition the engine stopped (too slow, too much memory, the user's stop, too
     // complex) or a table it could not read is no syntax error: the engine's words say what
     // happened. Any fault in what the condition says gets the builder's own message.
-    if (data::errors::NotTheStatementsFault(engineText))
+    if (data::Database::notTheStatementsFault(engineText))
         return engineText;
     return syntaxMessage;
 }

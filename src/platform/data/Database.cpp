@@ -122,6 +122,10 @@ QString Database::cutTextsNotice(const QString& dbfPath) {
     return CutTextsNotice(TextsCutInLastWrite(dbfPath));
 }
 
+bool Database::notTheStatementsFault(const QString& description) {
+    return errors::NotTheStatementsFault(description);
+}
+
 QStringList Database::tableNames() const {
     return d->tableNames();
 }

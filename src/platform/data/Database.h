@@ -65,6 +65,11 @@ public:
     // many values). Empty when the write cut nothing or the file has changed since.
     static QString cutTextsNotice(const QString& dbfPath);
 
+    // True when an engine error's text tells of a statement the engine stopped or could not
+    // run (a limit, the user's stop, a table it cannot read) rather than of a fault in what
+    // the statement says: a window words the second kind itself, the first as the engine does.
+    static bool notTheStatementsFault(const QString& description);
+
     // Table definitions.
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
