@@ -147,7 +147,7 @@ TEST_F(AccessFile, AMemoLongerThanItsFileIsReadWithoutExhaustingMemory) {
               std::vector<QVariantList>({{QVariant(), "b"}, {QVariant(), "hijklmnop"}}));
 }
 
-TEST(AccessFileErrors, MissingUnreadableAndUnknown) {
+TEST(AccessFileErrors, MissingAndUnreadable) {
     pdvtest::TempProgramFolder folder;
     EXPECT_EQ(errorOf([&] { Database::open(folder.file("manca.mdb")); }), pdv::err::DbFileNotFound);
     QFile bad(folder.file("finto.mdb"));
@@ -161,12 +161,13 @@ TEST(AccessFileErrors, MissingUnreadableAndUnknown) {
         EXPECT_EQ(e.number(), pdv::err::DbUnrecognisedFormat);
         EXPECT_TRUE(e.description().contains("finto.mdb")) << e.description().toStdString();
     }
-    if (QFileInfo::exists(accessFixture("testV1997.mdb"))) {
-        auto db = Database::open(accessFixture("testV1997.mdb"), "Microsoft Access");
-        EXPECT_EQ(errorOf([&] { db->tableDef("Manca"); }), pdv::err::DbTableNotFound);
-        EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM Manca"); }),
-                  pdv::err::DbTableNotFound);
-    }
+}
+
+TEST_F(AccessFile, AnUnknownTableOfAGoodFileIsNotFound) {
+    auto db = Database::open(accessFixture("testV1997.mdb"), "Microsoft Access");
+    EXPECT_EQ(errorOf([&] { db->tableDef("Manca"); }), pdv::err::DbTableNotFound);
+    EXPECT_EQ(errorOf([&] { db->openRecordset("SELECT * FROM Manca"); }),
+              pdv::err::DbTableNotFound);
 }
 
 } // namespace
