@@ -25,7 +25,6 @@
 #include "platform/win/QtSettings.h"
 #include "platform/win/SingleWindow.h"
 #include "platform/win/SvgIcon.h"
-#include "platform/win/WindowPixels.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
@@ -294,16 +293,30 @@ void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
     }
     if (nulli.isEmpty())
         return;
-    QStringList campi;
-    for (const data::DbfNullValues& n : nulli)
-        campi << QStringLiteral("%1 (%2 %3)")
-                     .arg(n.field)
-                     .arg(n.count)
-                     .arg(n.count == 1 ? QStringLiteral("valore") : QStringLiteral("valori"));
-    win::MsgBox(QStringLiteral("Alcuni valori della tabella non sono validi per il tipo del loro "
-                               "campo e sono letti come vuoti (Null): ") +
-                    campi.join(QStringLiteral(", ")) + QLatin1Char('.'),
-                win::mb::Information, QStringLiteral("Pendova"));
+    auto quanti = [](long n) {
+        return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("valore")
+                                                         : QStringLiteral("valori"));
+    };
+    QStringList vuoti, inParte;
+    for (const data::DbfNullValues& n : nulli) {
+        if (n.count > 0)
+            vuoti << QStringLiteral("%1 (%2)").arg(n.field, quanti(n.count));
+        // A number followed by other characters keeps its leading number, which the user
+        // should know is not the whole of what is stored.
+        if (n.partial > 0)
+            inParte << QStringLiteral("%1 (%2, per esempio \"%3\")")
+                           .arg(n.field, quanti(n.partial), n.partialExample);
+    }
+    QStringList frasi;
+    if (!vuoti.isEmpty())
+        frasi << QStringLiteral("Alcuni valori della tabella non sono validi per il tipo del loro "
+                                "campo e sono letti come vuoti (Null): ") +
+                     vuoti.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!inParte.isEmpty())
+        frasi << QStringLiteral("Alcuni numeri della tabella sono seguiti da altri caratteri e ne "
+                                "è letto solo il numero iniziale: ") +
+                     inParte.join(QStringLiteral(", ")) + QLatin1Char('.');
+    win::MsgBox(frasi.join(QLatin1Char('\n')), win::mb::Information, QStringLiteral("Pendova"));
 }
 
 void frmDbf::Form_Load() {
@@ -715,8 +728,6 @@ void frmDbf::resizeEvent(QResizeEvent* event) {
 
 void frmDbf::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The grid fills a large window: its pixels are asked for at once before it is painted.
-    win::PrepareWindowPixels(*this);
 }
 
 void frmDbf::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/data/Database.h"
 #include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -9,7 +10,8 @@ namespace {
 
 TEST(TableOddValues, OneMessageNamesTheFieldsAndCountsOfValuesReadAsNull) {
     pdvtest::TempProgramFolder folder;
-    dbftest::MakeDbf(folder.file("Strana.dbf"), {{"NOME", 'C', 4}, {"DATA", 'D', 8}, {"V", 'N', 12, 2}},
+    dbftest::MakeDbf(folder.file("Strana.dbf"),
+                     {{"NOME", 'C', 4}, {"DATA", 'D', 8}, {"V", 'N', 12, 2}},
                      {{"a", "20230115", "1"}, {"b", "20230115", ""}, {"c", "", "2"}});
     // Damaged copies: an impossible date in two records, a word in a number.
     QByteArray bytes = dbftest::FileBytes(folder.file("Strana.dbf"));
@@ -31,6 +33,41 @@ TEST(TableOddValues, OneMessageNamesTheFieldsAndCountsOfValuesReadAsNull) {
     dbftest::MakeDbf(folder.file("buona.dbf"), {{"NOME", 'C', 4}}, {{"a"}});
     pdv::AvvisaValoriNulli(folder.path(), "buona");
     EXPECT_EQ(dialogs.calls().size(), 1);
+}
+
+// A number followed by other characters reads as its leading number; the user is told which
+// fields hold such numbers, with one of them as stored, whether the table was just read whole
+// or is counted afresh.
+TEST(TableOddValues, NumbersReadOnlyInPartAreToldWithAnExample) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("parti.dbf"),
+                        dbftest::RawDbf({{"N", 'N', 5}, {"R", 'N', 8, 2}, {"D", 'D', 8}},
+                                        {QByteArray("   12x") + "    2.50" + "20230115",
+                                         QByteArray("  12.5") + "   1.5e3" + "20230230",
+                                         QByteArray("     7") + "  3.5 kg" + "20230115",
+                                         QByteArray("   -4 ") + "     .25" + "20230115"}));
+    const QString expected =
+        "Alcuni valori della tabella non sono validi per il tipo del loro campo e sono letti "
+        "come vuoti (Null): D (1 valore).\nAlcuni numeri della tabella sono seguiti da altri "
+        "caratteri e ne è letto solo il numero iniziale: N (2 valori, per esempio \"12x\"), "
+        "R (1 valore, per esempio \"3.5 kg\").";
+    auto db = pdv::data::Database::open(folder.path(), "dBase IV");
+    for (const bool wholeReadFirst : {false, true}) {
+        SCOPED_TRACE(wholeReadFirst);
+        if (wholeReadFirst) {
+            ASSERT_EQ(db->openRecordset("select * from [parti]").recordCount(), 4);
+        }
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        pdv::AvvisaValoriNulli(folder.path(), "parti");
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.calls()[0].text, expected);
+    }
+    // The leading number is still the value.
+    const auto rows = db->openRecordset("select * from [parti]").rows();
+    EXPECT_EQ(rows[0][0].toLongLong(), 12);
+    EXPECT_EQ(rows[1][0].toLongLong(), 12);
+    EXPECT_DOUBLE_EQ(rows[2][1].toDouble(), 3.5);
 }
 
 } // namespace

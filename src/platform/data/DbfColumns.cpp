@@ -552,8 +552,10 @@ Recordset ReadDbfRecordset(const QString& path) {
             kept.present.resize(records.size());
         }
         long unreadable = 0;
+        DbfNullValues odd{.field = file->header().fields[i].name};
         const char* above = nullptr;
         bool aboveUnreadable = false;
+        bool aboveTail = false;
         double aboveValue = 0;
         bool aboveRead = false;
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -576,15 +578,22 @@ Recordset ReadDbfRecordset(const QString& path) {
                 }
                 aboveUnreadable = parsed == DbfParse::Unreadable;
                 aboveRead = parsed == DbfParse::Read;
+                aboveTail =
+                    numeric && aboveRead && DbfNumberHasTail(text, c.type == FieldType::Long);
+                if (aboveTail && odd.partial == 0)
+                    odd.partialExample = DecodeText(QByteArray(text.data(), qsizetype(text.size())),
+                                                    file->encoding());
             }
             unreadable += aboveUnreadable;
+            odd.partial += aboveTail;
             if (numeric) {
                 kept.values[k] = aboveValue;
                 kept.present[k] = aboveRead;
             }
         }
-        if (unreadable > 0)
-            counts << DbfNullValues{file->header().fields[i].name, unreadable};
+        odd.count = unreadable;
+        if (odd.count > 0 || odd.partial > 0)
+            counts << std::move(odd);
     }
     RememberNullValues(path, stamp, std::move(counts));
     auto source = std::make_shared<const DbfRows>(file, std::move(records), std::move(info),

@@ -93,6 +93,28 @@ DbfParse ParseDbfInteger(std::string_view text, qint64& value) {
     return leadingInteger(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
+bool DbfNumberHasTail(std::string_view text, bool whole) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const DbfLeadingDigits leading = ReadDbfLeadingDigits(at, end);
+    if (!whole) {
+        bool digits = leading.digits > 0;
+        if (at < end && *at == '.')
+            for (++at; at < end && unsigned(*at - '0') < 10; ++at)
+                digits = true;
+        if (digits && at < end && (*at == 'e' || *at == 'E')) {
+            const char* exponent = at + 1;
+            if (exponent < end && (*exponent == '+' || *exponent == '-'))
+                ++exponent;
+            if (exponent < end && unsigned(*exponent - '0') < 10) {
+                for (at = exponent; at < end && unsigned(*at - '0') < 10; ++at) {
+                }
+            }
+        }
+    }
+    return at != end;
+}
+
 DbfParse ParseDbfDate(std::string_view text, char (&iso)[11]) {
     if (text.find_first_not_of('0') == std::string_view::npos)
         return DbfParse::Blank;
@@ -363,17 +385,25 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
     const QList<FieldDef> defs = DbfFieldDefs(file.header());
     QList<DbfNullValues> counts;
     for (const DbfField& f : fields)
-        counts << DbfNullValues{f.name, 0};
+        counts << DbfNullValues{.field = f.name};
     for (quint32 r = 0; r < file.records(); ++r) {
         const char* record = file.record(r);
         if (DbfFile::deleted(record))
             continue;
         for (int i = 0; i < fields.size(); ++i) {
-            if (noValueOfType(defs[i].type, file.text(record, i), dbt))
+            const std::string_view text = file.text(record, i);
+            if (noValueOfType(defs[i].type, text, dbt)) {
                 ++counts[i].count;
+            } else if ((defs[i].type == FieldType::Long || defs[i].type == FieldType::Double) &&
+                       !missingNumber(text) &&
+                       DbfNumberHasTail(text, defs[i].type == FieldType::Long)) {
+                if (counts[i].partial++ == 0)
+                    counts[i].partialExample = DecodeText(
+                        QByteArray(text.data(), qsizetype(text.size())), file.encoding());
+            }
         }
     }
-    counts.removeIf([](const DbfNullValues& c) { return c.count == 0; });
+    counts.removeIf([](const DbfNullValues& c) { return c.count == 0 && c.partial == 0; });
     // A table window opened again on the same file counts nothing again.
     RememberNullValues(path, stamp, counts);
     return counts;

@@ -120,10 +120,17 @@ DbfParse ParseDbfLogical(std::string_view text, bool& value);
 // Unreadable, never read.
 DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& memo);
 
-// The values of one field that read as Null because they are no value of its type.
+// Whether a number's bytes go on past the number a reader takes from them: "12x" and, in a
+// field of whole numbers, "12.5" read as 12.
+bool DbfNumberHasTail(std::string_view text, bool whole);
+
+// The values of one field that read as Null because they are no value of its type, and the
+// numbers read only in part (DbfNumberHasTail), with the first of those as it stands.
 struct DbfNullValues {
     QString field;
     long count = 0;
+    long partial = 0;
+    QString partialExample;
 };
 // The fields of the dBase file at `path` that hold such values, in field order, with their
 // counts (deleted records left out). Raises what opening the table raises.
