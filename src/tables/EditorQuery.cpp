@@ -1,5 +1,6 @@
 #include "tables/EditorQuery.h"
 #include "platform/data/Database.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/win/AppError.h"
 #include "platform/win/EventGuard.h"
 
@@ -139,12 +140,13 @@ void EditorQuery::chkAnte_Click() {
     QListWidgetItem* field = lstCampi->currentItem();
     if (field && field->isSelected()) {
         try {
-            const QStringList values =
-                fornitore_.valori ? fornitore_.valori(field->text()) : QStringList();
-            lstValori->addItems(values);
-            if (suggerimentiValori_) {
-                for (int i = 0; i < lstValori->count(); ++i)
-                    lstValori->item(i)->setToolTip(lstValori->item(i)->text());
+            const QList<ValoreQuery> values =
+                fornitore_.valori ? fornitore_.valori(field->text()) : QList<ValoreQuery>();
+            for (const ValoreQuery& v : values) {
+                auto* item = new QListWidgetItem(v.testo, lstValori);
+                item->setData(Qt::UserRole, v.letterale);
+                if (suggerimentiValori_)
+                    item->setToolTip(v.testo);
             }
         } catch (...) {
             win::SetDefaultPointer();
@@ -181,7 +183,8 @@ void EditorQuery::lstValori_DblClick() {
     QListWidgetItem* value = lstValori->currentItem();
     if (!value)
         return;
-    const QString text = RaddoppiaApici(value->text());
+    const QVariant literal = value->data(Qt::UserRole);
+    const QString text = RaddoppiaApici(literal.isValid() ? literal.toString() : value->text());
     const QString item = tipoCampo == 10 ? QLatin1Char('\'') + text + QLatin1Char('\'') : text;
     Inserisci(item, int(text.size()) + 2);
 }
@@ -228,14 +231,21 @@ int TipoCampoQuery(const QString& folder, const QString& table, const QString& c
     }
 }
 
-QStringList ValoriCampoQuery(const QString& folder, const QString& table, const QString& code) {
+QList<ValoreQuery> ValoriCampoQuery(const QString& folder, const QString& table,
+                                    const QString& code) {
     auto db = data::Database::open(folder, QStringLiteral("DBASE IV"), true);
     data::Recordset rs = db->openRecordset(
         QStringLiteral("Select distinct [%1] from [%2] ORDER BY [%1] Asc;").arg(code, table));
-    QStringList values;
+    const data::FieldType type =
+        rs.fields().isEmpty() ? data::FieldType::Text : rs.fields().first().type;
+    QList<ValoreQuery> values;
     for (const QVariantList& row : rs.rows()) {
-        if (!row.value(0).isNull())
-            values << row.value(0).toString();
+        const QVariant& v = row.value(0);
+        if (v.isNull())
+            continue;
+        const bool real = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+        values.append({grid::RecordsetModel::TestoValore(v, type),
+                       real ? QString::number(v.toDouble(), 'g', 15) : v.toString()});
     }
     return values;
 }

@@ -15,6 +15,14 @@ class QPushButton;
 
 namespace pdv {
 
+// A distinct value of a field as the preview lists it: the text the grid shows it with (a
+// number in the user's locale) and the literal a double-click writes into the condition (a
+// number as SQL reads it, so that "388704965,7" does not become two values of a list).
+struct ValoreQuery {
+    QString testo;
+    QString letterale;
+};
+
 // The query expression editor of both query builders: the table's fields under their
 // captions, the code of the field chosen last, a preview of its distinct values, eleven
 // operator buttons and the condition's text. The window that holds it supplies the code
@@ -29,7 +37,7 @@ public:
         // The engine's type code of a field by its code (10 = text); 0 when unknown.
         std::function<int(const QString& code)> tipo;
         // The distinct values of the field of a caption, ascending, without Null.
-        std::function<QStringList(const QString& caption)> valori;
+        std::function<QList<ValoreQuery>(const QString& caption)> valori;
         // Called after a field was selected (the layer builder records its type there).
         std::function<void()> campoSelezionato;
     };
@@ -92,6 +100,7 @@ int TipoCampoQuery(const QString& folder, const QString& table, const QString& c
 
 // The distinct values of field `code` of `table` in the dBase folder `folder`, in order,
 // Nulls left out: the value list of a query builder.
-QStringList ValoriCampoQuery(const QString& folder, const QString& table, const QString& code);
+QList<ValoreQuery> ValoriCampoQuery(const QString& folder, const QString& table,
+                                    const QString& code);
 
 } // namespace pdv

@@ -176,7 +176,7 @@ int frmquery::tipo(const QString& table, const QString& code) const {
     return TipoCampoQuery(cartella_, table, code);
 }
 
-QStringList frmquery::RiempiValori(const QString& layer, const QString& code) const {
+QList<ValoreQuery> frmquery::RiempiValori(const QString& layer, const QString& code) const {
     return ValoriCampoQuery(cartella_, Principale().MapMain().Layers(layer).Name(), code);
 }
 

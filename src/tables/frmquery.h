@@ -57,7 +57,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QStringList RiempiValori(const QString& layer, const QString& code) const;
+    QList<ValoreQuery> RiempiValori(const QString& layer, const QString& code) const;
     void setEspansa(bool expanded);
     QString tabellaTema() const;
     void Form_Unload();

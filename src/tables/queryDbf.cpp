@@ -175,7 +175,7 @@ int queryDbf::tipo(const QString& table, const QString& code) const {
     return TipoCampoQuery(CartellaLayer(Legenda::get().TemaAttivo), table, code);
 }
 
-QStringList queryDbf::RiempiValori(const QString& table, const QString& caption) const {
+QList<ValoreQuery> queryDbf::RiempiValori(const QString& table, const QString& caption) const {
     const QString source = categoriaMostrata() ? modTabelle::get().strTabellaCategoria : table;
     return ValoriCampoQuery(ini::get().strPathDbf, source, codice(caption));
 }

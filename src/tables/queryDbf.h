@@ -49,7 +49,7 @@ protected:
 
 private:
     QString codice(const QString& caption) const;
-    QStringList RiempiValori(const QString& table, const QString& caption) const;
+    QList<ValoreQuery> RiempiValori(const QString& table, const QString& caption) const;
     void ripristina(const QString& source, long sel, long poss, const QString& where);
     bool categoriaMostrata() const;
     void Form_Unload();

@@ -51,7 +51,7 @@ TEST_F(TableQuery, AConditionFiltersTheGridUntilMostraShowsEverything) {
         QString typed;
         long rows;
     } cases[] = {
-        {"SUP_KMQ < 50,5", 2},                                  // a decimal comma
+        {"SUP_KMQ < 50,5", 2},                                         // a decimal comma
         {"LABEL = '" + QString(kAbruzzo).replace("'", "''") + "'", 1}, // comma and apostrophe
         {"SUP_KMQ > 2100.5 and not (LABEL like '%Murgia%')", 1},
     };
@@ -128,8 +128,8 @@ TEST_F(TableQuery, AFailedOrEmptyRunKeepsThePreviousFilterAndTheTypedText) {
 TEST_F(TableQuery, TheEditorQuotesTextValuesAndBracketsCodesWithAnUnderscore) {
     class queryDbf& q = builder();
     // LABEL is a text field: its values come quoted, apostrophes doubled.
-    const int label = q.lstCampi->row(q.lstCampi->findItems("PARCO NAZIONALE", Qt::MatchExactly)
-                                          .value(0));
+    const int label =
+        q.lstCampi->row(q.lstCampi->findItems("PARCO NAZIONALE", Qt::MatchExactly).value(0));
     ASSERT_GE(label, 0);
     q.editor->SelezionaCampo(label);
     EXPECT_EQ(q.lbl_selected->text(), "LABEL");
@@ -144,8 +144,8 @@ TEST_F(TableQuery, TheEditorQuotesTextValuesAndBracketsCodesWithAnUnderscore) {
     EXPECT_EQ(q.txt_query->text(), "LABEL = 'Parco nazionale d''Abruzzo, Lazio e Molise'");
     EXPECT_TRUE(q.Command1_0->isEnabled());
     // A field straight after an inserted item replaces the whole text.
-    const int sup = q.lstCampi->row(q.lstCampi->findItems("SUPERFICIE IN KMQ", Qt::MatchExactly)
-                                        .value(0));
+    const int sup =
+        q.lstCampi->row(q.lstCampi->findItems("SUPERFICIE IN KMQ", Qt::MatchExactly).value(0));
     q.editor->SelezionaCampo(sup);
     q.editor->lstCampi_DblClick();
     EXPECT_EQ(q.txt_query->text(), "[SUP_KMQ]");
@@ -155,6 +155,32 @@ TEST_F(TableQuery, TheEditorQuotesTextValuesAndBracketsCodesWithAnUnderscore) {
     EXPECT_FALSE(q.Command1_0->isEnabled());
     EXPECT_FALSE(q.chk_ante->isChecked());
     EXPECT_EQ(q.lst_valori->count(), 0);
+}
+
+// A number is listed as the grid shows it ("2100,5") and written into the condition as SQL
+// reads it ("2100.5"): in a list of values a decimal comma would split one value in two.
+TEST_F(TableQuery, NumbersAreListedAsTheGridShowsThemAndWrittenAsSqlReadsThem) {
+    class queryDbf& q = builder();
+    const int sup =
+        q.lstCampi->row(q.lstCampi->findItems("SUPERFICIE IN KMQ", Qt::MatchExactly).value(0));
+    ASSERT_GE(sup, 0);
+    q.editor->SelezionaCampo(sup);
+    q.lstCampi->setCurrentRow(sup);
+    QListWidgetItem* decimal = nullptr;
+    for (int i = 0; i < q.lst_valori->count() && !decimal; ++i)
+        if (q.lst_valori->item(i)->text().contains(','))
+            decimal = q.lst_valori->item(i);
+    ASSERT_TRUE(decimal);
+    EXPECT_FALSE(decimal->text().contains('.'));
+    q.txt_query->setText("SUP_KMQ IN (");
+    q.lst_valori->setCurrentItem(decimal);
+    q.editor->lstValori_DblClick();
+    const QString literal = QString(decimal->text()).replace(',', '.');
+    EXPECT_EQ(q.txt_query->text(), "SUP_KMQ IN (" + literal);
+    q.txt_query->setText(q.txt_query->text() + ")");
+    q.cmd_esegui_Click();
+    pdvtest::processDeferredDeletes();
+    EXPECT_EQ(frmDbf().possibili->text(), "1");
 }
 
 TEST_F(TablesFixture, TheTableQueryOnACategoryTableUsesItsIndicatorColumns) {
@@ -374,7 +400,8 @@ TEST_F(TablesFixture, ALongConditionRunsWholeAndATooLongOneIsSaidSo) {
         q2.txt_query->setText(ors.join(" or "));
         q2.cmd_esegui_Click();
         ASSERT_EQ(dialogs.calls().size(), 2);
-        EXPECT_TRUE(dialogs.calls()[1].text.contains("IN (")) << dialogs.calls()[1].text.toStdString();
+        EXPECT_TRUE(dialogs.calls()[1].text.contains("IN ("))
+            << dialogs.calls()[1].text.toStdString();
     }
     Unload_queryDbf();
     Unload_frmDbf();
