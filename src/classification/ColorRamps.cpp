@@ -1,10 +1,8 @@
 #include "classification/ColorRamps.h"
 
-#include <QColor>
 #include <algorithm>
-#include <cmath>
 
-#include "platform/map/MapColor.h"
+#include "platform/map/BreaksRenderer.h"
 
 namespace pdv::classify {
 namespace {
@@ -62,19 +60,7 @@ const ColorRampDef* ColorRamps::find(const QString& name) {
 }
 
 std::vector<long> ColorRamps::interpolate(long start, long end, int count) {
-    std::vector<long> colors;
-    if (count <= 0)
-        return colors;
-    colors.reserve(size_t(count));
-    // Palette-relative and system colours are graded from the colour they stand for.
-    const QColor a = map::ToQColor(start), b = map::ToQColor(end);
-    for (int i = 0; i < count; ++i) {
-        const double t = count == 1 ? 0.0 : double(i) / double(count - 1);
-        auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-        colors.push_back(map::FromQColor(
-            QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()))));
-    }
-    return colors;
+    return map::GradedColors(start, end, count);
 }
 
 std::vector<long> ColorRamps::spread(const std::vector<long>& classColors) {

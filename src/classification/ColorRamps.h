@@ -37,8 +37,8 @@ public:
     // The ramp of that name, compared exactly; nullptr when there is none.
     static const ColorRampDef* find(const QString& name);
 
-    // `count` colours graded per channel from `start` (first) to `end` (last), exactly as the
-    // class-breaks renderer's InterpolateColors grades its classes; one class takes `start`.
+    // `count` colours graded per channel from `start` (first) to `end` (last), as the
+    // class-breaks renderer grades its classes (map::GradedColors); one class takes `start`.
     static std::vector<long> interpolate(long start, long end, int count);
 
     // The even spread: the colours between the first and the last of `classColors` graded

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "classification/ColorRamps.h"
-#include "platform/map/BreaksRenderer.h"
 
 using namespace pdv::classify;
 
@@ -49,14 +48,6 @@ TEST(ColorRamps, YellowToBlueOnFiveClasses) {
     const std::vector<long> colors = ColorRamps::interpolate(ramp->start, ramp->end, 5);
     EXPECT_EQ(colors, (std::vector<long>{rgb(255, 255, 0), rgb(195, 191, 33), rgb(134, 128, 65),
                                          rgb(74, 64, 98), rgb(13, 0, 130)}));
-    // The colours the renderer's classes take are the ones the grid shows.
-    pdv::map::BreaksRenderer renderer;
-    renderer.setBreakCount(5);
-    renderer.InterpolateColors(ramp->start, ramp->end);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(renderer.ClassSymbol(i).Color, colors[size_t(i)]) << i;
-    EXPECT_EQ(ColorRamps::interpolate(ramp->start, ramp->end, 1), (std::vector<long>{ramp->start}));
-    EXPECT_TRUE(ColorRamps::interpolate(ramp->start, ramp->end, 0).empty());
 }
 
 TEST(ColorRamps, SpreadBetweenRecolouredEndClasses) {

@@ -25,17 +25,25 @@ void BreaksRenderer::setBreakValue(int index, double value) {
     breaks_[size_t(index)] = value;
 }
 
-void BreaksRenderer::InterpolateColors(long startColor, long endColor) {
-    const int n = BreakCount();
-    if (n == 0)
-        return;
-    const QColor a = ToQColor(startColor), b = ToQColor(endColor);
-    for (int i = 0; i < n; ++i) {
-        const double t = n == 1 ? 0.0 : double(i) / double(n - 1);
+std::vector<long> GradedColors(long start, long end, int count) {
+    std::vector<long> colors;
+    if (count <= 0)
+        return colors;
+    colors.reserve(size_t(count));
+    const QColor a = ToQColor(start), b = ToQColor(end);
+    for (int i = 0; i < count; ++i) {
+        const double t = count == 1 ? 0.0 : double(i) / double(count - 1);
         auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-        ClassSymbol(i).Color = FromQColor(
-            QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue())));
+        colors.push_back(FromQColor(
+            QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()))));
     }
+    return colors;
+}
+
+void BreaksRenderer::InterpolateColors(long startColor, long endColor) {
+    const std::vector<long> colors = GradedColors(startColor, endColor, BreakCount());
+    for (size_t i = 0; i < colors.size(); ++i)
+        ClassSymbol(int(i)).Color = colors[i];
 }
 
 int BreaksRenderer::classOf(double value) const {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/map/Renderer.h"
 
 namespace pdv::map {
+
+// `count` colours graded linearly per channel from `start` (the first) to `end` (the last),
+// each channel rounded to the nearest whole; one colour is `start`, none for a count below 1.
+// Palette-relative and system colours are graded from the colour they stand for.
+std::vector<long> GradedColors(long start, long end, int count);
 
 // Class breaks: class i holds the values below BreakValue(i) and at or above the break
 // before it. A feature takes the first class whose break is greater than its value, the
