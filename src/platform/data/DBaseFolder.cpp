@@ -10,7 +10,6 @@
 #include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
-#include "platform/data/FolderFiles.h"
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/win/AppPath.h"
@@ -31,46 +30,14 @@ QString key(const QString& name) {
 
 } // namespace
 
-DBaseFolder::DBaseFolder(const QString& folder, bool readOnly) : readOnly_(readOnly) {
-    QString path = QDir::fromNativeSeparators(folder);
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    if (!QFileInfo(path).isDir())
-        path = ResolvePathNoCase(path);
-    if (!QFileInfo(path).isDir())
-        throw errors::pathNotValid(folder);
-    folder_ = QFileInfo(path).absoluteFilePath();
-    refresh();
-}
-
-void DBaseFolder::refresh() {
-    files_.clear();
-    const QStringList entries = FilesWithSuffix(folder_, {QStringLiteral(".dbf")});
-    for (const QString& e : entries) {
-        const QString k = key(withoutDbf(e));
-        if (!files_.contains(k))
-            files_.insert(k, e);
-    }
-}
-
-QStringList DBaseFolder::tableNames() const {
-    QStringList names;
-    for (const QString& file : files_)
-        names << withoutDbf(file);
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
-QString DBaseFolder::resolve(const QString& name) const {
-    const auto it = files_.constFind(key(withoutDbf(name)));
-    return it == files_.cend() ? QString() : withoutDbf(it.value());
-}
+DBaseFolder::DBaseFolder(const QString& folder, bool readOnly)
+    : FolderTables(folder, {QStringLiteral(".dbf")}, &withoutDbf), readOnly_(readOnly) {}
 
 QString DBaseFolder::pathOf(const QString& table) const {
-    const auto it = files_.constFind(key(withoutDbf(table)));
-    if (it != files_.cend())
-        return folder_ + '/' + it.value();
-    return folder_ + '/' + withoutDbf(table) + QStringLiteral(".dbf");
+    const QString file = fileOf(table);
+    if (!file.isEmpty())
+        return folder() + '/' + file;
+    return folder() + '/' + withoutDbf(table) + QStringLiteral(".dbf");
 }
 
 QByteArray DBaseFolder::stamp(const QString& table) const {
@@ -209,7 +176,7 @@ void DBaseFolder::checkNewRecords(const QString& table) const {
 QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QString& memoryTable,
                                    const QString& table, const QList<FieldDef>& fields) {
     if (readOnly_)
-        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+        throw errors::readOnly(QDir::toNativeSeparators(folder()));
     const QString path = pathOf(table);
     DbfWriteOptions options;
     options.encoding = DbfEncoding(path);
@@ -234,7 +201,7 @@ QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QSt
     }
     const QList<FieldDef> written =
         WriteDbf(connection, memoryTable, fields, path, options, &original);
-    files_.insert(key(withoutDbf(table)), QFileInfo(path).fileName());
+    fileAdded(QFileInfo(path).fileName());
     // The file written is what the next write-back keeps, while the rows name its records.
     file.reset();
     const bool loadAgain = original.renumbered || original.cut;
@@ -250,16 +217,16 @@ QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QSt
 
 QString DBaseFolder::newTablePath(const QString& table) const {
     if (readOnly_)
-        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+        throw errors::readOnly(QDir::toNativeSeparators(folder()));
     // A table of a shapefile keeps its records in the places of the shapes.
     return hasShapefile(table) ? QString() : pathOf(table);
 }
 
 void DBaseFolder::remove(const QString& table) {
     if (readOnly_)
-        throw errors::readOnly(QDir::toNativeSeparators(folder_));
+        throw errors::readOnly(QDir::toNativeSeparators(folder()));
     const QString path = pathOf(table);
-    if (!QFileInfo(folder_).isWritable() || !IsWritableFile(QFileInfo(path)))
+    if (!QFileInfo(folder()).isWritable() || !IsWritableFile(QFileInfo(path)))
         throw errors::readOnly(QDir::toNativeSeparators(path));
     QFile file(path);
     if (!file.remove())
@@ -272,7 +239,7 @@ void DBaseFolder::remove(const QString& table) {
         if (QFileInfo::exists(cpg))
             QFile::remove(cpg);
     }
-    files_.remove(key(withoutDbf(table)));
+    fileRemoved(table);
     records_.remove(key(table));
     kept_.remove(key(table));
     last_ = nullptr;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/TableSource.h"
+#include "platform/data/FolderFiles.h"
 
 namespace pdv::data {
 
@@ -12,15 +12,11 @@ namespace pdv::data {
 // case. A table with a shapefile beside it keeps its record count and record order when it
 // is written back: record i belongs to shape i. A table written back keeps, byte for byte,
 // the field definitions and the values that the statements did not change.
-class DBaseFolder : public TableSource {
+class DBaseFolder : public FolderTables {
 public:
     // `folder` must exist (3044 otherwise).
     DBaseFolder(const QString& folder, bool readOnly);
 
-    QString location() const override { return folder_; }
-    void refresh() override;
-    QStringList tableNames() const override;
-    QString resolve(const QString& name) const override;
     QByteArray stamp(const QString& table) const override;
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
     std::optional<QList<FieldDef>> loadForReading(const SqliteConnection& connection,
@@ -70,9 +66,7 @@ private:
     static void rowChanged(void* folder, int operation, const char* database, const char* table,
                            long long row);
 
-    QString folder_;
     bool readOnly_;
-    QHash<QString, QString> files_;   // folded base name -> file name
     QHash<QString, quint32> records_; // folded table name -> record count when loaded
     QHash<QString, Kept> kept_;       // folded table name -> what a write-back keeps
     bool watching_ = false;           // changes are watched (changesAreWatched)

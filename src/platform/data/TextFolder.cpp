@@ -12,26 +12,17 @@
 namespace pdv::data {
 namespace {
 
-const QStringList kExtensions = {QStringLiteral("txt"), QStringLiteral("csv"),
-                                 QStringLiteral("tab"), QStringLiteral("asc")};
-
 QString key(const QString& name) {
     return name.toCaseFolded();
 }
 
 } // namespace
 
-TextFolder::TextFolder(const QString& folder) {
-    QString path = QDir::fromNativeSeparators(folder);
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    if (!QFileInfo(path).isDir())
-        path = ResolvePathNoCase(path);
-    if (!QFileInfo(path).isDir())
-        throw errors::pathNotValid(folder);
-    folder_ = QFileInfo(path).absoluteFilePath();
-    refresh();
-}
+TextFolder::TextFolder(const QString& folder)
+    : FolderTables(folder,
+                   {QStringLiteral(".txt"), QStringLiteral(".csv"), QStringLiteral(".tab"),
+                    QStringLiteral(".asc")},
+                   &TextFolder::tableNameOf) {}
 
 QString TextFolder::tableNameOf(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf('.');
@@ -40,53 +31,28 @@ QString TextFolder::tableNameOf(const QString& fileName) {
     return fileName.left(dot) + '#' + fileName.mid(dot + 1);
 }
 
-void TextFolder::refresh() {
-    files_.clear();
-    QStringList suffixes;
-    for (const QString& e : kExtensions)
-        suffixes << QStringLiteral(".") + e;
-    const QStringList entries = FilesWithSuffix(folder_, suffixes);
-    for (const QString& e : entries) {
-        const QString suffix = QFileInfo(e).suffix().toLower();
-        if (!kExtensions.contains(suffix))
-            continue;
-        const QString k = key(tableNameOf(e));
-        if (!files_.contains(k))
-            files_.insert(k, e);
-    }
-}
-
-QStringList TextFolder::tableNames() const {
-    QStringList names;
-    for (const QString& file : files_)
-        names << tableNameOf(file);
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 QString TextFolder::resolve(const QString& name) const {
     // "Copia.txt" and "Copia#txt" both name Copia.txt.
-    const auto it = files_.constFind(key(tableNameOf(name.trimmed())));
-    return it == files_.cend() ? QString() : tableNameOf(it.value());
+    return FolderTables::resolve(name.trimmed());
 }
 
 QString TextFolder::pathOf(const QString& table) const {
-    const auto it = files_.constFind(key(tableNameOf(table)));
-    if (it == files_.cend())
+    const QString file = fileOf(table);
+    if (file.isEmpty())
         throw errors::tableNotFound(table);
-    return folder_ + '/' + it.value();
+    return folder() + '/' + file;
 }
 
 QByteArray TextFolder::stamp(const QString& table) const {
     // The schema.ini takes part: a changed format changes the table.
-    return FileStamp(pathOf(table)) + '|' + FileStamp(SchemaIniPath(folder_));
+    return FileStamp(pathOf(table)) + '|' + FileStamp(SchemaIniPath(folder()));
 }
 
 TextTable TextFolder::read(const QString& table) const {
     const QString path = pathOf(table);
     const QByteArray now = stamp(table);
     TextTable t =
-        ReadTextTable(path, ReadTextFileFormat(folder_, QFileInfo(path).fileName()), UserLocale());
+        ReadTextTable(path, ReadTextFileFormat(folder(), QFileInfo(path).fileName()), UserLocale());
     fields_.insert(key(table), KnownFields{now, t.fields});
     return t;
 }

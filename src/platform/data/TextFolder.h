@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "platform/data/TableSource.h"
+#include "platform/data/FolderFiles.h"
 #include "platform/data/TextTableReader.h"
 
 namespace pdv::data {
@@ -11,14 +11,12 @@ namespace pdv::data {
 // database. A table is named by its file name with the dot written as "#" ("Copia#txt" for
 // Copia.txt); the file name itself is accepted too, without regard to case. The format of
 // each file comes from the schema.ini of the folder where it has a section for the file.
-class TextFolder : public TableSource {
+class TextFolder : public FolderTables {
 public:
     // `folder` must exist (3044 otherwise).
     explicit TextFolder(const QString& folder);
 
-    QString location() const override { return folder_; }
-    void refresh() override;
-    QStringList tableNames() const override;
+    // Blanks around the name are not part of it.
     QString resolve(const QString& name) const override;
     QByteArray stamp(const QString& table) const override;
     QList<FieldDef> load(const SqliteConnection& connection, const QString& table) override;
@@ -36,8 +34,6 @@ private:
         QList<FieldDef> fields;
     };
 
-    QString folder_;
-    QHash<QString, QString> files_;              // folded table name -> file name
     mutable QHash<QString, KnownFields> fields_; // folded table name -> fields as last read
 };
 
