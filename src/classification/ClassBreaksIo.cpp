@@ -1,8 +1,6 @@
 #include "classification/ClassBreaksIo.h"
 
-#include "platform/data/DBaseFolder.h"
-#include "platform/data/DataErrors.h"
-#include "platform/data/DbfColumns.h"
+#include "platform/data/Database.h"
 #include "platform/win/AppError.h"
 #include "platform/win/MsgBox.h"
 
@@ -10,25 +8,7 @@ namespace pdv::classify {
 
 ClassValues ReadFieldValues(const QString& folder, const QString& table, const QString& field) {
     try {
-        const data::DBaseFolder tables(folder, true);
-        const QString name = tables.resolve(table);
-        if (name.isEmpty())
-            throw data::errors::tableNotFound(table);
-        const data::DbfColumns columns = data::ReadDbfColumns(tables.pathOf(name));
-        int index = -1;
-        for (int i = 0; i < columns.fields.size() && index < 0; ++i)
-            if (columns.fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
-                index = i;
-        if (index < 0)
-            throw data::errors::fieldNotFound(field);
-        // The records a query of the table reads: those not deleted.
-        const data::TableColumn& column = columns.columns[size_t(index)];
-        QVariantList values;
-        values.reserve(qsizetype(columns.records));
-        for (size_t r = 0; r < columns.deleted.size(); ++r)
-            if (!columns.deleted[r])
-                values.push_back(column.value(r));
-        return ReadClassValues(values);
+        return ReadClassValues(data::Database::dbfColumnValues(folder, table, field));
     } catch (const AppError& e) {
         ClassValues out;
         out.status = ClassStatus::ReadFailed;

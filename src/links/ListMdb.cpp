@@ -14,25 +14,23 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/data/Database.h"
-#include "platform/data/DbfHeader.h"
-#include "platform/data/FieldTypes.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
-#include "services/NomiTemi.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
+#include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "services/modVisData.h"
@@ -139,8 +137,8 @@ ListMdb::ListMdb(QWidget* owner) : QWidget(nullptr, Qt::Window) {
     cmb_SiNo->hide();
     // The rows are as tall as the list laid over their cell, which then covers no other row.
     dbg_Alias->verticalHeader()->setMinimumSectionSize(0);
-    dbg_Alias->verticalHeader()->setDefaultSectionSize(std::max(
-        y(255), cmb_SiNo->sizeHint().height() + (dbg_Alias->showGrid() ? 1 : 0)));
+    dbg_Alias->verticalHeader()->setDefaultSectionSize(
+        std::max(y(255), cmb_SiNo->sizeHint().height() + (dbg_Alias->showGrid() ? 1 : 0)));
 
     btnNote = new QPushButton(QStringLiteral("!"), this);
     btnNote->setObjectName(QStringLiteral("btnNote"));
@@ -245,7 +243,7 @@ QString ListMdb::TabellaBase() const {
 bool ListMdb::ConfermaCodifica() {
     const QString base =
         ResolvePathNoCase(ini::get().strPathDbf + '/' + TabellaBase() + QStringLiteral(".dbf"));
-    const QString encoding = data::DbfEncoding(base);
+    const QString encoding = data::Database::dbfCodePage(base);
     const win::HourglassPointer hourglass;
     const QList<ValoriPersi> persi = ValoriNonRappresentabili(
         tipoFonte_, tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_ + '/' + fileFonte_,
@@ -503,8 +501,8 @@ void ListMdb::cmd_avanti_Click() {
         // Every alias is checked again: one may have come in some other way.
         for (int i = 0; i < int(righe.size()); ++i) {
             const RigaCampo& r = righe[size_t(i)];
-            const QString refusal = RifiutoAlias(righe, i, r.alias, r.incluso ? campiTema
-                                                                             : QStringList());
+            const QString refusal =
+                RifiutoAlias(righe, i, r.alias, r.incluso ? campiTema : QStringList());
             if (!refusal.isEmpty()) {
                 win::MsgBox(refusal, win::mb::Critical, QStringLiteral("Pendova"));
                 return;

@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
-#include "platform/data/DbfHeader.h"
-#include "platform/data/DbfWriter.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/win/Cp1252.h"
 #include "services/DatabaseAppoggio.h"
@@ -143,17 +140,17 @@ void ScriviStructJoin(const std::vector<RigaCampo>& rows, const OrigineCampi& o)
 }
 
 ErroreAppoggio::ErroreAppoggio(const AppError& e)
-    : AppError(e.number(),
-               QStringLiteral("Impossibile registrare i campi della fonte nel database di "
-                              "supporto %1%2\r\n\r\nDettaglio: %3")
-                   .arg(QDir::toNativeSeparators(DatabaseAppoggio::Percorso()),
-                        e.description().contains(QLatin1String("disk is full"),
-                                                 Qt::CaseInsensitive) ||
-                                e.description().contains(QLatin1String("No space left"),
-                                                         Qt::CaseInsensitive)
-                            ? QStringLiteral(": il disco è pieno.")
-                            : QStringLiteral("."),
-                        e.description())) {}
+    : AppError(
+          e.number(),
+          QStringLiteral("Impossibile registrare i campi della fonte nel database di "
+                         "supporto %1%2\r\n\r\nDettaglio: %3")
+              .arg(QDir::toNativeSeparators(DatabaseAppoggio::Percorso()),
+                   e.description().contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+                           e.description().contains(QLatin1String("No space left"),
+                                                    Qt::CaseInsensitive)
+                       ? QStringLiteral(": il disco è pieno.")
+                       : QStringLiteral("."),
+                   e.description())) {}
 
 namespace {
 void ScriviRighe(const std::vector<RigaCampo>& rows, const OrigineCampi& o) {
@@ -201,18 +198,16 @@ QString RifiutoAlias(const std::vector<RigaCampo>& rows, int row, const QString&
     RigaCampo proposta = rows[size_t(row)];
     proposta.alias = alias;
     if (campiTema.contains(NomeNelLavoro(proposta), Qt::CaseInsensitive))
-        return alias.toUpper() +
-               QStringLiteral(" è gia presente come nome campo del tema.\r\n"
-                              "L'alias deve essere diverso dai campi del tema.");
+        return alias.toUpper() + QStringLiteral(" è gia presente come nome campo del tema.\r\n"
+                                                "L'alias deve essere diverso dai campi del tema.");
     return {};
 }
 
 QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows, const QStringList& campiTema) {
     QStringList out;
     for (const RigaCampo& r : rows) {
-        const bool marcato = r.conflitto &&
-                             r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() &&
-                             r.alias == r.nome;
+        const bool marcato =
+            r.conflitto && r.nomeConflitto.toUpper() == 'Z' + r.nome.toUpper() && r.alias == r.nome;
         if (marcato || (r.incluso && campiTema.contains(NomeNelLavoro(r), Qt::CaseInsensitive)))
             out << r.alias;
     }
@@ -227,21 +222,7 @@ QString NonRegistrabile(const QStringList& texts) {
 }
 
 bool Rappresentabile(const QString& text, const QString& encoding) {
-    switch (data::CodePageOf(encoding)) {
-    case data::CodePage::Utf8:
-        return true;
-    case data::CodePage::Windows1252:
-        return win::IsCp1252Encodable(text);
-    case data::CodePage::Latin1:
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
-    case data::CodePage::Other:
-        break;
-    }
-    // Asked of the page itself, as the join will write the text in it.
-    const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    return data::DbfEncodeText(data::CodePage::Other, encoding.toUtf8(), utf8.constData(),
-                               int(utf8.size()), bytes);
+    return data::Database::canEncode(text, encoding);
 }
 
 QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,
@@ -249,7 +230,7 @@ QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QStr
                                             const std::vector<RigaCampo>& rows,
                                             const QString& encoding) {
     QList<ValoriPersi> out;
-    if (data::CodePageOf(encoding) == data::CodePage::Utf8)
+    if (data::Database::holdsEveryCharacter(encoding))
         return out;
     QStringList columns;
     for (const RigaCampo& r : rows)

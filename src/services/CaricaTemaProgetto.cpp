@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "platform/data/DbfHeader.h"
+#include "platform/data/Database.h"
+#include "platform/data/TableFiles.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/AppError.h"
@@ -145,7 +146,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
         // The shapes read without their table would show a layer that the legend, the labels
         // and the identify cannot use: a damaged table leaves the layer out as damaged shapes
         // do.
-        data::ReadDbfHeaderOf(
+        data::Database::dbfFields(
             data::CompanionFile(map::ShapefilePath(layer->File()), QStringLiteral("dbf")));
         Principale().MapMain().Layers().Add(layer);
         const QString code = codiceRegione(layerName, baseItems.ItemAt(0));

@@ -10,10 +10,6 @@
 #include <unistd.h>
 
 #include "platform/data/Database.h"
-#include "platform/data/DbfHeader.h"
-#include "platform/data/DbfTable.h"
-#include "platform/data/SchemaIni.h"
-#include "platform/data/TextTableReader.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/AtomicFile.h"
@@ -25,7 +21,6 @@
 #include "services/NomiPercorsi.h"
 #include "services/NomiTemi.h"
 #include "services/TabelleTema.h"
-#include "services/TableJoin.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "services/modVisData.h"
@@ -77,8 +72,8 @@ public:
     void Esegui(const QString& joined) {
         // The table keeps the .cpg beside it: a joined table of another code page would be
         // read in the wrong one, by this program and by any other.
-        const QString page = data::DbfEncoding(table_);
-        if (data::DbfEncoding(joined) != page)
+        const QString page = data::Database::dbfCodePage(table_);
+        if (data::Database::dbfCodePage(joined) != page)
             throw AppError(kJoinError,
                            QStringLiteral("La tabella collegata non è nella codifica %1 della "
                                           "tabella del tema.")
@@ -173,20 +168,6 @@ void campiCopia(const QList<data::FieldDef>& fields) {
     }
 }
 
-// The chosen fields of the text source `sourceFile` into the work table `workTable`, the
-// file read once where it lies, as its own folder describes it (the copy the engine reads
-// is described alike); false, with nothing written, where the engine must make the table.
-bool testoInTabellaLavoro(const QString& sourceFile, const QList<QPair<QString, QString>>& campi,
-                          const QString& workTable) {
-    const QFileInfo source(sourceFile);
-    const data::TextCells table = data::ReadTextCells(
-        sourceFile, data::ReadTextFileFormat(source.path(), source.fileName()), UserLocale());
-    campiCopia(table.fields);
-    data::DbfWriteOptions options;
-    options.workFile = true; // removed again by the join that makes it
-    return data::TextColumnsIntoDbf(table, campi, workTable, options).has_value();
-}
-
 struct Replay {
     QString PATHDB, NOMEDB, NOMETABELLA, CAMPOJOININT, CAMPOJOINEXT, SHPCOLLEGATO;
     bool sostituita = false; // the layer table had been replaced when the error came
@@ -272,62 +253,9 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
 
     // The source.
     passo("sorgente");
-    std::unique_ptr<data::Database> access;
-    QString driverTable;
-    QString copyPath; // the copy made in the layer folder, removed at the end
-    struct RimuoviCopia {
-        QString path;
-        ~RimuoviCopia() {
-            if (path.isEmpty())
-                return;
-            QFile::remove(path);
-            QFile::remove(QFileInfo(path).path() + QStringLiteral("/Copia.cpg"));
-        }
-    } rimuoviCopia;
-    const QString sourceFile = isAccess ? QString() : ResolvePathNoCase(p.fileFonte);
-    // A dBase source is read once, where it lies, straight into the work table; it is copied
-    // into the layer folder only when the engine must make the work table.
-    const auto copiaFonte = [&] {
-        const QString copy = isDbase ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
-        const QString target = p.cartellaTema + '/' + copy;
-        // A source that is itself the copy's file is read where it lies and never removed.
-        const bool inPlace = QFileInfo(sourceFile).exists() &&
-                             QFileInfo(sourceFile).canonicalFilePath() ==
-                                 QFileInfo(ResolvePathNoCase(target)).canonicalFilePath();
-        if (!inPlace) {
-            CopiaFile(sourceFile, target, true);
-            rimuoviCopia.path = target;
-            // A dBase table is read by the code page its .cpg names: the copy takes it along,
-            // and never keeps the .cpg of an earlier source.
-            if (isDbase) {
-                const QString sourceCpg = data::CompanionFile(sourceFile, QStringLiteral("cpg"));
-                const QString copyCpg = p.cartellaTema + QStringLiteral("/Copia.cpg");
-                if (QFileInfo::exists(sourceCpg))
-                    CopiaFile(sourceCpg, copyCpg, true);
-                else
-                    elimina(copyCpg);
-            }
-            // The copy is read as the source's own folder describes the source.
-            if (!isDbase)
-                data::CopyTextFileFormat(QFileInfo(sourceFile).path(),
-                                         QFileInfo(sourceFile).fileName(), p.cartellaTema, copy);
-        }
-        ini::get().strFileFonte = copy;
-        v.wsEsterno.Close();
-        v.wsEsterno.name = QStringLiteral("ExtWS");
-        v.wsEsterno.databases.push_back(
-            data::Database::open(p.cartellaTema, p.tipoFonte, p.solaLettura));
-        const QString s =
-            inPlace ? QFileInfo(sourceFile).completeBaseName() : copy.left(copy.size() - 4);
-        driverTable = isDbase ? s : s + QStringLiteral("#txt");
-    };
-    if (isAccess) {
-        access = data::Database::open(ResolvePathNoCase(p.fileFonte), p.tipoFonte, true);
-        access->setWorkFiles(true);
-        driverTable = p.tabellaAccess;
-    } else if (!QFileInfo::exists(sourceFile)) {
-        copiaFonte(); // a missing source fails as its copy does
-    }
+    const QString sourceFile = ResolvePathNoCase(p.fileFonte);
+    if (!isAccess && !QFileInfo(sourceFile).isFile())
+        throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(sourceFile));
 
     // The layer folder and its work tables.
     passo("cartella");
@@ -351,31 +279,27 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     QString linkName = p.campoEsterno;
     const QList<QPair<QString, QString>> campi =
         CampiSelectJoin(*support, p.campoEsterno, linkName, p.tema);
-    const QString select = ListaSelectJoin(campi);
 
-    // The outside fields into the work table joinmdb, each under its name in the select list.
+    // The outside fields into the work table joinmdb, each under its name in the select list:
+    // the engine reads a dBase or text source where it lies.
     passo("joinmdb");
-    if (isAccess) {
-        access->execute(select + QStringLiteral(" INTO [dBase III;DATABASE=") + folder +
-                        QStringLiteral("].[joinmdb] FROM [") + driverTable + ']');
-    } else if (isDbase &&
-               ProjectDbfFields(sourceFile, campi, folder + QStringLiteral("/joinmdb.dbf"))) {
-        ini::get().strFileFonte = QStringLiteral("Copia.dbf");
-    } else if (isDbase) {
-        copiaFonte();
-        // The work table joinmdb is made and read again within this join; the folder's
-        // database stays open for the layer's tables, which are written as ever.
-        struct LavoroSoltanto {
-            data::Database& db;
-            ~LavoroSoltanto() { db.setWorkFiles(false); }
-        } lavoro{folderDb};
-        folderDb.setWorkFiles(true);
-        folderDb.execute(select + QStringLiteral(" INTO joinmdb FROM [") + driverTable + ']');
-    } else if (testoInTabellaLavoro(sourceFile, campi, folder + QStringLiteral("/joinmdb.dbf"))) {
-        ini::get().strFileFonte = QStringLiteral("Copia.txt");
-    } else {
-        copiaFonte();
-        CreaJoinMdb(folder, driverTable, select);
+    if (!isAccess)
+        ini::get().strFileFonte =
+            isDbase ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
+    try {
+        // A source that is neither Access nor dBase is read as text.
+        const QList<data::FieldDef> fields = data::Database::writeWorkTable(
+            isAccess || isDbase ? p.tipoFonte : QStringLiteral("Text;"), sourceFile,
+            p.tabellaAccess, campi, folder + QStringLiteral("/joinmdb.dbf"));
+        if (!isAccess && !isDbase)
+            campiCopia(fields);
+    } catch (const AppError& e) {
+        // A locked database has had its own message; any other failure is the caller's to
+        // report, with its own text.
+        if (isAccess || isDbase || !DatabaseAppoggio::ErroreBloccato(e.number()) ||
+            e.number() != err::DbTableLocked)
+            throw;
+        DatabaseAppoggio::MostraBloccato();
     }
     const QString workTable = ResolvePathNoCase(folder + QStringLiteral("/joinmdb.dbf"));
     if (!QFileInfo::exists(workTable))
@@ -394,9 +318,9 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
             QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
         }
     } rimuovi{joined};
-    const TableJoinResult result =
-        JoinDbfTables(ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")),
-                      p.campoInterno, workTable, linkName.left(10), joined);
+    const data::TableJoinResult result = data::Database::joinDbfTables(
+        ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")), p.campoInterno, workTable,
+        linkName.left(10), joined);
     if (!result.unique) {
         win::MsgBox(QStringLiteral("Impossibile collegare le tabelle.\r\n"
                                    "Valori non unici nel campo da collegare."),
@@ -410,7 +334,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
 
     passo("campijoin");
     const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
-    const QList<data::FieldDef> added = data::DbfFieldDefs(data::ReadDbfHeaderOf(workTable));
+    const QList<data::FieldDef> added = data::Database::dbfFields(workTable);
     for (const data::FieldDef& f : added)
         support->execute(
             QStringLiteral("INSERT INTO CAMPIJOIN (DBF,CAMPOAGGIUNTO,INDICELAYER,PATH) "

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <memory>
 
-#include "platform/data/TableSource.h"
+#include "platform/data/TableFiles.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"

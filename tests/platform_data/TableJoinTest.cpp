@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/TableJoin.h"
 #include "platform/win/AppError.h"
-#include "services/TableJoin.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
-using pdv::JoinDbfTables;
 using pdv::data::Database;
 using pdv::data::FieldType;
+using pdv::data::JoinDbfTables;
 using pdvtest::errorOf;
 
 namespace {
@@ -150,13 +150,13 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
          "INSERT INTO fonte VALUES ('001', 'Agliè', 1.25, '2001-02-03', -1), "
          "('002', 'tolto', 2, NULL, 0), ('003', NULL, NULL, NULL, NULL)");
     deleteRecord("fonte", 1);
-    ASSERT_TRUE(pdv::ProjectDbfFields(dbf("fonte"),
-                                      {{"nome", "DENOM"},
-                                       {"COD", "COD"},
-                                       {"QUOTA", "zQUOTA_LUNGA"},
-                                       {"GIORNO", "G"},
-                                       {"SI", "SI"}},
-                                      dbf("lavoro")));
+    ASSERT_TRUE(pdv::data::ProjectDbfFields(dbf("fonte"),
+                                            {{"nome", "DENOM"},
+                                             {"COD", "COD"},
+                                             {"QUOTA", "zQUOTA_LUNGA"},
+                                             {"GIORNO", "G"},
+                                             {"SI", "SI"}},
+                                            dbf("lavoro")));
     // What the engine's SELECT gives, read back through the engine: deleted records left out.
     EXPECT_EQ(rows("SELECT * FROM lavoro"),
               rows("SELECT NOME AS DENOM, COD, QUOTA AS zQUOTA_LUN, GIORNO AS G, SI FROM fonte"));
@@ -176,7 +176,7 @@ TEST_F(TableJoin, TheWorkTableTakesTheChosenFieldsByteForByte) {
     };
     for (const auto& c : refused) {
         QFile::remove(dbf("rifiuto"));
-        EXPECT_FALSE(pdv::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto"))) << c.name;
+        EXPECT_FALSE(pdv::data::ProjectDbfFields(dbf("fonte"), c.fields, dbf("rifiuto"))) << c.name;
         EXPECT_FALSE(QFile::exists(dbf("rifiuto"))) << c.name;
     }
 }

@@ -8,7 +8,6 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
-#include "services/TableJoin.h"
 #include "services/Utility.h"
 #include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -148,9 +147,9 @@ TEST(JoinCodePages, TheJoinedTableIsInTheLayersPageWithItsOwnFieldsByteForByte) 
         QTemporaryDir dir;
         const QByteArray layer = writeLayer(dir.filePath("prova.dbf"), *p.layer);
         writeSource(dir.filePath("fonte.dbf"), p);
-        const TableJoinResult result =
-            JoinDbfTables(dir.filePath("prova.dbf"), "PRO_COM", dir.filePath("fonte.dbf"), "COD",
-                          dir.filePath("temp.dbf"));
+        const data::TableJoinResult result = data::Database::joinDbfTables(
+            dir.filePath("prova.dbf"), "PRO_COM", dir.filePath("fonte.dbf"), "COD",
+            dir.filePath("temp.dbf"));
         ASSERT_TRUE(result.unique);
         EXPECT_EQ(result.matched, 2);
         EXPECT_EQ(result.fields.value(4).size,
@@ -191,9 +190,9 @@ TEST(JoinCodePages, AJoinOnADateKeepsTheLayersPageToo) {
                    dbftest::RawDbf({{"DATA", 'D', 8}, {"DENOM", 'C', c.width}},
                                    {" 20240105" + c.text.leftJustified(c.width)}, 0x03, 0x00));
         WriteBytes(dir.filePath("fonte.cpg"), c.sourceCpg);
-        const auto result =
-            JoinDbfTables(dir.filePath("prova.dbf"), "GIORNO", dir.filePath("fonte.dbf"), "DATA",
-                          dir.filePath("temp.dbf"));
+        const auto result = data::Database::joinDbfTables(dir.filePath("prova.dbf"), "GIORNO",
+                                                          dir.filePath("fonte.dbf"), "DATA",
+                                                          dir.filePath("temp.dbf"));
         ASSERT_TRUE(result.unique);
         EXPECT_EQ(result.matched, 1);
         EXPECT_EQ(FileBytes(dir.filePath("temp.cpg")), c.layer->page);

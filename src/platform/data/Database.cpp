@@ -1,23 +1,30 @@
 #include "platform/data/Database.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <string>
 
 #include "platform/data/AccessFile.h"
+#include "platform/data/CodePage.h"
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
+#include "platform/data/DbfColumns.h"
+#include "platform/data/DbfHeader.h"
 #include "platform/data/DbfOriginal.h"
+#include "platform/data/DbfWriter.h"
 #include "platform/data/MemoryDatabase.h"
+#include "platform/data/SqlFunctions.h"
 #include "platform/data/SqliteDatabase.h"
+#include "platform/data/TableJoin.h"
 #include "platform/data/TextFolder.h"
 #include "platform/data/UserCondition.h"
 #include "platform/win/AppPath.h"
+#include "platform/win/Cp1252.h"
 
 namespace pdv::data {
-namespace {
 
-// The kind of database a connect text names, as the callers write it.
-Database::Kind kindOf(const QString& name, const QString& connect) {
+Database::Kind ConnectKind(const QString& name, const QString& connect) {
     QString c = connect.trimmed().toLower();
     while (c.endsWith(';'))
         c.chop(1);
@@ -35,6 +42,8 @@ Database::Kind kindOf(const QString& name, const QString& connect) {
         return Database::Kind::Access;
     throw errors::isamNotFound(connect);
 }
+
+namespace {
 
 QString existingPath(const QString& name) {
     if (QFileInfo::exists(name))
@@ -59,7 +68,7 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString& name, const QString& connect,
                                          bool readOnly) {
-    const Kind kind = kindOf(name, connect);
+    const Kind kind = ConnectKind(name, connect);
     const QString path = existingPath(name);
     switch (kind) {
     case Kind::Sqlite:
@@ -124,6 +133,69 @@ QString Database::cutTextsNotice(const QString& dbfPath) {
 
 bool Database::notTheStatementsFault(const QString& description) {
     return errors::NotTheStatementsFault(description);
+}
+
+QVariantList Database::dbfColumnValues(const QString& folder, const QString& table,
+                                       const QString& field) {
+    const DBaseFolder tables(folder, true);
+    const QString name = tables.resolve(table);
+    if (name.isEmpty())
+        throw errors::tableNotFound(table);
+    const DbfColumns columns = ReadDbfColumns(tables.pathOf(name));
+    int index = -1;
+    for (int i = 0; i < columns.fields.size() && index < 0; ++i)
+        if (columns.fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            index = i;
+    if (index < 0)
+        throw errors::fieldNotFound(field);
+    // The records a query of the table reads: those not deleted.
+    const TableColumn& column = columns.columns[size_t(index)];
+    QVariantList values;
+    values.reserve(qsizetype(columns.records));
+    for (size_t r = 0; r < columns.deleted.size(); ++r)
+        if (!columns.deleted[r])
+            values.push_back(column.value(r));
+    return values;
+}
+
+QList<FieldDef> Database::dbfFields(const QString& dbfPath) {
+    return DbfFieldDefs(ReadDbfHeaderOf(dbfPath));
+}
+
+QString Database::dbfCodePage(const QString& dbfPath) {
+    return DbfEncoding(dbfPath);
+}
+
+bool Database::canEncode(const QString& text, const QString& encoding) {
+    const CodePage page = CodePageOf(encoding);
+    switch (page) {
+    case CodePage::Utf8:
+        return true;
+    case CodePage::Windows1252:
+        return win::IsCp1252Encodable(text);
+    case CodePage::Latin1:
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    case CodePage::Other:
+        break;
+    }
+    // Asked of the page itself, as a write will put the text in it.
+    const QByteArray utf8 = text.toUtf8();
+    std::string bytes;
+    return DbfEncodeText(page, encoding.toUtf8(), utf8.constData(), int(utf8.size()), bytes);
+}
+
+bool Database::holdsEveryCharacter(const QString& encoding) {
+    return CodePageOf(encoding) == CodePage::Utf8;
+}
+
+int Database::compareText(const char* a, int lenA, const char* b, int lenB) {
+    return CompareNoCase(a, lenA, b, lenB);
+}
+
+TableJoinResult Database::joinDbfTables(const QString& basePath, const QString& baseKey,
+                                        const QString& outsidePath, const QString& outsideKey,
+                                        const QString& outputPath) {
+    return JoinDbfTables(basePath, baseKey, outsidePath, outsideKey, outputPath);
 }
 
 QStringList Database::tableNames() const {

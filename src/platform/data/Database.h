@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,7 +13,20 @@
 
 struct sqlite3_stmt;
 
+// The engine's front door. Callers above platform/ include this header, Recordset.h (rows
+// and field definitions), DataErrors.h (the error numbers), FieldTypes.h (quoting a name
+// for SQL) and TableFiles.h (a file's stamp and the files beside a table), and nothing else
+// of platform/data: the dBase format, the code pages and the SQLite connection are the
+// engine's own.
 namespace pdv::data {
+
+// What a join of two dBase tables produced.
+struct TableJoinResult {
+    bool unique = true;     // false: a key met more than one outside record; nothing was written
+    long records = 0;       // records of the base table (deleted ones included)
+    long matched = 0;       // base records that found their outside record
+    QList<FieldDef> fields; // the fields written: the base table's, then the outside's
+};
 
 // A database as the program sees it: an SQLite file (the support database), a folder of
 // dBase tables ("dBase IV" connect), a folder of text tables ("Text;" connect) or an
@@ -69,6 +83,51 @@ public:
     // run (a limit, the user's stop, a table it cannot read) rather than of a fault in what
     // the statement says: a window words the second kind itself, the first as the engine does.
     static bool notTheStatementsFault(const QString& description);
+
+    // The values of field `field` (without regard to case) of the table `table` of the dBase
+    // folder `folder`, one per record that is not deleted, in file order, as a query of the
+    // whole table gives them; read straight from the file. Throws 3044 for a missing folder,
+    // 3078 for a missing table, 3265 for a missing field and what reading the file raises.
+    static QVariantList dbfColumnValues(const QString& folder, const QString& table,
+                                        const QString& field);
+
+    // The fields of the dBase file `dbfPath` as its header defines them, without reading its
+    // records: 3343 for a damaged or truncated file.
+    static QList<FieldDef> dbfFields(const QString& dbfPath);
+
+    // The code page of the dBase file `dbfPath` ("CP1252", "CP850", "UTF-8", ...): what its
+    // .cpg says, else what its header's language byte names, CP1252 by default.
+    static QString dbfCodePage(const QString& dbfPath);
+
+    // True when code page `encoding` holds every character of `text`, so that the engine
+    // writes it there without a "?".
+    static bool canEncode(const QString& text, const QString& encoding);
+    // True when code page `encoding` holds every character there is (UTF-8).
+    static bool holdsEveryCharacter(const QString& encoding);
+
+    // How the engine orders texts (UTF-8, `lenA` and `lenB` bytes) in its text columns: without
+    // regard to case, an accented letter beside its base letter. Negative, 0 or positive.
+    static int compareText(const char* a, int lenA, const char* b, int lenB);
+
+    // See JoinDbfTables in the engine: the dBase table `basePath` left-joined on
+    // baseKey = outsideKey with `outsidePath`, written as `outputPath` in the base table's
+    // record order and code page.
+    static TableJoinResult joinDbfTables(const QString& basePath, const QString& baseKey,
+                                         const QString& outsidePath, const QString& outsideKey,
+                                         const QString& outputPath);
+
+    // Writes the work table of a link, the new dBase file `target`, as
+    // "SELECT [a], [b] AS [c] INTO [dBase III;DATABASE=<folder of target>].[<its name>] FROM
+    // <source>" writes it: `fields` are the source's fields taken, each with its name in the
+    // work table. The source is the dBase or text file `file` ("Dbase IV;", "Text;") or the
+    // table `table` of the Access file `file` ("Microsoft Access"). A dBase or text file is read
+    // once, where it lies, and where it can be its bytes are carried over without a database
+    // between. The work table is a work file, removed by the join that made it. Returns, for a
+    // text source, every field of the file as the engine types them; nothing for the others.
+    static QList<FieldDef> writeWorkTable(const QString& connect, const QString& file,
+                                          const QString& table,
+                                          const QList<QPair<QString, QString>>& fields,
+                                          const QString& target);
 
     // Table definitions.
     QStringList tableNames() const;

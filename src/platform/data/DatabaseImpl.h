@@ -7,6 +7,10 @@
 
 namespace pdv::data {
 
+// The kind of database a connect text names, as the callers write it (see Database::open);
+// 3170 for a connect text the engine does not know.
+Database::Kind ConnectKind(const QString& name, const QString& connect);
+
 // Binds a caller's parameters to a prepared statement.
 using Binder = std::function<void(SqliteStatement&)>;
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/data/Recordset.h"
+#include "platform/data/TableFiles.h"
 
 // The parts of a dBase table the engine reads without GDAL: the header, the code page,
 // the memo file and the files beside it.
@@ -59,10 +60,6 @@ QString DecodeText(const QByteArray& bytes, const QString& encoding);
 QByteArray ReadMemo(const QByteArray& dbt, qint64 block);
 // True when block `block` of the .dbt file `dbt` starts inside it.
 bool MemoInFile(const QByteArray& dbt, quint64 block);
-
-// The file beside `path` with the same base name and extension `extension` in any case;
-// when there is none, the path it would have (lower-case extension).
-QString CompanionFile(const QString& path, const QString& extension);
 
 // False for a file that cannot be written, or that has no write permission at all.
 bool IsWritableFile(const QFileInfo& info);

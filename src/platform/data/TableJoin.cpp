@@ -1,4 +1,4 @@
-#include "services/TableJoin.h"
+#include "platform/data/TableJoin.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,11 +19,8 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 
-namespace pdv {
+namespace pdv::data {
 namespace {
-
-using data::FieldDef;
-using data::FieldType;
 
 constexpr int kMaxTextWidth = 254;
 
@@ -70,18 +67,18 @@ QString keyOf(sqlite3_stmt* stmt, int column, KeyMode mode) {
 QString columnList(const QString& alias, const QList<FieldDef>& fields) {
     QStringList columns;
     for (const FieldDef& f : fields)
-        columns << alias + '.' + data::quoteIdentifier(f.name);
+        columns << alias + '.' + quoteIdentifier(f.name);
     return columns.join(',');
 }
 
 // Fields whose values the merge of records keys on: numbers and texts.
-bool keyable(const data::DbfField& f) {
+bool keyable(const DbfField& f) {
     return f.type == 'C' || f.type == 'N' || f.type == 'F';
 }
 
 // The hash key of field `field` of a record, as keyOf() makes it of the loaded value:
 // the number's bits, or the text without regard to case. False for a value that meets nothing.
-bool numberKey(const data::DbfFile& file, const char* record, int field, quint64& key) {
+bool numberKey(const DbfFile& file, const char* record, int field, quint64& key) {
     double value = 0;
     if (file.header().fields[field].type == 'C') {
         const std::string_view raw = file.text(record, field);
@@ -100,12 +97,12 @@ bool numberKey(const data::DbfFile& file, const char* record, int field, quint64
     return true;
 }
 
-bool textKey(const data::DbfFile& file, const char* record, int field, std::string& key) {
+bool textKey(const DbfFile& file, const char* record, int field, std::string& key) {
     // The folded text in UTF-8. Keys are mostly short codes in plain ASCII, whose case
     // folding is A-Z to a-z: folded in place, in a string that needs no allocation. Any
     // other text is decoded and folded whole.
     const std::string_view text = file.text(record, field);
-    if (!data::IsAscii(text.data(), int(text.size()))) {
+    if (!IsAscii(text.data(), int(text.size()))) {
         key = file.string(record, field).toCaseFolded().toStdString();
         return !key.empty();
     }
@@ -124,10 +121,10 @@ bool textKey(const data::DbfFile& file, const char* record, int field, std::stri
 // grows to the longest text it then holds (a page of more bytes to a character), as far as
 // dBase allows. `fields` are the outside fields, widened here; each record of the result,
 // its flag included, is `length` bytes, in the order of the file.
-QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
-                         QList<data::DbfField>& fields, int& length, const QString& table) {
-    const data::DbfHeader& oh = outside.header();
-    const data::CodePage page = data::CodePageOf(encoding);
+QByteArray recodeRecords(const DbfFile& outside, const QString& encoding, QList<DbfField>& fields,
+                         int& length, const QString& table) {
+    const DbfHeader& oh = outside.header();
+    const CodePage page = CodePageOf(encoding);
     const QByteArray encodingName = encoding.toUtf8();
     const int n = int(fields.size());
     std::string scratch, encoded;
@@ -136,20 +133,20 @@ QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
     auto recode = [&](const char* record, int i) -> std::string_view {
         const char* at = record + outside.offset(i);
         const int width = oh.fields[i].width;
-        if (data::IsAscii(at, width))
+        if (IsAscii(at, width))
             return {at, size_t(width)};
-        const data::DbfValue v = outside.value(record, i, scratch);
-        if (v.kind != data::DbfValue::Kind::Text)
+        const DbfValue v = outside.value(record, i, scratch);
+        if (v.kind != DbfValue::Kind::Text)
             return {};
-        data::DbfEncodeText(page, encodingName, v.text.data(), int(v.text.size()), encoded);
+        DbfEncodeText(page, encodingName, v.text.data(), int(v.text.size()), encoded);
         return encoded;
     };
     QList<bool> text;
-    for (const data::DbfField& f : fields)
+    for (const DbfField& f : fields)
         text << (f.type == 'C');
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
-        if (data::DbfFile::deleted(record))
+        if (DbfFile::deleted(record))
             continue;
         for (int i = 0; i < n; ++i) {
             if (!text[i])
@@ -157,13 +154,13 @@ QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
             const int needed = int(recode(record, i).size());
             if (needed > fields[i].width) {
                 if (needed > kMaxTextWidth)
-                    throw data::errors::fieldTooSmall(table, fields[i].name);
+                    throw errors::fieldTooSmall(table, fields[i].name);
                 fields[i].width = needed;
             }
         }
     }
     length = 1;
-    for (const data::DbfField& f : fields)
+    for (const DbfField& f : fields)
         length += f.width;
     QByteArray out(qsizetype(oh.records) * length, ' ');
     for (quint32 r = 0; r < oh.records; ++r) {
@@ -174,7 +171,7 @@ QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
         for (int i = 0; i < n; ++i) {
             if (!text[i]) {
                 std::memcpy(to, record + outside.offset(i), size_t(fields[i].width));
-            } else if (!data::DbfFile::deleted(record)) {
+            } else if (!DbfFile::deleted(record)) {
                 const std::string_view value = recode(record, i);
                 std::memcpy(to, value.data(), qMin(value.size(), size_t(fields[i].width)));
             }
@@ -189,20 +186,19 @@ QByteArray recodeRecords(const data::DbfFile& outside, const QString& encoding,
 // recodeRecords). The tables must have no memo field and key on numbers or texts; otherwise
 // the values are joined instead.
 template <typename Key, typename KeyReader>
-bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile& outside,
-                  int outsideColumn, KeyReader keyOf, const QString& outputPath,
-                  TableJoinResult& result) {
-    const data::DbfHeader& bh = base.header();
-    const data::DbfHeader& oh = outside.header();
+bool mergeRecords(const DbfFile& base, int baseColumn, const DbfFile& outside, int outsideColumn,
+                  KeyReader keyOf, const QString& outputPath, TableJoinResult& result) {
+    const DbfHeader& bh = base.header();
+    const DbfHeader& oh = outside.header();
     if (!keyable(bh.fields[baseColumn]) || !keyable(oh.fields[outsideColumn]))
         return false;
-    for (const data::DbfField& f : bh.fields + oh.fields) {
+    for (const DbfField& f : bh.fields + oh.fields) {
         if (f.type == 'M')
             return false;
     }
     // The outside records as they go into the result: their own bytes, or recoded into the
     // base table's code page.
-    QList<data::DbfField> outsideFields = oh.fields;
+    QList<DbfField> outsideFields = oh.fields;
     int outsideRecord = oh.recordLength;
     QByteArray recoded;
     if (base.encoding() != outside.encoding())
@@ -226,7 +222,7 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
     Key key{};
     for (quint32 r = 0; r < oh.records; ++r) {
         const char* record = outside.record(r);
-        if (data::DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
+        if (DbfFile::deleted(record) || !keyOf(outside, record, outsideColumn, key))
             continue;
         byKey.push_back({key, resultRecord(r), false});
     }
@@ -248,12 +244,12 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
     // An outside part for base records without a match: every field empty (the empty
     // record's flag stands where a matched record's flag is skipped).
     const int outsideLength = outsideRecord - 1;
-    const QByteArray blank = data::DbfEmptyRecord(outsideFields);
+    const QByteArray blank = DbfEmptyRecord(outsideFields);
     QByteArray header =
-        data::DbfHeaderBytes(bh.fields + outsideFields, bh.records, base.encoding(), outputPath);
+        DbfHeaderBytes(bh.fields + outsideFields, bh.records, base.encoding(), outputPath);
     // The base table's own language byte stays where it names the same code page, or none.
     const char language = base.record(0)[29 - bh.headerLength];
-    if (language == 0 || data::EncodingOfLanguageDriver(quint8(language)) == base.encoding())
+    if (language == 0 || EncodingOfLanguageDriver(quint8(language)) == base.encoding())
         header[29] = language;
     const int length = bh.recordLength + outsideLength;
     // Every outside record is paired first: a repeated key stops the join before any write.
@@ -263,7 +259,7 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
     wanted.reserve(bh.records);
     for (quint32 r = 0; r < bh.records; ++r) {
         const char* record = base.record(r);
-        if (!data::DbfFile::deleted(record) && keyOf(base, record, baseColumn, key))
+        if (!DbfFile::deleted(record) && keyOf(base, record, baseColumn, key))
             wanted.emplace_back(key, r);
     }
     std::sort(wanted.begin(), wanted.end(),
@@ -285,8 +281,8 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
         ++result.matched;
     }
 
-    data::CheckDbfWritable(outputPath);
-    data::DbfFileWriter writer(outputPath, header, base.encoding());
+    CheckDbfWritable(outputPath);
+    DbfFileWriter writer(outputPath, header, base.encoding());
     writer.setCompanionWorkFile(true);
     // The records go out through a small buffer that stays in the cache.
     const quint32 perChunk = quint32(qMax(1, (256 * 1024) / length));
@@ -311,18 +307,16 @@ bool mergeRecords(const data::DbfFile& base, int baseColumn, const data::DbfFile
 TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
                               const QString& outsidePath, const QString& outsideKey,
                               const QString& outputPath) {
-    using data::SqliteConnection;
-    using data::SqliteStatement;
-    const data::DbfFile baseFile(basePath);
-    const data::DbfFile outsideFile(outsidePath);
+    const DbfFile baseFile(basePath);
+    const DbfFile outsideFile(outsidePath);
     const quint32 baseRecords = baseFile.records();
-    const QList<FieldDef> baseFields = data::DbfFieldDefs(baseFile.header());
-    const QList<FieldDef> outsideFields = data::DbfFieldDefs(outsideFile.header());
+    const QList<FieldDef> baseFields = DbfFieldDefs(baseFile.header());
+    const QList<FieldDef> outsideFields = DbfFieldDefs(outsideFile.header());
 
     const int baseColumn = fieldIndex(baseFields, baseKey);
     const int outsideColumn = fieldIndex(outsideFields, outsideKey);
     if (baseColumn < 0 || outsideColumn < 0)
-        throw data::errors::tooFewParameters(1);
+        throw errors::tooFewParameters(1);
 
     TableJoinResult result;
     result.records = long(baseRecords);
@@ -331,12 +325,12 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     for (const FieldDef& f : result.fields) {
         const QString folded = f.name.toCaseFolded();
         if (names.contains(folded))
-            throw data::errors::duplicateOutputField(f.name);
+            throw errors::duplicateOutputField(f.name);
         names.insert(folded);
     }
 
-    const KeyMode mode = data::isNumericType(baseFields[baseColumn].type) ||
-                                 data::isNumericType(outsideFields[outsideColumn].type)
+    const KeyMode mode = isNumericType(baseFields[baseColumn].type) ||
+                                 isNumericType(outsideFields[outsideColumn].type)
                              ? KeyMode::Number
                              : KeyMode::Text;
     const bool merged = mode == KeyMode::Number
@@ -348,22 +342,22 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
         return result;
 
     // The record numbers under names that no field of the tables takes.
-    const QString bRecord = data::RecordNumberName(baseFields);
-    const QString oRecord = data::RecordNumberName(outsideFields);
-    const QString jRecord = data::RecordNumberName(result.fields);
+    const QString bRecord = RecordNumberName(baseFields);
+    const QString oRecord = RecordNumberName(outsideFields);
+    const QString jRecord = RecordNumberName(result.fields);
     if (bRecord.isEmpty() || oRecord.isEmpty() || jRecord.isEmpty())
-        throw data::errors::notSupported(
+        throw errors::notSupported(
             QStringLiteral("collegare tabelle con i campi ROWID, OID e _ROWID_ insieme."));
     SqliteConnection c(QString(), SqliteConnection::Mode::Memory);
-    data::LoadDbf(c, baseFile, QStringLiteral("b"));
-    data::LoadDbf(c, outsideFile, QStringLiteral("o"));
+    LoadDbf(c, baseFile, QStringLiteral("b"));
+    LoadDbf(c, outsideFile, QStringLiteral("o"));
 
     // The outside records by key; a key met twice is remembered as such.
     QHash<QString, qint64> outside;
     QSet<QString> repeated;
     {
         SqliteStatement rows = c.prepare(QStringLiteral("SELECT %2, %1 FROM o ORDER BY %2")
-                                             .arg(data::quoteIdentifier(outsideKey), oRecord));
+                                             .arg(quoteIdentifier(outsideKey), oRecord));
         while (rows.step()) {
             const QString key = keyOf(rows.handle(), 1, mode);
             if (key.isEmpty())
@@ -379,7 +373,7 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     c.exec(QStringLiteral("CREATE TEMP TABLE pairs (b INTEGER PRIMARY KEY, o INTEGER)"));
     {
         SqliteStatement rows = c.prepare(QStringLiteral("SELECT %2, %1 FROM b ORDER BY %2")
-                                             .arg(data::quoteIdentifier(baseKey), bRecord));
+                                             .arg(quoteIdentifier(baseKey), bRecord));
         SqliteStatement pair = c.prepare(QStringLiteral("INSERT INTO pairs VALUES (?, ?)"));
         while (rows.step()) {
             const QString key = keyOf(rows.handle(), 1, mode);
@@ -399,10 +393,10 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     }
 
     // The result keeps the base records' numbers, so that WriteDbf keeps their positions.
-    c.exec(data::CreateTableSql(QStringLiteral("j"), result.fields));
+    c.exec(CreateTableSql(QStringLiteral("j"), result.fields));
     QStringList columns;
     for (const FieldDef& f : result.fields)
-        columns << data::quoteIdentifier(f.name);
+        columns << quoteIdentifier(f.name);
     c.exec(QStringLiteral("INSERT INTO j (%4,%1) SELECT b.%5,%2,%3 FROM b "
                           "LEFT JOIN pairs p ON p.b = b.%5 LEFT JOIN o ON o.%6 = p.o "
                           "ORDER BY b.%5")
@@ -411,20 +405,20 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
 
     // An outside text takes in UTF-8 as many bytes as its characters need there: its field
     // grows to them, as far as dBase allows.
-    if (data::CodePageOf(baseFile.encoding()) == data::CodePage::Utf8 &&
-        data::CodePageOf(outsideFile.encoding()) != data::CodePage::Utf8) {
+    if (CodePageOf(baseFile.encoding()) == CodePage::Utf8 &&
+        CodePageOf(outsideFile.encoding()) != CodePage::Utf8) {
         for (int i = int(baseFields.size()); i < result.fields.size(); ++i) {
             FieldDef& f = result.fields[i];
             if (f.type != FieldType::Text)
                 continue;
             SqliteStatement longest =
                 c.prepare(QStringLiteral("SELECT max(length(CAST(%1 AS BLOB))) FROM j")
-                              .arg(data::quoteIdentifier(f.name)));
+                              .arg(quoteIdentifier(f.name)));
             longest.step();
             f.size = qBound(f.size, sqlite3_column_int(longest.handle(), 0), kMaxTextWidth);
         }
     }
-    data::DbfWriteOptions options;
+    DbfWriteOptions options;
     options.encoding = baseFile.encoding();
     options.keepRecordPositions = true;
     options.minimumRecords = baseRecords;
@@ -432,18 +426,17 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
     options.keepEncoding = true;
     // The base table's own values are written as the bytes they are in its file: none of
     // them is encoded again, widened or refused on the way.
-    data::DbfOriginal original;
+    DbfOriginal original;
     original.file = &baseFile;
-    result.fields =
-        data::WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options, &original);
+    result.fields = WriteDbf(c, QStringLiteral("j"), result.fields, outputPath, options, &original);
     return result;
 }
 
 bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QString>>& fields,
                       const QString& outputPath) {
-    const data::DbfFile source(sourcePath);
-    const data::DbfHeader& sh = source.header();
-    QList<data::DbfField> out;
+    const DbfFile source(sourcePath);
+    const DbfHeader& sh = source.header();
+    QList<DbfField> out;
     QList<int> columns;
     QSet<QString> names;
     for (const auto& [from, to] : fields) {
@@ -455,7 +448,7 @@ bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QStr
             }
         if (column < 0 || !QByteArrayView("CNFDL").contains(sh.fields[column].type))
             return false;
-        data::DbfField f = sh.fields[column];
+        DbfField f = sh.fields[column];
         f.name = to.left(10);
         if (f.name.isEmpty() || names.contains(f.name.toCaseFolded()))
             return false;
@@ -468,13 +461,13 @@ bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QStr
 
     quint32 kept = 0;
     for (quint32 r = 0; r < sh.records; ++r)
-        kept += !data::DbfFile::deleted(source.record(r));
-    data::CheckDbfWritable(outputPath);
-    const QByteArray header = data::DbfHeaderBytes(out, kept, source.encoding(), outputPath);
+        kept += !DbfFile::deleted(source.record(r));
+    CheckDbfWritable(outputPath);
+    const QByteArray header = DbfHeaderBytes(out, kept, source.encoding(), outputPath);
     int length = 1;
-    for (const data::DbfField& f : out)
+    for (const DbfField& f : out)
         length += f.width;
-    data::DbfFileWriter writer(outputPath, header, source.encoding(), true);
+    DbfFileWriter writer(outputPath, header, source.encoding(), true);
     const quint32 perChunk = quint32(qMax(1, (256 * 1024) / length));
     QByteArray chunk(qsizetype(perChunk) * length, Qt::Uninitialized);
     quint32 r = 0;
@@ -483,7 +476,7 @@ bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QStr
         quint32 inChunk = 0;
         for (; r < sh.records && inChunk < perChunk; ++r) {
             const char* record = source.record(r);
-            if (data::DbfFile::deleted(record))
+            if (DbfFile::deleted(record))
                 continue;
             *at++ = ' ';
             for (int i = 0; i < columns.size(); ++i) {
@@ -498,4 +491,4 @@ bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QStr
     return true;
 }
 
-} // namespace pdv
+} // namespace pdv::data

@@ -4,17 +4,9 @@
 #include <QPair>
 #include <QString>
 
-#include "platform/data/Recordset.h"
+#include "platform/data/Database.h"
 
-namespace pdv {
-
-// What a join of two dBase tables produced.
-struct TableJoinResult {
-    bool unique = true; // false: a key met more than one outside record; nothing was written
-    long records = 0;   // records of the base table (deleted ones included)
-    long matched = 0;   // base records that found their outside record
-    QList<data::FieldDef> fields; // the fields written: the base table's, then the outside's
-};
+namespace pdv::data {
 
 // Left-joins the dBase table `basePath` with `outsidePath` on baseKey = outsideKey and
 // writes the result as the dBase table `outputPath`: every field of the base table followed
@@ -48,4 +40,4 @@ TableJoinResult JoinDbfTables(const QString& basePath, const QString& baseKey,
 bool ProjectDbfFields(const QString& sourcePath, const QList<QPair<QString, QString>>& fields,
                       const QString& outputPath);
 
-} // namespace pdv
+} // namespace pdv::data

@@ -9,14 +9,11 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/SharedTables.h"
+#include "platform/data/TableFiles.h"
 
 namespace pdv::data {
 
 class SqliteConnection;
-
-// A token that changes whenever the file at `path` is replaced, grows or is written: its
-// inode, size and modification time. Empty when there is no such file.
-QByteArray FileStamp(const QString& path);
 
 // Where the tables of a loaded database come from: a folder of dBase files, a folder of
 // text files, an Access file. The engine asks it for a table when a statement names it,
