@@ -229,14 +229,10 @@ void frmMain::buildClientArea() {
     setStatusBar(sbrMain);
 
     // Design positions, in twips; the layout moves them when the window is resized.
-    auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
-                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
-    };
-    place(colMain, 60, 0, 10515, 750);
-    place(MapLegend1, 15, 855, 3795, 6180);
-    place(picSplitter, 3795, 855, 60, 6180);
-    place(MapMain, 3855, 855, 6705, 6180);
+    win::PlaceTwips(colMain, 60, 0, 10515, 750);
+    win::PlaceTwips(MapLegend1, 15, 855, 3795, 6180);
+    win::PlaceTwips(picSplitter, 3795, 855, 60, 6180);
+    win::PlaceTwips(MapMain, 3855, 855, 6705, 6180);
     picSplitter->lower();
 }
 

@@ -161,9 +161,6 @@ frmClassificazione::~frmClassificazione() {
 void frmClassificazione::buildControls() {
     const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
     const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
     const auto label = [&](const QString& text, QWidget* parent, const char* name) {
         auto* l = new QLabel(text, parent);
         l->setObjectName(QLatin1String(name));
@@ -174,76 +171,76 @@ void frmClassificazione::buildControls() {
 
     fraClassificazione = new QGroupBox(this);
     fraClassificazione->setObjectName(QStringLiteral("fraClassificazione"));
-    place(fraClassificazione, 45, 45, 5790, 7410);
+    win::PlaceTwips(fraClassificazione, 45, 45, 5790, 7410);
 
     lblTema = label(QStringLiteral("Tema attivo:"), fraClassificazione, "lblTema");
-    place(lblTema, 120, 240, 1100, 255);
+    win::PlaceTwips(lblTema, 120, 240, 1100, 255);
     lblTemaAttivo = label(QString(), fraClassificazione, "lblTemaAttivo");
     QFont bold = lblTemaAttivo->font();
     bold.setBold(true);
     lblTemaAttivo->setFont(bold);
-    place(lblTemaAttivo, 1260, 240, 4400, 255);
+    win::PlaceTwips(lblTemaAttivo, 1260, 240, 4400, 255);
     lblTipoLegenda =
         label(QStringLiteral("Tipo di legenda:"), fraClassificazione, "lblTipoLegenda");
-    place(lblTipoLegenda, 120, 640, 1560, 255);
+    win::PlaceTwips(lblTipoLegenda, 120, 640, 1560, 255);
     cboTipoLegenda = new win::ListComboBox(fraClassificazione);
     cboTipoLegenda->setObjectName(QStringLiteral("cboTipoLegenda"));
-    place(cboTipoLegenda, 1680, 600, 2340, 315);
+    win::PlaceTwips(cboTipoLegenda, 1680, 600, 2340, 315);
     lblTipoPunto = label(QStringLiteral("Tipo: Punto"), fraClassificazione, "lblTipoPunto");
     lblTipoLinea = label(QStringLiteral("Tipo: Polilinea"), fraClassificazione, "lblTipoLinea");
     lblTipoPoligono =
         label(QStringLiteral("Tipo: Poligono"), fraClassificazione, "lblTipoPoligono");
     for (QLabel* l : {lblTipoPunto, lblTipoLinea, lblTipoPoligono})
-        place(l, 4140, 640, 1560, 255);
+        win::PlaceTwips(l, 4140, 640, 1560, 255);
 
     fraAltreClassificazioni = new QGroupBox(fraClassificazione);
     fraAltreClassificazioni->setObjectName(QStringLiteral("fraAltreClassificazioni"));
-    place(fraAltreClassificazioni, 90, 2655, 5595, 4155);
+    win::PlaceTwips(fraAltreClassificazioni, 90, 2655, 5595, 4155);
     lblCampo = label(QStringLiteral("Campo:"), fraAltreClassificazioni, "lblCampo");
-    place(lblCampo, 120, 300, 900, 255);
+    win::PlaceTwips(lblCampo, 120, 300, 900, 255);
     cboCampo = new win::ListComboBox(fraAltreClassificazioni);
     cboCampo->setObjectName(QStringLiteral("cboCampo"));
-    place(cboCampo, 1020, 260, 3060, 315);
+    win::PlaceTwips(cboCampo, 1020, 260, 3060, 315);
     chkAltriCampi = new win::ListCheckBox(QStringLiteral("Altri Campi:"), fraAltreClassificazioni);
     chkAltriCampi->setObjectName(QStringLiteral("chkAltriCampi"));
-    place(chkAltriCampi, 120, 290, 1320, 285);
+    win::PlaceTwips(chkAltriCampi, 120, 290, 1320, 285);
     cboAltriCampi = new win::ListComboBox(fraAltreClassificazioni);
     cboAltriCampi->setObjectName(QStringLiteral("cboAltriCampi"));
-    place(cboAltriCampi, 1440, 260, 2640, 315);
+    win::PlaceTwips(cboAltriCampi, 1440, 260, 2640, 315);
     cmdClassifica = new QPushButton(QStringLiteral("Classifica"), fraAltreClassificazioni);
     cmdClassifica->setObjectName(QStringLiteral("cmdClassifica"));
-    place(cmdClassifica, 4260, 230, 1200, 375);
+    win::PlaceTwips(cmdClassifica, 4260, 230, 1200, 375);
     flxSimboli = new grid::FlexGrid(fraAltreClassificazioni);
     flxSimboli->setObjectName(QStringLiteral("flxSimboli"));
-    place(flxSimboli, 120, 720, 5355, 2760);
+    win::PlaceTwips(flxSimboli, 120, 720, 5355, 2760);
     flxSimboli->setCols(5);
     flxSimboli->setFixedCols(0);
     flxSimboli->setBackColor(long(0x80000005u));
     lblRamp = label(QStringLiteral("Scale di colori"), fraAltreClassificazioni, "lblRamp");
-    place(lblRamp, 120, 3660, 1300, 255);
+    win::PlaceTwips(lblRamp, 120, 3660, 1300, 255);
     cboRamp = new win::ListComboBox(fraAltreClassificazioni);
     cboRamp->setObjectName(QStringLiteral("cboRamp"));
-    place(cboRamp, 1440, 3620, 2640, 315);
+    win::PlaceTwips(cboRamp, 1440, 3620, 2640, 315);
     cmdRamp = new QPushButton(QStringLiteral("↔"), fraAltreClassificazioni);
     cmdRamp->setObjectName(QStringLiteral("cmdRamp"));
     cmdRamp->setToolTip(QStringLiteral("Scala uniformemente i colori"));
-    place(cmdRamp, 4260, 3590, 540, 375);
+    win::PlaceTwips(cmdRamp, 4260, 3590, 540, 375);
     cmdInvertiColori = new QPushButton(QStringLiteral("⇅"), fraAltreClassificazioni);
     cmdInvertiColori->setObjectName(QStringLiteral("cmdInvertiColori"));
     cmdInvertiColori->setToolTip(QStringLiteral("Inverti scala dei colori"));
-    place(cmdInvertiColori, 4920, 3590, 540, 375);
+    win::PlaceTwips(cmdInvertiColori, 4920, 3590, 540, 375);
 
     fraSingoloSimbolo = new QGroupBox(fraClassificazione);
     fraSingoloSimbolo->setObjectName(QStringLiteral("fraSingoloSimbolo"));
-    place(fraSingoloSimbolo, 90, 4275, 5595, 675);
+    win::PlaceTwips(fraSingoloSimbolo, 90, 4275, 5595, 675);
     lblSingoloSimbolo = label(QStringLiteral("Colore associato al simbolo"), fraSingoloSimbolo,
                               "lblSingoloSimbolo");
-    place(lblSingoloSimbolo, 120, 250, 2700, 255);
+    win::PlaceTwips(lblSingoloSimbolo, 120, 250, 2700, 255);
     // The preview is the Fennic control, made by its identifier: the program links none of it.
     ShapeClick1 = win::CreateObject(QStringLiteral("Fennic.UserControl1"), fraSingoloSimbolo);
     ShapeClick1->setObjectName(QStringLiteral("ShapeClick1"));
     shape = qobject_cast<fennic::IUserControl1*>(ShapeClick1);
-    place(ShapeClick1, 3000, 105, 1005, 465);
+    win::PlaceTwips(ShapeClick1, 3000, 105, 1005, 465);
     if (shape) {
         shape->InitProperties();
         shape->SetEnabled(true);
@@ -264,37 +261,37 @@ void frmClassificazione::buildControls() {
     cmdCancel = new QPushButton(QStringLiteral("Ripristina"), fraClassificazione);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->hide();
-    place(cmdOk, 3600, 6885, 975, 375);
-    place(cmdApply, 4725, 6885, 975, 375);
-    place(cmdCancel, 2625, 6885, 975, 375);
+    win::PlaceTwips(cmdOk, 3600, 6885, 975, 375);
+    win::PlaceTwips(cmdApply, 4725, 6885, 975, 375);
+    win::PlaceTwips(cmdCancel, 2625, 6885, 975, 375);
 
     // The category frame lies over the editor's frame, on the window itself.
     fraInizio = new QGroupBox(this);
     fraInizio->setObjectName(QStringLiteral("fraInizio"));
-    place(fraInizio, 135, 1080, 5580, 1575);
+    win::PlaceTwips(fraInizio, 135, 1080, 5580, 1575);
     Label1 = label(QStringLiteral("Categoria"), fraInizio, "Label1");
-    place(Label1, 120, 240, 1000, 255);
+    win::PlaceTwips(Label1, 120, 240, 1000, 255);
     cboCategorie = new win::ListComboBox(fraInizio, true);
     cboCategorie->setObjectName(QStringLiteral("cboCategorie"));
     cboCategorie->setPrompt(QStringLiteral("<SELEZIONARE UNA CATEGORIA>"));
-    place(cboCategorie, 1140, 200, 4320, 315);
+    win::PlaceTwips(cboCategorie, 1140, 200, 4320, 315);
     Label2 = label(QStringLiteral("Indicatore"), fraInizio, "Label2");
-    place(Label2, 120, 620, 1000, 255);
+    win::PlaceTwips(Label2, 120, 620, 1000, 255);
     cboIndicatori = new win::ListComboBox(fraInizio, true);
     cboIndicatori->setObjectName(QStringLiteral("cboIndicatori"));
     cboIndicatori->setPrompt(QStringLiteral("<SELEZIONARE UN INDICATORE>"));
-    place(cboIndicatori, 1140, 580, 4320, 315);
+    win::PlaceTwips(cboIndicatori, 1140, 580, 4320, 315);
     lblFonte = label(QStringLiteral("Fonte:"), fraInizio, "lblFonte");
-    place(lblFonte, 120, 1020, 600, 255);
+    win::PlaceTwips(lblFonte, 120, 1020, 600, 255);
     lblFonteTxt = label(QString(), fraInizio, "lblFonteTxt");
-    place(lblFonteTxt, 720, 1020, 2400, 255);
+    win::PlaceTwips(lblFonteTxt, 720, 1020, 2400, 255);
     lblAnno = label(QStringLiteral("Anno:"), fraInizio, "lblAnno");
-    place(lblAnno, 3180, 1020, 540, 255);
+    win::PlaceTwips(lblAnno, 3180, 1020, 540, 255);
     lblAnnoTxt = label(QString(), fraInizio, "lblAnnoTxt");
-    place(lblAnnoTxt, 3720, 1020, 600, 255);
+    win::PlaceTwips(lblAnnoTxt, 3720, 1020, 600, 255);
     cmdInfo = new QPushButton(QStringLiteral("Descrizione"), fraInizio);
     cmdInfo->setObjectName(QStringLiteral("cmdInfo"));
-    place(cmdInfo, 4380, 960, 1080, 375);
+    win::PlaceTwips(cmdInfo, 4380, 960, 1080, 375);
 
     // Captions whole at any font, drop-downs as wide as their items.
     classify::AllargaDidascalia(*lblTema, lblTemaAttivo);

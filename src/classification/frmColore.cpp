@@ -14,7 +14,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
@@ -24,6 +23,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/Owner.h"
@@ -132,19 +132,16 @@ void frmColore::esegui(const std::function<void()>& handler) {
 void frmColore::buildControls() {
     const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
     const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
     const auto pt = [&](double l, double t) { return QPoint(x(l), y(t)); };
     setFixedSize(x(3600), y(5460));
 
     fraTavolozzaColori = new QGroupBox(this);
     fraTavolozzaColori->setObjectName(QStringLiteral("fraTavolozzaColori"));
-    place(fraTavolozzaColori, 60, 0, 3480, 4890);
+    win::PlaceTwips(fraTavolozzaColori, 60, 0, 3480, 4890);
 
     tolTavolozza = new QToolBar(fraTavolozzaColori);
     tolTavolozza->setObjectName(QStringLiteral("tolTavolozza"));
-    place(tolTavolozza, 60, 150, 3360, 420);
+    win::PlaceTwips(tolTavolozza, 60, 150, 3360, 420);
     QAction* tavolozza = tolTavolozza->addAction(immagine(1), QString());
     tavolozza->setObjectName(QStringLiteral("Tavolozza"));
     tavolozza->setToolTip(QStringLiteral("Tavolozza dei colori"));
@@ -158,7 +155,7 @@ void frmColore::buildControls() {
     shpColore = new Forma(Forma::Tipo::Rettangolo, fraTavolozzaColori);
     shpColore->setObjectName(QStringLiteral("shpColore"));
     shpColore->setBackStyle(1);
-    place(shpColore, 240, 630, 3000, 300);
+    win::PlaceTwips(shpColore, 240, 630, 3000, 300);
     shpPunto = new Forma(Forma::Tipo::Cerchio, fraTavolozzaColori);
     shpPunto->setObjectName(QStringLiteral("shpPunto"));
     shpQuad = new Forma(Forma::Tipo::Quadrato, fraTavolozzaColori);
@@ -166,7 +163,7 @@ void frmColore::buildControls() {
     for (Forma* f : {shpPunto, shpQuad}) {
         f->setFillStyle(0);
         f->setBorderStyle(0);
-        place(f, 1590, 630, 300, 300);
+        win::PlaceTwips(f, 1590, 630, 300, 300);
         f->hide();
     }
     linTri1 = new Linea(pt(1590, 930), pt(1740, 630), fraTavolozzaColori);
@@ -190,14 +187,14 @@ void frmColore::buildControls() {
         auto* g = new QGroupBox(fraTavolozzaColori);
         g->setObjectName(QLatin1String(name));
         g->setAutoFillBackground(true);
-        place(g, 60, 990, 3360, 3840);
+        win::PlaceTwips(g, 60, 990, 3360, 3840);
         return g;
     };
     fraColore = page("fraColore");
     for (int i = 0; i < kCelleTavolozza; ++i) {
         auto* c = new Casella(fraColore);
         c->setObjectName(QStringLiteral("picCol(%1)").arg(i));
-        place(c, 150 + (i % 6) * 525, 180 + (i / 6) * 390, 480, 360);
+        win::PlaceTwips(c, 150 + (i % 6) * 525, 180 + (i / 6) * 390, 480, 360);
         connect(c, &Casella::Click, this, [this, i] { esegui([this, i] { picCol_Click(i); }); });
         picCol[size_t(i)] = c;
     }
@@ -209,15 +206,15 @@ void frmColore::buildControls() {
     });
     lblColore = new QLabel(QStringLiteral("Colore:"), fraColore);
     lblColore->setObjectName(QStringLiteral("lblColore"));
-    place(lblColore, 120, 2990, 720, 255);
+    win::PlaceTwips(lblColore, 120, 2990, 720, 255);
     cboColore = new win::ListComboBox(fraColore);
     cboColore->setObjectName(QStringLiteral("cboColore"));
-    place(cboColore, 900, 2950, 2100, 315);
+    win::PlaceTwips(cboColore, 900, 2950, 2100, 315);
     connect(cboColore, &win::ListComboBox::Click, this,
             [this] { esegui([this] { cboColore_Click(); }); });
     cmdColoriPers = new QPushButton(QStringLiteral("Definisci colori personalizzati>>"), fraColore);
     cmdColoriPers->setObjectName(QStringLiteral("cmdColoriPers"));
-    place(cmdColoriPers, 150, 3390, 3090, 375);
+    win::PlaceTwips(cmdColoriPers, 150, 3390, 3090, 375);
     connect(cmdColoriPers, &QPushButton::clicked, this,
             [this] { esegui([this] { cmdColoriPers_Click(); }); });
 
@@ -228,10 +225,10 @@ void frmColore::buildControls() {
 
     cmdTavolozzaApplica = new QPushButton(QStringLiteral("Applica"), this);
     cmdTavolozzaApplica->setObjectName(QStringLiteral("cmdTavolozzaApplica"));
-    place(cmdTavolozzaApplica, 720, 4980, 975, 375);
+    win::PlaceTwips(cmdTavolozzaApplica, 720, 4980, 975, 375);
     cmdTavolozzaUndo = new QPushButton(QStringLiteral("Undo"), this);
     cmdTavolozzaUndo->setObjectName(QStringLiteral("cmdTavolozzaUndo"));
-    place(cmdTavolozzaUndo, 1905, 4980, 975, 375);
+    win::PlaceTwips(cmdTavolozzaUndo, 1905, 4980, 975, 375);
     connect(cmdTavolozzaApplica, &QPushButton::clicked, this,
             [this] { esegui([this] { cmdTavolozzaApplica_Click(); }); });
     connect(cmdTavolozzaUndo, &QPushButton::clicked, this,

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmColoreInterno.h"
 #include "platform/map/StylePatterns.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/ListComboBox.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -41,21 +41,15 @@ void sceltaClasse(bool perClasse, int classe,
 } // namespace
 
 void frmColore::caricaStili() {
-    const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
-    const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
-
     // Points: circle, square, triangle, cross.
     for (int i = 0; i < 4; ++i) {
         auto* c = new Casella(fraCampitura[0]);
         c->setObjectName(QStringLiteral("picPoint(%1)").arg(i));
-        place(c, 150 + i * 780, 240, 600, 600);
+        win::PlaceTwips(c, 150 + i * 780, 240, 600, 600);
         c->setDisegno([i](QPainter& p, const QRect& r) {
             p.setRenderHint(QPainter::Antialiasing, true);
-            const QRect m = r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4,
-                                       -r.height() / 4);
+            const QRect m =
+                r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
             p.setPen(QPen(Qt::black, 2));
             p.setBrush(i < 2 ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
             if (i == 0)
@@ -63,8 +57,8 @@ void frmColore::caricaStili() {
             else if (i == 1)
                 p.drawRect(m);
             else if (i == 2)
-                p.drawPolygon(QPolygon({QPoint(m.center().x(), m.top()), m.bottomRight(),
-                                        m.bottomLeft()}));
+                p.drawPolygon(
+                    QPolygon({QPoint(m.center().x(), m.top()), m.bottomRight(), m.bottomLeft()}));
             else {
                 p.drawLine(QPoint(m.left(), m.center().y()), QPoint(m.right(), m.center().y()));
                 p.drawLine(QPoint(m.center().x(), m.top()), QPoint(m.center().x(), m.bottom()));
@@ -75,10 +69,10 @@ void frmColore::caricaStili() {
     }
     lblPuntiMisura = new QLabel(QStringLiteral("Dimensione:"), fraCampitura[0]);
     lblPuntiMisura->setObjectName(QStringLiteral("lblPuntiMisura"));
-    place(lblPuntiMisura, 120, 1140, 1200, 255);
+    win::PlaceTwips(lblPuntiMisura, 120, 1140, 1200, 255);
     cboPuntiMisura = new win::ListComboBox(fraCampitura[0]);
     cboPuntiMisura->setObjectName(QStringLiteral("cboPuntiMisura"));
-    place(cboPuntiMisura, 1320, 1100, 1200, 315);
+    win::PlaceTwips(cboPuntiMisura, 1320, 1100, 1200, 315);
     connect(cboPuntiMisura, &win::ListComboBox::Click, this,
             [this] { esegui([this] { cboPuntiMisura_Click(); }); });
 
@@ -86,7 +80,7 @@ void frmColore::caricaStili() {
     for (int i = 0; i < 5; ++i) {
         auto* c = new Casella(fraCampitura[1]);
         c->setObjectName(QStringLiteral("picLinea(%1)").arg(i));
-        place(c, 150 + i * 630, 240, 540, 480);
+        win::PlaceTwips(c, 150 + i * 630, 240, 540, 480);
         const int code = StileLineaCasella(i);
         c->setDisegno([code](QPainter& p, const QRect& r) {
             p.setPen(QPen(Qt::black, 2, StilePenna(code + 1)));
@@ -97,10 +91,10 @@ void frmColore::caricaStili() {
     }
     lblLineaSize = new QLabel(QStringLiteral("Spessore:"), fraCampitura[1]);
     lblLineaSize->setObjectName(QStringLiteral("lblLineaSize"));
-    place(lblLineaSize, 120, 1020, 1200, 255);
+    win::PlaceTwips(lblLineaSize, 120, 1020, 1200, 255);
     cboLineaSize = new win::ListComboBox(fraCampitura[1]);
     cboLineaSize->setObjectName(QStringLiteral("cboLineaSize"));
-    place(cboLineaSize, 1320, 980, 1200, 315);
+    win::PlaceTwips(cboLineaSize, 1320, 980, 1200, 315);
     connect(cboLineaSize, &win::ListComboBox::Click, this,
             [this] { esegui([this] { cboLineaSize_Click(); }); });
 
@@ -108,7 +102,7 @@ void frmColore::caricaStili() {
     for (int i = 0; i < 11; ++i) {
         auto* c = new Casella(fraCampitura[2]);
         c->setObjectName(QStringLiteral("picPoligono(%1)").arg(i));
-        place(c, 150 + (i % 6) * 525, 240 + (i / 6) * 540, 480, 480);
+        win::PlaceTwips(c, 150 + (i % 6) * 525, 240 + (i / 6) * 540, 480, 480);
         c->setDisegno([i](QPainter& p, const QRect& r) {
             if (i >= 8) {
                 const int grey[] = {210, 150, 90};
@@ -153,7 +147,8 @@ void frmColore::mostraMarcatore(int style, long colour) {
 void frmColore::cboPuntiMisura_Click() {
     Legenda& L = Legenda::get();
     L.gDimensioneSimbolo = ValoreDimensione(cboPuntiMisura->Text());
-    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione, L.gDimensioneSimbolo);
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione,
+                 L.gDimensioneSimbolo);
 }
 
 void frmColore::cboLineaSize_Click() {
@@ -161,7 +156,8 @@ void frmColore::cboLineaSize_Click() {
     L.gSpessoreLinea = ValoreDimensione(cboLineaSize->Text());
     for (Linea* l : {lin1, lin2, lin3})
         l->setBorderWidth(L.gSpessoreLinea);
-    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione, L.gSpessoreLinea);
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione,
+                 L.gSpessoreLinea);
 }
 
 // --- swatches ----------------------------------------------------------------------------------
@@ -174,7 +170,8 @@ void frmColore::picPoint_Click(int i) {
     picPoint[size_t(i)]->setCornice(1);
     mostraMarcatore(i, L.gColoreSimbolo);
     L.gStileSimbolo = i;
-    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile, L.gStileSimbolo);
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile,
+                 L.gStileSimbolo);
 }
 
 void frmColore::picLinea_Click(int i) {
@@ -190,7 +187,8 @@ void frmColore::picLinea_Click(int i) {
         l->show();
     }
     L.gStileSimbolo = code;
-    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile, L.gStileSimbolo);
+    sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::stile,
+                 L.gStileSimbolo);
 }
 
 void frmColore::picPoligono_Click(int i) {
@@ -233,8 +231,8 @@ void frmColore::picPoligono_Click(int i) {
     }
 
     // 1. The colour the style is drawn in.
-    L.gColoreSimbolo = U.gCellaColore != 0 ? cella(U.gCellaColore)->BackColor()
-                                           : shpColore->FillColor();
+    L.gColoreSimbolo =
+        U.gCellaColore != 0 ? cella(U.gCellaColore)->BackColor() : shpColore->FillColor();
     // 2. The style.
     if (i == 0) {
         shpColore->setFillStyle(0);

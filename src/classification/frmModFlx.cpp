@@ -56,9 +56,6 @@ frmModFlx::frmModFlx() : QDialog(frmClassificazioneLoaded() ? &frmClassificazion
     setAttribute(Qt::WA_DeleteOnClose, false);
     const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
     const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
     auto label = [&](const QString& text, const char* name) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
@@ -73,27 +70,27 @@ frmModFlx::frmModFlx() : QDialog(frmClassificazioneLoaded() ? &frmClassificazion
     setFixedSize(x(3720), y(1770));
 
     lblDa = label(QStringLiteral("Da:"), "lblDa");
-    place(lblDa, 120, 250, 480, 255);
+    win::PlaceTwips(lblDa, 120, 250, 480, 255);
     txtEstremoInferiore = box("txtEstremoInferiore");
-    place(txtEstremoInferiore, 840, 200, 1140, 315);
+    win::PlaceTwips(txtEstremoInferiore, 840, 200, 1140, 315);
     lblA = label(QStringLiteral("a:"), "lblA");
-    place(lblA, 2100, 250, 240, 255);
+    win::PlaceTwips(lblA, 2100, 250, 240, 255);
     txtEstremoSuperiore = box("txtEstremoSuperiore");
-    place(txtEstremoSuperiore, 2340, 200, 1140, 315);
+    win::PlaceTwips(txtEstremoSuperiore, 2340, 200, 1140, 315);
     lblValore = label(QStringLiteral("Valore:"), "lblValore");
-    place(lblValore, 120, 250, 720, 255);
+    win::PlaceTwips(lblValore, 120, 250, 720, 255);
     txtValoreUnico = box("txtValoreUnico");
-    place(txtValoreUnico, 840, 200, 2640, 315);
+    win::PlaceTwips(txtValoreUnico, 840, 200, 2640, 315);
     lblAlias = label(QStringLiteral("Alias:"), "lblAlias");
-    place(lblAlias, 120, 730, 720, 255);
+    win::PlaceTwips(lblAlias, 120, 730, 720, 255);
     txtLabel = box("txtLabel");
-    place(txtLabel, 840, 680, 2640, 315);
+    win::PlaceTwips(txtLabel, 840, 680, 2640, 315);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    place(cmdOk, 840, 1200, 1215, 375);
+    win::PlaceTwips(cmdOk, 840, 1200, 1215, 375);
     cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    place(cmdAnnulla, 2265, 1200, 1215, 375);
+    win::PlaceTwips(cmdAnnulla, 2265, 1200, 1215, 375);
     // Neither button answers Enter or Esc.
     for (QPushButton* b : {cmdOk, cmdAnnulla}) {
         b->setAutoDefault(false);

@@ -10,12 +10,12 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/AnteprimaSimbolo.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmColore.h"
 #include "classification/frmColoreInterno.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
@@ -62,17 +62,14 @@ frmRGB::frmRGB() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     const auto x = [this](double t) { return win::TwipsToPixelsX(t, this); };
     const auto y = [this](double t) { return win::TwipsToPixelsY(t, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
     setFixedSize(x(4260), y(2610));
 
     fraColorepers = new QGroupBox(QStringLiteral("Bilanciamento colori"), this);
     fraColorepers->setObjectName(QStringLiteral("fraColorepers"));
-    place(fraColorepers, 60, 60, 4140, 1935);
+    win::PlaceTwips(fraColorepers, 60, 60, 4140, 1935);
     lblLivelliColore = new QLabel(QStringLiteral("Livelli colore:"), fraColorepers);
     lblLivelliColore->setObjectName(QStringLiteral("lblLivelliColore"));
-    place(lblLivelliColore, 120, 300, 1500, 255);
+    win::PlaceTwips(lblLivelliColore, 120, 300, 1500, 255);
 
     QLabel** labels[] = {&lblRGBR, &lblRGBG, &lblRGBB};
     QSlider** sliders[] = {&sldRed, &sldGreen, &sldBlu};
@@ -85,18 +82,18 @@ frmRGB::frmRGB() {
         const double top = 660 + i * 420;
         auto* l = new QLabel(QLatin1String(captions[i]), fraColorepers);
         l->setObjectName(QLatin1String(labelNames[i]));
-        place(l, 120, top + 30, 300, 255);
+        win::PlaceTwips(l, 120, top + 30, 300, 255);
         auto* s = new QSlider(Qt::Horizontal, fraColorepers);
         s->setObjectName(QLatin1String(sliderNames[i]));
         s->setRange(0, 255);
         s->setSingleStep(1);
         s->setPageStep(16);
-        place(s, 420, top, 2100, 315);
+        win::PlaceTwips(s, 420, top, 2100, 315);
         auto* b = new QLineEdit(fraColorepers);
         b->setObjectName(QLatin1String(boxNames[i]));
         b->setMaxLength(8);
         b->installEventFilter(this);
-        place(b, 2640, top, 600, 315);
+        win::PlaceTwips(b, 2640, top, 600, 315);
         *labels[i] = l;
         *sliders[i] = s;
         *boxes[i] = b;
@@ -106,14 +103,14 @@ frmRGB::frmRGB() {
     shpColorePersonalizzato->setBackStyle(1);
     shpColorePersonalizzato->setFillStyle(1);
     shpColorePersonalizzato->setBackColor(0);
-    place(shpColorePersonalizzato, 3360, 660, 660, 1155);
+    win::PlaceTwips(shpColorePersonalizzato, 3360, 660, 660, 1155);
 
     cmdPersonalizzaOK = new QPushButton(QStringLiteral("OK"), this);
     cmdPersonalizzaOK->setObjectName(QStringLiteral("cmdPersonalizzaOK"));
-    place(cmdPersonalizzaOK, 1560, 2100, 1215, 375);
+    win::PlaceTwips(cmdPersonalizzaOK, 1560, 2100, 1215, 375);
     cmdPersonalizzaDel = new QPushButton(QStringLiteral("Annulla"), this);
     cmdPersonalizzaDel->setObjectName(QStringLiteral("cmdPersonalizzaDel"));
-    place(cmdPersonalizzaDel, 2880, 2100, 1215, 375);
+    win::PlaceTwips(cmdPersonalizzaDel, 2880, 2100, 1215, 375);
     for (QPushButton* b : {cmdPersonalizzaOK, cmdPersonalizzaDel})
         b->setAutoDefault(false);
 

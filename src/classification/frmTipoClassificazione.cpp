@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "platform/win/ControlUnits.h"
 #include "classification/AdattaTesti.h"
 #include "classification/ClassBreaks.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppError.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
@@ -54,29 +54,26 @@ frmTipoClassificazione::frmTipoClassificazione() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
     const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
-    const auto place = [&](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(x(l), y(t), x(wd), y(h));
-    };
     setFixedSize(x(3900), y(1900));
 
     lblNumClassi = new QLabel(QStringLiteral("Numero di classi:"), this);
     lblNumClassi->setObjectName(QStringLiteral("lblNumClassi"));
-    place(lblNumClassi, 120, 180, 1500, 255);
+    win::PlaceTwips(lblNumClassi, 120, 180, 1500, 255);
     cboNumClassi = new win::ListComboBox(this);
     cboNumClassi->setObjectName(QStringLiteral("cboNumClassi"));
-    place(cboNumClassi, 1680, 140, 2040, 315);
+    win::PlaceTwips(cboNumClassi, 1680, 140, 2040, 315);
     lblClassificazione = new QLabel(QStringLiteral("Tipo:"), this);
     lblClassificazione->setObjectName(QStringLiteral("lblClassificazione"));
-    place(lblClassificazione, 120, 660, 1500, 255);
+    win::PlaceTwips(lblClassificazione, 120, 660, 1500, 255);
     cboClassificazione = new win::ListComboBox(this);
     cboClassificazione->setObjectName(QStringLiteral("cboClassificazione"));
-    place(cboClassificazione, 1680, 620, 2040, 315);
+    win::PlaceTwips(cboClassificazione, 1680, 620, 2040, 315);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    place(cmdOk, 1380, 1260, 1095, 375);
+    win::PlaceTwips(cmdOk, 1380, 1260, 1095, 375);
     cmdCancel = new QPushButton(QStringLiteral("Annulla"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 2625, 1260, 1095, 375);
+    win::PlaceTwips(cmdCancel, 2625, 1260, 1095, 375);
     classify::AllargaDidascalia(*lblNumClassi, cboNumClassi);
     classify::AllargaDidascalia(*lblClassificazione, cboClassificazione);
     classify::TendinaIntera(*cboNumClassi);

@@ -11,9 +11,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "platform/win/ControlUnits.h"
 #include "platform/win/AppError.h"
 #include "platform/win/ColorFontDialog.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"
@@ -49,59 +49,55 @@ frmModMappa::frmModMappa(QWidget* owner)
     setObjectName(QStringLiteral("frmModMappa"));
     setWindowTitle(QStringLiteral("Proprietà"));
     setModal(true);
-    const auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
-                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
-    };
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 15, 0, 4335, 1815);
+    win::PlaceTwips(Frame1, 15, 0, 4335, 1815);
     Label1 = new QLabel(QStringLiteral("Modifica:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 120, 240, 840, 255);
+    win::PlaceTwips(Label1, 120, 240, 840, 255);
     cboTipo = new QComboBox(Frame1);
     cboTipo->setObjectName(QStringLiteral("cboTipo"));
-    place(cboTipo, 960, 180, 2415, 315);
+    win::PlaceTwips(cboTipo, 960, 180, 2415, 315);
     for (int i = 0; i < 2; ++i) {
         fraTesto[size_t(i)] = new QFrame(Frame1);
         fraTesto[size_t(i)]->setObjectName(QStringLiteral("fraTesto%1").arg(i));
         fraTesto[size_t(i)]->setAutoFillBackground(true);
-        place(fraTesto[size_t(i)], 120, 600, 3375, 1095);
+        win::PlaceTwips(fraTesto[size_t(i)], 120, 600, 3375, 1095);
     }
     txtTitolo = new QLineEdit(fraTesto[0]);
     txtTitolo->setObjectName(QStringLiteral("txtTitolo"));
-    place(txtTitolo, 120, 120, 3135, 315);
+    win::PlaceTwips(txtTitolo, 120, 120, 3135, 315);
     txtNomeTema = new QLineEdit(fraTesto[1]);
     txtNomeTema->setObjectName(QStringLiteral("txtNomeTema"));
-    place(txtNomeTema, 120, 120, 3135, 315);
+    win::PlaceTwips(txtNomeTema, 120, 120, 3135, 315);
     txtLegenda = new QLineEdit(fraTesto[1]);
     txtLegenda->setObjectName(QStringLiteral("txtLegenda"));
-    place(txtLegenda, 120, 600, 3135, 315);
+    win::PlaceTwips(txtLegenda, 120, 600, 3135, 315);
     cmdFont = new QPushButton(Frame1);
     cmdFont->setObjectName(QStringLiteral("cmdFont"));
     cmdFont->setIcon(win::IconaSceltaCarattere());
     cmdFont->setToolTip(QStringLiteral("Carattere"));
-    place(cmdFont, 3615, 660, 495, 435);
+    win::PlaceTwips(cmdFont, 3615, 660, 495, 435);
     cmdColore = new QPushButton(Frame1);
     cmdColore->setObjectName(QStringLiteral("cmdColore"));
     cmdColore->setIcon(win::IconaSceltaColore());
     cmdColore->setToolTip(QStringLiteral("Colore"));
-    place(cmdColore, 3615, 1155, 495, 435);
+    win::PlaceTwips(cmdColore, 3615, 1155, 495, 435);
     Frame2 = new QGroupBox(QStringLiteral("Inserisci "), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 15, 1860, 2055, 615);
+    win::PlaceTwips(Frame2, 15, 1860, 2055, 615);
     Check1 = new QCheckBox(QStringLiteral("Nord"), Frame2);
     Check1->setObjectName(QStringLiteral("Check1"));
-    place(Check1, 120, 270, 855, 255);
+    win::PlaceTwips(Check1, 120, 270, 855, 255);
     Check2 = new QCheckBox(QStringLiteral("Scala"), Frame2);
     Check2->setObjectName(QStringLiteral("Check2"));
-    place(Check2, 1080, 270, 855, 255);
+    win::PlaceTwips(Check2, 1080, 270, 855, 255);
     cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    place(cmdOk, 2175, 2040, 1035, 375);
+    win::PlaceTwips(cmdOk, 2175, 2040, 1035, 375);
     cmdAnnulla = new QPushButton(QStringLiteral("&Esci"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    place(cmdAnnulla, 3300, 2040, 1035, 375);
+    win::PlaceTwips(cmdAnnulla, 3300, 2040, 1035, 375);
     setFixedSize(win::TwipsToPixelsX(4365, this), win::TwipsToPixelsY(2505, this));
 
     connect(cboTipo, &QComboBox::currentIndexChanged, this,

@@ -52,23 +52,19 @@ frmSelTemi::frmSelTemi() {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Selezione legende"));
-    const auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
-                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
-    };
     Label1 = new QLabel(QStringLiteral("Stampa la legenda associata ai temi:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 75, 75, 7185, 195); // room for the text in any face
+    win::PlaceTwips(Label1, 75, 75, 7185, 195); // room for the text in any face
     lstIn = new QListWidget(this);
     lstIn->setObjectName(QStringLiteral("lstIn"));
     lstIn->setSelectionMode(QAbstractItemView::MultiSelection);
-    place(lstIn, 75, 300, 7185, 2760);
+    win::PlaceTwips(lstIn, 75, 300, 7185, 2760);
     cmdStampa = new QPushButton(QStringLiteral("Stampa"), this);
     cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
-    place(cmdStampa, 6315, 3150, 990, 315);
+    win::PlaceTwips(cmdStampa, 6315, 3150, 990, 315);
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    place(cmdChiudi, 5265, 3150, 990, 315);
+    win::PlaceTwips(cmdChiudi, 5265, 3150, 990, 315);
     setFixedSize(win::TwipsToPixelsX(7380, this), win::TwipsToPixelsY(3525, this));
 
     connect(cmdStampa, &QPushButton::clicked, this, [this] { run(&frmSelTemi::cmdStampa_Click); });

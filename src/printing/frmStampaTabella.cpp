@@ -92,12 +92,8 @@ frmStampaTabella::frmStampaTabella() {
 
     fraToolBar = new QFrame(this);
     fraToolBar->setObjectName(QStringLiteral("fraToolBar"));
-    auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(win::TwipsToPixelsX(left, this), win::TwipsToPixelsY(top, this),
-                       win::TwipsToPixelsX(width, this), win::TwipsToPixelsY(height, this));
-    };
     Label1 = new QLabel(QStringLiteral("Pagina:"), fraToolBar);
-    place(Label1, 0, 180, 615, 255);
+    win::PlaceTwips(Label1, 0, 180, 615, 255);
     const char* captions[] = {"|<", "<", ">", ">|"};
     const int lefts[] = {600, 960, 1980, 2340};
     QFont bold = font();
@@ -107,7 +103,7 @@ frmStampaTabella::frmStampaTabella() {
         QPushButton* b = cmdSposta[std::size_t(i)];
         b->setObjectName(QStringLiteral("cmdSposta%1").arg(i));
         b->setFont(bold);
-        place(b, lefts[i], 180, 315, 255);
+        win::PlaceTwips(b, lefts[i], 180, 315, 255);
         connect(b, &QPushButton::clicked, this,
                 [this, i] { run([this, i] { cmdSposta_Click(i); }); });
     }
@@ -117,10 +113,10 @@ frmStampaTabella::frmStampaTabella() {
     // A page number typed into the box and confirmed (Enter, or leaving the box) is shown.
     connect(Text1, &QLineEdit::editingFinished, this,
             [this] { run([this] { MostraPaginaScritta(); }); });
-    place(Text1, 1320, 180, 615, 225);
+    win::PlaceTwips(Text1, 1320, 180, 615, 225);
     lblTotale = new QLabel(fraToolBar);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
-    place(lblTotale, 2700, 180, 615, 255);
+    win::PlaceTwips(lblTotale, 2700, 180, 615, 255);
     // The labels and buttons need a little more room than their designed twips on Linux.
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1),
                        static_cast<QWidget*>(lblTotale)})

@@ -21,6 +21,12 @@ int TwipsToPixelsY(double twips, const QWidget* widget);
 double PixelsToTwipsX(int pixels, const QWidget* widget);
 double PixelsToTwipsY(int pixels, const QWidget* widget);
 
+// Places `widget` at a position and size given in twips, converted at its own resolution.
+inline void PlaceTwips(QWidget* widget, double left, double top, double width, double height) {
+    widget->setGeometry(TwipsToPixelsX(left, widget), TwipsToPixelsY(top, widget),
+                        TwipsToPixelsX(width, widget), TwipsToPixelsY(height, widget));
+}
+
 inline int MouseButtonCode(Qt::MouseButtons b) {
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
            (b & Qt::MiddleButton ? 4 : 0);
