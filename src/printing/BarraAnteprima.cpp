@@ -144,17 +144,8 @@ void TieniDentroLoSchermo(QWidget& window, std::function<void()> rimpicciolita) 
 }
 
 std::optional<win::PrintSetup> ImpostaStampantePagina(const preview::VSPrinter& page) {
-    win::PrinterQueries& printers = win::Printers();
-    win::PrintSetupRequest request;
-    request.printers = printers.PrinterNames();
-    request.setup.printer = printers.DefaultPrinterName();
-    request.setup.paperCode = printers.DefaultPaperCode();
-    request.setup.orientation = page.PageOrientation() == 1 ? 2 : 1;
-    request.title = QStringLiteral("Imposta stampante");
-    std::optional<win::PrintSetup> chosen = win::CurrentDialogHost().printSetupDialog(request);
-    if (chosen)
-        printers.SetDefault(*chosen);
-    return chosen;
+    // The page says 1 for landscape, the dialog 2.
+    return win::ShowPrintSetupDialog(page.PageOrientation() == 1 ? 2 : 1);
 }
 
 } // namespace pdv

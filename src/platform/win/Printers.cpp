@@ -30,9 +30,9 @@ int paperCodeOf(QPageSize::PageSizeId id) {
 // What the system says of its printers. Asking CUPS takes a good part of opening a print
 // preview, and the answer does not change while the program runs: it is asked once.
 struct SystemAnswer {
-    QStringList names;      // the printers, the default first
-    QString defaultName;    // empty when the system names none
-    int defaultPaper = 0;   // the default printer's paper code
+    QStringList names;    // the printers, the default first
+    QString defaultName;  // empty when the system names none
+    int defaultPaper = 0; // the default printer's paper code
 };
 
 SystemAnswer askSystem() {
@@ -127,12 +127,16 @@ bool PrinterInstalled() {
 }
 
 std::optional<PrintSetup> ShowPrintSetupDialog() {
+    return ShowPrintSetupDialog(Printers().DefaultOrientation());
+}
+
+std::optional<PrintSetup> ShowPrintSetupDialog(int orientation) {
     PrinterQueries& printers = Printers();
     PrintSetupRequest request;
     request.printers = printers.PrinterNames();
     request.setup.printer = printers.DefaultPrinterName();
     request.setup.paperCode = printers.DefaultPaperCode();
-    request.setup.orientation = printers.DefaultOrientation();
+    request.setup.orientation = orientation;
     request.title = QStringLiteral("Imposta stampante");
     std::optional<PrintSetup> chosen = CurrentDialogHost().printSetupDialog(request);
     if (chosen)

@@ -54,9 +54,12 @@ void AskPrintersAhead();
 // A printer is installed: the default printer has a name.
 bool PrinterInstalled();
 
-// The print set-up dialog on the default printer; the choice becomes the default. No value
-// after a cancel, and then nothing changes.
+// The print set-up dialog on the default printer, its paper and orientation; the choice
+// becomes the default. No value after a cancel, and then nothing changes.
 std::optional<PrintSetup> ShowPrintSetupDialog();
+// The same dialog opened on `orientation` (1 portrait, 2 landscape) instead of the default's,
+// for a page that has an orientation of its own.
+std::optional<PrintSetup> ShowPrintSetupDialog(int orientation);
 
 // Page sizes in twips (portrait) of the system's paper codes; nothing for an unknown code.
 std::optional<std::pair<double, double>> PaperSizeTwips(int paperCode);
