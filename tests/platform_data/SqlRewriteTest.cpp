@@ -4,6 +4,7 @@
 
 using pdv::data::AnalyseSql;
 using pdv::data::ReadTableSelect;
+using pdv::data::ReadWholeTable;
 using pdv::data::SqlVerb;
 
 namespace {
@@ -69,7 +70,9 @@ TEST(SqlRewrite, ReadsTheColumnsOfASelectOfOneTable) {
         {"SELECT *, rowid FROM [Tab 1] WHERE A = 'x from y';", "Tab 1", {"*", "rowid"}},
         {"select 'a, b from c' as s, upper(A), 1, t.B, [x,y] from T", "T", {"", "", "", "", "x,y"}},
         {"select (select max(A) from U) as m, rowid from T", "T", {"", "rowid"}},
+        {"select [*], A from T", "T", {"", "A"}},
         {"select distinct A from T", "", {}},
+        {"select A from [T", "", {}},
         {"select A from T a, T b", "", {}},
         {"select A from T group by A", "", {}},
         {"select A from comuni.dbf", "", {}},
@@ -80,6 +83,72 @@ TEST(SqlRewrite, ReadsTheColumnsOfASelectOfOneTable) {
         const auto s = ReadTableSelect(QString::fromUtf8(c.sql));
         EXPECT_EQ(s.table, QString::fromUtf8(c.table)) << c.sql;
         EXPECT_EQ(s.columns, c.table[0] ? c.columns : QStringList()) << c.sql;
+    }
+}
+
+// The statements a table window runs to show a whole table or count its records, which the
+// engine answers from the file; any other statement goes to SQL.
+TEST(SqlRewrite, ReadsAWholeTableOrItsCount) {
+    struct Case {
+        const char* sql;
+        const char* table; // empty: no whole table
+        const char* count; // empty: the rows, not their count
+    } cases[] = {
+        {"select * from comuni", "comuni", ""},
+        {"SELECT * FROM Comuni", "Comuni", ""},
+        {"  select   *   from   comuni  ", "comuni", ""},
+        {"select\t*\r\nfrom\ncomuni;", "comuni", ""},
+        {"select * from comuni ; ", "comuni", ""},
+        {"select * from _t1", "_t1", ""},
+        {"select * from [comuni.dbf]", "comuni.dbf", ""},
+        {"select * from [Copia#txt]", "Copia#txt", ""},
+        {"select * from [a b]", "a b", ""},
+        {"select * from \"a \"\"b\"\"\"", "a \"b\"", ""},
+        {"select count(*) from comuni", "comuni", "count(*)"},
+        {"SELECT COUNT ( * ) FROM [x y];", "x y", "COUNT ( * )"},
+        // Read as SQLite reads them: blanks only where words would run together, comments,
+        // any quotes of a name, letters beyond ASCII.
+        {"select*from comuni", "comuni", ""},
+        {"select * from comuni -- tutti", "comuni", ""},
+        {"/* tutti */ select * from `comuni`", "comuni", ""},
+        {"select * from Città", "Città", ""},
+        {"select [*] from comuni", "", ""}, // a field named "*"
+        {"select * from comuni where POP > 0", "", ""},
+        {"select * from comuni where", "", ""},
+        {"select * from comuni order by NOME", "", ""},
+        {"select * from comuni limit 5", "", ""},
+        {"select NOME from comuni", "", ""},
+        {"select *, NOME from comuni", "", ""},
+        {"select t.* from comuni t", "", ""},
+        {"select distinct * from comuni", "", ""},
+        {"select count(NOME) from comuni", "", ""},
+        {"select count(*) as n from comuni", "", ""},
+        {"select counter(*) from comuni", "", ""},
+        {"select * from comuni, strade", "", ""},
+        {"select * from comuni c", "", ""},
+        {"select * from comuni join strade on 1", "", ""},
+        {"select * from comuni; select * from strade", "", ""},
+        {"select * from comuni;;", "", ""},
+        {"select * from comuni.dbf", "", ""},
+        {"select * from main.comuni", "", ""},
+        {"select * from (select * from comuni)", "", ""},
+        {"select * from 'comuni'", "", ""},
+        {"select * from 01", "", ""},
+        {"select * from []", "", ""},
+        {"select * from \"\"", "", ""},
+        // A quote never closed names no table.
+        {"select * from [comuni", "", ""},
+        {"select * from \"comuni", "", ""},
+        {"select * from \"comuni\"\"", "", ""},
+        {"select * from", "", ""},
+        {"select *", "", ""},
+        {"update comuni set POP = 1", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto w = ReadWholeTable(QString::fromUtf8(c.sql));
+        EXPECT_EQ(w.table, QString::fromUtf8(c.table)) << c.sql;
+        EXPECT_EQ(w.count, QString::fromUtf8(c.count)) << c.sql;
     }
 }
 

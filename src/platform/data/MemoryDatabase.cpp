@@ -20,120 +20,6 @@ QString key(const QString& table) {
 
 const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
 
-// A statement that reads one whole table as it stands ("select * from [t]") or counts its
-// records ("select count(*) from [t]"): the table it names, empty for any other statement,
-// and for a count the column's name.
-struct WholeTable {
-    QString table;
-    QString count;
-};
-
-// Read by hand, not by a regular expression: the first statement a window runs would wait
-// for the expression to be compiled.
-class Lettore {
-public:
-    explicit Lettore(const QString& text) : s_(text) {}
-
-    // Blanks, at least `least` of them.
-    bool blanks(int least) {
-        int n = 0;
-        while (i_ < s_.size() && s_[i_].isSpace()) {
-            ++i_;
-            ++n;
-        }
-        return n >= least;
-    }
-    bool word(QLatin1String w) {
-        if (QStringView(s_).mid(i_, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-            return false;
-        i_ += w.size();
-        return true;
-    }
-    bool character(QChar c) {
-        if (i_ >= s_.size() || s_[i_] != c)
-            return false;
-        ++i_;
-        return true;
-    }
-    bool atEnd() const { return i_ >= s_.size(); }
-    QChar peek() const { return i_ < s_.size() ? s_[i_] : QChar(); }
-    qsizetype at() const { return i_; }
-    QString since(qsizetype from) const { return s_.mid(from, i_ - from); }
-    void advance() { ++i_; }
-
-private:
-    const QString& s_;
-    qsizetype i_ = 0;
-};
-
-bool asciiLetter(QChar c) {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
-}
-
-WholeTable wholeTableOf(const QString& sql) {
-    Lettore r(sql);
-    r.blanks(0);
-    if (!r.word(QLatin1String("select")) || !r.blanks(1))
-        return {};
-    WholeTable w;
-    if (!r.character(QLatin1Char('*'))) {
-        const qsizetype from = r.at();
-        if (!r.word(QLatin1String("count")))
-            return {};
-        r.blanks(0);
-        if (!r.character(QLatin1Char('(')))
-            return {};
-        r.blanks(0);
-        if (!r.character(QLatin1Char('*')))
-            return {};
-        r.blanks(0);
-        if (!r.character(QLatin1Char(')')))
-            return {};
-        w.count = r.since(from);
-    }
-    if (!r.blanks(1) || !r.word(QLatin1String("from")) || !r.blanks(1))
-        return {};
-    if (r.character(QLatin1Char('['))) {
-        const qsizetype from = r.at();
-        while (!r.atEnd() && r.peek() != QLatin1Char(']'))
-            r.advance();
-        w.table = r.since(from);
-        if (w.table.isEmpty() || !r.character(QLatin1Char(']')))
-            return {};
-    } else if (r.character(QLatin1Char('"'))) {
-        // A quote inside the name is written twice.
-        for (;;) {
-            if (r.atEnd())
-                return {};
-            if (r.character(QLatin1Char('"'))) {
-                if (!r.character(QLatin1Char('"')))
-                    break;
-                w.table += QLatin1Char('"');
-                continue;
-            }
-            w.table += r.peek();
-            r.advance();
-        }
-        if (w.table.isEmpty())
-            return {};
-    } else {
-        const qsizetype from = r.at();
-        if (!asciiLetter(r.peek()))
-            return {};
-        while (!r.atEnd() && (asciiLetter(r.peek()) ||
-                              (r.peek() >= QLatin1Char('0') && r.peek() <= QLatin1Char('9'))))
-            r.advance();
-        w.table = r.since(from);
-    }
-    r.blanks(0);
-    r.character(QLatin1Char(';'));
-    r.blanks(0);
-    if (!r.atEnd())
-        return {};
-    return w;
-}
-
 // Field definitions after an ALTER TABLE: fields that kept their name keep their
 // definition; a renamed field keeps the definition of the field it replaces.
 QList<FieldDef> reconcile(const QList<FieldDef>& before, const QList<FieldDef>& declared) {
@@ -297,7 +183,7 @@ QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<Fie
 }
 
 std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
-    const WholeTable whole = wholeTableOf(sql);
+    const SqlWholeTable whole = ReadWholeTable(sql);
     const QString& name = whole.table;
     if (name.isEmpty())
         return std::nullopt;

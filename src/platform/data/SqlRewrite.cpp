@@ -17,8 +17,9 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80;
 }
 
-// Reads a quoted run that ends at `close`, where a doubled `close` stands for itself.
-qsizetype readQuoted(const QString& sql, qsizetype i, QChar close, QString& value) {
+// Reads a quoted run that ends at `close`, where a doubled `close` stands for itself;
+// `closed` says whether it ends before the text does.
+qsizetype readQuoted(const QString& sql, qsizetype i, QChar close, QString& value, bool& closed) {
     ++i;
     while (i < sql.size()) {
         if (sql.at(i) == close) {
@@ -27,10 +28,12 @@ qsizetype readQuoted(const QString& sql, qsizetype i, QChar close, QString& valu
                 i += 2;
                 continue;
             }
+            closed = true;
             return i + 1;
         }
         value += sql.at(i++);
     }
+    closed = false;
     return i;
 }
 
@@ -341,10 +344,10 @@ std::vector<SqlToken> TokenizeSql(const QString& sql) {
         t.pos = i;
         if (c == '\'') {
             t.kind = SqlToken::Kind::String;
-            i = readQuoted(sql, i, '\'', t.value);
+            i = readQuoted(sql, i, '\'', t.value, t.closed);
         } else if (c == '"' || c == '`' || c == '[') {
             t.kind = SqlToken::Kind::QuotedName;
-            i = readQuoted(sql, i, c == '[' ? QChar(']') : c, t.value);
+            i = readQuoted(sql, i, c == '[' ? QChar(']') : c, t.value, t.closed);
         } else if (c.isDigit() || (c == '.' && i + 1 < n && sql.at(i + 1).isDigit())) {
             t.kind = SqlToken::Kind::Number;
             while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == '.' ||
@@ -553,19 +556,24 @@ SqlTableSelect ReadTableSelect(const QString& sql) {
         else if (depth == 0 && t[from].isWord("from"))
             break;
     }
-    if (from == 1 || from + 1 >= t.size() || !t[from + 1].isName() || t[from + 1].value.isEmpty())
+    if (from == 1 || from + 1 >= t.size() || !t[from + 1].isName() || t[from + 1].value.isEmpty() ||
+        !t[from + 1].closed)
         return {};
     // After the table only a condition, an order or the end of the statement.
     const size_t after = from + 2;
+    const bool everyRow = after == t.size() || (t[after].isSymbol(';') && after + 1 == t.size());
     const bool oneTable =
-        after == t.size() || t[after].isWord("where") ||
-        (t[after].isWord("order") && after + 1 < t.size() && t[after + 1].isWord("by")) ||
-        (t[after].isSymbol(';') && after + 1 == t.size());
+        everyRow || t[after].isWord("where") ||
+        (t[after].isWord("order") && after + 1 < t.size() && t[after + 1].isWord("by"));
     if (!oneTable)
         return {};
 
     SqlTableSelect select;
     select.table = t[from + 1].value;
+    select.everyRow = everyRow;
+    if (commas.empty() && from == 5 && t[1].isWord("count") && t[2].isSymbol('(') &&
+        t[3].isSymbol('*') && t[4].isSymbol(')'))
+        select.count = sql.mid(t[1].pos, t[4].pos + t[4].len - t[1].pos);
     commas.push_back(from);
     size_t first = 1;
     for (const size_t end : commas) {
@@ -574,7 +582,7 @@ SqlTableSelect ReadTableSelect(const QString& sql) {
         const SqlToken& item = t[first];
         if (n == 1 && item.isSymbol('*'))
             select.columns << QStringLiteral("*");
-        else if (n > 0 && item.isName() &&
+        else if (n > 0 && item.isName() && item.value != QLatin1String("*") &&
                  (n == 1 || (n == 2 && t[first + 1].isName()) ||
                   (n == 3 && t[first + 1].isWord("as") && t[first + 2].isName())))
             select.columns << item.value;
@@ -583,6 +591,17 @@ SqlTableSelect ReadTableSelect(const QString& sql) {
         first = end + 1;
     }
     return select;
+}
+
+SqlWholeTable ReadWholeTable(const QString& sql) {
+    const SqlTableSelect select = ReadTableSelect(sql);
+    if (select.table.isEmpty() || !select.everyRow || select.columns.size() != 1)
+        return {};
+    if (!select.count.isEmpty())
+        return {select.table, select.count};
+    if (select.columns.front() == QLatin1String("*"))
+        return {select.table, {}};
+    return {};
 }
 
 } // namespace pdv::data

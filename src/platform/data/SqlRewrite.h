@@ -12,7 +12,8 @@ struct SqlToken {
     Kind kind = Kind::Symbol;
     qsizetype pos = 0;
     qsizetype len = 0;
-    QString value; // words as written; quoted names and strings without their quotes
+    QString value;      // words as written; quoted names and strings without their quotes
+    bool closed = true; // false for a quoted name or string that the text ends in
 
     bool isWord(const char* word) const;
     bool isName() const { return kind == Kind::Word || kind == Kind::QuotedName; }
@@ -71,9 +72,22 @@ QString RewriteDivisions(const QString& sql);
 struct SqlTableSelect {
     QString table; // empty when the statement is no such select
     // Per item of the select list: the column it names, "*" for every column of the table,
-    // empty for anything computed.
+    // empty for anything computed (and for a column quoted as "*", which would read as all).
     QStringList columns;
+    // Nothing follows the table but a ";": every row, in the table's order.
+    bool everyRow = false;
+    // The select list is "count(*)" alone: that item as written, the name of its column.
+    QString count;
 };
 SqlTableSelect ReadTableSelect(const QString& sql);
+
+// A statement that reads one whole table as it stands ("select * from t") or counts its
+// records ("select count(*) from t"), nothing after the table but a ";": the table it names,
+// empty for any other statement, and for a count the column's name as written.
+struct SqlWholeTable {
+    QString table;
+    QString count;
+};
+SqlWholeTable ReadWholeTable(const QString& sql);
 
 } // namespace pdv::data
