@@ -12,8 +12,7 @@
 #include <algorithm>
 
 #include "platform/data/Database.h"
-#include "platform/data/DbfHeader.h"
-#include "platform/data/DbfTable.h"
+#include "platform/data/TableFiles.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppError.h"
@@ -287,7 +286,7 @@ void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
         cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"), QStringLiteral("dbf"));
     QList<data::DbfNullValues> nulli;
     try {
-        nulli = data::DbfValuesReadAsNull(path);
+        nulli = data::Database::dbfValuesReadAsNull(path);
     } catch (const std::exception&) {
         return; // a table that cannot be read has said so already
     }

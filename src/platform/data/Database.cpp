@@ -10,6 +10,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfColumns.h"
+#include "platform/data/DbfFile.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfOriginal.h"
 #include "platform/data/DbfWriter.h"
@@ -160,6 +161,10 @@ QVariantList Database::dbfColumnValues(const QString& folder, const QString& tab
 
 QList<FieldDef> Database::dbfFields(const QString& dbfPath) {
     return DbfFieldDefs(ReadDbfHeaderOf(dbfPath));
+}
+
+QList<DbfNullValues> Database::dbfValuesReadAsNull(const QString& dbfPath) {
+    return DbfValuesReadAsNull(dbfPath);
 }
 
 QString Database::dbfCodePage(const QString& dbfPath) {

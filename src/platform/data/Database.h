@@ -28,6 +28,16 @@ struct TableJoinResult {
     QList<FieldDef> fields; // the fields written: the base table's, then the outside's
 };
 
+// The values of one field of a dBase table that read as Null because they are no value of its
+// type, and the numbers read only in part ("12x", or "12.5" in a field of whole numbers, read
+// as 12), with the first of those as it stands.
+struct DbfNullValues {
+    QString field;
+    long count = 0;
+    long partial = 0;
+    QString partialExample;
+};
+
 // A database as the program sees it: an SQLite file (the support database), a folder of
 // dBase tables ("dBase IV" connect), a folder of text tables ("Text;" connect) or an
 // Access file (read only). SQL is SQLite's dialect in every case; folders and Access files
@@ -94,6 +104,11 @@ public:
     // The fields of the dBase file `dbfPath` as its header defines them, without reading its
     // records: 3343 for a damaged or truncated file.
     static QList<FieldDef> dbfFields(const QString& dbfPath);
+
+    // The fields of the dBase file `dbfPath` that hold values read as Null or numbers read in
+    // part, in field order, with their counts (deleted records left out); counted once while
+    // the file stays as it is. Raises what opening the table raises.
+    static QList<DbfNullValues> dbfValuesReadAsNull(const QString& dbfPath);
 
     // The code page of the dBase file `dbfPath` ("CP1252", "CP850", "UTF-8", ...): what its
     // .cpg says, else what its header's language byte names, CP1252 by default.

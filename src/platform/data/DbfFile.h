@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/Recordset.h"
 
@@ -124,14 +125,8 @@ DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& 
 // field of whole numbers, "12.5" read as 12.
 bool DbfNumberHasTail(std::string_view text, bool whole);
 
-// The values of one field that read as Null because they are no value of its type, and the
-// numbers read only in part (DbfNumberHasTail), with the first of those as it stands.
-struct DbfNullValues {
-    QString field;
-    long count = 0;
-    long partial = 0;
-    QString partialExample;
-};
+// DbfNullValues (Database.h): the values of one field that read as Null because they are no
+// value of its type, and the numbers read only in part (DbfNumberHasTail).
 // The fields of the dBase file at `path` that hold such values, in field order, with their
 // counts (deleted records left out). Raises what opening the table raises.
 QList<DbfNullValues> DbfValuesReadAsNull(const QString& path);
