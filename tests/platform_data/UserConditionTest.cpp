@@ -39,6 +39,7 @@ TEST(UserCondition, RefusesWhatWouldCloseTheConditionOrAddToTheStatement) {
         "LABEL = 'it''",
         "[LABEL = 1",
         "\"LABEL = 1",
+        "`LABEL = 1",
         "LABEL IN (SELECT name FROM sqlite_master)",
         "LABEL IN (SELECT name FROM SQLITE_SCHEMA)",
         "LABEL IN (SELECT name FROM [sqlite_temp_master])",

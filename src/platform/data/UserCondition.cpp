@@ -44,18 +44,6 @@ bool schemaName(const SqlToken& t) {
            name == QLatin1String("temporary");
 }
 
-// True when the quoted token ends with its closing quote: the tokenizer reads a quote left
-// open to the end of the text.
-bool closedQuote(const QString& text, const SqlToken& t) {
-    if (t.kind != SqlToken::Kind::String && t.kind != SqlToken::Kind::QuotedName)
-        return true;
-    const QChar open = text.at(t.pos);
-    if (open == '[')
-        return t.len == t.value.size() + 2 && text.at(t.pos + t.len - 1) == ']';
-    // Inside, each quote of the value is written twice.
-    return t.len == t.value.size() + t.value.count(open) + 2;
-}
-
 } // namespace
 
 QString CheckUserCondition(const QString& condition) {
@@ -65,7 +53,7 @@ QString CheckUserCondition(const QString& condition) {
     int depth = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const SqlToken& t = tokens[i];
-        if (!closedQuote(condition, t))
+        if (!t.closed)
             throw refused(QStringLiteral("un testo o un nome tra virgolette non è chiuso"));
         if (t.isSymbol('(')) {
             ++depth;
