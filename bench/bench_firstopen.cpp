@@ -9,13 +9,13 @@
 // Each iteration is a new process; the figure is CPU time, which a busy machine does not
 // inflate the way it does the time on the wall.
 #include <QAbstractItemModel>
-#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -38,43 +38,6 @@ namespace {
 constexpr const char* kChild = "--apri";
 QString g_folder; // the program folder every start copies
 
-// Lets the program finish what it does after a start (timers, the map's threads) until a
-// spell of `quietMs` passes with no CPU spent to speak of.
-void settle(int quietMs) {
-    QElapsedTimer wall;
-    wall.start();
-    double before = benchdata::ProcessCpuMs();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (wall.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double now = benchdata::ProcessCpuMs();
-        if (now - before > 1.0) {
-            before = now;
-            quiet.restart();
-        } else if (quiet.elapsed() >= quietMs) {
-            return;
-        }
-    }
-}
-
-// Processes events until `shown` says the window is there, then paints it.
-bool waitShown(const std::function<QWidget*()>& shown) {
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < 10000) {
-        if (QWidget* w = shown()) {
-            if (w->isVisible()) {
-                w->repaint();
-                QCoreApplication::processEvents();
-                return true;
-            }
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
-}
-
 QWidget* legendEditor() {
     return pdv::frmClassificazioneLoaded() ? &pdv::frmClassificazione() : nullptr;
 }
@@ -96,10 +59,10 @@ int openOnce(int argc, char** argv, const QString& folder, const QString& what) 
     if (what == QLatin1String("anteprima")) {
         // The choice of layers open, as the user has it before clicking "Stampa".
         main.mnuStampaMappa->trigger();
-        if (!waitShown(layerChoice))
+        if (!benchdata::WaitShown(layerChoice))
             return 3;
     }
-    settle(300);
+    benchdata::Settle(300);
 
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
@@ -107,16 +70,16 @@ int openOnce(int argc, char** argv, const QString& folder, const QString& what) 
     bool shown = false;
     if (what == QLatin1String("legenda")) {
         main.mnulegenda->trigger();
-        shown = waitShown(legendEditor);
+        shown = benchdata::WaitShown(legendEditor);
     } else if (what == QLatin1String("scelta")) {
         main.mnuStampaMappa->trigger();
-        shown = waitShown(layerChoice);
+        shown = benchdata::WaitShown(layerChoice);
     } else if (what == QLatin1String("anteprima")) {
         pdv::frmSelTemi().cmdStampa->click();
-        shown = waitShown(printPreview);
+        shown = benchdata::WaitShown(printPreview);
     } else if (what == QLatin1String("tabella")) {
         main.mnuApriTabella->trigger();
-        shown = waitShown(tableWindow);
+        shown = benchdata::WaitShown(tableWindow);
     }
     const double cpu = benchdata::ProcessCpuMs() - before;
     if (shown && what == QLatin1String("tabella")) {
@@ -192,10 +155,7 @@ BENCHMARK(BM_PrimaAperturaSceltaTemi)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_PrimaAperturaAnteprima)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_PrimaAperturaAnteprima)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrimaAperturaTabella)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -3,14 +3,16 @@
 // replaying that link as a project opens: every iteration does the whole work (copy of the
 // source, work table, join, backup, link rows and the swap; for the wizard also the layer
 // taken off the map before the swap and put back at its place after it).
-// BM_FineTabellaMostrata times what the user waits for after "Fine" in the running program:
-// the join, the layer back on the map, the legend rebuilt and the table window reopened on
-// the joined table, until the event loop has drawn the rows, the map and the legend.
+// BM_FineTabellaMostrata*Warm times what the user waits for after "Fine" in the running
+// program: the join, the layer back on the map, the legend rebuilt and the table window
+// reopened on the joined table, until the event loop has drawn the rows, the map and the
+// legend. It is warm: the process has joined before (bench_firstaction times the first "Fine"
+// of a fresh process).
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QRadioButton>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -35,6 +37,7 @@
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "support/BoundsReporter.h"
+#include "support/JoinSetup.h"
 #include "support/MunicipalTable.h"
 #include "support/ProgramFolder.h"
 #include "tables/frmDbf.h"
@@ -94,8 +97,7 @@ struct Folders {
         makeTextSource(outside.path() + "/fonte.txt");
         SetAppPathForTests(program.path());
         // The layer's shapes: the municipalities as shipped, 7,904 of them as the table has.
-        const QString shipped =
-            QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
+        const QString shipped = QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
         for (const char* ext : {".shp", ".shx"})
             if (!QFile::copy(shipped + "comuni" + ext, program.path() + "/Italia/comuni" + ext))
                 std::abort();
@@ -224,8 +226,8 @@ struct Program {
         m.strCodiceCategoria = "00";
         {
             auto db = data::Database::open(DatabaseAppoggio::Percorso(), QString(), true);
-            data::Recordset rs = db->openRecordset(
-                "Select Label,Alias,Tabella,Tematizza,Fieldjoin from STRUTTURE");
+            data::Recordset rs =
+                db->openRecordset("Select Label,Alias,Tabella,Tematizza,Fieldjoin from STRUTTURE");
             for (; !rs.eof(); rs.moveNext())
                 m.arrStrutture.push_back(
                     {rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)});
@@ -236,40 +238,7 @@ struct Program {
         if (!f.open(QIODevice::ReadOnly))
             std::abort();
         pristine = f.readAll();
-        // The outside table: every municipality's code with a name, a population and a ratio.
-        QStringList codes;
-        {
-            auto db = data::Database::open(folder.path() + "/Italia", "dBase IV", true);
-            data::Recordset rs = db->openRecordset("SELECT PRO_COM FROM comuni");
-            for (; !rs.eof(); rs.moveNext())
-                codes << rs.text(0);
-        }
-        QFile txt(outside.path() + "/fonte.txt");
-        if (!txt.open(QIODevice::WriteOnly))
-            std::abort();
-        txt.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n");
-        for (int i = 0; i < codes.size(); ++i)
-            txt.write(QStringLiteral("\"%1\",\"Comune %2\",%3,\"%4,%5\"\r\n")
-                          .arg(codes[i])
-                          .arg(i)
-                          .arg(50 + (i * 131) % 90000)
-                          .arg(i % 100)
-                          .arg(i % 97)
-                          .toLatin1());
-        txt.close();
-        auto db = data::Database::open(outside.path(), "dBase IV");
-        db->execute("CREATE TABLE fonte (CODICE TEXT(6), DENOM TEXT(30), ABITANTI INTEGER, "
-                    "RAPPORTO DOUBLE)");
-        QString insert;
-        for (int i = 0; i < codes.size(); ++i)
-            insert += QStringLiteral("%1('%2', 'Comune %3', %4, %5.%6)")
-                          .arg(i ? "," : "")
-                          .arg(codes[i])
-                          .arg(i)
-                          .arg(50 + (i * 131) % 90000)
-                          .arg(i % 100)
-                          .arg(i % 97);
-        db->execute("INSERT INTO fonte VALUES " + insert);
+        benchdata::WriteOutsideSources(folder.path(), outside.path());
         window = new MainWindow;
         window->show();
     }
@@ -299,8 +268,8 @@ struct Program {
             map.Layers().Add(layer);
         }
         window->legend->AttachMap(&map);
-        window->legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(),
-                                       QString(), AppPath());
+        window->legend->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
+                                       AppPath());
         window->legend->setEntryActive(kPosition, true);
         Legenda::get().TemaAttivo = "comuni";
         ini::get().strTabella = "comuni";
@@ -318,8 +287,8 @@ struct Program {
         if (w->bytPasso != 3)
             return nullptr;
         w->Combo_Ext->setCurrentIndex(w->Combo_Ext->findText(outsideKey));
-        w->cboJoin->setCurrentIndex(w->cboJoin->findText(QString::fromUtf8(
-            "Codice ISTAT del comune")));
+        w->cboJoin->setCurrentIndex(
+            w->cboJoin->findText(QString::fromUtf8("Codice ISTAT del comune")));
         if (w->Combo_Ext->currentText() != outsideKey || w->cboJoin->currentIndex() < 0)
             return nullptr;
         QCoreApplication::processEvents();
@@ -341,30 +310,6 @@ void settleFully() {
     }
 }
 
-// Which of the windows the user waits for received a paint since the click: the table
-// window's rows, the map and the legend. The table window is made during the click, so its
-// rows are recognised by their grid.
-class Painted : public QObject {
-public:
-    bool rows = false, map = false, legend = false;
-    map::MapControl* mapWidget = nullptr;
-    QWidget* legendWidget = nullptr;
-    void reset() { rows = map = legend = false; }
-    bool all() const { return rows && map && legend; }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            if (watched == mapWidget)
-                map = true;
-            else if (watched == legendWidget)
-                legend = true;
-            else if (class frmDbf* shown = frmDbfIfLoaded();
-                     shown && watched == shown->grdDbf->viewport())
-                rows = true;
-        }
-        return false;
-    }
-};
-
 // What is timed, apart so that a profiler can be pointed at it
 // (valgrind --tool=callgrind --toggle-collect='*pressFine*').
 [[gnu::noinline]] void pressFine(ListMdb& wizard) {
@@ -376,7 +321,7 @@ public:
 void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*option,
           const char* outsideKey) {
     static Program program;
-    static Painted painted;
+    static benchdata::Painted painted;
     painted.mapWidget = program.window->map;
     painted.legendWidget = program.window->legend;
     qApp->installEventFilter(&painted);
@@ -395,15 +340,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
         class frmDbf* shown = frmDbfIfLoaded();
         // The joined table in the window, every municipality with its outside row.
         const data::Recordset* rs = shown ? shown->dataDbf->Recordset() : nullptr;
-        long matched = 0;
-        if (rs) {
-            int denom = -1;
-            for (int c = 0; c < rs->fieldCount(); ++c)
-                if (rs->field(c).name == "DENOM")
-                    denom = c;
-            for (long r = 0; denom >= 0 && r < rs->recordCount(); ++r)
-                matched += !rs->at(r, denom).isNull();
-        }
+        const long matched = rs ? benchdata::JoinedRows(*rs) : 0;
         map::MapControl& map = *program.window->map;
         if (!painted.all()) {
             state.SkipWithError("Fine left the table window, the map or the legend undrawn");
@@ -426,18 +363,18 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
     state.counters["rows"] = kRows;
 }
 
-void BM_FineTabellaMostrataDbase(benchmark::State& state) {
+void BM_FineTabellaMostrataDbaseWarm(benchmark::State& state) {
     fine(state, "fonte.dbf", &ListMdb::rb_Dbase_3, "CODICE");
 }
-BENCHMARK(BM_FineTabellaMostrataDbase)
+BENCHMARK(BM_FineTabellaMostrataDbaseWarm)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->MeasureProcessCPUTime();
 
-void BM_FineTabellaMostrataTesto(benchmark::State& state) {
+void BM_FineTabellaMostrataTestoWarm(benchmark::State& state) {
     fine(state, "fonte.txt", &ListMdb::rb_Text, "CODICE");
 }
-BENCHMARK(BM_FineTabellaMostrataTesto)
+BENCHMARK(BM_FineTabellaMostrataTestoWarm)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->MeasureProcessCPUTime();
@@ -455,10 +392,8 @@ int main(int argc, char** argv) {
         {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows"},
          {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
          {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
-         {"BM_FineTabellaMostrataDbase", 30,
-          "Fine to the joined table shown, dBase source, 7,904 rows", true},
-         {"BM_FineTabellaMostrataTesto", 30,
-          "Fine to the joined table shown, text source, 7,904 rows", true}});
+         {"BM_FineTabellaMostrataDbaseWarm", 30, "Fine to the joined table, dBase, warm", true},
+         {"BM_FineTabellaMostrataTestoWarm", 30, "Fine to the joined table, text, warm", true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,12 @@
 // What the user waits for in the table window on the 7,904 municipalities: the window opened
 // until its first screen of rows is drawn, a sort by population, a filter that keeps about
 // half the rows, and on the mountain communities the switch to another indicator category.
-// Every iteration does the whole work from the state the user meets it in. The plain figures
-// are the first time: the table's file was rewritten since it was last read (as after a
-// join or an edit), so it is decoded again and no rows kept by the engine serve it. The
-// "Warm" figures are the same work again on a file the program read before.
+// Every figure here is warm: the process has done the same work before, on a heap already
+// touched (bench_firstaction times the first action of a fresh process). Every iteration does
+// the whole work from the state the user meets it in. "Warm" figures read a table whose file
+// was rewritten since it was last read (as after a join or an edit), so it is decoded again
+// and no rows kept by the engine serve it; "KeptWarm" and "DiNuovoWarm" ones work again on a
+// file the program read before.
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +34,7 @@
 #include "services/ini.h"
 #include "support/BoundsReporter.h"
 #include "support/ProgramFolder.h"
+#include "support/TableWindow.h"
 #include "tables/frmDbf.h"
 #include "tables/modTabelle.h"
 #include "tables/queryDbf.h"
@@ -107,20 +110,6 @@ void closeWindows() {
     settle();
 }
 
-int columnOf(class frmDbf& w, const QString& field) {
-    for (int i = 0; i < w.grdDbf->ColumnCount(); ++i)
-        if (w.grdDbf->Columns(i).DataField() == field)
-            return i;
-    return -1;
-}
-
-// The window shows every municipality, its first row drawn with the first municipality.
-bool showsTheMunicipalities(class frmDbf& w) {
-    const data::Recordset* rs = w.dataDbf->Recordset();
-    return rs && rs->recordCount() == 7904 && w.grdDbf->ColumnCount() == rs->fieldCount() &&
-           !w.grdDbf->model()->index(0, columnOf(w, "LABEL")).data().toString().isEmpty();
-}
-
 void apriTabella(benchmark::State& state, bool cold) {
     mainWindow().show("comuni");
     closeWindows();
@@ -132,7 +121,7 @@ void apriTabella(benchmark::State& state, bool cold) {
         }
         class frmDbf& w = openAndDraw();
         state.PauseTiming();
-        if (!showsTheMunicipalities(w)) {
+        if (!benchdata::ShowsTheMunicipalities(w)) {
             state.SkipWithError("the table window did not show the municipalities");
             break;
         }
@@ -141,14 +130,14 @@ void apriTabella(benchmark::State& state, bool cold) {
     }
 }
 
-void BM_ApriTabellaComuni(benchmark::State& state) {
+void BM_ApriTabellaComuniWarm(benchmark::State& state) {
     apriTabella(state, true);
 }
-void BM_ApriTabellaComuniWarm(benchmark::State& state) {
+void BM_ApriTabellaComuniKeptWarm(benchmark::State& state) {
     apriTabella(state, false);
 }
-BENCHMARK(BM_ApriTabellaComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ApriTabellaComuniWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ApriTabellaComuniKeptWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The population column of the shown rows in the order asked, and the grid's first row is
 // the first of them.
@@ -163,12 +152,13 @@ bool sortedByPopulation(class frmDbf& w, bool ascending) {
         if (ascending ? now < before : now > before)
             return false;
     }
-    const QString first = w.grdDbf->model()->index(0, columnOf(w, "POP2011")).data().toString();
+    const QString first =
+        w.grdDbf->model()->index(0, benchdata::ColumnOf(w, "POP2011")).data().toString();
     return first == rs->at(0, field).toString();
 }
 
 void sortByPopulation(class frmDbf& w, bool ascending) {
-    w.grdDbf_HeadClick(columnOf(w, "POP2011"));
+    w.grdDbf_HeadClick(benchdata::ColumnOf(w, "POP2011"));
     w.ToolbarDbf->click(ascending ? "sortAsc" : "sortDec");
     w.grdDbf->viewport()->repaint();
 }
@@ -198,7 +188,7 @@ void firstInAFreshWindow(benchmark::State& state, Prepare prepare, Act act, Done
 }
 
 // The first sort after the window opened on the table read from its file.
-void BM_OrdinaPerPopolazione(benchmark::State& state) {
+void BM_OrdinaPerPopolazioneWarm(benchmark::State& state) {
     bool ascending = false;
     firstInAFreshWindow(
         state, [&](class frmDbf&) { return ascending = !ascending; },
@@ -206,10 +196,10 @@ void BM_OrdinaPerPopolazione(benchmark::State& state) {
         [](class frmDbf& w, bool up) { return sortedByPopulation(w, up); },
         "the municipalities were not sorted by population");
 }
-BENCHMARK(BM_OrdinaPerPopolazione)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OrdinaPerPopolazioneWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Sorting again in the open window, one way then the other.
-void BM_OrdinaPerPopolazioneWarm(benchmark::State& state) {
+void BM_OrdinaDiNuovoWarm(benchmark::State& state) {
     mainWindow().show("comuni");
     closeWindows();
     class frmDbf& w = openAndDraw();
@@ -226,42 +216,31 @@ void BM_OrdinaPerPopolazioneWarm(benchmark::State& state) {
     }
     closeWindows();
 }
-BENCHMARK(BM_OrdinaPerPopolazioneWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OrdinaDiNuovoWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The filter window's "Esegui" on a condition that keeps about half the rows.
-bool filterKeptHalf(class frmDbf& w) {
-    const data::Recordset* rs = w.dataDbf->Recordset();
-    const int field = rs ? rs->fieldIndex("POP2011") : -1;
-    if (field < 0 || rs->recordCount() < 3000 || rs->recordCount() > 5000)
-        return false;
-    for (const QVariantList& row : rs->rows())
-        if (row[field].toDouble() <= 2530)
-            return false;
-    return w.grdDbf->model()->rowCount() == rs->recordCount();
-}
-
 class queryDbf& typeFilter() {
     class queryDbf& q = queryDbf();
-    q.txt_query->setText("POP2011 > 2530");
+    q.txt_query->setText(benchdata::kHalfFilter);
     return q;
 }
 
 // The first filter on the window opened on the table read from its file: the window and the
 // filter window are opened anew each time.
-void BM_FiltraMetaDeiComuni(benchmark::State& state) {
+void BM_FiltraMetaDeiComuniWarm(benchmark::State& state) {
     firstInAFreshWindow(
         state, [](class frmDbf&) { return &typeFilter(); },
         [](class frmDbf& w, class queryDbf* q) {
             q->cmd_esegui_Click();
             w.grdDbf->viewport()->repaint();
         },
-        [](class frmDbf& w, class queryDbf*) { return filterKeptHalf(w); },
+        [](class frmDbf& w, class queryDbf*) { return benchdata::FilterKeptHalf(w); },
         "the filter did not keep about half the rows");
 }
-BENCHMARK(BM_FiltraMetaDeiComuni)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FiltraMetaDeiComuniWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Filtering again in the same window.
-void BM_FiltraMetaDeiComuniWarm(benchmark::State& state) {
+void BM_FiltraDiNuovoWarm(benchmark::State& state) {
     mainWindow().show("comuni");
     closeWindows();
     class frmDbf& w = openAndDraw();
@@ -272,7 +251,7 @@ void BM_FiltraMetaDeiComuniWarm(benchmark::State& state) {
         q.cmd_esegui_Click();
         w.grdDbf->viewport()->repaint();
         state.PauseTiming();
-        if (!filterKeptHalf(w)) {
+        if (!benchdata::FilterKeptHalf(w)) {
             state.SkipWithError("the filter did not keep about half the rows");
             break;
         }
@@ -281,9 +260,9 @@ void BM_FiltraMetaDeiComuniWarm(benchmark::State& state) {
     }
     closeWindows();
 }
-BENCHMARK(BM_FiltraMetaDeiComuniWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FiltraDiNuovoWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_CambiaCategoria(benchmark::State& state) {
+void BM_CambiaCategoriaWarm(benchmark::State& state) {
     mainWindow().show("commont");
     class frmDbf& w = openAndDraw();
     int item = 1;
@@ -296,7 +275,7 @@ void BM_CambiaCategoria(benchmark::State& state) {
     Unload_frmDbf();
     settle();
 }
-BENCHMARK(BM_CambiaCategoria)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CambiaCategoriaWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -309,13 +288,13 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_ApriTabellaComuni/", 15, "table window, 7,904 rows, file decoded"},
-        {"BM_ApriTabellaComuniWarm", 15, "table window, 7,904 rows, warm"},
-        {"BM_OrdinaPerPopolazione/", 15, "first sort by population after opening"},
-        {"BM_OrdinaPerPopolazioneWarm", 15, "sort by population again, warm"},
-        {"BM_FiltraMetaDeiComuni/", 15, "first filter keeping half the rows"},
-        {"BM_FiltraMetaDeiComuniWarm", 15, "filter again in the same window, warm"},
-        {"BM_CambiaCategoria", 15, "switch of a mountain-community category"},
+        {"BM_ApriTabellaComuniWarm", 15, "table window, file decoded, warm process"},
+        {"BM_ApriTabellaComuniKeptWarm", 15, "table window, file kept, warm"},
+        {"BM_OrdinaPerPopolazioneWarm", 15, "first sort after opening, warm process"},
+        {"BM_OrdinaDiNuovoWarm", 15, "sort by population again, warm"},
+        {"BM_FiltraMetaDeiComuniWarm", 15, "first filter in a new window, warm process"},
+        {"BM_FiltraDiNuovoWarm", 15, "filter again in the same window, warm"},
+        {"BM_CambiaCategoriaWarm", 15, "switch of a mountain-community category, warm"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -17,13 +17,12 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
             bool named = false;
             for (const Bound& b : bounds_)
                 if (name.rfind(b.prefix, 0) == 0) {
-                    addLine(QString::asprintf("%-36s FAILED: %s", b.what,
-                                              r.error_message.c_str()));
+                    addLine(QString::asprintf("%-36s FAILED: %s", b.what, r.error_message.c_str()));
                     named = true;
                 }
             if (!named)
-                addLine(QString::asprintf("%-36s FAILED: %s", name.c_str(),
-                                          r.error_message.c_str()));
+                addLine(
+                    QString::asprintf("%-36s FAILED: %s", name.c_str(), r.error_message.c_str()));
             continue;
         }
         // One figure per benchmark: the median of its repetitions, or its only run.
@@ -39,8 +38,13 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
             if (name.rfind(b.prefix, 0) != 0)
                 continue;
             const double ms = b.cpu ? cpu : wall;
-            const QString clock = b.cpu ? QString::asprintf(" of CPU (%.3f ms on the clock)", wall)
-                                        : QString();
+            // A benchmark timing other processes gives their CPU as a counter.
+            const auto childCpu = r.counters.find("cpu_ms");
+            const QString clock =
+                b.cpu ? QString::asprintf(" of CPU (%.3f ms on the clock)", wall)
+                : childCpu != r.counters.end()
+                    ? QString::asprintf(" on the clock (%.3f ms of CPU)", double(childCpu->second))
+                    : QString();
             addLine(QString::asprintf("%-36s median %8.3f ms%s  (bound %g ms)  %s", b.what, ms,
                                       clock.toUtf8().constData(), b.limitMs,
                                       ms <= b.limitMs ? "OK" : "OVER"));

@@ -14,7 +14,8 @@ struct Bound {
     const char* what; // what the user waits for, as the summary shows it
     // The bound is of CPU time (over all threads where the benchmark measures the process's),
     // not of the time on the clock: work that waits on the disk for a flush is bound by what
-    // it costs the machine, its clock time shown beside.
+    // it costs the machine, its clock time shown beside. A bound of the clock shows beside it
+    // the run's counter "cpu_ms" where it has one (the CPU of the processes it timed).
     bool cpu = false;
 };
 

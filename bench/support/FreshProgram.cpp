@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QTimer>
 #include <ctime>
 
 #include "app/Main.h"
@@ -16,13 +18,17 @@
 
 namespace benchdata {
 
-bool CopyTree(const QString& from, const QString& to) {
+bool CopyTree(const QString& fromPath, const QString& to, const QStringList& leaveOut) {
+    const QString from = QDir::cleanPath(fromPath);
     QDir().mkpath(to);
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString target = to + path.mid(from.size());
+        const QString relative = path.mid(from.size() + 1);
+        if (leaveOut.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        const QString target = to + QLatin1Char('/') + relative;
         if (it.fileInfo().isDir())
             QDir().mkpath(target);
         else if (!QFile::copy(path, target))
@@ -49,6 +55,56 @@ double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    // A tick wakes the wait when nothing else does; the loop sleeps in between rather than
+    // spinning, so that the CPU it measures is the program's.
+    QTimer tick;
+    tick.start(5);
+    QElapsedTimer wall;
+    wall.start();
+    while (!done()) {
+        if (wall.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Settle(int quietMs) {
+    QElapsedTimer wall;
+    wall.start();
+    QElapsedTimer window;
+    window.start();
+    double before = ProcessCpuMs();
+    // Quiet: a window of quietMs in which the process spent under a twentieth of it.
+    WaitFor(
+        [&] {
+            if (window.elapsed() < quietMs)
+                return false;
+            const double now = ProcessCpuMs();
+            if (now - before < quietMs / 20.0)
+                return true;
+            before = now;
+            window.restart();
+            return false;
+        },
+        5000);
+}
+
+bool WaitShown(const std::function<QWidget*()>& shown) {
+    QWidget* window = nullptr;
+    if (!WaitFor(
+            [&] {
+                window = shown();
+                return window && window->isVisible();
+            },
+            10000))
+        return false;
+    window->repaint();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 } // namespace benchdata
