@@ -15,17 +15,15 @@
 #include <cstdio>
 #include <gdal_priv.h>
 #include <malloc.h>
-#include <ogrsf_frmts.h>
 #include <memory>
+#include <ogrsf_frmts.h>
 #include <random>
 #include <string>
 #include <unistd.h>
 
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/map/MapRenderer.h"
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 
@@ -228,31 +226,25 @@ std::string checkPicture(MapControl& map) {
     return {};
 }
 
-// Refresh of the map shown, on `threads` threads (0: the pool as the program has it).
-void redraw(benchmark::State& state, const QString& path, int threads) {
-    MapRenderer::setDrawingThreads(threads);
+// Refresh of the map shown, drawn on the calling thread as the program draws it.
+void redraw(benchmark::State& state, const QString& path) {
     MapControl map;
     showLayer(map, path);
     map.Refresh(); // the first drawing allocates the back buffer
     std::size_t vertices = map.Layers(0).geometry()->xy.size() / 2;
     for (auto _ : state)
         map.Refresh();
-    MapRenderer::setDrawingThreads(0);
     state.counters["vertices"] = double(vertices);
-    state.counters["threads"] = double(threads > 0 ? threads : MapRenderer::drawingThreads());
     const std::string wrong = checkPicture(map);
     if (!wrong.empty())
         state.SkipWithError(wrong.c_str());
 }
 
 void BM_RedrawItaly(benchmark::State& state) {
-    redraw(state, g_layer, 0);
-}
-void BM_RedrawItalyOneCore(benchmark::State& state) {
-    redraw(state, g_layer, 1);
+    redraw(state, g_layer);
 }
 void BM_RedrawDense(benchmark::State& state) {
-    redraw(state, g_dense, 0);
+    redraw(state, g_dense);
 }
 
 // The first drawing of a map just opened: a new control, its back buffer made.
@@ -310,7 +302,6 @@ void BM_Memory(benchmark::State& state) {
 BENCHMARK(BM_OpenLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenLayerWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RedrawItaly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RedrawItalyOneCore)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RedrawItalyFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RedrawDense)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Identify)->Unit(benchmark::kMicrosecond)->Iterations(200);
@@ -322,8 +313,7 @@ public:
     MapReporter()
         : BoundsReporter({{"BM_OpenLayer/", 150, "open the municipalities layer"},
                           {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table"},
-                          {"BM_RedrawItaly/", 15, "full redraw 1920x1080"},
-                          {"BM_RedrawItalyOneCore/", 3, "full redraw 1920x1080, one core"},
+                          {"BM_RedrawItaly/", 5, "full redraw 1920x1080, one core"},
                           {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened"},
                           {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices"},
                           {"BM_Identify/", 1, "identify"}}) {}
@@ -343,7 +333,6 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaQt(); // as the program does at start

@@ -1,9 +1,11 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <tuple>
 
 #include "MapTestSupport.h"
+#include "platform/map/LineClip.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/map/SpanRaster.h"
 
@@ -73,6 +76,44 @@ TEST(Raster, ALineLeavingThePictureIsDrawnToItsEdgeAndNoFurther) {
         const QPoint line[2] = {c.a, c.b};
         raster.strokePolyline(line, 2, false, kInk);
         EXPECT_EQ(inked(img), c.expected);
+    }
+}
+
+TEST(Raster, ASegmentIsCutAtTheBoxItCrossesWhicheverWayItRuns) {
+    // The box [0, 100] x [0, 50].
+    struct Case {
+        const char* what;
+        QPointF a, b;
+        bool inside;
+        QPointF cutA, cutB;
+    };
+    const Case cases[] = {
+        {"wholly inside", {10, 10}, {90, 40}, true, {10, 10}, {90, 40}},
+        {"out on the right", {50, 25}, {150, 25}, true, {50, 25}, {100, 25}},
+        {"in from the left", {-50, 25}, {50, 25}, true, {0, 25}, {50, 25}},
+        {"through both sides", {-100, 0}, {200, 30}, true, {0, 10}, {100, 20}},
+        {"down through top and bottom", {40, -50}, {40, 100}, true, {40, 0}, {40, 50}},
+        {"along an edge", {-10, 50}, {110, 50}, true, {0, 50}, {100, 50}},
+        {"past a corner", {-10, 5}, {5, -10}, false, {}, {}},
+        {"wholly above", {10, -20}, {90, -5}, false, {}, {}},
+        {"a point outside", {120, 20}, {120, 20}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointF a = c.a, b = c.b;
+        ASSERT_EQ(ClipSegment(a, b, 0, 0, 100, 50), c.inside);
+        if (!c.inside) {
+            EXPECT_EQ(a, c.a) << "a segment wholly outside is left as it was";
+            EXPECT_EQ(b, c.b);
+            continue;
+        }
+        EXPECT_EQ(a, c.cutA);
+        EXPECT_EQ(b, c.cutB);
+        // Run the other way, the same part.
+        QPointF ra = c.b, rb = c.a;
+        ASSERT_TRUE(ClipSegment(ra, rb, 0, 0, 100, 50));
+        EXPECT_EQ(ra, c.cutB);
+        EXPECT_EQ(rb, c.cutA);
     }
 }
 
@@ -144,48 +185,6 @@ TEST(Raster, APictureDrawnInBandsIsThePictureDrawnWhole) {
     }
 }
 
-TEST(Raster, TheMapDrawnByThePoolIsTheMapDrawnOnOneThread) {
-    pdvtest::TempProgramFolder folder;
-    MapControl map;
-    map.resize(400, 640);
-    // Ragged polygons and lines, some of them running out of the view.
-    std::vector<Feature> polygons, lines;
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> u(-60, 460);
-    for (int i = 0; i < 40; ++i) {
-        QString ring;
-        const double cx = u(rng), cy = u(rng) * 1.5, r = 10 + i * 3;
-        for (int k = 0; k <= 9; ++k) {
-            const double a = (k % 9) * 6.283185 / 9, rr = r * (k % 2 ? 0.6 : 1.0);
-            ring += QStringLiteral("%1 %2%3").arg(cx + rr * std::cos(a)).arg(cy + rr * std::sin(a))
-                        .arg(k < 9 ? ", " : "");
-        }
-        polygons.push_back({QStringLiteral("POLYGON ((%1))").arg(ring), {QString::number(i)}});
-        lines.push_back({QStringLiteral("LINESTRING (%1 %2, %3 %4, %5 %6)")
-                             .arg(u(rng)).arg(u(rng) * 1.5).arg(u(rng)).arg(u(rng) * 1.5)
-                             .arg(u(rng) * 2 - 200).arg(u(rng) * 3 - 300),
-                         {QString::number(i)}});
-    }
-    map.Layers().Add(NewLayer(
-        WriteShapefile(folder.path(), "aree", "polygon", {{"LABEL", 'C'}}, polygons)));
-    map.Layers().Add(
-        NewLayer(WriteShapefile(folder.path(), "linee", "line", {{"LABEL", 'C'}}, lines)));
-    map.Layers(1).Symbol().Color = ColorInt(200, 220, 80);
-    map.Layers(0).Symbol().Color = ColorInt(10, 20, 200);
-    map.setExtent(MapRectObj(0, 640, 400, 0));
-    struct Restore {
-        ~Restore() { MapRenderer::setDrawingThreads(0); }
-    } restore;
-    MapRenderer::setDrawingThreads(1);
-    map.Refresh();
-    const QImage one = map.picture().copy();
-    for (int threads : {2, 8}) {
-        MapRenderer::setDrawingThreads(threads);
-        map.Refresh();
-        EXPECT_EQ(map.picture(), one) << threads << " threads";
-    }
-}
-
 namespace {
 
 // What the raster must draw, worked out the slow way: every row against every edge of every
@@ -205,7 +204,17 @@ void referencePut(QImage& img, long long x, long long y, QRgb color) {
 }
 
 void referenceFill(QImage& img, const Shape& s) {
-    for (int y = 0; y < img.height(); ++y) {
+    // Rows above or below every point cross no edge.
+    long long top = LLONG_MAX, bottom = LLONG_MIN;
+    for (const std::vector<QPoint>& ring : s.rings)
+        for (const QPoint& p : ring) {
+            top = std::min<long long>(top, p.y());
+            bottom = std::max<long long>(bottom, p.y());
+        }
+    if (top > bottom)
+        return;
+    const int yEnd = int(std::min<long long>(img.height(), bottom));
+    for (int y = int(std::clamp<long long>(top, 0, img.height())); y < yEnd; ++y) {
         std::vector<double> xs;
         for (const std::vector<QPoint>& ring : s.rings)
             for (size_t i = 0; i < ring.size(); ++i) {
@@ -389,19 +398,21 @@ TEST(Raster, ShapesAtTheEdgesOfThePictureAreDrawnAsTheReferenceDrawsThem) {
          {{{{{INT_MIN, INT_MIN}, {INT_MAX, 20}, {30, INT_MAX}}}},
           outline({{INT_MIN, 3}, {INT_MAX, 57}, {INT_MAX, INT_MIN}})}},
         {"degenerate polygons",
-         {{{{{30, 30}}}},                                   // one point
-          {{{{10, 10}, {40, 50}}}},                         // there and back
-          {{{{5, 5}, {25, 25}, {45, 45}}}},                 // on one line
-          {{{{0, 20}, {80, 20}, {40, 20}}}},                // flat
+         {{{{{30, 30}}}},                                      // one point
+          {{{{10, 10}, {40, 50}}}},                            // there and back
+          {{{{5, 5}, {25, 25}, {45, 45}}}},                    // on one line
+          {{{{0, 20}, {80, 20}, {40, 20}}}},                   // flat
           {{{{50, 5}, {50, 5}, {50, 5}, {60, 25}, {60, 25}}}}, // repeated points
-          {{{{10, 40}, {30, 58}, {10, 58}, {30, 40}}}},     // a bow tie
-          {{{}, {{60, 10}, {85, 10}, {85, 30}}, {}}},       // empty rings around one
+          {{{{10, 40}, {30, 58}, {10, 58}, {30, 40}}}},        // a bow tie
+          {{{}, {{60, 10}, {85, 10}, {85, 30}}, {}}},          // empty rings around one
           {{{{0, 0}, {89, 0}, {89, 59}, {0, 59}}, {{20, 20}, {70, 20}, {70, 40}, {20, 40}}},
-           true, true, 0xff4080c0}}}, // a hole
+           true,
+           true,
+           0xff4080c0}}}, // a hole
         {"degenerate lines",
-         {outline({{30, 30}}), outline({{30, 30}, {30, 30}}, false),
-          outline({{-5, -5}, {-5, -5}}), outline({{10, 10}, {20, 10}, {10, 10}}),
-          outline({{89, 59}, {90, 60}}, false), outline({{-1, 0}, {0, -1}}, false)}},
+         {outline({{30, 30}}), outline({{30, 30}, {30, 30}}, false), outline({{-5, -5}, {-5, -5}}),
+          outline({{10, 10}, {20, 10}, {10, 10}}), outline({{89, 59}, {90, 60}}, false),
+          outline({{-1, 0}, {0, -1}}, false)}},
     };
     // Teeth crossing each row 40 times: more than a short polygon's rows hold.
     Shape comb{{{{88, 50}, {2, 50}}}};
@@ -411,7 +422,8 @@ TEST(Raster, ShapesAtTheEdgesOfThePictureAreDrawnAsTheReferenceDrawsThem) {
     for (int dx : {-80, 0, 80})
         for (int dy : {-50, 0, 50}) {
             const int cx = W / 2 + dx, cy = H / 2 + dy;
-            cases[0].shapes.push_back({{moved(square, cx, cy)}, true, true, 0xff000000 | QRgb(cx * 977 + cy)});
+            cases[0].shapes.push_back(
+                {{moved(square, cx, cy)}, true, true, 0xff000000 | QRgb(cx * 977 + cy)});
             cases[1].shapes.push_back(outline(moved(square, cx, cy)));
             cases[1].shapes.push_back(outline({{W / 2, H / 2}, {cx + dx * 3, cy + dy * 3}}, false));
         }
@@ -456,8 +468,8 @@ TEST(Raster, EveryEdgeOfASmallPolygonCrossesItsRowsWhereTheReferenceSays) {
                 QImage img = blank(W, H);
                 SpanRaster raster(img);
                 rasterDraw(raster, {sliver}, true);
-                ASSERT_EQ(img, expected) << "from " << a.x() << "," << a.y() << " by " << dx << ","
-                                         << dy;
+                ASSERT_EQ(img, expected)
+                    << "from " << a.x() << "," << a.y() << " by " << dx << "," << dy;
             }
 }
 
@@ -475,7 +487,8 @@ TEST(Raster, ManyPolygonsAndLinesAreTheReferenceDrawing) {
             std::vector<QPoint> ring;
             const QPoint at(x(rng), y(rng));
             for (int i = 0, n = 2 + (s + r) % 11; i < n; ++i)
-                ring.push_back(s % 2 ? at + QPoint(small(rng), small(rng)) : QPoint(x(rng), y(rng)));
+                ring.push_back(s % 2 ? at + QPoint(small(rng), small(rng))
+                                     : QPoint(x(rng), y(rng)));
             shape.rings.push_back(ring);
         }
         shape.fill = s % 4 != 3;
@@ -528,8 +541,10 @@ TEST(Raster, AMapIsDrawnAtItsVerticesRoundedToTheNearestPixelHalvesOutwards) {
             lines.push_back({QStringLiteral("LINESTRING (%1)").arg(line.join(", ")), {i}});
         }
         const QString name = at.halves ? "mezzi" : "sparsi";
-        auto area = NewLayer(WriteShapefile(folder.path(), name + "_a", "polygon", {{"ID", 'N'}}, polygons));
-        auto route = NewLayer(WriteShapefile(folder.path(), name + "_l", "line", {{"ID", 'N'}}, lines));
+        auto area = NewLayer(
+            WriteShapefile(folder.path(), name + "_a", "polygon", {{"ID", 'N'}}, polygons));
+        auto route =
+            NewLayer(WriteShapefile(folder.path(), name + "_l", "line", {{"ID", 'N'}}, lines));
         area->Symbol().Color = ColorInt(40, 160, 90);
         area->Symbol().OutlineColor = ColorInt(16, 32, 48);
         route->Symbol().Color = ColorInt(200, 30, 30);
@@ -568,24 +583,106 @@ TEST(Raster, AMapIsDrawnAtItsVerticesRoundedToTheNearestPixelHalvesOutwards) {
 
 namespace {
 
-// FNV-1a over the picture's pixels, row by row (what lies past a row's width left out).
-std::uint64_t pictureDigest(const QImage& img) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (int y = 0; y < img.height(); ++y) {
-        const uchar* p = img.constScanLine(y);
-        for (qsizetype i = 0, n = qsizetype(img.width()) * 4; i < n; ++i)
-            h = (h ^ p[i]) * 1099511628211ULL;
+// Where a test leaves the pictures that show how it failed: beside the program it builds,
+// outside any temporary folder, so that they are still there to be looked at.
+QString testOutput(const QString& name) {
+    const QString folder =
+        QFileInfo(QStringLiteral(PENDOVA_PROGRAM_DIR "/../test-output")).absoluteFilePath();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}
+
+// The drawn picture, the expected one, and the difference (the expected one faded, every
+// pixel that differs in red), written when they differ; the path of the difference, or
+// nothing when they are the same.
+QString writeDifference(const QImage& drawn, const QImage& expected, const QString& name) {
+    if (drawn == expected)
+        return {};
+    QImage diff = expected.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < diff.height(); ++y)
+        for (int x = 0; x < diff.width(); ++x) {
+            const QRgb e = expected.pixel(x, y);
+            diff.setPixel(x, y,
+                          drawn.pixel(x, y) != e
+                              ? qRgb(255, 0, 0)
+                              : qRgb(192 + qRed(e) / 4, 192 + qGreen(e) / 4, 192 + qBlue(e) / 4));
+        }
+    drawn.save(testOutput(name + "-drawn.png"));
+    expected.save(testOutput(name + "-expected.png"));
+    const QString path = testOutput(name + "-difference.png");
+    diff.save(path);
+    return path;
+}
+
+// The map the slow way: each feature's vertices taken to the nearest pixel (halves away from
+// zero), a vertex on the pixel of the one before dropped, a ring left with fewer than three
+// dropped; a polygon filled and then each ring outlined, a line drawn part by part; a feature
+// smaller than a pixel either way, or with nothing left to draw, a dot at the middle of its
+// box. Solid symbols one pixel wide only. A shape reaching tens of thousands of pixels past
+// the picture, which the renderer first cuts to a box a little larger than the picture, is
+// drawn here whole: where the cut changes a pixel, the renderer draws it off the true line.
+QImage referenceMap(const std::vector<std::shared_ptr<LayerObj>>& layers, const ViewTransform& v) {
+    const double k = 1.0 / v.unitsPerPixel, ox = -v.left * k, oy = v.top * k;
+    auto toPixel = [](double d) { return int(d < 0 ? d - 0.5 : d + 0.5); };
+    std::vector<Shape> shapes;
+    // A dot is a line from a pixel to itself, in its place among the shapes.
+    auto dot = [&shapes](QPoint at, QRgb color) {
+        shapes.push_back({{{at, at}}, false, false, color});
+    };
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const LayerGeometry& g = *(*it)->geometry();
+        const DrawStyle style = MapRenderer::resolve(std::as_const(**it).Symbol(), g.kind, 1);
+        EXPECT_TRUE(style.style == 0 && style.size <= 1 && g.kind != ShapeKind::Point);
+        const bool polygon = g.kind == ShapeKind::Polygon;
+        const QRgb ink = style.color.rgb(), edge = style.outlineColor.rgb();
+        for (int s = 0; s < g.shapeCount(); ++s) {
+            const Box& b = g.boxes[size_t(s)];
+            if (b.isEmpty())
+                continue;
+            const double x0 = v.toDeviceX(b.xmin), x1 = v.toDeviceX(b.xmax);
+            const double y0 = v.toDeviceY(b.ymax), y1 = v.toDeviceY(b.ymin);
+            const QPoint middle(int(std::floor((x0 + x1) / 2)), int(std::floor((y0 + y1) / 2)));
+            if (x1 - x0 < 1 && y1 - y0 < 1) {
+                dot(middle, ink);
+                continue;
+            }
+            Shape fill{{}, true, true, ink};
+            for (std::uint32_t p = g.firstPart(s); p < g.endPart(s); ++p) {
+                std::vector<QPoint> points;
+                for (std::uint32_t i = g.firstVertex(p); i < g.endVertex(p); ++i) {
+                    const QPoint at(toPixel(g.x(i) * k + ox), toPixel(oy - g.y(i) * k));
+                    if (points.empty() || points.back() != at)
+                        points.push_back(at);
+                }
+                if (polygon && points.size() >= 3)
+                    fill.rings.push_back(points);
+                else if (!polygon && points.size() >= 2)
+                    shapes.push_back({{points}, false, false, ink});
+                else if (!polygon && points.size() == 1)
+                    dot(points[0], ink);
+            }
+            if (!polygon)
+                continue;
+            if (fill.rings.empty()) {
+                dot(middle, ink);
+                continue;
+            }
+            shapes.push_back(fill);
+            if (style.outline)
+                for (const std::vector<QPoint>& ring : fill.rings)
+                    shapes.push_back({{ring}, false, true, edge});
+        }
     }
-    return h;
+    return referencePicture(shapes, v.width, v.height);
 }
 
 } // namespace
 
-TEST(Raster, ItalyIsDrawnPixelForPixelAsItAlwaysWas) {
+TEST(Raster, ItalyIsTheReferenceDrawing) {
     // The municipalities of the shipped map with its lakes, rivers and roads over them, at
     // 1920 x 1080: whole, and zoomed in until municipalities are hundreds of pixels tall and
-    // then thousands (reaching far past the picture). A faster way of drawing them must draw
-    // exactly these pixels, on one thread or on several.
+    // then thousands (reaching far past the picture). On a difference the pictures are
+    // written and the failure names them.
     pdvtest::TempProgramFolder folder;
     const QString source = QStringLiteral(PENDOVA_SOURCE_DIR "/data/Italia/");
     auto layer = [&](const char* name, long color, long outline) {
@@ -606,17 +703,14 @@ TEST(Raster, ItalyIsDrawnPixelForPixelAsItAlwaysWas) {
     const Box italy = layers.back()->geometry()->extent;
     struct Case {
         const char* what;
-        double zoom; // the whole country's width over the picture's
-        std::uint64_t digest;
+        const char* name; // of the pictures written on a difference
+        double zoom;      // the whole country's width over the picture's
     };
     const Case cases[] = {
-        {"the whole country", 1, 0x41fc47bf5a683334ULL},
-        {"a tenth of it", 10, 0x8b5f63f760ad6366ULL},
-        {"a hundredth of it", 100, 0x4976f00a241735cdULL},
+        {"the whole country", "italia-intera", 1},
+        {"a tenth of it", "italia-decimo", 10},
+        {"a hundredth of it", "italia-centesimo", 100},
     };
-    struct Restore {
-        ~Restore() { MapRenderer::setDrawingThreads(0); }
-    } restore;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ViewTransform view;
@@ -629,11 +723,10 @@ TEST(Raster, ItalyIsDrawnPixelForPixelAsItAlwaysWas) {
         const double cy = italy.ymin + 0.8 * (italy.ymax - italy.ymin);
         view.left = (c.zoom == 1 ? (italy.xmin + italy.xmax) / 2 : cx) - 960 * view.unitsPerPixel;
         view.top = (c.zoom == 1 ? (italy.ymin + italy.ymax) / 2 : cy) + 540 * view.unitsPerPixel;
-        for (int threads : {1, 8}) {
-            MapRenderer::setDrawingThreads(threads);
-            QImage img(1920, 1080, QImage::Format_RGB32);
-            MapRenderer::renderImage(img, layers, view, QColor(Qt::white));
-            EXPECT_EQ(pictureDigest(img), c.digest) << threads << " threads";
-        }
+        QImage drawn(1920, 1080, QImage::Format_RGB32);
+        MapRenderer::renderImage(drawn, layers, view, QColor(Qt::white));
+        const QString difference = writeDifference(drawn, referenceMap(layers, view), c.name);
+        EXPECT_TRUE(difference.isEmpty())
+            << "the pixels that differ are red in " << difference.toStdString();
     }
 }

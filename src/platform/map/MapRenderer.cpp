@@ -1,18 +1,11 @@
 #include "platform/map/MapRenderer.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -20,6 +13,7 @@
 #endif
 
 #include "platform/map/BreaksRenderer.h"
+#include "platform/map/LineClip.h"
 #include "platform/map/MapColor.h"
 #include "platform/map/PainterCanvas.h"
 #include "platform/map/ValuesRenderer.h"
@@ -132,32 +126,6 @@ void clipRing(std::vector<QPointF>& ring, std::vector<QPointF>& tmp, double x0, 
         tmp, ring, [y1](const QPointF& p) { return p.y() <= y1; }, cutY(y1));
 }
 
-// Liang-Barsky: the part of segment a-b inside the box, if any.
-bool clipSegment(QPointF& a, QPointF& b, double x0, double y0, double x1, double y1) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - x0, x1 - a.x(), a.y() - y0, y1 - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF a0 = a;
-    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
-    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
-    return true;
-}
-
 // The least and greatest of the device points appended, dropped ones included.
 struct PixelBounds {
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -172,7 +140,9 @@ struct PixelBounds {
 #else
     int x0 = std::numeric_limits<int>::max(), y0 = x0;
     int x1 = std::numeric_limits<int>::min(), y1 = x1;
-    QRect rect() const { return QRect(QPoint(x0, y0), QPoint(x1, y1)); }
+    QRect rect() const {
+        return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
 #endif
 };
 
@@ -198,9 +168,7 @@ struct PixelBounds {
         const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(at), scale), origin);
         return _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, signBit), half));
     };
-    auto toPoint = [](__m128d d) {
-        return std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d)));
-    };
+    auto toPoint = [](__m128d d) { return std::uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(d))); };
     // The least and greatest of every other vertex apart: one running minimum waits for
     // the one before, and two halve the wait.
     __m128d lo = bounds.lo, hi = bounds.hi, lo2 = lo, hi2 = hi;
@@ -257,7 +225,8 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
     const __m128d perPixel = _mm_set1_pd(v.unitsPerPixel);
     const __m128d topLeft = _mm_div_pd(_mm_set_pd(v.top - b.ymax, b.xmin - v.left), perPixel);
     const __m128d bottomRight = _mm_div_pd(_mm_set_pd(v.top - b.ymin, b.xmax - v.left), perPixel);
-    const double bx0 = _mm_cvtsd_f64(topLeft), by0 = _mm_cvtsd_f64(_mm_unpackhi_pd(topLeft, topLeft));
+    const double bx0 = _mm_cvtsd_f64(topLeft),
+                 by0 = _mm_cvtsd_f64(_mm_unpackhi_pd(topLeft, topLeft));
     const double bx1 = _mm_cvtsd_f64(bottomRight),
                  by1 = _mm_cvtsd_f64(_mm_unpackhi_pd(bottomRight, bottomRight));
 #else
@@ -346,7 +315,7 @@ void drawShape(MapCanvas& canvas, const LayerGeometry& g, int shape, const ViewT
             QPointF a(v.toDeviceX(g.x(i - 1)), v.toDeviceY(g.y(i - 1)));
             QPointF c(v.toDeviceX(g.x(i)), v.toDeviceY(g.y(i)));
             const QPointF aIn = a;
-            if (!clipSegment(a, c, cx0, cy0, cx1, cy1)) {
+            if (!ClipSegment(a, c, cx0, cy0, cx1, cy1)) {
                 if (s.points.size() >= 2)
                     canvas.polyline(s.points.data(), int(s.points.size()));
                 s.points.clear();
@@ -541,222 +510,20 @@ void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTra
     }
 }
 
-namespace {
-
-// Threads kept between drawings: starting threads for every refresh costs, and on a busy
-// machine a thread that starts late holds up the whole picture. The caller takes tasks too,
-// so a drawing never waits for a thread that has not come to it.
-class DrawingPool {
-public:
-    static DrawingPool& instance() {
-        static DrawingPool pool;
-        return pool;
-    }
-
-    // Runs task(0) .. task(count - 1) on `threads` threads (the caller one of them); returns
-    // when all are done.
-    void run(int count, int threads, const std::function<void(int)>& task) {
-        std::lock_guard runLock(runMutex_);
-        ensureWorkers(threads - 1);
-        {
-            std::lock_guard lock(mutex_);
-            task_ = &task;
-            count_ = count;
-            done_ = 0;
-            wanted_ = threads - 1;
-            ++generation_;
-            next_.store(std::uint64_t(std::uint32_t(generation_)) << 32);
-        }
-        const std::uint32_t generation = std::uint32_t(generation_);
-        wake_.notify_all();
-        int finished = 0;
-        for (int t; (t = claim(generation, count)) >= 0;) {
-            task(t);
-            ++finished;
-        }
-        std::unique_lock lock(mutex_);
-        done_ += finished;
-        allDone_.wait(lock, [&] { return done_ == count_; });
-        task_ = nullptr;
-    }
-
-    ~DrawingPool() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : workers_)
-            t.join();
-    }
-
-private:
-    int claim(std::uint32_t generation, int count) {
-        std::uint64_t cur = next_.load();
-        for (;;) {
-            if (std::uint32_t(cur >> 32) != generation || std::int64_t(cur & 0xffffffffu) >= count)
-                return -1;
-            if (next_.compare_exchange_weak(cur, cur + 1))
-                return int(cur & 0xffffffffu);
-        }
-    }
-    void ensureWorkers(int n) {
-        while (int(workers_.size()) < n) {
-            const int index = int(workers_.size());
-            workers_.emplace_back([this, index] { work(index); });
-        }
-    }
-    void work(int index) {
-        std::uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(int)>* task = nullptr;
-            int count = 0;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || (generation_ != seen && index < wanted_); });
-                if (stop_)
-                    return;
-                seen = generation_;
-                task = task_;
-                count = count_;
-            }
-            int finished = 0;
-            for (int t; (t = claim(std::uint32_t(seen), count)) >= 0;) {
-                (*task)(t);
-                ++finished;
-            }
-            std::lock_guard lock(mutex_);
-            done_ += finished;
-            if (done_ == count_)
-                allDone_.notify_all();
-        }
-    }
-
-    std::mutex runMutex_; // one drawing at a time
-    std::mutex mutex_;
-    std::condition_variable wake_, allDone_;
-    std::vector<std::thread> workers_;
-    const std::function<void(int)>* task_ = nullptr;
-    int count_ = 0, done_ = 0, wanted_ = 0;
-    // The drawing's number in the high half, its next task in the low: a thread that comes
-    // late to a drawing already over takes nothing of the next one.
-    std::atomic<std::uint64_t> next_{0};
-    std::uint64_t generation_ = 0;
-    bool stop_ = false;
-};
-
-std::atomic<int> g_drawingThreads{0};
-
-// Rows [cut[k], cut[k + 1]) for band k: about equal shares of the drawing's work, each
-// feature's vertices and area spread over the rows it covers.
-std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
-                               const ViewTransform& view, int height, int bands) {
-    std::vector<double> delta(size_t(height) + 1, 0.0);
-    const Box visible = view.visibleBox();
-    for (const MapRenderer::LayerPlan& p : plans) {
-        if (!p.geometry)
-            continue;
-        const LayerGeometry& g = *p.geometry;
-        for (int i = 0; i < g.shapeCount(); ++i) {
-            const Box& b = g.boxes[size_t(i)];
-            if (b.isEmpty() || !visible.intersects(b))
-                continue;
-            const int y0 = std::clamp(int(view.toDeviceY(b.ymax)), 0, height - 1);
-            const int y1 = std::clamp(int(view.toDeviceY(b.ymin)) + 1, y0 + 1, height);
-            const double wide = std::min(double(view.width), (b.xmax - b.xmin) / view.unitsPerPixel);
-            const double vertices = g.partStart[g.endPart(i)] - g.partStart[g.firstPart(i)];
-            // A vertex costs about as much as a few dozen pixels of fill.
-            const double work = vertices * 30 + wide * (y1 - y0);
-            delta[size_t(y0)] += work / (y1 - y0);
-            delta[size_t(y1)] -= work / (y1 - y0);
-        }
-    }
-    double total = 0, perRow = 0;
-    std::vector<double> cumulative(size_t(height) + 1, 0.0);
-    for (int y = 0; y < height; ++y) {
-        perRow += delta[size_t(y)];
-        // Every row costs its background and its share of the scan.
-        total += std::max(perRow, 0.0) + view.width;
-        cumulative[size_t(y) + 1] = total;
-    }
-    std::vector<int> cut{0};
-    for (int k = 1; k < bands; ++k) {
-        const double target = total * k / bands;
-        int y = int(std::lower_bound(cumulative.begin(), cumulative.end(), target) -
-                    cumulative.begin());
-        y = std::clamp(y, cut.back() + 1, height - (bands - k));
-        cut.push_back(y);
-    }
-    cut.push_back(height);
-    return cut;
-}
-
-} // namespace
-
-void MapRenderer::setDrawingThreads(int threads) {
-    g_drawingThreads.store(std::max(0, threads));
-}
-
-namespace {
-
-// Threads of other programs ready to run right now (the system's count of runnable threads,
-// this one left out); 0 where the system does not say.
-int othersRunning() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    // "0.20 0.18 0.12 3/812 11206": the fourth field is running/total.
-    const QList<QByteArray> fields = f.read(128).split(' ');
-    if (fields.size() < 4)
-        return 0;
-    bool ok = false;
-    const int running = fields.at(3).split('/').value(0).toInt(&ok);
-    return ok ? std::max(0, running - 1) : 0;
-}
-
-} // namespace
-
-int MapRenderer::drawingThreads() {
-    const int set = g_drawingThreads.load();
-    if (set > 0)
-        return set;
-    // On a busy machine a thread beyond the idle cores waits its turn while the picture
-    // waits for its band: only the cores other work leaves free draw.
-    const int cores = std::clamp(QThread::idealThreadCount(), 1, 8);
-    return std::clamp(cores - othersRunning(), 1, cores);
-}
-
 void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                               const ViewTransform& view, const QColor& background) {
-    std::vector<LayerPlan> plans;
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if ((*it)->Visible())
-            plans.push_back(plan(**it, view.pixelScale));
-    const int height = image.height();
-    const int threads = drawingThreads();
-    // More bands than threads: a thread that the machine holds back leaves its share to the
-    // others instead of keeping them waiting.
-    const int bands = threads > 1 ? std::min(threads * 3, std::max(1, height / 16)) : 1;
-    const std::vector<int> cut =
-        bands > 1 ? balancedBands(plans, view, height, bands) : std::vector<int>{0, height};
-    auto drawBand = [&](int band) {
-        const int y0 = cut[size_t(band)], y1 = cut[size_t(band) + 1];
-        // A view of the rows of this band: same memory, no copy; the painter keeps the
-        // picture's coordinates.
-        QImage part(image.bits() + qsizetype(y0) * image.bytesPerLine(), image.width(), y1 - y0,
-                    image.bytesPerLine(), image.format());
-        QPainter painter(&part);
-        painter.translate(0, -y0);
-        PainterCanvas canvas(painter, height);
+    {
+        // The features in device pixels: a view of the image's memory without the image's
+        // pixel ratio, which the painter would otherwise scale them by.
+        QImage pixels(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                      image.format());
+        QPainter painter(&pixels);
+        PainterCanvas canvas(painter);
         canvas.fillBackground(background);
-        for (const LayerPlan& p : plans)
-            drawPlan(canvas, p, view, y0, y1);
-    };
-    (void)image.bits(); // detach before the threads share the memory
-    if (bands == 1)
-        drawBand(0);
-    else
-        DrawingPool::instance().run(bands, threads, drawBand);
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->Visible())
+                drawPlan(canvas, plan(**it, view.pixelScale), view);
+    }
     QPainter painter(&image);
     PainterCanvas canvas(painter);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)

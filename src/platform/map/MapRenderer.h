@@ -45,19 +45,15 @@ public:
     static void renderShape(MapCanvas& canvas, const LayerGeometry& geometry, int shape,
                             const ViewTransform& view, const DrawStyle& style);
 
-    // The same into a 32-bit image, the features drawn in horizontal bands of about equal
-    // work that the threads of a pool kept between drawings take in turn (the caller too), the
-    // labels over them afterwards. The picture is the same whatever the bands.
+    // The same into a 32-bit image, on the calling thread: a redraw of every municipality of
+    // Italy takes a couple of milliseconds on one core, and threads would save less than one.
     static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                             const ViewTransform& view, const QColor& background);
-    // How many threads draw an image: 0 (the default) as many as the machine has, up to 8.
-    static void setDrawingThreads(int threads);
-    static int drawingThreads();
 
     static DrawStyle resolve(const SymbolObj& symbol, ShapeKind kind, double pixelScale);
 
     // What a layer's features are drawn with, worked out once per drawing (it may read the
-    // attribute table); drawing a plan reads nothing else and may run on several threads.
+    // attribute table); drawing a plan reads nothing else.
     struct LayerPlan {
         std::shared_ptr<const LayerGeometry> geometry;
         DrawStyle base;

@@ -1,5 +1,7 @@
 #include "platform/map/SpanRaster.h"
 
+#include "platform/map/LineClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -199,10 +201,10 @@ void SpanRaster::fillPolygon(const QPoint* pts, const int* ringSizes, int ringCo
 }
 
 bool SpanRaster::fillSmall(const QPoint* pts, const int* ringSizes, int ringCount,
-                          std::size_t total, QRgb color) {
+                           std::size_t total, QRgb color) {
     // The rows of the band the polygon crosses: between its highest and lowest points.
     int minY = std::numeric_limits<int>::max(), maxY = std::numeric_limits<int>::min();
-    for (const QPoint* p = pts, *last = pts + total; p != last; ++p) {
+    for (const QPoint *p = pts, *last = pts + total; p != last; ++p) {
         minY = std::min(minY, p->y());
         maxY = std::max(maxY, p->y());
     }
@@ -345,7 +347,7 @@ void SpanRaster::fillRows(int edgeCount, int yMin, int r0, int r1, QRgb color) {
     int* const xs = crossings_.data();
     const int yFirst = yMin + r0, yEnd = yMin + r1;
     const double right = double(w_);
-    for (const Edge* e = edges_.data(), *last = e + edgeCount; e != last; ++e) {
+    for (const Edge *e = edges_.data(), *last = e + edgeCount; e != last; ++e) {
         const int y0 = std::max(e->yTop, yFirst), y1 = std::min(e->yEnd, yEnd);
         for (int y = y0; y < y1; ++y)
             xs[at[y - yMin]++ - base] = crossingAt(e->x0, e->dxdy, y, right);
@@ -409,8 +411,10 @@ const ShortPattern* shortPatterns() {
             y = std::int8_t(row);
             x = std::int8_t(at - row * rowStep);
         };
-        for (int dy = -SpanRaster::kShortBelow; dy < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dy)
-            for (int dx = -SpanRaster::kShortBelow; dx < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dx) {
+        for (int dy = -SpanRaster::kShortBelow;
+             dy < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dy)
+            for (int dx = -SpanRaster::kShortBelow;
+                 dx < SpanRaster::kShortSide - SpanRaster::kShortBelow; ++dx) {
                 ShortPattern& p = all[size_t(SpanRaster::shortIndex(dx, dy))];
                 int n = 0;
                 const qsizetype end = walkFrom(0, std::abs(dx), std::abs(dy), dx > 0 ? 1 : -1,
@@ -462,9 +466,8 @@ namespace {
 
 // A line of the outline within the band, from p; returns where it ends. Short lines, nearly
 // all of them, as four or eight writes of the pixels looked up, with no branch on how many.
-[[gnu::always_inline]] inline std::uint32_t* drawShort(std::uint32_t* p,
-                                                       const SpanRaster::ShortLine& line,
-                                                       std::uint32_t color) {
+[[gnu::always_inline]] inline std::uint32_t*
+drawShort(std::uint32_t* p, const SpanRaster::ShortLine& line, std::uint32_t color) {
     p[line.pixel[0]] = color;
     p[line.pixel[1]] = color;
     p[line.pixel[2]] = color;
@@ -498,31 +501,13 @@ void SpanRaster::line(int x0, int y0, int x1, int y1, QRgb color) {
     // A line leaving the picture is cut at its edges once (the same cut for every band);
     // the pixels then all lie in the picture's columns.
     if (x0 < 0 || x1 < 0 || y0 < 0 || y1 < 0 || x0 >= w_ || x1 >= w_ || y0 >= h_ || y1 >= h_) {
-        double t0 = 0, t1 = 1;
-        const double dx = double(x1) - double(x0), dy = double(y1) - double(y0);
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {double(x0), double(w_ - 1) - double(x0), double(y0),
-                             double(h_ - 1) - double(y0)};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0)
-                    return;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return;
-        }
-        const long nx0 = std::lround(x0 + t0 * dx), ny0 = std::lround(y0 + t0 * dy);
-        const long nx1 = std::lround(x0 + t1 * dx), ny1 = std::lround(y0 + t1 * dy);
-        x0 = int(std::clamp(nx0, 0L, long(w_ - 1)));
-        y0 = int(std::clamp(ny0, 0L, long(h_ - 1)));
-        x1 = int(std::clamp(nx1, 0L, long(w_ - 1)));
-        y1 = int(std::clamp(ny1, 0L, long(h_ - 1)));
+        QPointF a(x0, y0), b(x1, y1);
+        if (!ClipSegment(a, b, 0, 0, double(w_ - 1), double(h_ - 1)))
+            return;
+        x0 = int(std::clamp(std::lround(a.x()), 0L, long(w_ - 1)));
+        y0 = int(std::clamp(std::lround(a.y()), 0L, long(h_ - 1)));
+        x1 = int(std::clamp(std::lround(b.x()), 0L, long(w_ - 1)));
+        y1 = int(std::clamp(std::lround(b.y()), 0L, long(h_ - 1)));
     }
     if ((y0 < y0_ && y1 < y0_) || (y0 >= y1_ && y1 >= y1_))
         return; // what the cut left lies in other bands
@@ -585,8 +570,8 @@ void SpanRaster::strokeInside(const QPoint* pts, int count, bool closed, QRgb co
 void SpanRaster::drawPolygon(const QPoint* pts, const int* ringSizes, int ringCount,
                              const QRect& bounds, bool fill, QRgb fillColor, bool outline,
                              QRgb outlineColor) {
-    const bool inside = bounds.left() >= 0 && bounds.right() < w_ && bounds.top() >= y0_ &&
-                        bounds.bottom() < y1_;
+    const bool inside =
+        bounds.left() >= 0 && bounds.right() < w_ && bounds.top() >= y0_ && bounds.bottom() < y1_;
     if (fill) {
         std::size_t total = 0;
         for (int r = 0; r < ringCount; ++r)
