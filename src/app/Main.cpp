@@ -4,11 +4,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
-#include <QScreen>
 #include <QTranslator>
 
 #include "app/frmBanner.h"
-#include "platform/preview/LargeMemory.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/QtSettings.h"
@@ -69,12 +67,6 @@ void Main() {
     PreparaRosaDeiVenti();
     PreparaIconeTabella();
     PreparaIconeAnteprima();
-    // A preview opens with its page fitted to the window: its image is no larger than the
-    // screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize pixels = screen->size() * screen->devicePixelRatio();
-        preview::PrepareLarge(std::size_t(pixels.width()) * std::size_t(pixels.height()) * 4);
-    }
     class frmBanner& banner = frmBanner();
     banner.show();
     win::SetHourglass();

@@ -20,7 +20,6 @@
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SingleWindow.h"
-#include "platform/win/WindowPixels.h"
 #include "printing/BarraAnteprima.h"
 #include "printing/RosaDeiVenti.h"
 #include "printing/frmModMappa.h"
@@ -189,8 +188,6 @@ void frmStampaNew::resizeEvent(QResizeEvent* event) {
 
 void frmStampaNew::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The page fills most of a large window: its pixels are asked for before it is painted.
-    win::PrepareWindowPixels(*this);
 }
 
 void frmStampaNew::Toolbar1_ButtonClick(const QString& key) {

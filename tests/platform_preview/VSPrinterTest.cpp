@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/preview/LargeMemory.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
@@ -310,69 +309,6 @@ TEST(PreviewPicture, FitsCentredKeepingItsProportions) {
     EXPECT_NEAR(fitted.height(), 8906, 1e-9);
     EXPECT_NEAR(fitted.width(), 13359, 1e-9);
     EXPECT_NEAR(fitted.center().x(), 1000 + 13859 / 2.0, 1e-9);
-}
-
-} // namespace
-
-namespace {
-
-// Large buffers in use never share memory, whichever freed one is taken again, and each
-// holds what is written into it.
-TEST(LargeMemory, BuffersInUseNeverOverlap) {
-    const std::size_t size = std::size_t(3) << 20;
-    std::vector<unsigned char*> live;
-    for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            auto* p = static_cast<unsigned char*>(preview::AllocateLarge(size));
-            std::fill(p, p + size, static_cast<unsigned char>(round * 3 + i));
-            live.push_back(p);
-        }
-        for (std::size_t i = 0; i < live.size(); ++i)
-            for (std::size_t j = i + 1; j < live.size(); ++j)
-                EXPECT_TRUE(live[i] + size <= live[j] || live[j] + size <= live[i]);
-        for (int i = 0; i < 3; ++i) {
-            const unsigned char v = static_cast<unsigned char>(round * 3 + i);
-            EXPECT_EQ(live[i][0], v);
-            EXPECT_EQ(live[i][size - 1], v);
-        }
-        for (unsigned char* p : live)
-            preview::FreeLarge(p, size);
-        live.clear();
-    }
-}
-
-} // namespace
-
-namespace {
-
-// Buffers of other sizes taken from the parts of a larger one freed, or of the memory made
-// ready ahead, never share memory and keep what is written into them.
-TEST(LargeMemory, PartsOfALargerBufferNeverOverlap) {
-    preview::PrepareLarge(std::size_t(9) << 20);
-    const std::size_t sizes[] = {std::size_t(10) << 20, std::size_t(2) << 20, std::size_t(3) << 20,
-                                 (std::size_t(1) << 20) + 1, std::size_t(5) << 20};
-    for (int round = 0; round < 3; ++round) {
-        std::vector<std::pair<unsigned char*, std::size_t>> live;
-        for (std::size_t i = 0; i < std::size(sizes); ++i) {
-            const std::size_t size = sizes[(i + std::size_t(round)) % std::size(sizes)];
-            auto* p = static_cast<unsigned char*>(preview::AllocateLarge(size));
-            std::fill(p, p + size, static_cast<unsigned char>(i + 1));
-            live.emplace_back(p, size);
-            // The largest goes at once, so that the next ones can take its parts.
-            if (size == sizes[0]) {
-                preview::FreeLarge(p, size);
-                live.pop_back();
-            }
-        }
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            const auto [p, size] = live[i];
-            for (std::size_t j = i + 1; j < live.size(); ++j)
-                EXPECT_TRUE(p + size <= live[j].first || live[j].first + live[j].second <= p);
-            EXPECT_EQ(std::count(p, p + size, p[0]), std::ptrdiff_t(size));
-        }
-        for (const auto& [p, size] : live)
-            preview::FreeLarge(p, size);
-    }
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/preview/LargeMemory.h"
-#include "platform/preview/PdfStreams.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Colors.h"
@@ -120,9 +118,8 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
 
 QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     const double s = dpi / 1440.0;
-    QImage image = LargeImage(std::max(1, int(document.widthTwips * s + 0.5)),
-                              std::max(1, int(document.heightTwips * s + 0.5)),
-                              QImage::Format_RGB32);
+    QImage image(std::max(1, int(document.widthTwips * s + 0.5)),
+                 std::max(1, int(document.heightTwips * s + 0.5)), QImage::Format_RGB32);
     const int dpm = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
@@ -139,11 +136,9 @@ QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
 void PrintDocument(const PreviewDocument& document, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setPageSize(pageSizeOf(document));
-    printer.setPageOrientation(document.widthTwips > document.heightTwips
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
+    printer.setPageOrientation(document.widthTwips > document.heightTwips ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    const QuickPdfStreams quick; // a printer is sent PDF, too
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(kPrinterError,
@@ -161,16 +156,15 @@ void PrintDocument(const PreviewDocument& document, QPrinter& printer) {
 
 void WritePdf(const PreviewDocument& document, const QString& path) {
     const auto cannot = [&](const QString& why) {
-        return AppError(kPathFileAccess, QStringLiteral("Impossibile scrivere il file %1.%2")
-                                             .arg(path, why.isEmpty() ? QString()
-                                                                      : QLatin1Char(' ') + why));
+        return AppError(kPathFileAccess,
+                        QStringLiteral("Impossibile scrivere il file %1.%2")
+                            .arg(path, why.isEmpty() ? QString() : QLatin1Char(' ') + why));
     };
     // Qt's PDF engine draws exactly what the painter draws on the screen (patterns, clips,
     // transparency) and embeds the fonts the text was laid out with. It writes into memory;
     // the file is then put in place whole, so a failure leaves an old file as it was.
     QByteArray bytes;
     {
-        const QuickPdfStreams quick;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);

@@ -7,20 +7,19 @@ namespace pdv::preview {
 namespace {
 
 // The characters of the first block of cell texts: a short report keeps its texts in a few
-// pages of memory. The blocks after it are as large as the memory they take holds (a huge
-// page), so that a report of thousands of rows takes one or two.
+// pages of memory. The blocks after it hold a million characters, so that a report of
+// thousands of rows takes one or two.
 constexpr std::size_t kFirstBlockChars = std::size_t(1) << 13;
 constexpr std::size_t kBlockChars = std::size_t(1) << 20;
 
 } // namespace
 
 ReportData::Block::Block(std::size_t wanted)
-    : capacity(LargeElements<char16_t>(wanted)),
-      chars_(static_cast<char16_t*>(AllocateLarge(capacity * sizeof(char16_t)))) {}
+    : capacity(wanted), chars_(new char16_t[std::max<std::size_t>(capacity, 1)]) {}
 
 ReportData::Block::Block(const Block& other)
     : used(other.used), capacity(other.used),
-      chars_(static_cast<char16_t*>(AllocateLarge(capacity * sizeof(char16_t)))) {
+      chars_(new char16_t[std::max<std::size_t>(capacity, 1)]) {
     std::copy(other.chars_, other.chars_ + used, chars_);
 }
 
@@ -36,12 +35,10 @@ ReportData::Block& ReportData::Block::operator=(Block other) noexcept {
 }
 
 ReportData::Block::~Block() {
-    if (chars_)
-        FreeLarge(chars_, capacity * sizeof(char16_t));
+    delete[] chars_;
 }
 
 void ReportData::openRow() {
-    roomForOne(rows_);
     rows_.push_back(Row{std::uint32_t(blocks_.empty() ? 0 : blocks_.size() - 1),
                         std::uint32_t(blocks_.empty() ? 0 : blocks_.back().used),
                         std::uint32_t(ends_.size())});

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/preview/LargeMemory.h"
-
 namespace pdv::preview {
 
 // The rows of a report, as the engine lays them out: cell texts, Null already "-". A report
@@ -42,8 +40,8 @@ public:
 
 private:
     struct Row {
-        std::uint32_t block = 0; // the block of the row's texts, all of them in one
-        std::uint32_t begin = 0; // where the first cell begins in the block
+        std::uint32_t block = 0;     // the block of the row's texts, all of them in one
+        std::uint32_t begin = 0;     // where the first cell begins in the block
         std::uint32_t firstCell = 0; // in ends_
     };
     // Characters side by side, filled up to a capacity that never changes: a cell's text
@@ -62,12 +60,6 @@ private:
     private:
         char16_t* chars_ = nullptr;
     };
-    template <class T> using Large = std::vector<T, LargeAllocator<T>>;
-    // Makes room for one more element, growing to what its memory holds.
-    template <class T> static void roomForOne(Large<T>& v) {
-        if (v.size() == v.capacity())
-            v.reserve(LargeGrowth<T>(v.capacity()));
-    }
     // Room for `length` more characters of the open row in the last block: a row that does
     // not fit moves to a new block, as large as the row needs.
     char16_t* room(qsizetype length) {
@@ -82,15 +74,12 @@ private:
         return roomInNewBlock(length);
     }
     char16_t* roomInNewBlock(qsizetype length);
-    void endCell() {
-        roomForOne(ends_);
-        ends_.push_back(std::uint32_t(blocks_.back().used));
-    }
+    void endCell() { ends_.push_back(std::uint32_t(blocks_.back().used)); }
     void openRow();
 
     std::vector<Block> blocks_;
-    Large<std::uint32_t> ends_; // each cell's end in its row's block, row after row
-    Large<Row> rows_;
+    std::vector<std::uint32_t> ends_; // each cell's end in its row's block, row after row
+    std::vector<Row> rows_;
     bool open_ = false; // the last row takes more cells
 };
 
