@@ -20,6 +20,13 @@ struct Colonna {
     QVariantList values;
 };
 
+QVariantList numerati(const QString& prefix, int from, int to) {
+    QVariantList out;
+    for (int i = from; i <= to; ++i)
+        out << prefix + QString::number(i);
+    return out;
+}
+
 QVariantList ripetuto(const QVariant& v, int times, QVariantList also = {}) {
     QVariantList out;
     for (int i = 0; i < times; ++i)
@@ -52,6 +59,12 @@ const Colonna kColonne[] = {
      {2.5e20, 1e-7, 3.0, -1.23456789012345e-200, 1234567.0}},
     {"WholeNumbersWithASign", data::FieldType::Long, 0,
      ripetuto(7, 50, {-1234567, 99, 12345678, QVariant()})},
+    {"NumberedNamesAndCodes", data::FieldType::Text, 0,
+     numerati("Comune ", 1, 400) + numerati("00", 1000, 1400) + QVariantList{"Comune 1111"}},
+    {"DecimalsOfEveryLength", data::FieldType::Double, 0,
+     ripetuto(0.1, 30,
+              {0.1 + 0.2, 12.34, 1.0 / 3, 2.675, 0.00015, 123456789.125, -0.5, 1234.5678,
+               99999999.99, 0.000123456789012345})},
     {"OnlyNull", data::FieldType::Text, 0, {QVariant(), QVariant()}},
     {"NoRows", data::FieldType::Double, 0, {}},
 };

@@ -117,8 +117,24 @@ Forma formaDi(double v, bool interi, int decimali, double potenza) {
     } else {
         const int prima = a < 1 ? 1 : cifre(std::floor(a));
         int dopo = a < 1 ? 4 + 15 : 15 - prima;
-        if (decimali > 0 && decimali <= 15 && std::round(v * potenza) / potenza == v)
+        if (decimali > 0 && decimali <= 15 && std::round(v * potenza) / potenza == v) {
             dopo = std::min(dopo, decimali);
+        } else {
+            // The fewest decimals that give the value back are the ones the grid writes: the
+            // value is then the double nearest to that decimal, whose 15 significant digits
+            // are those decimals and trailing zeros, which are not written. A value no such
+            // decimal gives back keeps the bound of 15 digits.
+            static constexpr double kDieci[] = {1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+                                                1e15, 1e16, 1e17, 1e18, 1e19};
+            for (int k = 1; k < dopo; ++k) {
+                const double p = kDieci[k - 1];
+                if (std::round(a * p) / p == a) {
+                    dopo = k;
+                    break;
+                }
+            }
+        }
         f.caratteri = prima + 1 + std::max(dopo, 1);
         f.separatore = true;
     }
@@ -193,6 +209,9 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
         for (const QChar c : QStringLiteral("e+-infaINFA"))
             qualsiasi = std::max(qualsiasi, f.horizontalAdvance(c));
         widest = 0;
+        // With digits all as wide, a number without an exponent is as wide as its bound: one
+        // measured number stands for every one whose bound is no larger.
+        double misuratoFinoA = -1;
         for (const long r : order) {
             const Forma& forma = forme[size_t(r)];
             if (forma.caratteri * qualsiasi <= soglia())
@@ -205,11 +224,15 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
             // characters' advances.
             if (std::ceil(limite - 1e-6) <= soglia())
                 continue;
+            if (cifreUguali && !forma.esponente && limite <= misuratoFinoA)
+                continue;
             const QString text = testo(r);
             if (!cifreUguali) {
                 misura(text, text);
                 continue;
             }
+            if (!forma.esponente)
+                misuratoFinoA = std::max(misuratoFinoA, limite);
             // Digits all as wide: numbers of one shape are as wide.
             QString key = text;
             for (QChar& c : key)
@@ -224,6 +247,12 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     std::vector<char> plain;
     rs->textLengthsOf(column, lengths, &plain);
     const Anticipi& a = anticipiDi(font);
+    // Codes and numbered names ("001001", "Comune 1000") differ only in their digits: where
+    // the digits are all as wide, texts that differ only so are as wide, and one of them is
+    // measured for all.
+    bool cifreUguali = true;
+    for (char c = '1'; c <= '9'; ++c)
+        cifreUguali = cifreUguali && a.avanzo[size_t(c)] == a.avanzo['0'];
     // Each row's bound in pixels from its length alone: a text of ASCII characters is no
     // wider than as many of the widest of them (codes and most names are such texts, and are
     // then not made at all), any other than as many of the widest glyph of the font.
@@ -249,7 +278,15 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
         const double s = stima(a, text);
         if (std::isfinite(s) && s * 1.08 + 2 <= soglia())
             continue;
-        misura(text, text);
+        if (!cifreUguali) {
+            misura(text, text);
+            continue;
+        }
+        QString key = text;
+        for (QChar& c : key)
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                c = QLatin1Char('0');
+        misura(key, text);
     }
     return widest;
 }
