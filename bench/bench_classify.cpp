@@ -21,7 +21,6 @@
 #include "classification/ClassBreaks.h"
 #include "classification/ClassBreaksIo.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
 
 using namespace pdv;
@@ -155,7 +154,6 @@ QString findTable(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);

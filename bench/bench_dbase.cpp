@@ -12,7 +12,6 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/DbfColumns.h"
-#include "platform/win/Memory.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 
@@ -145,7 +144,6 @@ BENCHMARK(BM_WriteBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({

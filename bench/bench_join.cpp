@@ -25,7 +25,6 @@
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/DatabaseAppoggio.h"
@@ -382,7 +381,6 @@ BENCHMARK(BM_FineTabellaMostrataTestoWarm)
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaQt(); // as the program does at start

@@ -30,7 +30,6 @@
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ListComboBox.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/Legenda.h"
@@ -267,7 +266,6 @@ BENCHMARK(BM_IntervalliRegolariPopolazioneWarm)
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

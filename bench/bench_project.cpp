@@ -15,7 +15,6 @@
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/DialogHost.h"
-#include "platform/win/Memory.h"
 #include "platform/win/ProfileFile.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
@@ -125,7 +124,6 @@ BENCHMARK(BM_ApriProgettoDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaQt(); // as the program does at start

@@ -24,7 +24,6 @@
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
@@ -185,7 +184,6 @@ BENCHMARK(BM_ReportTutteLePagine)
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pdv::win::ImpostaQt(); // as the program does at start

@@ -15,7 +15,6 @@
 #include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
@@ -174,7 +173,6 @@ BENCHMARK(BM_GraficoDieciRighe)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -25,7 +25,6 @@
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "platform/win/QtSettings.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -280,7 +279,6 @@ BENCHMARK(BM_CambiaCategoriaWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

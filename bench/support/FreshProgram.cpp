@@ -13,7 +13,6 @@
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
-#include "platform/win/Memory.h"
 #include "services/Utility.h"
 
 namespace benchdata {
@@ -38,7 +37,6 @@ bool CopyTree(const QString& fromPath, const QString& to, const QStringList& lea
 }
 
 std::unique_ptr<QApplication> StartProgram(int& argc, char** argv, const QString& folder) {
-    pdv::win::KeepFreedMemory(); // as the program does at start
     auto app = std::make_unique<QApplication>(argc, argv);
     pdv::SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     pdv::SetAppPathForTests(folder);

@@ -6,10 +6,8 @@
 #include "app/frmMain.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/AttesaMotore.h"
-#include "platform/win/Memory.h"
 
 int main(int argc, char** argv) {
-    pdv::win::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pendova"));
     pdv::SetUserLocale(QLocale::system());
