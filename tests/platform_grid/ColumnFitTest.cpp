@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "platform/data/Database.h"
 #include "platform/data/Recordset.h"
 #include "platform/grid/LarghezzaColonna.h"
 #include "platform/grid/RecordsetModel.h"
+#include "support/DbfFixtures.h"
+#include "support/TempProgramFolder.h"
 
 using namespace pdv;
 using pdv::grid::LarghezzaMassima;
@@ -123,6 +126,42 @@ TEST_P(ColumnFit, TheWidestTextOfEveryRowIsFound) {
 
 INSTANTIATE_TEST_SUITE_P(Colonne, ColumnFit, ::testing::ValuesIn(kColonne),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A table read from its file gives its texts' bytes to the fitting, which then makes only
+// the texts it measures: the widest found must be the one found by measuring every row.
+TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
+    pdvtest::TempProgramFolder folder;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows << QStringList{"Comune " + QString::number(i), QString("00%1").arg(1000 + i)};
+    rows << QStringList{"Città di Castello", "ΩΩ"} << QStringList{"MMMMMMM", ""}
+         << QStringList{"", "0011111"} << QStringList{"Comune 1111", "W"};
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 20}, {"CODICE", 'C', 8}}, rows);
+    auto db = data::Database::open(folder.path(), "dBase IV");
+    RecordsetModel model;
+    model.setRecordset(std::make_shared<data::Recordset>(db->openRecordset("select * from [t]")));
+    model.yesNo.assign(2, false);
+    model.alignment.assign(2, 3);
+    std::vector<std::string_view> bytes;
+    ASSERT_TRUE(model.recordset()->asciiTextsOf(0, bytes));
+    EXPECT_EQ(bytes[0], "Comune 1");
+    EXPECT_TRUE(bytes[300].empty()); // "Città di Castello" is made through its code page
+    for (const int size : {8, 11}) {
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(testing::Message() << size << " " << column);
+            int widest = -1;
+            for (int r = 0; r < model.rowCount(); ++r)
+                if (!model.recordset()->at(r, column).isNull())
+                    widest = std::max(widest, metrics.horizontalAdvance(
+                                                  model.index(r, column).data().toString()));
+            EXPECT_EQ(LarghezzaMassima(model, column, font, 0), widest);
+            EXPECT_EQ(LarghezzaMassima(model, column, font, widest - 1), widest);
+        }
+    }
+}
 
 TEST(ColumnFitYesNo, AYesNoColumnIsAsWideAsItsWords) {
     RecordsetModel model;

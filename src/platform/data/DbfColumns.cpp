@@ -476,6 +476,20 @@ public:
         }
     }
 
+    bool asciiTexts(int field, std::vector<std::string_view>& texts) const override {
+        const FieldInfo& c = fields_[std::size_t(field)];
+        if (mayBeUnreadable(c.type))
+            return false;
+        texts.assign(records_.size(), std::string_view());
+        for (std::size_t r = 0; r < records_.size(); ++r) {
+            const std::string_view text =
+                trimmedField(file_->record(records_[r]) + c.offset, c.width);
+            if (!text.empty() && IsAscii(text.data(), int(text.size())))
+                texts[r] = text;
+        }
+        return true;
+    }
+
     bool typedValues() const override { return true; }
 
     std::vector<QVariantList> rows(int fieldCount) const override {

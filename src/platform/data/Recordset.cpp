@@ -88,6 +88,10 @@ void RowSource::textLengths(int field, std::vector<qsizetype>& lengths,
             textLengthOf(value(r, field), plain ? &(*plain)[std::size_t(r)] : nullptr);
 }
 
+bool RowSource::asciiTexts(int, std::vector<std::string_view>&) const {
+    return false;
+}
+
 Recordset::Recordset() = default;
 
 Recordset::Recordset(QList<FieldDef> fields, std::vector<QVariantList> rows)
@@ -151,6 +155,13 @@ void Recordset::textLengthsOf(int field, std::vector<qsizetype>& lengths,
         lengths[r] = field < rows_[r].size()
                          ? textLengthOf(rows_[r].at(field), plain ? &(*plain)[r] : nullptr)
                          : -1;
+}
+
+bool Recordset::asciiTextsOf(int field, std::vector<std::string_view>& texts) const {
+    if (!source_ || !source_->asciiTexts(field, texts))
+        return false;
+    pick(texts, order_);
+    return true;
 }
 
 Recordset Recordset::reordered(const std::vector<std::size_t>& order) const {

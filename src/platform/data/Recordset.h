@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace pdv::data {
@@ -50,6 +51,9 @@ public:
     virtual void numbers(int field, std::vector<double>& values, std::vector<char>& present) const;
     virtual void textLengths(int field, std::vector<qsizetype>& lengths,
                              std::vector<char>* plain) const;
+    // What Recordset::asciiTextsOf gives, for a source that holds its texts as bytes; false
+    // for one that does not.
+    virtual bool asciiTexts(int field, std::vector<std::string_view>& texts) const;
     // True when every value is Null or of its field's type: a whole number (int or qlonglong)
     // in a Long field, a double in a Double field, a string in a Text or Memo field.
     virtual bool typedValues() const { return false; }
@@ -101,6 +105,11 @@ public:
     // other: a column's width is bounded from the lengths without making the texts.
     void textLengthsOf(int field, std::vector<qsizetype>& lengths,
                        std::vector<char>* plain = nullptr) const;
+    // The bytes of every value of text field `field` that is a text of ASCII characters only,
+    // as the value reads, without making the values; an empty view for any other value and
+    // for Null. False, and nothing given, where the rows do not hold their texts as bytes.
+    // The views stay valid while this recordset lives.
+    bool asciiTextsOf(int field, std::vector<std::string_view>& texts) const;
     // See RowSource::typedValues; false for rows made all at once, which hold what they got.
     bool typedValues() const { return source_ && source_->typedValues(); }
     // The same rows in the order `order` gives (row r is row order[r] of these).

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/grid/RecordsetModel.h"
@@ -253,6 +256,17 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     bool cifreUguali = true;
     for (char c = '1'; c <= '9'; ++c)
         cifreUguali = cifreUguali && a.avanzo[size_t(c)] == a.avanzo['0'];
+    // Where the rows hold their texts as bytes, an ASCII text's bound comes from its bytes,
+    // as the sum of its characters' advances, and the text is not made unless it is measured.
+    std::vector<std::string_view> ascii;
+    if (!rs->asciiTextsOf(column, ascii))
+        ascii.clear();
+    const auto somma = [&](std::string_view bytes) {
+        double sum = 0;
+        for (const char c : bytes)
+            sum += a.avanzo[static_cast<unsigned char>(c)];
+        return sum;
+    };
     // Each row's bound in pixels from its length alone: a text of ASCII characters is no
     // wider than as many of the widest of them (codes and most names are such texts, and are
     // then not made at all), any other than as many of the widest glyph of the font.
@@ -261,17 +275,34 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     for (size_t r = 0; r < lengths.size(); ++r) {
         if (lengths[r] < 0)
             continue;
-        const double per = plain[r] ? a.ascii * 1.08 : a.massimo;
-        chiavi[r] = int(std::ceil(double(lengths[r]) * per)) + 2;
+        if (!ascii.empty() && ascii[r].data())
+            chiavi[r] = int(std::ceil(somma(ascii[r]) * 1.08)) + 2;
+        else
+            chiavi[r] =
+                int(std::ceil(double(lengths[r]) * (plain[r] ? a.ascii * 1.08 : a.massimo))) + 2;
         top = std::max(top, chiavi[r]);
     }
     if (top < 0)
         return -1;
     const std::vector<long> order = perChiaveDecrescente(chiavi, top);
     widest = 0;
+    std::unordered_set<std::string> forme; // the shapes of the ASCII texts measured
     for (const long r : order) {
         if (chiavi[size_t(r)] <= soglia())
             break; // no text left can be wider
+        if (!ascii.empty() && ascii[size_t(r)].data()) {
+            std::string forma(ascii[size_t(r)]);
+            if (cifreUguali)
+                for (char& c : forma)
+                    if (c >= '1' && c <= '9')
+                        c = '0';
+            if (!forme.insert(std::move(forma)).second)
+                continue; // as wide as one measured
+            const QString text =
+                QString::fromLatin1(ascii[size_t(r)].data(), qsizetype(ascii[size_t(r)].size()));
+            misura(text, text);
+            continue;
+        }
         const QString text = testo(r);
         // A text of common characters whose advances add up to well below the widest is not
         // measured whole: kerning and rounding never take it that far.
