@@ -256,17 +256,6 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     bool cifreUguali = true;
     for (char c = '1'; c <= '9'; ++c)
         cifreUguali = cifreUguali && a.avanzo[size_t(c)] == a.avanzo['0'];
-    // Where the rows hold their texts as bytes, an ASCII text's bound comes from its bytes,
-    // as the sum of its characters' advances, and the text is not made unless it is measured.
-    std::vector<std::string_view> ascii;
-    if (!rs->asciiTextsOf(column, ascii))
-        ascii.clear();
-    const auto somma = [&](std::string_view bytes) {
-        double sum = 0;
-        for (const char c : bytes)
-            sum += a.avanzo[static_cast<unsigned char>(c)];
-        return sum;
-    };
     // Each row's bound in pixels from its length alone: a text of ASCII characters is no
     // wider than as many of the widest of them (codes and most names are such texts, and are
     // then not made at all), any other than as many of the widest glyph of the font.
@@ -275,12 +264,27 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     for (size_t r = 0; r < lengths.size(); ++r) {
         if (lengths[r] < 0)
             continue;
-        if (!ascii.empty() && ascii[r].data())
-            chiavi[r] = int(std::ceil(somma(ascii[r]) * 1.08)) + 2;
-        else
-            chiavi[r] =
-                int(std::ceil(double(lengths[r]) * (plain[r] ? a.ascii * 1.08 : a.massimo))) + 2;
+        chiavi[r] =
+            int(std::ceil(double(lengths[r]) * (plain[r] ? a.ascii * 1.08 : a.massimo))) + 2;
         top = std::max(top, chiavi[r]);
+    }
+    // Where some text may be wider than the floor and the rows hold their texts as bytes, an
+    // ASCII text's bound is the sum of its characters' advances, taken from its bytes, and
+    // the text is not made unless it is measured.
+    std::vector<std::string_view> ascii;
+    if (top > floor && rs->asciiTextsOf(column, ascii)) {
+        top = -1;
+        for (size_t r = 0; r < lengths.size(); ++r) {
+            if (chiavi[r] >= 0 && ascii[r].data()) {
+                double sum = 0;
+                for (const char c : ascii[r])
+                    sum += a.avanzo[static_cast<unsigned char>(c)];
+                chiavi[r] = int(std::ceil(sum * 1.08)) + 2;
+            }
+            top = std::max(top, chiavi[r]);
+        }
+    } else {
+        ascii.clear();
     }
     if (top < 0)
         return -1;
