@@ -128,6 +128,31 @@ Outcome exported(const QString& folder, const pdv::win::ScriptedDialogHost& dial
     return {true, {}};
 }
 
+// The timed action, apart so that a profiler can be pointed at it
+// (valgrind --tool=callgrind --toggle-collect='*timedAction*' bench_firstaction --prima-azione
+// ...). False when its result was not drawn within 10 s.
+[[gnu::noinline]] bool timedAction(const QString& what, class pdv::frmMain& main,
+                                   class pdv::frmDbf* table, class pdv::queryDbf* filter,
+                                   pdv::ListMdb* wizard, const benchdata::Painted& painted) {
+    if (what == QLatin1String("tabella")) {
+        main.mnuApriTabella->trigger();
+        return benchdata::WaitShown(tableWindow);
+    }
+    if (what == QLatin1String("filtro")) {
+        filter->cmd_esegui->click();
+        table->grdDbf->viewport()->repaint();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if (what == QLatin1String("esporta")) {
+        table->ToolbarDbf->click(QStringLiteral("Export"));
+        QCoreApplication::processEvents();
+        return true;
+    }
+    wizard->Command4->click();
+    return benchdata::WaitFor([&] { return painted.all(); }, 10000);
+}
+
 // The child: the program started on `folder`, the municipalities active, the state before
 // `what` prepared untimed, then `what` timed. Prints "ok", the milliseconds on the clock and
 // of CPU and the page faults, or "errore" and why.
@@ -153,7 +178,10 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
     class pdv::frmDbf* table = nullptr;
     class pdv::queryDbf* filter = nullptr;
     pdv::ListMdb* wizard = nullptr;
-    QTemporaryDir out;
+    // In the program folder's copy, which the benchmark removes: the child ends without
+    // cleaning up.
+    const QString out = folder + "/esportazione";
+    QDir().mkpath(out);
     if (what != QLatin1String("tabella")) {
         main.mnuApriTabella->trigger();
         table = pdv::frmDbfIfLoaded();
@@ -168,7 +196,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
             fail("the filter window is not shown");
         filter->txt_query->setText(QString::fromLatin1(benchdata::kHalfFilter));
     } else if (what == QLatin1String("esporta")) {
-        dialogs.answerFile(out.path() + "/esportati.dbf").answerMsgBox(pdv::win::MsgBoxResult::Ok);
+        dialogs.answerFile(out + "/esportati.dbf").answerMsgBox(pdv::win::MsgBoxResult::Ok);
     } else if (what.startsWith(QLatin1String("fine"))) {
         const bool dbase = what == QLatin1String("fine-dbase");
         table->ToolbarDbf->click(QStringLiteral("join"));
@@ -197,21 +225,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = benchdata::ProcessCpuMs();
-    Outcome outcome{true, {}};
-    if (what == QLatin1String("tabella")) {
-        main.mnuApriTabella->trigger();
-        outcome.ok = benchdata::WaitShown(tableWindow);
-    } else if (what == QLatin1String("filtro")) {
-        filter->cmd_esegui->click();
-        table->grdDbf->viewport()->repaint();
-        QCoreApplication::processEvents();
-    } else if (what == QLatin1String("esporta")) {
-        table->ToolbarDbf->click(QStringLiteral("Export"));
-        QCoreApplication::processEvents();
-    } else {
-        wizard->Command4->click();
-        outcome.ok = benchdata::WaitFor([&] { return painted.all(); }, 10000);
-    }
+    Outcome outcome{timedAction(what, main, table, filter, wizard, painted), {}};
     const qint64 wallNs = wall.nsecsElapsed();
     const double cpu = benchdata::ProcessCpuMs() - cpu0;
     getrusage(RUSAGE_SELF, &r1);
@@ -229,7 +243,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
         if (!benchdata::FilterKeptHalf(*table))
             fail("the filter did not keep about half the rows");
     } else if (what == QLatin1String("esporta")) {
-        outcome = exported(out.path(), dialogs);
+        outcome = exported(out, dialogs);
     } else {
         outcome = joinedTableShown(pdv::frmDbfIfLoaded());
     }

@@ -2,21 +2,28 @@
 """Times QGIS doing the work our benchmarks time, on the same shipped data and machine, so that
 both figures come from one run. Run with Debian's python3-qgis installed:
 
-    QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/qgis/confronto.py [repetitions]
+    QT_QPA_PLATFORM=offscreen /usr/bin/python3 bench/qgis/confronto.py [repetitions] \
+        [--nostri build/bench/bench_firstaction] [--solo-prime]
 
 Each line gives the median in milliseconds and the benchmark of ours it stands beside. Every
 repetition starts from the state the user meets (a layer opened anew from its files where ours
 reads the file; warm where ours is warm) and checks its result, as our benchmarks do.
+Last, each first action of a fresh process (bench_firstaction) is timed in QGIS the same way, a
+new process per repetition; with --nostri our benchmark runs too and each line gives both
+medians and how many times faster ours is (at least 3 is wanted; the script fails otherwise).
 """
+import json
 import os
+import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
 from qgis.core import (
-    QgsApplication, QgsClassificationQuantile, QgsCoordinateReferenceSystem, QgsFeatureRequest,
+    QgsApplication, QgsExpression, QgsExpressionContext, QgsExpressionContextUtils, QgsClassificationQuantile, QgsCoordinateReferenceSystem, QgsFeatureRequest,
     QgsFillSymbol, QgsGraduatedSymbolRenderer, QgsLayout, QgsLayoutExporter, QgsLayoutItemMap,
     QgsLayoutItemAttributeTable, QgsLayoutFrame, QgsLayoutPoint, QgsLayoutSize, QgsMapRendererParallelJob,
     QgsMapRendererSequentialJob, QgsMapSettings, QgsProject, QgsUnitTypes, QgsVectorFileWriter,
@@ -28,7 +35,11 @@ from qgis.PyQt.QtGui import QColor, QImage
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ITALIA = os.path.join(ROOT, "data", "Italia")
-REPS = int(sys.argv[1]) if len(sys.argv) > 1 else 7
+ARGS = sys.argv[1:]
+CHILD = ARGS[1:3] if ARGS[:1] == ["--prima-azione"] else None  # what, folder of the sources
+OURS = ARGS[ARGS.index("--nostri") + 1] if "--nostri" in ARGS else None
+FIRST_ONLY = "--solo-prime" in ARGS  # only the first actions
+REPS = next((int(a) for a in ARGS if a.isdigit()), 7)
 ROWS = 7904
 LAYERS13 = ["astrade", "bacini", "citta", "commont", "comuni", "ferrovie", "fiumi", "laghi", "mari",
             "parchi", "province", "regioni", "strade"]
@@ -46,10 +57,112 @@ def copy_layer(name, folder):
     return os.path.join(folder, name + ".shp")
 
 
+def dbf_options():
+    # Without a driver the writer makes a GeoPackage, whatever the file's name.
+    options = QgsVectorFileWriter.SaveVectorOptions()
+    options.driverName = "DBF file"
+    return options
+
+
 def open_layer(path, name="comuni"):
     layer = QgsVectorLayer(path, name, "ogr")
     assert layer.isValid(), path
     return layer
+
+
+# --- the first action of a fresh process -----------------------------------------------------
+# Our bench_firstaction times each action as the first of a program just started; QGIS is
+# timed the same way: a new process per repetition, the layer on the map and (but for the
+# table's opening) its attribute table open, untimed; then the action, on the clock and in CPU.
+
+
+def attribute_table(layer, canvas):
+    cache = QgsVectorLayerCache(layer, 10000)
+    model = QgsAttributeTableModel(cache)
+    model.loadLayer()
+    filt = QgsAttributeTableFilterModel(canvas, model)
+    view = QgsAttributeTableView()
+    view.setModel(filt)
+    view.resize(1000, 700)
+    view.show()
+    view.viewport().repaint()
+    app.processEvents()
+    return cache, model, filt, view
+
+
+def first_action(what, sources):
+    folder = tempfile.mkdtemp(prefix="qgis-prima-")
+    layer = open_layer(copy_layer("comuni", folder))
+    project = QgsProject.instance()
+    project.addMapLayer(layer)
+    canvas = QgsMapCanvas()
+    canvas.resize(800, 600)
+    canvas.setLayers([layer])
+    canvas.setExtent(layer.extent())
+    canvas.show()
+    canvas.refreshAllLayers()
+    canvas.waitWhileRendering()
+    table = attribute_table(layer, canvas) if what != "tabella" else None
+    app.processEvents()
+    out = os.path.join(folder, "esportati.dbf")
+
+    wall, cpu = time.perf_counter(), time.process_time()
+    if what == "tabella":
+        table = attribute_table(layer, canvas)
+    elif what == "filtro":
+        cache, model, filt, view = table
+        context = QgsExpressionContext(QgsExpressionContextUtils.globalProjectLayerScopes(layer))
+        filt.setFilterMode(QgsAttributeTableFilterModel.ShowFilteredList)
+        filt.setFilterExpression(QgsExpression("POP2011 > 2530"), context)
+        filt.filterFeatures()
+        view.viewport().repaint()
+        app.processEvents()
+    elif what == "esporta":
+        options = QgsVectorFileWriter.SaveVectorOptions()
+        options.driverName = "DBF file"
+        err = QgsVectorFileWriter.writeAsVectorFormatV3(layer, out,
+                                                        QgsCoordinateTransformContext(), options)
+        assert err[0] == QgsVectorFileWriter.NoError, err
+    else:
+        # The join, then the attribute table shown anew with the joined columns and the map
+        # redrawn, as ours reopens the table window and redraws the layer after "Fine".
+        source = os.path.join(sources, "fonte.dbf" if what == "fine-dbase" else "fonte.csv")
+        fonte = QgsVectorLayer(source, "fonte", "ogr")
+        assert fonte.isValid(), source
+        info = QgsVectorLayerJoinInfo()
+        info.setJoinLayer(fonte)
+        info.setJoinFieldName("CODICE")
+        info.setTargetFieldName("PRO_COM")
+        info.setUsingMemoryCache(True)
+        assert layer.addJoin(info)
+        table = attribute_table(layer, canvas)
+        canvas.refreshAllLayers()
+        canvas.waitWhileRendering()
+    wall, cpu = (time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000
+
+    # The result, checked untimed.
+    if what == "tabella":
+        assert table[1].rowCount() == ROWS
+    elif what == "filtro":
+        assert 3000 < table[2].rowCount() < 5000, table[2].rowCount()
+    elif what == "esporta":
+        written = QgsVectorLayer(out, "esportati", "ogr")
+        assert written.featureCount() == ROWS and len(written.fields()) == len(layer.fields())
+    else:
+        names = [f.name() for f in layer.fields()]
+        assert any(n.endswith("DENOM") for n in names), names
+        assert table[1].rowCount() == ROWS
+        denom = next(i for i, n in enumerate(names) if n.endswith("DENOM"))
+        assert all(f.attributes()[denom] is not None for f in layer.getFeatures())
+    print(f"ok {wall:.3f} {cpu:.3f}", flush=True)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+if CHILD:
+    shutil.rmtree(work, ignore_errors=True)
+    first_action(*CHILD)
+    app.exitQgis()
+    sys.exit(0)
 
 
 def timed(label, ours, run, reps=REPS):
@@ -88,219 +201,303 @@ def render(layers, parallel):
     return drawn > 100
 
 
-# --- the map ------------------------------------------------------------------------------
-shown = open_layer(comuni)
-style(shown)
-render([shown], False)
-timed("redraw Italy 1920x1080, one thread", "BM_RedrawItalyOneCore", lambda: render([shown], False))
-timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly", lambda: render([shown], True))
+def warm():
+    """The work our warm benchmarks time, each repetition in this process."""
+    # --- the map ------------------------------------------------------------------------------
+    shown = open_layer(comuni)
+    style(shown)
+    render([shown], False)
+    timed("redraw Italy 1920x1080, one thread", "BM_RedrawItalyOneCore", lambda: render([shown], False))
+    timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly", lambda: render([shown], True))
 
 
-def first_redraw():
-    layer = open_layer(comuni)
-    style(layer)
-    return render([layer], True)
-
-
-timed("open the layer and draw it", "BM_OpenLayer + BM_RedrawItalyFirst", first_redraw)
-
-# --- the attribute table --------------------------------------------------------------------
-canvas = QgsMapCanvas()
-
-
-def open_table():
-    layer = open_layer(comuni)
-    cache = QgsVectorLayerCache(layer, 10000)
-    model = QgsAttributeTableModel(cache)
-    model.loadLayer()
-    filt = QgsAttributeTableFilterModel(canvas, model)
-    view = QgsAttributeTableView()
-    view.setModel(filt)
-    view.resize(1000, 700)
-    view.show()
-    view.viewport().repaint()
-    open_table.keep = (layer, cache, model, filt, view)
-    return model.rowCount() == ROWS
-
-
-timed("attribute table opened and drawn", "BM_ApriTabellaComuni", open_table)
-
-
-def sort_table():
-    layer, cache, model, filt, view = open_table.keep
-    col = layer.fields().indexOf("POP2011")
-    sort_table.order = Qt.DescendingOrder if getattr(sort_table, "order", 0) == Qt.AscendingOrder \
-        else Qt.AscendingOrder
-    filt.sort(col, sort_table.order)
-    view.viewport().repaint()
-    first = filt.data(filt.index(0, col), Qt.EditRole)
-    last = filt.data(filt.index(ROWS - 1, col), Qt.EditRole)
-    return first <= last if sort_table.order == Qt.AscendingOrder else first >= last
-
-
-def first_sort():
-    open_table()
-    t = time.perf_counter()
-    ok = sort_table()
-    first_sort.ms.append((time.perf_counter() - t) * 1000)
-    return ok
-
-
-first_sort.ms = []
-for _ in range(REPS):
-    assert first_sort()
-print(f"{'first sort by population after opening':48s} {statistics.median(first_sort.ms):9.1f} ms"
-      "   (ours: BM_OrdinaPerPopolazione)", flush=True)
-timed("sort again in the open table", "BM_OrdinaPerPopolazioneWarm", sort_table)
-
-
-def filter_half():
-    layer = open_layer(comuni)
-    request = QgsFeatureRequest().setFilterExpression("POP2011 > 2530")
-    request.setFlags(QgsFeatureRequest.NoGeometry)
-    n = sum(1 for _ in layer.getFeatures(request))
-    return 3000 < n < 5000
-
-
-timed("filter POP2011 > 2530 from the file", "BM_FiltraMetaDeiComuni", filter_half)
-
-# --- classification -----------------------------------------------------------------------
-
-
-def quantiles(classes):
-    def run():
+    def first_redraw():
         layer = open_layer(comuni)
-        renderer = QgsGraduatedSymbolRenderer("POP2011")
-        renderer.setClassificationMethod(QgsClassificationQuantile())
-        renderer.updateClasses(layer, classes)
-        layer.setRenderer(renderer)
-        return len(renderer.ranges()) == classes and render([layer], True)
-    return run
+        style(layer)
+        return render([layer], True)
 
 
-timed("quantiles 5 classes, table from file, redrawn", "BM_QuantilePopolazione/5", quantiles(5))
-timed("quantiles 32 classes, table from file, redrawn", "BM_QuantilePopolazione/32", quantiles(32))
+    timed("open the layer and draw it", "BM_OpenLayer + BM_RedrawItalyFirst", first_redraw)
 
-# --- project ------------------------------------------------------------------------------
-project_dir = os.path.join(work, "progetto")
-os.makedirs(project_dir)
-project = QgsProject()
-for name in LAYERS13:
-    project.addMapLayer(open_layer(copy_layer(name, project_dir), name))
-project_file = os.path.join(project_dir, "default.qgs")
-assert project.write(project_file)
+    # --- the attribute table --------------------------------------------------------------------
+    canvas = QgsMapCanvas()
 
 
-def open_project():
-    p = QgsProject()
-    ok = p.read(project_file) and len(p.mapLayers()) == 13
-    p.clear()
-    return ok
-
-
-timed("open a project of the 13 layers", "BM_ApriProgettoDefault", open_project)
-
-# --- join and export ----------------------------------------------------------------------
-source_txt = os.path.join(work, "fonte.csv")
-with open(source_txt, "w", encoding="latin-1", newline="") as f:
-    f.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n")
-    for i in range(ROWS):
-        f.write(f'{1000 + i},"Comune {i}",{50 + (i * 131) % 90000},"{i % 100},{i % 97}"\r\n')
-source_dbf = os.path.join(work, "fonte.dbf")
-csv_layer = QgsVectorLayer(source_txt, "fonte", "ogr")
-QgsVectorFileWriter.writeAsVectorFormatV3(
-    csv_layer, source_dbf, QgsCoordinateTransformContext(),
-    QgsVectorFileWriter.SaveVectorOptions())
-
-
-def join(source):
-    def run():
+    def open_table():
         layer = open_layer(comuni)
-        fonte = QgsVectorLayer(source, "fonte", "ogr")
-        info = QgsVectorLayerJoinInfo()
-        info.setJoinLayer(fonte)
-        info.setJoinFieldName("CODICE")
-        info.setTargetFieldName("PRO_COM")
-        info.setUsingMemoryCache(True)
-        layer.addJoin(info)
-        # The joined table only, as ours rewrites the layer's .dbf and leaves its shapes.
-        out = os.path.join(work, "unito.dbf")
+        cache = QgsVectorLayerCache(layer, 10000)
+        model = QgsAttributeTableModel(cache)
+        model.loadLayer()
+        filt = QgsAttributeTableFilterModel(canvas, model)
+        view = QgsAttributeTableView()
+        view.setModel(filt)
+        view.resize(1000, 700)
+        view.show()
+        view.viewport().repaint()
+        open_table.keep = (layer, cache, model, filt, view)
+        return model.rowCount() == ROWS
+
+
+    timed("attribute table opened and drawn", "BM_ApriTabellaComuniWarm", open_table)
+
+
+    def sort_table():
+        layer, cache, model, filt, view = open_table.keep
+        col = layer.fields().indexOf("POP2011")
+        sort_table.order = Qt.DescendingOrder if getattr(sort_table, "order", 0) == Qt.AscendingOrder \
+            else Qt.AscendingOrder
+        filt.sort(col, sort_table.order)
+        view.viewport().repaint()
+        first = filt.data(filt.index(0, col), Qt.EditRole)
+        last = filt.data(filt.index(ROWS - 1, col), Qt.EditRole)
+        return first <= last if sort_table.order == Qt.AscendingOrder else first >= last
+
+
+    def first_sort():
+        open_table()
+        t = time.perf_counter()
+        ok = sort_table()
+        first_sort.ms.append((time.perf_counter() - t) * 1000)
+        return ok
+
+
+    first_sort.ms = []
+    for _ in range(REPS):
+        assert first_sort()
+    print(f"{'first sort by population after opening':48s} {statistics.median(first_sort.ms):9.1f} ms"
+          "   (ours: BM_OrdinaPerPopolazioneWarm)", flush=True)
+    timed("sort again in the open table", "BM_OrdinaDiNuovoWarm", sort_table)
+
+
+    def filter_half():
+        layer = open_layer(comuni)
+        request = QgsFeatureRequest().setFilterExpression("POP2011 > 2530")
+        request.setFlags(QgsFeatureRequest.NoGeometry)
+        n = sum(1 for _ in layer.getFeatures(request))
+        return 3000 < n < 5000
+
+
+    timed("filter POP2011 > 2530 from the file", "BM_FiltraMetaDeiComuniWarm", filter_half)
+
+    # --- classification -----------------------------------------------------------------------
+
+
+    def quantiles(classes):
+        def run():
+            layer = open_layer(comuni)
+            renderer = QgsGraduatedSymbolRenderer("POP2011")
+            renderer.setClassificationMethod(QgsClassificationQuantile())
+            renderer.updateClasses(layer, classes)
+            layer.setRenderer(renderer)
+            return len(renderer.ranges()) == classes and render([layer], True)
+        return run
+
+
+    timed("quantiles 5 classes, table from file, redrawn", "BM_QuantilePopolazione/5", quantiles(5))
+    timed("quantiles 32 classes, table from file, redrawn", "BM_QuantilePopolazione/32", quantiles(32))
+
+    # --- project ------------------------------------------------------------------------------
+    project_dir = os.path.join(work, "progetto")
+    os.makedirs(project_dir)
+    project = QgsProject()
+    for name in LAYERS13:
+        project.addMapLayer(open_layer(copy_layer(name, project_dir), name))
+    project_file = os.path.join(project_dir, "default.qgs")
+    assert project.write(project_file)
+
+
+    def open_project():
+        p = QgsProject()
+        ok = p.read(project_file) and len(p.mapLayers()) == 13
+        p.clear()
+        return ok
+
+
+    timed("open a project of the 13 layers", "BM_ApriProgettoDefault", open_project)
+
+    # --- join and export ----------------------------------------------------------------------
+    source_txt = os.path.join(work, "fonte.csv")
+    with open(source_txt, "w", encoding="latin-1", newline="") as f:
+        f.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n")
+        for i in range(ROWS):
+            f.write(f'{1000 + i},"Comune {i}",{50 + (i * 131) % 90000},"{i % 100},{i % 97}"\r\n')
+    source_dbf = os.path.join(work, "fonte.dbf")
+    csv_layer = QgsVectorLayer(source_txt, "fonte", "ogr")
+    assert QgsVectorFileWriter.writeAsVectorFormatV3(
+        csv_layer, source_dbf, QgsCoordinateTransformContext(), dbf_options())[0] \
+        == QgsVectorFileWriter.NoError
+
+
+    def join(source):
+        def run():
+            layer = open_layer(comuni)
+            fonte = QgsVectorLayer(source, "fonte", "ogr")
+            info = QgsVectorLayerJoinInfo()
+            info.setJoinLayer(fonte)
+            info.setJoinFieldName("CODICE")
+            info.setTargetFieldName("PRO_COM")
+            info.setUsingMemoryCache(True)
+            layer.addJoin(info)
+            # The joined table only, as ours rewrites the layer's .dbf and leaves its shapes.
+            out = os.path.join(work, "unito.dbf")
+            if os.path.exists(out):
+                os.remove(out)
+            options = QgsVectorFileWriter.SaveVectorOptions()
+            options.driverName = "DBF file"
+            err = QgsVectorFileWriter.writeAsVectorFormatV3(
+                layer, out, QgsCoordinateTransformContext(), options)
+            return err[0] == QgsVectorFileWriter.NoError
+        return run
+
+
+    timed("join a dBase source and write the table", "BM_CollegaFonteDbase", join(source_dbf))
+    timed("join a text source and write the table", "BM_CollegaFonteTesto", join(source_txt))
+
+
+    def export_dbf():
+        layer = open_layer(comuni)
+        out = os.path.join(work, "esporta.dbf")
         if os.path.exists(out):
             os.remove(out)
         options = QgsVectorFileWriter.SaveVectorOptions()
         options.driverName = "DBF file"
-        err = QgsVectorFileWriter.writeAsVectorFormatV3(
-            layer, out, QgsCoordinateTransformContext(), options)
+        err = QgsVectorFileWriter.writeAsVectorFormatV3(layer, out, QgsCoordinateTransformContext(),
+                                                        options)
         return err[0] == QgsVectorFileWriter.NoError
-    return run
 
 
-timed("join a dBase source and write the table", "BM_CollegaFonteDbase", join(source_dbf))
-timed("join a text source and write the table", "BM_CollegaFonteTesto", join(source_txt))
+    timed("export the table as dBase", "BM_EsportaDbf", export_dbf)
+
+    # --- printing -----------------------------------------------------------------------------
+    print_layers = []
+    for name in ("fiumi", "regioni", "comuni"):
+        layer = open_layer(copy_layer(name, project_dir), name)
+        project.addMapLayer(layer)
+        print_layers.append(layer)
 
 
-def export_dbf():
-    layer = open_layer(comuni)
-    out = os.path.join(work, "esporta.dbf")
-    if os.path.exists(out):
-        os.remove(out)
-    options = QgsVectorFileWriter.SaveVectorOptions()
-    options.driverName = "DBF file"
-    err = QgsVectorFileWriter.writeAsVectorFormatV3(layer, out, QgsCoordinateTransformContext(),
-                                                    options)
-    return err[0] == QgsVectorFileWriter.NoError
+    def pdf_page():
+        layout = QgsLayout(project)
+        layout.initializeDefaults()
+        page = layout.pageCollection().page(0)
+        page.setPageSize("A4", page.Landscape)
+        item = QgsLayoutItemMap(layout)
+        item.attemptMove(QgsLayoutPoint(10, 10, QgsUnitTypes.LayoutMillimeters))
+        item.attemptResize(QgsLayoutSize(200, 180, QgsUnitTypes.LayoutMillimeters))
+        item.setLayers(print_layers)
+        item.setExtent(print_layers[2].extent())
+        layout.addLayoutItem(item)
+        out = os.path.join(work, "mappa.pdf")
+        return QgsLayoutExporter(layout).exportToPdf(out, QgsLayoutExporter.PdfExportSettings()) \
+            == QgsLayoutExporter.Success
 
 
-timed("export the table as dBase", "BM_EsportaDbf", export_dbf)
-
-# --- printing -----------------------------------------------------------------------------
-print_layers = []
-for name in ("fiumi", "regioni", "comuni"):
-    layer = open_layer(copy_layer(name, project_dir), name)
-    project.addMapLayer(layer)
-    print_layers.append(layer)
+    timed("map page written as PDF", "BM_StampaMappaPdf", pdf_page)
 
 
-def pdf_page():
-    layout = QgsLayout(project)
-    layout.initializeDefaults()
-    page = layout.pageCollection().page(0)
-    page.setPageSize("A4", page.Landscape)
-    item = QgsLayoutItemMap(layout)
-    item.attemptMove(QgsLayoutPoint(10, 10, QgsUnitTypes.LayoutMillimeters))
-    item.attemptResize(QgsLayoutSize(200, 180, QgsUnitTypes.LayoutMillimeters))
-    item.setLayers(print_layers)
-    item.setExtent(print_layers[2].extent())
-    layout.addLayoutItem(item)
-    out = os.path.join(work, "mappa.pdf")
-    return QgsLayoutExporter(layout).exportToPdf(out, QgsLayoutExporter.PdfExportSettings()) \
-        == QgsLayoutExporter.Success
+    def report_first_page():
+        layer = open_layer(comuni)
+        project.addMapLayer(layer)
+        layout = QgsLayout(project)
+        layout.initializeDefaults()
+        table = QgsLayoutItemAttributeTable.create(layout)
+        table.setVectorLayer(layer)
+        table.setMaximumNumberOfFeatures(ROWS)
+        table.setResizeMode(QgsLayoutMultiFrame.RepeatUntilFinished)
+        layout.addMultiFrame(table)
+        frame = QgsLayoutFrame(layout, table)
+        frame.attemptResize(QgsLayoutSize(190, 270, QgsUnitTypes.LayoutMillimeters))
+        table.addFrame(frame)
+        table.refreshAttributes()
+        image = QgsLayoutExporter(layout).renderPageToImage(0, QSize(827, 1169))
+        project.removeMapLayer(layer.id())
+        return not image.isNull()
 
 
-timed("map page written as PDF", "BM_StampaMappaPdf", pdf_page)
+    # QGIS lays out every page of the table before the first is shown: one repetition is enough.
+    timed("report of the table, first page shown", "BM_ReportPrimaPaginaAFreddo", report_first_page, 1)
 
 
-def report_first_page():
-    layer = open_layer(comuni)
-    project.addMapLayer(layer)
-    layout = QgsLayout(project)
-    layout.initializeDefaults()
-    table = QgsLayoutItemAttributeTable.create(layout)
-    table.setVectorLayer(layer)
-    table.setMaximumNumberOfFeatures(ROWS)
-    table.setResizeMode(QgsLayoutMultiFrame.RepeatUntilFinished)
-    layout.addMultiFrame(table)
-    frame = QgsLayoutFrame(layout, table)
-    frame.attemptResize(QgsLayoutSize(190, 270, QgsUnitTypes.LayoutMillimeters))
-    table.addFrame(frame)
-    table.refreshAttributes()
-    image = QgsLayoutExporter(layout).renderPageToImage(0, QSize(827, 1169))
-    project.removeMapLayer(layer.id())
-    return not image.isNull()
+if not FIRST_ONLY:
+    warm()
+
+# --- first actions: QGIS in fresh processes beside ours ---------------------------------------
+FIRST = [("tabella", "table opened and drawn", "BM_PrimaAzioneApriTabella"),
+         ("filtro", "filter POP2011 > 2530 in the open table", "BM_PrimaAzioneFiltro"),
+         ("esporta", "export of the table as dBase", "BM_PrimaAzioneEsporta"),
+         ("fine-dbase", "join of a dBase source, table shown", "BM_PrimaAzioneFineDbase"),
+         ("fine-testo", "join of a text source, table shown", "BM_PrimaAzioneFineTesto")]
+
+# Sources carrying every municipality's code, as ours, so that every row is joined.
+first_sources = os.path.join(work, "prime")
+os.makedirs(first_sources)
+codes = [f["PRO_COM"] for f in open_layer(comuni).getFeatures()]
+# OGR reads a text table by its .csv name.
+with open(os.path.join(first_sources, "fonte.csv"), "w", encoding="latin-1", newline="") as f:
+    f.write("CODICE,DENOM,ABITANTI,RAPPORTO\r\n")
+    for i, code in enumerate(codes):
+        f.write(f'{code},"Comune {i}",{50 + (i * 131) % 90000},"{i % 100},{i % 97}"\r\n')
+assert QgsVectorFileWriter.writeAsVectorFormatV3(
+    QgsVectorLayer(os.path.join(first_sources, "fonte.csv"), "fonte", "ogr"),
+    os.path.join(first_sources, "fonte.dbf"), QgsCoordinateTransformContext(),
+    dbf_options())[0] == QgsVectorFileWriter.NoError
 
 
-# QGIS lays out every page of the table before the first is shown: one repetition is enough.
-timed("report of the table, first page shown", "BM_ReportPrimaPaginaAFreddo", report_first_page, 1)
+def qgis_first(what):
+    walls, cpus = [], []
+    for _ in range(REPS):
+        r = subprocess.run([sys.executable, os.path.abspath(__file__), "--prima-azione", what,
+                            first_sources], capture_output=True, text=True, timeout=600)
+        last = r.stdout.strip().splitlines()[-1].split() if r.stdout.strip() else []
+        assert r.returncode == 0 and last[:1] == ["ok"], (what, r.stdout[-800:], r.stderr[-800:])
+        walls.append(float(last[1]))
+        cpus.append(float(last[2]))
+    return statistics.median(walls), statistics.median(cpus)
+
+
+def ours_first(binary):
+    """Our first-action medians from bench_firstaction, run now: name -> (wall, CPU) or why."""
+    out = os.path.join(work, "nostri.json")
+    subprocess.run([binary, "--benchmark_out=" + out, "--benchmark_out_format=json"],
+                   capture_output=True, timeout=3600)
+    with open(out, encoding="utf-8") as f:
+        runs = json.load(f)["benchmarks"]
+    figures = {}
+    for run in runs:
+        name = run["name"].split("/")[0]
+        message = run.get("error_message", "")
+        over = re.match(r"median ([\d.]+) ms on the clock, over the bound of ([\d.]+) ms "
+                        r"\(CPU ([\d.]+) ms\)", message)
+        if over:
+            figures[name] = (float(over[1]), float(over[3]), f"over its bound of {float(over[2]):g} ms")
+        elif run.get("error_occurred"):
+            figures[name] = message or "failed"
+        else:
+            figures[name] = (run["real_time"], run.get("cpu_ms", float("nan")), "")
+    return figures
+
+
+ours = ours_first(OURS) if OURS else {}
+print(f"\n{'first action of a fresh process':42s} {'ours ms (CPU)':>18s} {'QGIS ms (CPU)':>18s}"
+      f" {'QGIS/ours':>9s}", flush=True)
+below = []
+for what, label, name in FIRST:
+    q_wall, q_cpu = qgis_first(what)
+    mine = ours.get(name)
+    if isinstance(mine, tuple):
+        ratio = q_wall / mine[0]
+        verdict = "OK" if ratio >= 3 else "UNDER 3x"
+        if ratio < 3:
+            below.append(name)
+        print(f"{label:42s} {mine[0]:8.1f} ({mine[1]:6.1f}) {q_wall:8.1f} ({q_cpu:6.1f}) "
+              f"{ratio:8.1f}x {verdict}   ({name}{', ' + mine[2] if mine[2] else ''})",
+              flush=True)
+    else:
+        if mine is not None:
+            below.append(name)
+        print(f"{label:42s} {str(mine or '-'):>18s} {q_wall:8.1f} ({q_cpu:6.1f})"
+              f"           ({name})", flush=True)
 
 shutil.rmtree(work, ignore_errors=True)
 app.exitQgis()
+sys.exit(1 if below else 0)
