@@ -394,11 +394,11 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_PrimaAzioneApriTabella", kBoundTable, "first action: table window, 7,904 rows"},
-         {"BM_PrimaAzioneFiltro", kBoundFilter, "first action: filter keeping half the rows"},
-         {"BM_PrimaAzioneEsporta", kBoundExport, "first action: export of 7,904 rows"},
-         {"BM_PrimaAzioneFineDbase", kBoundFine, "first action: Fine, dBase, table shown"},
-         {"BM_PrimaAzioneFineTesto", kBoundFine, "first action: Fine, text, table shown"}});
+        {{"BM_PrimaAzioneApriTabella", kBoundTable, "first: table window, 7,904 rows"},
+         {"BM_PrimaAzioneFiltro", kBoundFilter, "first: filter keeping half the rows"},
+         {"BM_PrimaAzioneEsporta", kBoundExport, "first: export of 7,904 rows"},
+         {"BM_PrimaAzioneFineDbase", kBoundFine, "first: Fine, dBase, table shown"},
+         {"BM_PrimaAzioneFineTesto", kBoundFine, "first: Fine, text, table shown"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failed() ? 1 : 0;

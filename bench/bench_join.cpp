@@ -390,8 +390,8 @@ int main(int argc, char** argv) {
         {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows"},
          {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
          {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
-         {"BM_FineTabellaMostrataDbaseWarm", 30, "Fine to the joined table, dBase, warm", true},
-         {"BM_FineTabellaMostrataTestoWarm", 30, "Fine to the joined table, text, warm", true}});
+         {"BM_FineTabellaMostrataDbaseWarm", 30, "Fine to joined table, dBase, warm", true},
+         {"BM_FineTabellaMostrataTestoWarm", 30, "Fine to joined table, text, warm", true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -286,13 +286,13 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_ApriTabellaComuniWarm", 15, "table window, file decoded, warm process"},
+        {"BM_ApriTabellaComuniWarm", 15, "table window, file decoded, warm"},
         {"BM_ApriTabellaComuniKeptWarm", 15, "table window, file kept, warm"},
-        {"BM_OrdinaPerPopolazioneWarm", 15, "first sort after opening, warm process"},
+        {"BM_OrdinaPerPopolazioneWarm", 15, "first sort after opening, warm"},
         {"BM_OrdinaDiNuovoWarm", 15, "sort by population again, warm"},
-        {"BM_FiltraMetaDeiComuniWarm", 15, "first filter in a new window, warm process"},
-        {"BM_FiltraDiNuovoWarm", 15, "filter again in the same window, warm"},
-        {"BM_CambiaCategoriaWarm", 15, "switch of a mountain-community category, warm"},
+        {"BM_FiltraMetaDeiComuniWarm", 15, "first filter, new window, warm"},
+        {"BM_FiltraDiNuovoWarm", 15, "filter again, same window, warm"},
+        {"BM_CambiaCategoriaWarm", 15, "mountain-community category, warm"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -499,5 +499,6 @@ for what, label, name in FIRST:
               f"           ({name})", flush=True)
 
 shutil.rmtree(work, ignore_errors=True)
-app.exitQgis()
-sys.exit(1 if below else 0)
+sys.stdout.flush()
+# QGIS may crash on its way out with layers and windows still alive: the verdict is the exit code.
+os._exit(1 if below else 0)
