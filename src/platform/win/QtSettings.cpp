@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QStyleFactory>
-#include <QThreadPool>
 
 #include "platform/win/StileFinestre.h"
 
@@ -19,7 +18,6 @@ void ImpostaQt() {
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font, kOgniFinestra);
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 QFont TestoFinestre() {

@@ -11,13 +11,8 @@ namespace pdv::win {
 //   (cells, captions, legend entries), each measured and drawn anew, and need none of the
 //   shaping a script such as Arabic cannot do without, which they still get. Pictures, maps
 //   and pages drawn off the screen keep the application's font as it is, kerning and all.
-// - Qt's own pool of threads gets one thread. Qt splits every fill taller than a hundred
-//   rows or so (a scroll bar, a gradient, a line down a window) and every conversion of a
-//   large image among the threads of that pool, and waking them all costs more than the
-//   fill: a window opened that way spent a tenth of its time on it. The program's own heavy
-//   work, the map, runs on threads of its own.
-// - The windows' style draws headers, group frames and scroll bars without that pool
-//   (StileFinestre).
+// - The windows' style draws headers, group frames and scroll bars without handing their
+//   fills to Qt's pool of threads (StileFinestre).
 void ImpostaQt();
 
 // The font a window starts from.
