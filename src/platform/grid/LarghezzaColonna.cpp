@@ -21,12 +21,40 @@ namespace pdv::grid {
 namespace {
 
 // The advances of the characters a table mostly holds (Latin, with its accents), in one
-// font, and the widest advance any character of the font may have.
-struct Anticipi {
+// font, and the widest advance any character of the font may have. The printable ASCII ones
+// are taken at once; the others the first time a text holds them, since taking one loads its glyph,
+// which the first table a program shows would otherwise pay for hundreds of letters it
+// never shows.
+class Anticipi {
+public:
     static constexpr int kCaratteri = 0x250;
-    std::array<float, kCaratteri> avanzo{};
+
+    explicit Anticipi(const QFont& font) : metrics_(font) {
+        avanzo_.fill(-1);
+        // Printable ASCII only: a control character has no glyph of its own, and looking for
+        // one loads the fallback fonts.
+        for (int c = 0x20; c < 0x7F; ++c)
+            ascii = std::max(ascii, di(char16_t(c)));
+        // A character beyond ASCII may be wider than any in it, but not than the widest
+        // glyph of the font (a pixel more for the hinting of its advance) nor than a square
+        // of its height.
+        massimo = std::max({ascii, metrics_.maxWidth() + 1, metrics_.height()});
+    }
+
+    // The advance of `c`, below kCaratteri.
+    double di(char16_t c) const {
+        float& known = avanzo_[c];
+        if (known < 0)
+            known = float(metrics_.horizontalAdvance(QChar(c)));
+        return known;
+    }
+
     double massimo = 0;
     double ascii = 0; // the widest advance of an ASCII character
+
+private:
+    QFontMetricsF metrics_;
+    mutable std::array<float, kCaratteri> avanzo_{};
 };
 
 const Anticipi& anticipiDi(const QFont& font) {
@@ -34,18 +62,7 @@ const Anticipi& anticipiDi(const QFont& font) {
     const QString key = font.key();
     if (const auto found = perFont.constFind(key); found != perFont.constEnd())
         return **found;
-    auto a = std::make_shared<Anticipi>();
-    const QFontMetricsF metrics(font);
-    for (int c = 0; c < Anticipi::kCaratteri; ++c) {
-        a->avanzo[size_t(c)] = float(metrics.horizontalAdvance(QChar(char16_t(c))));
-        a->massimo = std::max(a->massimo, double(a->avanzo[size_t(c)]));
-        if (c < 0x80)
-            a->ascii = a->massimo;
-    }
-    // A character beyond the table (a Greek, Chinese or fallback glyph) may be wider than any
-    // in it, but not than the widest glyph of the font nor than a square of its height.
-    a->massimo = std::max({a->massimo, double(metrics.maxWidth()), metrics.height()});
-    return *perFont.insert(key, std::move(a)).value();
+    return *perFont.insert(key, std::make_shared<const Anticipi>(font)).value();
 }
 
 // The sum of the advances of the characters of `text`, or infinity when one of them is not
@@ -55,7 +72,7 @@ double stima(const Anticipi& a, const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() >= Anticipi::kCaratteri)
             return std::numeric_limits<double>::infinity();
-        sum += a.avanzo[c.unicode()];
+        sum += a.di(c.unicode());
     }
     return sum;
 }
@@ -255,7 +272,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     // measured for all.
     bool cifreUguali = true;
     for (char c = '1'; c <= '9'; ++c)
-        cifreUguali = cifreUguali && a.avanzo[size_t(c)] == a.avanzo['0'];
+        cifreUguali = cifreUguali && a.di(char16_t(c)) == a.di(u'0');
     // Each row's bound in pixels from its length alone: a text of ASCII characters is no
     // wider than as many of the widest of them (codes and most names are such texts, and are
     // then not made at all), any other than as many of the widest glyph of the font.
@@ -278,7 +295,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
             if (chiavi[r] >= 0 && ascii[r].data()) {
                 double sum = 0;
                 for (const char c : ascii[r])
-                    sum += a.avanzo[static_cast<unsigned char>(c)];
+                    sum += a.di(char16_t(static_cast<unsigned char>(c)));
                 chiavi[r] = int(std::ceil(sum * 1.08)) + 2;
             }
             top = std::max(top, chiavi[r]);
