@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "platform/data/DBaseFolder.h"
@@ -207,11 +208,107 @@ std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
     return Recordset({FieldDef{whole.count, FieldType::Long, 0, 0}}, {{QVariant(int(*count))}});
 }
 
+// "select * from t where ... order by ..." on one table read in place: SQLite picks and
+// orders the rows by their numbers alone, reading only the columns the condition and the
+// order name, and the rows are those of the whole table read from its file, which makes a
+// value only when it is shown. The same rows, in the same order, with the same values as the
+// statement itself gives.
+std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, const Binder& bind) {
+    if (kind != Database::Kind::DBase)
+        return std::nullopt;
+    const SqlTableSelect select = ReadTableSelect(sql);
+    if (select.table.isEmpty() || select.everyRow || select.columns != QStringList{"*"})
+        return std::nullopt;
+    // Nothing after the condition and the order that changes which rows come or how many.
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    int depth = 0;
+    size_t tail = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.isSymbol('('))
+            ++depth;
+        else if (t.isSymbol(')'))
+            --depth;
+        else if (depth == 0 && tail == 0 && t.isWord("from"))
+            tail = i + 1;
+        else if (depth == 0 && (t.isWord("group") || t.isWord("having") || t.isWord("union") ||
+                                t.isWord("intersect") || t.isWord("except") || t.isWord("limit") ||
+                                t.isWord("window") || (t.isSymbol(';') && i + 1 != tokens.size())))
+            return std::nullopt;
+        if (!t.closed)
+            return std::nullopt;
+    }
+    if (tail == 0 || tail >= tokens.size())
+        return std::nullopt;
+    TableSource& src = source();
+    src.refresh();
+    const QString table = src.resolve(select.table);
+    if (table.isEmpty())
+        return std::nullopt;
+    SqliteStatement temp = connection().prepare(
+        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
+    const QByteArray utf8 = select.table.toUtf8();
+    sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (temp.step())
+        return std::nullopt;
+    // The rows' number under a name no field takes.
+    QString number;
+    const QList<FieldDef> fields = src.fieldDefs(table);
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        if (std::none_of(fields.cbegin(), fields.cend(), [&](const FieldDef& f) {
+                return f.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            })) {
+            number = QLatin1String(name);
+            break;
+        }
+    }
+    if (number.isEmpty())
+        return std::nullopt;
+    const QString rest = sql.mid(tokens[tail].pos);
+    const auto numbers = [&](const QString& statement, bool bound) {
+        const SqlStatement st = AnalyseSql(statement, true, false);
+        prepareTables(st);
+        SqliteStatement stmt = connection().prepare(st.sql);
+        if (bound)
+            bind(stmt);
+        std::vector<qint64> out;
+        while (stmt.step())
+            out.push_back(sqlite3_column_int64(stmt.handle(), 0));
+        return out;
+    };
+    const std::vector<qint64> picked =
+        numbers(QStringLiteral("SELECT %1 FROM %2").arg(number, rest), true);
+    // Every row's number, in the table's order: where a deleted record leaves a gap, the
+    // numbers are the records'.
+    const std::vector<qint64> all =
+        numbers(QStringLiteral("SELECT %1 FROM %2")
+                    .arg(number, sql.mid(tokens[tail].pos, tokens[tail].len)),
+                false);
+    std::optional<Recordset> whole = src.readWhole(table);
+    if (!whole || whole->recordCount() != long(all.size()) ||
+        !std::is_sorted(all.cbegin(), all.cend()))
+        return std::nullopt;
+    // An empty order would stand for every row.
+    if (picked.empty())
+        return Recordset(whole->fields(), std::vector<QVariantList>());
+    std::vector<std::size_t> order;
+    order.reserve(picked.size());
+    for (const qint64 n : picked) {
+        const auto at = std::lower_bound(all.cbegin(), all.cend(), n);
+        if (at == all.cend() || *at != n)
+            return std::nullopt;
+        order.push_back(std::size_t(at - all.cbegin()));
+    }
+    return whole->reordered(order);
+}
+
 Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {
     // A whole table is read straight from its file: the window that shows it needs no
     // database between.
     if (std::optional<Recordset> whole = readWholeTable(sql))
         return std::move(*whole);
+    if (std::optional<Recordset> picked = readPickedRows(sql, bind))
+        return std::move(*picked);
     const SqlStatement st =
         AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
     if (st.verb == SqlVerb::SelectInto)

@@ -41,6 +41,7 @@ private:
     TableSource& source() const;
     void prepareTables(const SqlStatement& statement);
     std::optional<Recordset> readWholeTable(const QString& sql);
+    std::optional<Recordset> readPickedRows(const QString& sql, const Binder& bind);
     void forget(const QString& table);
     FieldDef knownField(const SqliteStatement& stmt, int column) const;
     long runChange(const SqlStatement& statement, const QString& table, const Binder& bind);
