@@ -566,7 +566,8 @@ Recordset ReadDbfRecordset(const QString& path) {
             kept.present.resize(records.size());
         }
         long unreadable = 0;
-        DbfNullValues odd{.field = file->header().fields[i].name};
+        DbfNullValues odd;
+        odd.field = file->header().fields[i].name;
         const char* above = nullptr;
         bool aboveUnreadable = false;
         bool aboveTail = false;

@@ -3,12 +3,15 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
@@ -182,6 +185,70 @@ namespace {
 // The file's bytes. A table of some megabytes is read: one copy costs far less than the
 // page faults and cold memory of first touching a mapping, field by field. A table too large
 // to copy lightly is mapped where the system allows it.
+// The bytes of the dBase files read last, kept while each file stays as it was read: a table
+// window, its filter and its export read one table several times over, and a fresh read of
+// megabytes costs more in the memory the system must give it than in the reading. A few
+// files and 64 MB at most.
+class RecentFiles {
+public:
+    std::optional<QByteArray> recall(const QString& path, const QByteArray& stamp) {
+        const std::lock_guard lock(mutex_);
+        for (auto it = files_.begin(); it != files_.end(); ++it) {
+            if (it->path == path && it->stamp == stamp) {
+                std::rotate(files_.begin(), it, it + 1);
+                return files_.front().bytes;
+            }
+        }
+        return std::nullopt;
+    }
+    void remember(const QString& path, const QByteArray& stamp, const QByteArray& bytes) {
+        if (bytes.size() > kMost / 2)
+            return;
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [&](const File& f) { return f.path == path; });
+        files_.insert(files_.begin(), File{path, stamp, bytes});
+        qint64 total = 0;
+        for (auto it = files_.begin(); it != files_.end(); ++it) {
+            total += it->bytes.size();
+            if (total > kMost || it - files_.begin() >= kFiles) {
+                files_.erase(it, files_.end());
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 kMost = qint64(64) << 20;
+    static constexpr int kFiles = 4;
+    struct File {
+        QString path;
+        QByteArray stamp;
+        QByteArray bytes;
+    };
+    std::mutex mutex_;
+    std::vector<File> files_;
+};
+
+RecentFiles& recentFiles() {
+    static RecentFiles files;
+    return files;
+}
+
+// The whole file, or the bytes read of it before while it bears the same stamp.
+QByteArray readDbfBytes(const QString& path) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    const QByteArray stamp = FileStamp(path);
+    if (!stamp.isEmpty()) {
+        if (std::optional<QByteArray> known = recentFiles().recall(key, stamp))
+            return std::move(*known);
+    }
+    QByteArray bytes = readWholeFile(path);
+    // Kept only when nothing wrote the file while it was read.
+    if (!stamp.isEmpty() && FileStamp(path) == stamp)
+        recentFiles().remember(key, stamp, bytes);
+    return bytes;
+}
+
 QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
     constexpr qint64 kReadWhole = 256ll << 20;
     auto file = std::make_unique<QFile>(path);
@@ -193,7 +260,7 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
             return bytes;
         }
     }
-    return readWholeFile(path);
+    return readDbfBytes(path);
 }
 
 } // namespace
@@ -384,8 +451,10 @@ QList<DbfNullValues> DbfValuesReadAsNull(const QString& path) {
     }
     const QList<FieldDef> defs = DbfFieldDefs(file.header());
     QList<DbfNullValues> counts;
-    for (const DbfField& f : fields)
-        counts << DbfNullValues{.field = f.name};
+    for (const DbfField& f : fields) {
+        counts << DbfNullValues();
+        counts.back().field = f.name;
+    }
     for (quint32 r = 0; r < file.records(); ++r) {
         const char* record = file.record(r);
         if (DbfFile::deleted(record))
