@@ -76,7 +76,7 @@ def open_layer(path, name="comuni"):
 # table's opening) its attribute table open, untimed; then the action, on the clock and in CPU.
 
 
-def attribute_table(layer, canvas):
+def attribute_table(layer, canvas, settle=True):
     cache = QgsVectorLayerCache(layer, 10000)
     model = QgsAttributeTableModel(cache)
     model.loadLayer()
@@ -86,7 +86,8 @@ def attribute_table(layer, canvas):
     view.resize(1000, 700)
     view.show()
     view.viewport().repaint()
-    app.processEvents()
+    if settle:
+        app.processEvents()
     return cache, model, filt, view
 
 
@@ -225,15 +226,7 @@ def warm():
 
     def open_table():
         layer = open_layer(comuni)
-        cache = QgsVectorLayerCache(layer, 10000)
-        model = QgsAttributeTableModel(cache)
-        model.loadLayer()
-        filt = QgsAttributeTableFilterModel(canvas, model)
-        view = QgsAttributeTableView()
-        view.setModel(filt)
-        view.resize(1000, 700)
-        view.show()
-        view.viewport().repaint()
+        cache, model, filt, view = attribute_table(layer, canvas, settle=False)
         open_table.keep = (layer, cache, model, filt, view)
         return model.rowCount() == ROWS
 

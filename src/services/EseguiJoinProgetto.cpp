@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/AtomicFile.h"
@@ -385,16 +386,7 @@ QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db, const QString
 }
 
 QString ListaSelectJoin(const QList<QPair<QString, QString>>& campi) {
-    QString list = QStringLiteral("SELECT");
-    for (const auto& [nome, nomeNellaLista] : campi) {
-        // The source's name always stands in brackets, so that names with blanks work.
-        QString item = '[' + nome + ']';
-        if (nomeNellaLista != nome)
-            item += QStringLiteral(" AS [") + nomeNellaLista + QStringLiteral("] ");
-        list += ' ' + item + ',';
-    }
-    list.chop(1);
-    return list;
+    return data::SelectFieldList(campi);
 }
 
 QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,

@@ -325,7 +325,7 @@ void PutDbfDate(char* at, const char* text, int bytes, const FieldDef& f, const 
                         std::from_chars(text + 8, text + 10, d).ptr == text + 10;
     if (!shaped || !QDate::isValid(y, m, d) || y < 1)
         throw errors::typeMismatch(f.name);
-    char digits[16];
+    char digits[40]; // room for any int the format could be given
     // A field 10 wide holds MM/DD/YYYY, as the programs that make such fields write it; a
     // field of another width holds no whole date.
     if (f.size == 10)

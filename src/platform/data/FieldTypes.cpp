@@ -165,6 +165,18 @@ QString quoteIdentifier(const QString& name) {
     return '"' + q + '"';
 }
 
+QString SelectFieldList(const QList<QPair<QString, QString>>& fields) {
+    QString list = QStringLiteral("SELECT");
+    for (const auto& [name, alias] : fields) {
+        QString item = '[' + name + ']';
+        if (alias != name)
+            item += QStringLiteral(" AS [") + alias + QStringLiteral("] ");
+        list += ' ' + item + ',';
+    }
+    list.chop(1);
+    return list;
+}
+
 QString RecordNumberName(const QStringList& columns) {
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
         if (!columns.contains(QLatin1String(name), Qt::CaseInsensitive))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,11 @@ QString declTypeFor(const FieldDef& field);
 
 // `name` quoted as an SQLite identifier.
 QString quoteIdentifier(const QString& name);
+
+// "SELECT [a], [b] AS [c]" as a link's field list reads, for (name, name in the list) pairs:
+// the source's name always in brackets, so that names with blanks work, and the list's name
+// where it differs.
+QString SelectFieldList(const QList<QPair<QString, QString>>& fields);
 
 bool isNumericType(FieldType type);
 

@@ -252,16 +252,7 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
     if (temp.step())
         return std::nullopt;
     // The rows' number under a name no field takes.
-    QString number;
-    const QList<FieldDef> fields = src.fieldDefs(table);
-    for (const char* name : {"rowid", "_rowid_", "oid"}) {
-        if (std::none_of(fields.cbegin(), fields.cend(), [&](const FieldDef& f) {
-                return f.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-            })) {
-            number = QLatin1String(name);
-            break;
-        }
-    }
+    const QString number = RecordNumberName(src.fieldDefs(table));
     if (number.isEmpty())
         return std::nullopt;
     const QString rest = sql.mid(tokens[tail].pos);

@@ -6,6 +6,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfTable.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/data/SchemaIni.h"
 #include "platform/data/TableJoin.h"
 #include "platform/data/TextTableReader.h"
@@ -14,26 +15,12 @@
 namespace pdv::data {
 namespace {
 
-// "SELECT [a], [b] AS [c] " as a link's field list reads: the source's name always in
-// brackets, so that names with blanks work, and the work table's name where it differs.
-QString selectList(const QList<QPair<QString, QString>>& fields) {
-    QString list = QStringLiteral("SELECT");
-    for (const auto& [name, alias] : fields) {
-        QString item = '[' + name + ']';
-        if (alias != name)
-            item += QStringLiteral(" AS [") + alias + QStringLiteral("] ");
-        list += ' ' + item + ',';
-    }
-    list.chop(1);
-    return list;
-}
-
 // Runs the SELECT INTO of the work table on `db`, which holds the source as `table`.
 void selectInto(Database& db, const QList<QPair<QString, QString>>& fields, const QString& table,
                 const QString& target) {
     const QFileInfo out(target);
     db.setWorkFiles(true);
-    db.execute(selectList(fields) + QStringLiteral(" INTO [dBase III;DATABASE=") + out.path() +
+    db.execute(SelectFieldList(fields) + QStringLiteral(" INTO [dBase III;DATABASE=") + out.path() +
                QStringLiteral("].[") + out.completeBaseName() + QStringLiteral("] FROM [") + table +
                ']');
 }
