@@ -330,6 +330,16 @@ TEST_F(EngineLimits, FieldsOfOneNameReadAlikeOnEveryPath) {
             defined << f.name;
         EXPECT_EQ(defined, names);
     }
+    // Written back after a change, the file keeps both fields under the names it had.
+    const QByteArray before = dbftest::FileBytes(folder.file("doppi.dbf"));
+    auto db = Database::open(folder.path(), "dBase IV");
+    EXPECT_EQ(db->execute("UPDATE doppi SET VAL = 3 WHERE NOME = 'Bari'"), 1);
+    const QByteArray after = dbftest::FileBytes(folder.file("doppi.dbf"));
+    ASSERT_EQ(after.size(), before.size());
+    const int header = 32 * 4 + 1;
+    EXPECT_EQ(after.mid(32, header - 32), before.mid(32, header - 32)); // the field descriptors
+    EXPECT_EQ(db->openRecordset("SELECT F2, VAL FROM doppi WHERE NOME = 'Bari'").rows(),
+              (std::vector<QVariantList>{{"Puglia", 3}}));
 }
 
 TEST_F(EngineLimits, ATableWiderThanTheEngineFailsAlikeOnEveryPath) {

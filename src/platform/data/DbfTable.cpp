@@ -228,8 +228,20 @@ QList<FieldDef> writeDbf(const SqliteConnection& connection, const QString& tabl
     QList<FieldDef> fields =
         concreteFields(connection, table, requested, page == CodePage::Utf8, widen, carried);
     DbfRecordLayout layout = DbfLayoutOf(fields);
-    if (file)
+    if (file) {
         DbfCarryDefinitions(layout.described, carried, file->header());
+        // A field the engine told apart from another of the same name ("F2" for a second
+        // "nome") is written back under the name the file gives it.
+        const QList<FieldDef> toldApart = DbfFieldDefs(file->header());
+        for (qsizetype i = 0; i < layout.described.size() && i < carried.size(); ++i) {
+            if (carried[i] < 0)
+                continue;
+            const QString& stored = file->header().fields[carried[i]].name;
+            if (layout.described[i].name == toldApart[carried[i]].name &&
+                stored.compare(layout.described[i].name, Qt::CaseInsensitive) != 0)
+                layout.described[i].name = stored;
+        }
+    }
     const QList<DbfField>& described = layout.described;
     const QList<int>& offsets = layout.offsets;
     const int recordLength = layout.recordLength;
