@@ -3,20 +3,18 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/DbfColumns.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
 #include "platform/win/SystemError.h"
 
@@ -187,65 +185,23 @@ namespace {
 // to copy lightly is mapped where the system allows it.
 // The bytes of the dBase files read last, kept while each file stays as it was read: a table
 // window, its filter and its export read one table several times over, and a fresh read of
-// megabytes costs more in the memory the system must give it than in the reading. A few
-// files and 64 MB at most.
-class RecentFiles {
-public:
-    std::optional<QByteArray> recall(const QString& path, const QByteArray& stamp) {
-        const std::lock_guard lock(mutex_);
-        for (auto it = files_.begin(); it != files_.end(); ++it) {
-            if (it->path == path && it->stamp == stamp) {
-                std::rotate(files_.begin(), it, it + 1);
-                return files_.front().bytes;
-            }
-        }
-        return std::nullopt;
-    }
-    void remember(const QString& path, const QByteArray& stamp, const QByteArray& bytes) {
-        if (bytes.size() > kMost / 2)
-            return;
-        const std::lock_guard lock(mutex_);
-        std::erase_if(files_, [&](const File& f) { return f.path == path; });
-        files_.insert(files_.begin(), File{path, stamp, bytes});
-        qint64 total = 0;
-        for (auto it = files_.begin(); it != files_.end(); ++it) {
-            total += it->bytes.size();
-            if (total > kMost || it - files_.begin() >= kFiles) {
-                files_.erase(it, files_.end());
-                break;
-            }
-        }
-    }
-
-private:
-    static constexpr qint64 kMost = qint64(64) << 20;
-    static constexpr int kFiles = 4;
-    struct File {
-        QString path;
-        QByteArray stamp;
-        QByteArray bytes;
-    };
-    std::mutex mutex_;
-    std::vector<File> files_;
-};
-
-RecentFiles& recentFiles() {
-    static RecentFiles files;
+// megabytes costs more in the memory the system must give it than in the reading. Eight
+// files of at most 8 MB each: a link alone reads the layer's table, its source and the work
+// table.
+StampedFiles<QByteArray>& recentFiles() {
+    static StampedFiles<QByteArray> files(8);
     return files;
 }
 
 // The whole file, or the bytes read of it before while it bears the same stamp.
 QByteArray readDbfBytes(const QString& path) {
-    const QString key = QFileInfo(path).absoluteFilePath();
+    if (std::optional<QByteArray> known = recentFiles().recall(path))
+        return std::move(*known);
     const QByteArray stamp = FileStamp(path);
-    if (!stamp.isEmpty()) {
-        if (std::optional<QByteArray> known = recentFiles().recall(key, stamp))
-            return std::move(*known);
-    }
     QByteArray bytes = readWholeFile(path);
     // Kept only when nothing wrote the file while it was read.
-    if (!stamp.isEmpty() && FileStamp(path) == stamp)
-        recentFiles().remember(key, stamp, bytes);
+    if (!stamp.isEmpty() && bytes.size() <= (qsizetype(8) << 20) && FileStamp(path) == stamp)
+        recentFiles().remember(path, stamp, bytes);
     return bytes;
 }
 

@@ -183,6 +183,15 @@ QList<FieldDef> MemoryDatabase::storeTable(const QString& table, const QList<Fie
     return source().store(connection(), quoteIdentifier(table), table, fields);
 }
 
+// A table of the session by that name hides the file.
+bool MemoryDatabase::sessionTableNamed(const QString& name) const {
+    SqliteStatement temp = connection().prepare(
+        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return temp.step();
+}
+
 std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
     const SqlWholeTable whole = ReadWholeTable(sql);
     const QString& name = whole.table;
@@ -193,12 +202,7 @@ std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
     const QString table = src.resolve(name);
     if (table.isEmpty())
         return std::nullopt;
-    // A table of the session by that name hides the file.
-    SqliteStatement temp = connection().prepare(
-        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
-    const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (temp.step())
+    if (sessionTableNamed(name))
         return std::nullopt;
     if (whole.count.isEmpty())
         return src.readWhole(table);
@@ -245,11 +249,7 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
     const QString table = src.resolve(select.table);
     if (table.isEmpty())
         return std::nullopt;
-    SqliteStatement temp = connection().prepare(
-        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE"));
-    const QByteArray utf8 = select.table.toUtf8();
-    sqlite3_bind_text(temp.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (temp.step())
+    if (sessionTableNamed(select.table))
         return std::nullopt;
     // The rows' number under a name no field takes.
     const QString number = RecordNumberName(src.fieldDefs(table));
@@ -267,6 +267,7 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
             out.push_back(sqlite3_column_int64(stmt.handle(), 0));
         return out;
     };
+    const QByteArray stamp = src.stamp(table);
     const std::vector<qint64> picked =
         numbers(QStringLiteral("SELECT %1 FROM %2").arg(number, rest), true);
     // Every row's number, in the table's order: where a deleted record leaves a gap, the
@@ -276,7 +277,9 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
                     .arg(number, sql.mid(tokens[tail].pos, tokens[tail].len)),
                 false);
     std::optional<Recordset> whole = src.readWhole(table);
-    if (!whole || whole->recordCount() != long(all.size()) ||
+    // A file rewritten meanwhile would pair the numbers with other rows: the statement then
+    // reads it as it stands.
+    if (!whole || src.stamp(table) != stamp || whole->recordCount() != long(all.size()) ||
         !std::is_sorted(all.cbegin(), all.cend()))
         return std::nullopt;
     // An empty order would stand for every row.

@@ -40,6 +40,7 @@ private:
     const SqliteConnection& connection() const;
     TableSource& source() const;
     void prepareTables(const SqlStatement& statement);
+    bool sessionTableNamed(const QString& name) const;
     std::optional<Recordset> readWholeTable(const QString& sql);
     std::optional<Recordset> readPickedRows(const QString& sql, const Binder& bind);
     void forget(const QString& table);

@@ -14,13 +14,16 @@ namespace pdv::data {
 
 // What the engine learnt of a file by reading or writing it, kept by the file's path for as
 // long as the file stays as it was then (its stamp): a file rewritten since is asked afresh.
-// A handful of tables are in use at a time, so the keeping is cleared past 64 files.
+// A handful of tables are in use at a time, so no more than `most` files are kept.
 template <typename T> class StampedFiles {
 public:
+    explicit StampedFiles(qsizetype most = 64) : most_(most) {}
+
     void remember(const QString& path, const QByteArray& stamp, T value) {
         const std::lock_guard lock(mutex_);
-        if (files_.size() > 64)
-            files_.clear();
+        // Past `most` files one of the others makes room.
+        if (files_.size() >= most_ && !files_.contains(key(path)))
+            files_.erase(files_.begin());
         files_.insert(key(path), {stamp, std::move(value)});
     }
     void forget(const QString& path) {
@@ -45,6 +48,7 @@ public:
 private:
     static QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+    const qsizetype most_;
     mutable std::mutex mutex_;
     QHash<QString, std::pair<QByteArray, T>> files_;
 };
