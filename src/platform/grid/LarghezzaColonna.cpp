@@ -39,6 +39,10 @@ public:
         // glyph of the font (a pixel more for the hinting of its advance) nor than a square
         // of its height.
         massimo = std::max({ascii, metrics_.maxWidth() + 1, metrics_.height()});
+        for (char16_t c = u'0'; c <= u'9'; ++c) {
+            cifreUguali = cifreUguali && (c == u'0' || di(c) == cifra);
+            cifra = std::max(cifra, di(c));
+        }
     }
 
     // The advance of `c`, below kCaratteri.
@@ -51,6 +55,10 @@ public:
 
     double massimo = 0;
     double ascii = 0; // the widest advance of an ASCII character
+    double cifra = 0; // the widest advance of a digit
+    // Digits all as wide: texts that differ only in their digits ("001001", "Comune 1000",
+    // "12,5" and "37,2") are as wide, and one of them is measured for all.
+    bool cifreUguali = true;
 
 private:
     QFontMetricsF metrics_;
@@ -63,6 +71,14 @@ const Anticipi& anticipiDi(const QFont& font) {
     if (const auto found = perFont.constFind(key); found != perFont.constEnd())
         return **found;
     return *perFont.insert(key, std::make_shared<const Anticipi>(font)).value();
+}
+
+// `text` with every digit a "0": one key for the texts that differ only in their digits.
+QString formaCifre(QString text) {
+    for (QChar& c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            c = QLatin1Char('0');
+    return text;
 }
 
 // The sum of the advances of the characters of `text`, or infinity when one of them is not
@@ -214,20 +230,17 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
             return -1;
         // The widest advance of a digit, of the separator, of the sign and of any character
         // a number may show.
+        const Anticipi& a = anticipiDi(font);
+        const double cifra = a.cifra;
+        const bool cifreUguali = a.cifreUguali;
         const QFontMetricsF f(font);
         const QLocale& loc = UserLocale();
-        double cifra = 0;
-        bool cifreUguali = true;
-        for (char c = '0'; c <= '9'; ++c) {
-            const double w = f.horizontalAdvance(QLatin1Char(c));
-            cifreUguali = cifreUguali && (c == '0' || w == cifra);
-            cifra = std::max(cifra, w);
-        }
         const double separatore = f.horizontalAdvance(loc.decimalPoint());
         const double segno = f.horizontalAdvance(loc.negativeSign());
         double qualsiasi = std::max({cifra, separatore, segno});
-        for (const QChar c : QStringLiteral("e+-infaINFA"))
-            qualsiasi = std::max(qualsiasi, f.horizontalAdvance(c));
+        for (const char16_t c : u"e+-infaINFA")
+            if (c)
+                qualsiasi = std::max(qualsiasi, a.di(c));
         widest = 0;
         // With digits all as wide, a number without an exponent is as wide as its bound: one
         // measured number stands for every one whose bound is no larger.
@@ -254,11 +267,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
             if (!forma.esponente)
                 misuratoFinoA = std::max(misuratoFinoA, limite);
             // Digits all as wide: numbers of one shape are as wide.
-            QString key = text;
-            for (QChar& c : key)
-                if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                    c = QLatin1Char('0');
-            misura(key, text);
+            misura(formaCifre(text), text);
         }
         return widest;
     }
@@ -267,12 +276,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     std::vector<char> plain;
     rs->textLengthsOf(column, lengths, &plain);
     const Anticipi& a = anticipiDi(font);
-    // Codes and numbered names ("001001", "Comune 1000") differ only in their digits: where
-    // the digits are all as wide, texts that differ only so are as wide, and one of them is
-    // measured for all.
-    bool cifreUguali = true;
-    for (char c = '1'; c <= '9'; ++c)
-        cifreUguali = cifreUguali && a.di(char16_t(c)) == a.di(u'0');
+    const bool cifreUguali = a.cifreUguali;
     // Each row's bound in pixels from its length alone: a text of ASCII characters is no
     // wider than as many of the widest of them (codes and most names are such texts, and are
     // then not made at all), any other than as many of the widest glyph of the font.
@@ -334,11 +338,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
             misura(text, text);
             continue;
         }
-        QString key = text;
-        for (QChar& c : key)
-            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-                c = QLatin1Char('0');
-        misura(key, text);
+        misura(formaCifre(text), text);
     }
     return widest;
 }
