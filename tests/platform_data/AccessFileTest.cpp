@@ -12,6 +12,7 @@
 #include "platform/data/EngineWait.h"
 #include "platform/win/AppError.h"
 #include "support/DamagedAccess.h"
+#include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 
@@ -239,10 +240,7 @@ TEST(AccessFileReader, EveryAbnormalEndOfTheReaderIsAnErrorOnTheFile) {
     };
     pdvtest::TempProgramFolder folder;
     const QString path = folder.file("dati.mdb");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\0'));
-    file.close();
+    dbftest::WriteBytes(path, QByteArray(4096, '\0')); // what the stand-in reader is given
     pdvtest::ShortAccessTimeLimit limit;
     for (const Case& c : cases) {
         StandInReader reader(folder.path(), c.script);
@@ -271,10 +269,7 @@ TEST(AccessFileReader, RowsOfTheWrongTableOrShapeAreRefused) {
     };
     pdvtest::TempProgramFolder folder;
     const QString path = folder.file("dati.mdb");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\0'));
-    file.close();
+    dbftest::WriteBytes(path, QByteArray(4096, '\0')); // what the stand-in reader is given
     for (const Case& c : cases) {
         StandInReader reader(folder.path(), QByteArray("if [ \"$1\" = tables ]; then printf '") +
                                                 tables + "'; else printf '" + c.rows + "'; fi");
@@ -304,10 +299,7 @@ TEST(AccessFileReader, ValuesCrossFromTheReaderUnchanged) {
                             "r0:n0:n0:n0:n0:i1:0z0:";
     pdvtest::TempProgramFolder folder;
     const QString path = folder.file("dati.mdb");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\0'));
-    file.close();
+    dbftest::WriteBytes(path, QByteArray(4096, '\0')); // what the stand-in reader is given
     StandInReader reader(folder.path(),
                          "if [ \"$1\" = tables ]; then printf 'PDVMDB 1\\nt1:Tz0:'; else printf '" +
                              rows + "'; fi");
@@ -329,10 +321,7 @@ TEST(AccessFileReader, ValuesCrossFromTheReaderUnchanged) {
 TEST(AccessFileReader, ReportsTheWaitAndStopsWhenTheUserAsks) {
     pdvtest::TempProgramFolder folder;
     const QString path = folder.file("dati.mdb");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\0'));
-    file.close();
+    dbftest::WriteBytes(path, QByteArray(4096, '\0')); // what the stand-in reader is given
     struct Watched {
         std::vector<qint64> elapsed;
         bool allCancellable = true;

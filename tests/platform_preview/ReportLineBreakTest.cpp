@@ -17,6 +17,24 @@ using preview::PageText;
 
 namespace {
 
+// The columns of a report, the room for them and the widths the report must give them.
+struct PlanCase {
+    const char* name;
+    std::vector<ColumnNeeds> columns;
+    double available;
+    std::vector<double> expected;
+};
+
+void expectPlans(const std::vector<PlanCase>& cases, double tolerance) {
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> widths = preview::PlanColumnWidths(c.columns, c.available);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.expected[i], tolerance) << i;
+    }
+}
+
 // Widths of the columns as the report plans them, one case per rule.
 TEST(ReportLineBreak, ColumnWidthsGiveTheRoomWhereItPutsTheMostCellsOnOneLine) {
     const auto cells = [](std::initializer_list<std::pair<int, float>> groups) {
@@ -26,70 +44,49 @@ TEST(ReportLineBreak, ColumnWidthsGiveTheRoomWhereItPutsTheMostCellsOnOneLine) {
         return out;
     };
     const ColumnNeeds code{700, 700, 700, 400, false, {}};
-    struct Case {
-        const char* name;
-        std::vector<ColumnNeeds> columns;
-        double available;
-        std::vector<double> expected;
-    };
-    const Case cases[] = {
-        {"room enough: every column on one line",
-         {code, {600, 600, 1000, 3000, true, cells({{5, 3000}})}},
-         5000,
-         {700, 3000}},
-        {"the names take the room that puts forty more on one line, the notes none",
-         {code,
-          {600, 600, 1000, 3000, true, cells({{50, 1000}, {40, 1500}, {10, 3000}})},
-          {600, 600, 1000, 5000, true, cells({{90, 1000}, {10, 5000}})}},
-         3200,
-         {700, 1500, 1000}},
-        {"a heading wraps at its blank before a value does",
-         {{2000, 1100, 1100, 500, false, {}}, {600, 600, 1000, 1400, true, cells({{100, 1400}})}},
-         2500,
-         {1100, 1400}},
-        {"what buys no whole step goes where it still brings a cell onto one line",
-         {code, {600, 600, 1000, 4000, true, cells({{1, 1100}, {10, 1200}, {1, 4000}})}},
-         1850,
-         {700, 1150}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<double> widths = preview::PlanColumnWidths(c.columns, c.available);
-        ASSERT_EQ(widths.size(), c.expected.size());
-        for (std::size_t i = 0; i < widths.size(); ++i)
-            EXPECT_NEAR(widths[i], c.expected[i], 0.01) << i;
-    }
+    expectPlans(
+        {
+            {"room enough: every column on one line",
+             {code, {600, 600, 1000, 3000, true, cells({{5, 3000}})}},
+             5000,
+             {700, 3000}},
+            {"the names take the room that puts forty more on one line, the notes none",
+             {code,
+              {600, 600, 1000, 3000, true, cells({{50, 1000}, {40, 1500}, {10, 3000}})},
+              {600, 600, 1000, 5000, true, cells({{90, 1000}, {10, 5000}})}},
+             3200,
+             {700, 1500, 1000}},
+            {"a heading wraps at its blank before a value does",
+             {{2000, 1100, 1100, 500, false, {}},
+              {600, 600, 1000, 1400, true, cells({{100, 1400}})}},
+             2500,
+             {1100, 1400}},
+            {"what buys no whole step goes where it still brings a cell onto one line",
+             {code, {600, 600, 1000, 4000, true, cells({{1, 1100}, {10, 1200}, {1, 4000}})}},
+             1850,
+             {700, 1150}},
+        },
+        0.01);
 }
 
 // Only when not even the smallest type holds the widest words are the columns of text made
 // narrower than a word, alike and never below their heading's widest word; numbers stay
 // whole, past the margin if they must.
 TEST(ReportLineBreak, TooLongWordsNarrowOnlyTheColumnsOfText) {
-    struct Case {
-        const char* name;
-        std::vector<ColumnNeeds> columns;
-        double available;
-        std::vector<double> expected;
-    };
-    const Case cases[] = {
-        {"the text columns narrowed to one level",
-         {{800, 800, 800, 800, false, {}},
-          {600, 500, 3000, 3000, true, {3000}},
-          {600, 900, 1200, 1200, true, {1200}}},
-         3000,
-         {800, 1100, 1100}},
-        {"a heading's word and a number stay whole past the margin",
-         {{2000, 2000, 2000, 2000, false, {}}, {1500, 1500, 3000, 3000, true, {3000}}},
-         3000,
-         {2000, 1500}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<double> widths = preview::PlanColumnWidths(c.columns, c.available);
-        ASSERT_EQ(widths.size(), c.expected.size());
-        for (std::size_t i = 0; i < widths.size(); ++i)
-            EXPECT_NEAR(widths[i], c.expected[i], 0.5) << i;
-    }
+    expectPlans(
+        {
+            {"the text columns narrowed to one level",
+             {{800, 800, 800, 800, false, {}},
+              {600, 500, 3000, 3000, true, {3000}},
+              {600, 900, 1200, 1200, true, {1200}}},
+             3000,
+             {800, 1100, 1100}},
+            {"a heading's word and a number stay whole past the margin",
+             {{2000, 2000, 2000, 2000, false, {}}, {1500, 1500, 3000, 3000, true, {3000}}},
+             3000,
+             {2000, 1500}},
+        },
+        0.5);
 }
 
 // What a report drew: the texts of each column, and its rows.

@@ -11,6 +11,7 @@
 #include "services/Utility.h"
 #include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 
 // A layer's table joined with an outside table of any code page keeps its own: its .cpg and
@@ -212,11 +213,7 @@ class JoinCodePagesReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedState();
-        ASSERT_TRUE(QDir().mkpath(folder.file("dati")));
-        ASSERT_TRUE(QDir().mkpath(folder.file("Italia")));
-        ASSERT_TRUE(QFile::copy(PENDOVA_SOURCE_DIR "/data/dati/pendova.db",
-                                folder.file("dati/pendova.db")));
-        QFile(folder.file("dati/pendova.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(pdvtest::CopyShippedSupportDatabase(folder.path()));
     }
     // The saved link of prova to fonte.dbf, replayed.
     void replay() {

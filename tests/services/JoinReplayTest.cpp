@@ -13,6 +13,7 @@
 #include "services/ini.h"
 #include "support/DamagedAccess.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 
 using namespace pdv;
@@ -69,12 +70,7 @@ class JoinReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedState();
-        ASSERT_TRUE(QDir().mkpath(folder.file("dati")));
-        ASSERT_TRUE(QDir().mkpath(folder.file("Italia")));
-        // The shipped support database, whose link tables are empty.
-        ASSERT_TRUE(QFile::copy(PENDOVA_SOURCE_DIR "/data/dati/pendova.db",
-                                folder.file("dati/pendova.db")));
-        QFile(folder.file("dati/pendova.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(pdvtest::CopyShippedSupportDatabase(folder.path()));
         auto db = data::Database::open(folder.file("Italia"), "dBase IV");
         db->execute("CREATE TABLE prova (ID INTEGER, NOME TEXT(20))");
         db->execute("INSERT INTO prova VALUES (30, 'c'), (2, 'due'), (10, 'a'), (0, 'zero'), "

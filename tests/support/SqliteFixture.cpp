@@ -29,6 +29,14 @@ void CreateSqliteDatabase(const QString& path, const QStringList& statements) {
     }
 }
 
+bool CopyShippedSupportDatabase(const QString& programFolder) {
+    const QString target = programFolder + "/dati/pendova.db";
+    if (!QDir().mkpath(programFolder + "/dati") || !QDir().mkpath(programFolder + "/Italia") ||
+        !QFile::copy(PENDOVA_SOURCE_DIR "/data/dati/pendova.db", target))
+        return false;
+    return QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void CreateSmallSupportDatabase(const QString& programFolder) {
     CreateSqliteDatabase(
         programFolder + "/dati/pendova.db",

@@ -13,4 +13,9 @@ void CreateSqliteDatabase(const QString& path, const QStringList& statements);
 // the look-ups read: a few captions, aliases, two categories and their indicators.
 void CreateSmallSupportDatabase(const QString& programFolder);
 
+// The shipped support database, whose link tables are empty, copied writable to
+// <program folder>/dati/pendova.db, with an empty Italia folder beside it for the layers;
+// false when the copy fails.
+bool CopyShippedSupportDatabase(const QString& programFolder);
+
 } // namespace pdvtest
