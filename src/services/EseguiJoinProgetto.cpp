@@ -385,13 +385,9 @@ QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db, const QString
     return out;
 }
 
-QString ListaSelectJoin(const QList<QPair<QString, QString>>& campi) {
-    return data::SelectFieldList(campi);
-}
-
 QString CreaSelectJoin(data::Database& db, const QString& sourceLinkField, QString& linkName,
                        const QString& layer) {
-    return ListaSelectJoin(CampiSelectJoin(db, sourceLinkField, linkName, layer));
+    return data::SelectFieldList(CampiSelectJoin(db, sourceLinkField, linkName, layer));
 }
 
 QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const QString& layer) {

@@ -123,8 +123,6 @@ QString CreaSelectJoin(const QString& sourceLinkField, QString& linkName, const 
 // The included fields of that list: each source field's name with its name in the work table.
 QList<QPair<QString, QString>> CampiSelectJoin(data::Database& db, const QString& sourceLinkField,
                                                QString& linkName, const QString& layer);
-// The select list of those fields.
-QString ListaSelectJoin(const QList<QPair<QString, QString>>& campi);
 
 // Copies the text table `table` of `folder` ("Copia#txt") into the new dBase table JoinMdb
 // ("joinmdb.dbf") of the same folder, every column under its own name and type, Nulls as
