@@ -380,6 +380,9 @@ void ListMdb::MostraPasso2() {
             win::MsgBox(kIlleggibile, win::mb::Information, QStringLiteral("Pendova"));
         } else if (e.number() == kFonteVuota) {
             win::MsgBox(e.description(), win::mb::Critical, QStringLiteral("Pendova"));
+        } else if (e.number() == err::DbQueryCancelled) {
+            // The user stopped the read: nothing is wrong with the source.
+            win::MsgBox(e.description(), win::mb::Information, QStringLiteral("Pendova"));
         } else {
             win::MsgBox(QStringLiteral("Formato dati non previsto.\r\n") + e.description(),
                         win::mb::Critical);

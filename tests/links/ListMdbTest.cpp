@@ -11,7 +11,9 @@
 #include <QTest>
 #include <algorithm>
 
+#include "platform/data/AccessFile.h"
 #include "platform/data/Database.h"
+#include "platform/data/EngineWait.h"
 #include "platform/grid/DataGrid.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
@@ -19,8 +21,8 @@
 
 using namespace pdv;
 using namespace pdv::links;
-using pdv::win::MsgBoxResult;
 using linktest::LinkWizard;
+using pdv::win::MsgBoxResult;
 
 // --- the wizard on the shipped regions, step by step ----------------------------------------
 
@@ -356,6 +358,38 @@ TEST_F(LinkWizard, ADamagedAccessFileIsRefusedWithItsReason) {
     EXPECT_GT(w.cmb_ListMdb->findText("Table2"), 0);
 }
 
+// The user stopping a slow read of an Access source is told the read was stopped, not that
+// the source has a format the wizard does not expect.
+TEST_F(LinkWizard, AStoppedAccessReadIsNotCalledAFaultOfTheSource) {
+    const QString reader = source + "/lento.sh";
+    {
+        QFile f(reader);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 20\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString mdb = source + "/lento.mdb";
+    {
+        QFile f(mdb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\0'));
+    }
+    data::SetAccessReaderForTests(reader);
+    data::SetEngineWatcher([](qint64, bool cancellable) { return cancellable; });
+    ListMdb& w = *open();
+    w.rb_MsAccess->setChecked(true);
+    dialogs->answerFile(mdb);
+    dialogs->answerMsgBox(MsgBoxResult::Ok);
+    w.cmd_avanti_Click();
+    data::SetEngineWatcher({});
+    data::SetAccessReaderForTests(QStringLiteral(PENDOVA_PROGRAM_DIR "/pendova-mdb"));
+    ASSERT_FALSE(dialogs.calls().empty());
+    const QString text = dialogs.calls().back().text;
+    EXPECT_TRUE(text.startsWith("Operazione annullata dall'utente")) << text.toStdString();
+    EXPECT_EQ(w.bytPasso, 1);
+}
+
 // --- faults a new user met --------------------------------------------------------------------
 
 TEST_F(LinkWizard, EscapeCancelsTheWizardUnlessACellEditorTakesIt) {
@@ -439,13 +473,13 @@ TEST_F(LinkWizard, SourcesThatCannotBeLinkedOrSavedAreRefusedAtStepOne) {
 }
 
 TEST_F(LinkWizard, ValuesTheLayerCodePageCannotHoldAreCountedBeforeTheJoin) {
-    dbftest::MakeDbf(source + "/utf.dbf",
-                     {{"COD_REG", 'C', 2}, {"CITTA", 'C', 20}, {"PAESE", 'C', 20},
-                      {"NOTA", 'C', 20}},
-                     {{"01", QString::fromUtf8("Łódź"), QString::fromUtf8("Ελλάδα"), "a"},
-                      {"02", QString::fromUtf8("東京"), QString::fromUtf8("Agliè"), "b"},
-                      {"03", QString::fromUtf8("Forlì"), "", "c"}},
-                     "UTF-8");
+    dbftest::MakeDbf(
+        source + "/utf.dbf",
+        {{"COD_REG", 'C', 2}, {"CITTA", 'C', 20}, {"PAESE", 'C', 20}, {"NOTA", 'C', 20}},
+        {{"01", QString::fromUtf8("Łódź"), QString::fromUtf8("Ελλάδα"), "a"},
+         {"02", QString::fromUtf8("東京"), QString::fromUtf8("Agliè"), "b"},
+         {"03", QString::fromUtf8("Forlì"), "", "c"}},
+        "UTF-8");
     ListMdb& w = *open();
     toGrid(w, w.rb_Dbase_3, source + "/utf.dbf");
     ASSERT_EQ(w.bytPasso, 2);
