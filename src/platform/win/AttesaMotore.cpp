@@ -89,6 +89,8 @@ void AttesaMotore::mostraFinestra() {
         annulla->setDefault(true);
         layout->addWidget(testo);
         layout->addWidget(annulla, 0, Qt::AlignHCenter);
+        // Wide enough for its title to read on the frame.
+        finestra_->setMinimumWidth(finestra_->fontMetrics().horizontalAdvance(ProductTitle()) * 4);
         // Escape rejects the box, as the button does.
         connect(annulla, &QPushButton::clicked, finestra_.get(), &QDialog::reject);
         connect(finestra_.get(), &QDialog::rejected, this, [this] { annullata_ = true; });
