@@ -3,7 +3,8 @@
 // the report export writes (that is the export's work, done once before).
 // - BM_ReportPrimaPaginaAFreddo: the first page shown the first time in a fresh program: a
 //   new process (started and with its fonts in use, as a running program has them) reads the
-//   definition and the rows, lays the report out and paints page 1 as the preview shows it.
+//   definition and the rows, lays the report out and paints page 1 as the preview shows it,
+//   on the pixels of the preview's window (the window system's, there before it is painted).
 //   Each iteration is such a process; the time is the one it measures itself.
 // - BM_ReportPrimaPaginaACaldo: the same again in a process that has shown a report before.
 // - BM_ReportTutteLePagine: every page painted, as paging through the whole report would.
@@ -44,10 +45,19 @@ struct Phases {
     double read = 0, layout = 0, paint = 0;
 };
 
+// The pixels of the preview's page area on a full-HD screen, as the shown window has them:
+// the page at its fitted zoom (77 dots per inch) and the grey around it.
+constexpr double kFittedDpi = 77;
+QImage previewWindow() {
+    QImage window(700, 960, QImage::Format_RGB32);
+    window.fill(Qt::gray);
+    return window;
+}
+
 // The first page as the preview shows it at its fitted zoom on a full-HD screen: the
 // report rendered into the preview (what RenderReport does, its steps timed apart) and its
-// page 1 painted. Returns the page count.
-int firstPage(preview::VSPrinter& vs, Phases* phases = nullptr) {
+// page 1 painted on the window. Returns the page count.
+int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) {
     QElapsedTimer clock;
     clock.start();
     preview::ReportEngine engine;
@@ -58,13 +68,16 @@ int firstPage(preview::VSPrinter& vs, Phases* phases = nullptr) {
     const double read = double(clock.nsecsElapsed()) / 1e6;
     preview::ReportEngine::Render(d, std::move(data), vs);
     const double layout = double(clock.nsecsElapsed()) / 1e6;
-    const QImage image = preview::RenderPage(vs.Document(), 0, 77);
-    benchmark::DoNotOptimize(image.constBits());
+    {
+        QPainter painter(&window);
+        preview::ShowPage(painter, vs.Document(), 0, QPoint(20, 20), kFittedDpi / 1440);
+    }
+    benchmark::DoNotOptimize(window.constBits());
     if (phases)
         *phases = {read, layout - read, double(clock.nsecsElapsed()) / 1e6 - layout};
-    // Page 1 holds the heading band and the first rows.
+    // Page 1 holds the heading band and the first rows, on white paper.
     const preview::PreviewPage& p = vs.Document().pages.at(0);
-    if (image.isNull() || p.boxes().empty() || p.texts().size() < 100)
+    if (window.pixel(25, 25) != qRgb(255, 255, 255) || p.boxes().empty() || p.texts().size() < 100)
         return 0;
     return vs.PageCount();
 }
@@ -89,6 +102,7 @@ long minorFaults() {
 int runFresh(const QString& folder) {
     SetAppPathForTests(folder);
     asARunningProgram();
+    QImage window = previewWindow();
     QElapsedTimer clock;
     clock.start();
     preview::VSPrinter vs;
@@ -96,7 +110,7 @@ int runFresh(const QString& folder) {
     timespec cpu0{}, cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     const long faults0 = minorFaults();
-    const int pages = firstPage(vs, &phases);
+    const int pages = firstPage(vs, window, &phases);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const long faults = minorFaults() - faults0;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
@@ -138,17 +152,28 @@ void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
 
 void BM_ReportPrimaPaginaACaldo(benchmark::State& state) {
     preview::VSPrinter vs;
-    firstPage(vs); // the report shown once before in this process
+    QImage window = previewWindow();
+    firstPage(vs, window); // the report shown once before in this process
     int pages = 0;
-    for (auto _ : state)
-        pages = firstPage(vs);
+    Phases phases, sum;
+    for (auto _ : state) {
+        pages = firstPage(vs, window, &phases);
+        sum.read += phases.read;
+        sum.layout += phases.layout;
+        sum.paint += phases.paint;
+    }
     state.counters["pages"] = pages;
+    const double n = double(state.iterations());
+    state.counters["read_ms"] = sum.read / n;
+    state.counters["layout_ms"] = sum.layout / n;
+    state.counters["paint_ms"] = sum.paint / n;
     if (pages < kMinPages)
         state.SkipWithError("the report was not rendered");
 }
 
 void BM_ReportTutteLePagine(benchmark::State& state) {
     preview::VSPrinter vs;
+    QImage window = previewWindow();
     int painted = 0;
     for (auto _ : state) {
         preview::ReportEngine engine;
@@ -156,8 +181,10 @@ void BM_ReportTutteLePagine(benchmark::State& state) {
         engine.RenderReport(ResolveAppPath("dati/TempRpt.vrd"), vs);
         painted = 0;
         for (int p = 0; p < vs.PageCount(); ++p) {
-            const QImage image = preview::RenderPage(vs.Document(), p, 77);
-            benchmark::DoNotOptimize(image.constBits());
+            QPainter painter(&window);
+            preview::ShowPage(painter, vs.Document(), p, QPoint(20, 20), kFittedDpi / 1440);
+            painter.end();
+            benchmark::DoNotOptimize(window.constBits());
             painted += vs.Document().pages.at(std::size_t(p)).texts().empty() ? 0 : 1;
         }
     }

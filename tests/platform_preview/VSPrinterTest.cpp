@@ -312,3 +312,42 @@ TEST(PreviewPicture, FitsCentredKeepingItsProportions) {
 }
 
 } // namespace
+
+// The window paints the page itself, at the zoom it shows: what it shows is the page as it
+// renders, pixel for pixel inside the frame, at the fitted zoom and zoomed in.
+TEST(VSPrinter, TheWindowShowsThePageAsItRenders) {
+    VSPrinter vs;
+    vs.setPreviewOutput(true);
+    vs.resize(640, 820);
+    vs.DocumentCommand(VSPrinter::dcBegin);
+    vs.setBoxFillStyle(0);
+    vs.setFillColour(0xC0C0C0);
+    vs.DrawBox(1440, 1440, 6000, 2000);
+    vs.setCursorX(1500);
+    vs.setCursorY(1500);
+    vs.setTextFontName("Arial");
+    vs.setTextFontSize(11);
+    vs.PrintText(QString::fromUtf8("Forlì-Cesena 1.234,5"));
+    vs.setBoxFillStyle(1);
+    vs.DrawBox(1440, 3000, 10000, 15000);
+    vs.DrawDisc(5000, 9000, 900);
+    vs.DocumentCommand(VSPrinter::dcEnd);
+    vs.setShownPage(1);
+    for (const double zoom : {0.0, 1.3}) {
+        if (zoom > 0)
+            vs.setZoom(zoom);
+        const QImage shown = vs.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double dpi = vs.logicalDpiX() * (zoom > 0 ? zoom : vs.FitZoom());
+        const QImage page = preview::RenderPage(vs.Document(), 0, dpi);
+        // Centred while it fits; 12 pixels of grey from the top left corner otherwise.
+        const int x = std::max(12, (shown.width() - page.width()) / 2);
+        const int y = std::max(12, (shown.height() - page.height()) / 2);
+        // A smooth edge that the window's own edge cuts comes out a shade apart: the last
+        // row and column of the window are left out.
+        int differ = 0;
+        for (int j = 1; j + 1 < page.height() && y + j + 1 < shown.height(); ++j)
+            for (int i = 1; i + 1 < page.width() && x + i + 1 < shown.width(); ++i)
+                differ += page.pixel(i, j) != shown.pixel(x + i, y + j);
+        EXPECT_EQ(differ, 0) << "zoom " << zoom;
+    }
+}

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/win/AppError.h"
@@ -116,20 +117,30 @@ void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     paintPage(painter, document, pageIndex, devicePerTwip, dpi, false);
 }
 
+void ShowPage(QPainter& painter, const PreviewDocument& document, int pageIndex, QPoint at,
+              double devicePerTwip) {
+    painter.save();
+    painter.translate(at);
+    painter.setClipRect(QRect(0, 0, int(std::lround(document.widthTwips * devicePerTwip)),
+                              int(std::lround(document.heightTwips * devicePerTwip))));
+    paintPage(painter, document, pageIndex, devicePerTwip, painter.device()->logicalDpiY(),
+              false);
+    painter.restore();
+}
+
 QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     const double s = dpi / 1440.0;
-    QImage image(std::max(1, int(document.widthTwips * s + 0.5)),
-                 std::max(1, int(document.heightTwips * s + 0.5)), QImage::Format_RGB32);
+    QImage image(std::max(1, int(std::lround(document.widthTwips * s))),
+                 std::max(1, int(std::lround(document.heightTwips * s))), QImage::Format_RGB32);
     const int dpm = int(dpi / 0.0254 + 0.5);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    image.fill(Qt::white);
-    QPainter painter(&image);
     // Fonts are sized for the resolution the image reports, a whole number of dots per
     // inch: at a zoom that makes it a fraction, the texts keep the size they were measured
     // at, and the fonts made to measure them.
-    // The image is white already: filling the paper again would write every pixel twice.
-    paintPage(painter, document, pageIndex, s, image.logicalDpiY(), true);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ShowPage(painter, document, pageIndex, QPoint(0, 0), s);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include "platform/preview/PreviewDocument.h"
@@ -16,7 +17,13 @@ namespace pdv::preview {
 void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
                double devicePerTwip, double dpi);
 
-// The page as an image at `dpi` dots per inch.
+// The page as the preview shows it: painted straight onto the painter's device at
+// `devicePerTwip` pixels a twip, its top-left corner at `at`, cut at the whole pixels it
+// covers.
+void ShowPage(QPainter& painter, const PreviewDocument& document, int pageIndex, QPoint at,
+              double devicePerTwip);
+
+// The page as an image at `dpi` dots per inch, as the preview shows it.
 QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi);
 
 // Sets the printer's paper and orientation to the document's and plays every page onto

@@ -40,16 +40,14 @@ ReportData::Block::~Block() {
 
 void ReportData::openRow() {
     rows_.push_back(Row{std::uint32_t(blocks_.empty() ? 0 : blocks_.size() - 1),
-                        std::uint32_t(blocks_.empty() ? 0 : blocks_.back().used),
-                        std::uint32_t(ends_.size())});
+                        std::uint32_t(blocks_.empty() ? 0 : blocks_.back().used), 0});
     open_ = true;
 }
 
-char16_t* ReportData::roomInNewBlock(qsizetype length) {
+char16_t* ReportData::roomInNewBlock(std::size_t more) {
     if (!open_)
         openRow();
     Row& row = rows_.back();
-    const std::size_t more = std::size_t(length);
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < more) {
         // The row's cells so far go with it: a row's texts lie in one block.
         if (!blocks_.empty()) {
@@ -59,8 +57,6 @@ char16_t* ReportData::roomInNewBlock(qsizetype length) {
             std::copy(last.chars() + row.begin, last.chars() + last.used, block.chars());
             block.used = written;
             last.used = row.begin;
-            for (std::size_t i = row.firstCell; i < ends_.size(); ++i)
-                ends_[i] -= row.begin;
             blocks_.push_back(std::move(block));
         } else {
             blocks_.emplace_back(std::max(kFirstBlockChars, more));
@@ -77,7 +73,6 @@ char16_t* ReportData::roomInNewBlock(qsizetype length) {
 void ReportData::appendCell(QStringView text) {
     char16_t* p = room(text.size());
     std::copy(text.utf16(), text.utf16() + text.size(), p);
-    endCell();
 }
 
 void ReportData::endRow() {

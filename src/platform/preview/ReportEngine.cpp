@@ -62,37 +62,31 @@ public:
         latin_.fill(-1);
     }
     double width(QStringView text) {
+        if (!known(text))
+            return metrics_.horizontalAdvance(text.toString());
         double w = 0;
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u >= latin_.size())
-                return metrics_.horizontalAdvance(text.toString());
-            if (latin_[u] < 0)
-                latin_[u] = metrics_.horizontalAdvance(ch);
-            w += latin_[u];
-        }
+        for (const QChar ch : text)
+            w += latin_[ch.unicode()];
         return w;
     }
     // The same, and the width of the text's widest word (words parted by blanks and new
     // lines) into `word`, measured as the wrapping measures a word that begins a line.
     double width(QStringView text, double& word) {
-        double w = 0, current = 0;
-        word = 0;
+        if (!known(text))
+            return wholeWords(text, word);
+        double w = 0, current = 0, widest = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u >= latin_.size())
-                return wholeWords(text, word);
-            if (latin_[u] < 0)
-                latin_[u] = metrics_.horizontalAdvance(ch);
-            w += latin_[u];
+            const double a = latin_[u];
+            w += a;
             if (u == u' ' || u == u'\n') {
-                word = std::max(word, current);
+                widest = std::max(widest, current);
                 current = 0;
             } else {
-                current += latin_[u];
+                current += a;
             }
         }
-        word = std::max(word, current);
+        word = std::max(widest, current);
         return w;
     }
     // The advance of a character below U+0300.
@@ -110,6 +104,18 @@ public:
     double line() const { return line_; }
 
 private:
+    // Whether the text's characters are all below U+0300, their advances then looked up:
+    // the sums above then run without a call in their way.
+    bool known(QStringView text) {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= latin_.size())
+                return false;
+            if (latin_[u] < 0)
+                latin_[u] = metrics_.horizontalAdvance(ch);
+        }
+        return true;
+    }
     // Text with characters that combine or pair up: it and each of its words measured whole.
     double wholeWords(QStringView text, double& word) {
         word = 0;
@@ -676,8 +682,9 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     std::vector<double> body, least, headNatural, headWord, minimum;
     std::vector<bool>& wraps = rp.wraps;
     std::vector<bool> headWraps(n, true);
-    // The width on one line of every cell, row after row, as the float the pages measure.
-    std::vector<float> cellWidths(rows * n);
+    // The width on one line of every cell of each column that wraps, as the float the pages
+    // measure; empty for a column of numbers, whose cells stay on one line.
+    std::vector<std::vector<float>> cellWidths(n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -693,18 +700,28 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
             headWord[c] = widestWord(rp.data.headings[qsizetype(c)], head);
             least[c] = headWord[c];
         }
+        for (std::vector<float>& column : cellWidths)
+            column.clear();
         for (std::size_t r = 0; r < rows; ++r) {
-            float* const own = cellWidths.data() + r * n;
-            for (std::size_t c = 0; c < n; ++c) {
-                const QStringView t = rp.data.cell(r, qsizetype(c));
+            rp.data.forEachCell(r, [&](qsizetype cell, QStringView t) {
+                const std::size_t c = std::size_t(cell);
+                if (c >= n)
+                    return;
                 double word = 0;
                 const double w = bodyFont.width(t, word);
-                own[c] = float(w);
                 body[c] = std::max(body[c], w);
                 least[c] = std::max(least[c], word);
-                if (!wraps[c] && !isNumberText(t))
+                if (!wraps[c] && !isNumberText(t)) {
+                    // The column's first text: the cells above it are measured again.
                     wraps[c] = true;
-            }
+                    cellWidths[c].resize(rows);
+                    for (std::size_t above = 0; above < r; ++above)
+                        cellWidths[c][above] =
+                            float(bodyFont.width(rp.data.cell(above, qsizetype(c))));
+                }
+                if (wraps[c])
+                    cellWidths[c][r] = float(w);
+            });
         }
         minimum.assign(n, 0);
         double sumMinimum = 0;
@@ -741,7 +758,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
             if (col.wraps) {
                 col.cells.resize(rows);
                 for (std::size_t r = 0; r < rows; ++r)
-                    col.cells[r] = float(double(cellWidths[r * n + c]) + 2 * kPadX);
+                    col.cells[r] = float(double(cellWidths[c][r]) + 2 * kPadX);
             }
         }
         rp.widths = PlanColumnWidths(needs, available);
@@ -753,7 +770,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     std::vector<double> own(n);
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < n; ++c)
-            own[c] = wraps[c] ? double(cellWidths[r * n + c]) : 0;
+            own[c] = wraps[c] ? double(cellWidths[c][r]) : 0;
         rp.heights.push_back(layRow(rp.cellsOf(r), own, rp.widths, wraps, bodyFont, d.maxHeight,
                                     d.wordWrap, false, false)
                                  .height);

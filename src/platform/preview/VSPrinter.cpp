@@ -289,7 +289,6 @@ void VSPrinter::setZoom(double zoom) {
 }
 
 void VSPrinter::invalidate() {
-    cache_ = QImage();
     updateScrollBars();
     viewport()->update();
 }
@@ -319,24 +318,16 @@ void VSPrinter::paintEvent(QPaintEvent* event) {
     const QBrush around = viewport()->palette().brush(viewport()->backgroundRole());
     for (const QRect& part : event->region().subtracted(QRegion(r)))
         painter.fillRect(part, around);
-    const double zoom = zoom_ > 0 ? zoom_ : FitZoom();
-    if (cache_.isNull() || cacheZoom_ != zoom || cachePage_ != shownPage_ ||
-        cache_.size() != r.size()) {
-        const double dpi = (logicalDpiX() > 0 ? logicalDpiX() : 96) * zoom;
-        cache_ = RenderPage(shown_, shownPage_ - 1, dpi);
-        cacheZoom_ = zoom;
-        cachePage_ = shownPage_;
-    }
     painter.fillRect(r.translated(3, 3), QColor(64, 64, 64));
-    painter.drawImage(r.topLeft(), cache_);
+    // Straight onto the window: a picture of the page kept beside it would be as many
+    // pixels again to fill, and a page is painted in a few milliseconds.
+    ShowPage(painter, shown_, shownPage_ - 1, r.topLeft(), pixelsPerTwip());
     painter.setPen(Qt::black);
     painter.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 void VSPrinter::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (zoom_ <= 0)
-        cache_ = QImage(); // the fitted zoom follows the control's size
     updateScrollBars();
 }
 

@@ -174,9 +174,6 @@ private:
     QRectF picture_;
 
     double zoom_ = 0; // 0 until the first layout fits the page
-    QImage cache_;
-    double cacheZoom_ = -1;
-    int cachePage_ = -1;
 };
 
 } // namespace pdv::preview
