@@ -76,11 +76,19 @@ bool everyColumnRead(pdv::data::Database& db) {
     return rs.value(0).toInt() == 7904 && rs.value(2).toLongLong() > 0;
 }
 
-// Straight into the rows of the whole table, as the table window shows it.
+// Straight into the rows of the whole table, as the table window shows it: the rows are
+// read on demand, and every value of every row is read as the window reads a cell (as
+// scrolling from the first row to the last would).
 bool wholeTableRead(pdv::data::Database& db) {
     const pdv::data::Recordset rs = db.openRecordset("select *  from [comuni]");
-    return rs.recordCount() == 7904 &&
-           rs.rows()[7903][2].toString() == "Comune numero 7903 di Forlì";
+    if (rs.recordCount() != 7904 || rs.fieldCount() != 12)
+        return false;
+    long texts = 0;
+    for (long r = 0; r < rs.recordCount(); ++r)
+        for (int f = 0; f < rs.fieldCount(); ++f)
+            texts += rs.at(r, f).typeId() == QMetaType::QString;
+    // LABEL, SIGLA and NOME_BIL in every row, PROG_MONT in every third.
+    return texts == 3 * 7904 + 2635 && rs.at(7903, 2).toString() == "Comune numero 7903 di Forlì";
 }
 
 // Opens the folder afresh and runs `read` on it, each iteration; with `rewritten` the table

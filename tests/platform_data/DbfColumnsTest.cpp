@@ -160,6 +160,71 @@ TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
     EXPECT_EQ(sorted.rows(), backwards);
 }
 
+// An edit in the table window changes one value of rows read on demand: every way of reading
+// them gives the changed value where it was put, as rows made whole and changed would, and
+// the rows before the change stay as they were.
+TEST_P(EveryReaderTest, AChangedValueReadsAlikeOnEveryPath) {
+    pdvtest::TempProgramFolder folder;
+    writeTable(folder, GetParam());
+    const auto [queried, whole] = readTwice(folder, "FORME");
+    const long n = whole.recordCount();
+    std::vector<std::size_t> reversed;
+    for (long r = n - 1; r >= 0; --r)
+        reversed.push_back(std::size_t(r));
+    // Row 1 of the reversed rows is row n - 2 of the table.
+    const auto changed = whole.reordered(reversed)
+                             .withValue(1, 0, QString::fromUtf8("Forlì"))
+                             .withValue(1, 1, 77)
+                             .withValue(0, 6, QStringLiteral("B12"))
+                             .withValue(1, 0, QStringLiteral("Bra"));
+    std::vector<QVariantList> rows(queried.rows().rbegin(), queried.rows().rend());
+    rows[1][0] = QStringLiteral("Bra");
+    rows[1][1] = 77;
+    rows[0][6] = QStringLiteral("B12");
+    const pdv::data::Recordset expected(queried.fields(), rows);
+    EXPECT_EQ(changed.rows(), rows);
+    int withBytes = 0; // fields whose texts are given as bytes
+    for (int f = 0; f < whole.fieldCount(); ++f) {
+        for (long r = 0; r < n; ++r)
+            EXPECT_EQ(changed.at(r, f), rows[size_t(r)][f]) << "row " << r << " field " << f;
+        std::vector<double> numbers, expectedNumbers;
+        std::vector<char> present, expectedPresent;
+        changed.numbersOf(f, numbers, present);
+        expected.numbersOf(f, expectedNumbers, expectedPresent);
+        EXPECT_EQ(present, expectedPresent) << "field " << f;
+        for (long r = 0; r < n; ++r) {
+            if (present[size_t(r)]) {
+                EXPECT_EQ(numbers[size_t(r)], expectedNumbers[size_t(r)]) << r << " " << f;
+            }
+        }
+        std::vector<qsizetype> lengths, expectedLengths;
+        std::vector<char> plain, expectedPlain;
+        changed.textLengthsOf(f, lengths, &plain);
+        expected.textLengthsOf(f, expectedLengths, &expectedPlain);
+        EXPECT_EQ(lengths, expectedLengths) << "field " << f;
+        EXPECT_EQ(plain, expectedPlain) << "field " << f;
+        std::vector<std::string_view> texts;
+        if (changed.asciiTextsOf(f, texts)) {
+            ++withBytes;
+            for (long r = 0; r < n; ++r) {
+                const QVariant v = rows[size_t(r)][f];
+                const QString text = v.toString();
+                if (v.typeId() == QMetaType::QString && text.toLatin1() == text.toUtf8()) {
+                    EXPECT_EQ(QByteArray::fromStdString(std::string(texts[size_t(r)])),
+                              text.toLatin1())
+                        << r << " " << f;
+                } else {
+                    EXPECT_TRUE(texts[size_t(r)].empty()) << r << " " << f;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(withBytes, 2); // NOME and CODICE
+    EXPECT_TRUE(changed.typedValues());
+    EXPECT_FALSE(changed.withValue(2, 1, QStringLiteral("12")).typedValues());
+    EXPECT_EQ(whole.rows(), queried.rows());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CodePages, EveryReaderTest,
     ::testing::Values(Case{"cp1252", "Citt\xE0 \x80 ", "1252", 0, QString::fromUtf8("Città €")},

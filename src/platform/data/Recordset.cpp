@@ -2,6 +2,9 @@
 
 #include "platform/data/DataErrors.h"
 
+#include <map>
+#include <string>
+
 namespace pdv::data {
 
 RowSource::~RowSource() = default;
@@ -176,6 +179,130 @@ Recordset Recordset::reordered(const std::vector<std::size_t>& order) const {
     for (std::size_t r : order)
         rows.push_back(rows_[r]);
     return Recordset(fields_, std::move(rows));
+}
+
+namespace {
+
+// A value of the kind the typed readers give for its field (see RowSource::typedValues).
+bool typedFor(const FieldDef& field, const QVariant& v) {
+    if (!v.isValid())
+        return true;
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.typeId() == QMetaType::QString;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return v.typeId() == QMetaType::Double;
+    default:
+        return false;
+    }
+}
+
+// Rows of a source with some of their values changed: an edit in a table of thousands of
+// rows read on demand keeps them so.
+class ChangedRows : public RowSource {
+public:
+    using Key = std::pair<long, int>; // row of the source, field
+    ChangedRows(std::shared_ptr<const RowSource> base, std::map<Key, QVariant> changed,
+                const QList<FieldDef>& fields)
+        : base_(std::move(base)), changed_(std::move(changed)) {
+        typed_ = base_->typedValues();
+        for (const auto& [key, v] : changed_) {
+            typed_ = typed_ && key.second < fields.size() && typedFor(fields.at(key.second), v);
+            // An ASCII text's bytes, for asciiTexts.
+            if (v.typeId() == QMetaType::QString) {
+                const QString& text = *static_cast<const QString*>(v.constData());
+                if (asciiOnly(text))
+                    bytes_[key] = text.toStdString();
+            }
+        }
+    }
+    // `source` with one more value changed (a change of a change is made on the first source).
+    static std::shared_ptr<const RowSource> with(const std::shared_ptr<const RowSource>& source,
+                                                 Key key, const QVariant& value,
+                                                 const QList<FieldDef>& fields) {
+        std::shared_ptr<const RowSource> base = source;
+        std::map<Key, QVariant> changed;
+        if (const auto* before = dynamic_cast<const ChangedRows*>(source.get())) {
+            base = before->base_;
+            changed = before->changed_;
+        }
+        changed[key] = value;
+        return std::make_shared<ChangedRows>(std::move(base), std::move(changed), fields);
+    }
+
+    long count() const override { return base_->count(); }
+    QVariant value(long row, int field) const override {
+        const auto it = changed_.find({row, field});
+        return it != changed_.end() ? it->second : base_->value(row, field);
+    }
+    std::vector<QVariantList> rows(int fields) const override {
+        std::vector<QVariantList> out = base_->rows(fields);
+        for (const auto& [key, v] : changed_)
+            if (key.second < fields)
+                out[std::size_t(key.first)][key.second] = v;
+        return out;
+    }
+    void numbers(int field, std::vector<double>& values,
+                 std::vector<char>& present) const override {
+        base_->numbers(field, values, present);
+        for (const auto& [key, v] : changed_)
+            if (key.second == field) {
+                const auto r = std::size_t(key.first);
+                present[r] = numberOf(v, values[r]);
+            }
+    }
+    void textLengths(int field, std::vector<qsizetype>& lengths,
+                     std::vector<char>* plain) const override {
+        base_->textLengths(field, lengths, plain);
+        for (const auto& [key, v] : changed_)
+            if (key.second == field) {
+                const auto r = std::size_t(key.first);
+                lengths[r] = textLengthOf(v, plain ? &(*plain)[r] : nullptr);
+            }
+    }
+    bool asciiTexts(int field, std::vector<std::string_view>& texts) const override {
+        if (!base_->asciiTexts(field, texts))
+            return false;
+        for (const auto& [key, v] : changed_)
+            if (key.second == field) {
+                const auto it = bytes_.find(key);
+                texts[std::size_t(key.first)] =
+                    it != bytes_.end() ? std::string_view(it->second) : std::string_view();
+            }
+        return true;
+    }
+    bool typedValues() const override { return typed_; }
+
+private:
+    std::shared_ptr<const RowSource> base_;
+    std::map<Key, QVariant> changed_;
+    std::map<Key, std::string> bytes_;
+    bool typed_ = false;
+};
+
+} // namespace
+
+Recordset Recordset::withValue(long row, int field, const QVariant& value) const {
+    Recordset out;
+    if (source_) {
+        const long at = order_.empty() ? row : long(order_[std::size_t(row)]);
+        out = Recordset(fields_, ChangedRows::with(source_, {at, field}, value, fields_), order_);
+    } else {
+        std::vector<QVariantList> rows = rows_;
+        QVariantList& values = rows[std::size_t(row)];
+        if (field < values.size())
+            values[field] = value;
+        out = Recordset(fields_, std::move(rows));
+    }
+    out.pos_ = pos_;
+    return out;
 }
 
 const std::vector<QVariantList>& Recordset::rows() const {

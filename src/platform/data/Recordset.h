@@ -114,6 +114,9 @@ public:
     bool typedValues() const { return source_ && source_->typedValues(); }
     // The same rows in the order `order` gives (row r is row order[r] of these).
     Recordset reordered(const std::vector<std::size_t>& order) const;
+    // The same rows, field `field` of row `row` (both in range) holding `value`: rows read
+    // on demand stay so, the changed value beside them.
+    Recordset withValue(long row, int field, const QVariant& value) const;
 
     // Every row; a recordset read on demand makes them all the first time.
     const std::vector<QVariantList>& rows() const;

@@ -20,6 +20,8 @@ bool isDataChange(SqlVerb verb) {
 }
 
 const QString kQueryTable = QStringLiteral("QUERYDEFS");
+// At most this much of a file is mapped for a scan; the rest is read as usual.
+constexpr qint64 kScanMappingBytes = qint64(256) << 20;
 const QString kIntoScratch = QStringLiteral("temp.\"pdv_into\"");
 
 } // namespace
@@ -57,6 +59,16 @@ Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) 
 }
 
 bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) {
+    // A scan of every row reads the file through a mapping of it, for the scan only: its
+    // pages are then the system's own, not each copied into fresh memory of SQLite's cache.
+    // The mapping ends with the scan, so that a connection kept for later holds none.
+    struct Mapped {
+        const SqliteConnection& c;
+        explicit Mapped(const SqliteConnection& connection) : c(connection) {
+            c.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(kScanMappingBytes));
+        }
+        ~Mapped() { sqlite3_exec(c.handle(), "PRAGMA mmap_size=0", nullptr, nullptr, nullptr); }
+    } mapped(connection());
     SqliteStatement stmt = prepareRows(sql);
     QList<FieldDef> fields;
     for (int i = 0; i < stmt.columnCount(); ++i)

@@ -191,10 +191,9 @@ bool DataControl::Updatable(int field) const {
 void DataControl::UpdateValue(long row, int field, const QVariant& value) {
     if (!Updatable(field) || !database_ || !recordset_)
         throw AppError(3027, kSolaLettura);
-    const auto& rows = recordset_->rows();
-    if (row < 0 || size_t(row) >= rows.size())
+    if (row < 0 || row >= recordset_->recordCount())
         throw AppError(3021, QStringLiteral("Nessun record corrente."));
-    const QVariant rowId = rows[size_t(row)].at(rowIdField_);
+    const QVariant rowId = recordset_->at(row, rowIdField_);
     const QString column = bracketed(BaseColumn(field));
     const QString table = bracketed(updateTable_);
     if (database_->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
@@ -208,9 +207,8 @@ void DataControl::UpdateValue(long row, int field, const QVariant& value) {
                                      table + QStringLiteral(" WHERE ") + rowIdName_ +
                                      QStringLiteral(" = ?"),
                                  {rowId});
-    std::vector<QVariantList> copy = rows;
-    copy[size_t(row)][field] = stored.recordCount() > 0 ? stored.value(0) : value;
-    auto next = std::make_shared<data::Recordset>(recordset_->fields(), std::move(copy));
+    auto next = std::make_shared<data::Recordset>(
+        recordset_->withValue(row, field, stored.recordCount() > 0 ? stored.value(0) : value));
     next->setAbsolutePosition(recordset_->absolutePosition());
     recordset_ = std::move(next);
     emit RowChanged(row, field);
