@@ -64,12 +64,7 @@ int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) 
     engine.ResolveDatabase = [](const QString& stored) { return PercorsoSalvato(stored); };
     const preview::ReportDefinition d =
         preview::ReadReportDefinition(ResolveAppPath("dati/TempRpt.vrd"));
-    timespec c0{}, c1{}; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-    rusage u0{}; getrusage(RUSAGE_SELF, &u0);
     preview::ReportData data = engine.ReadData(d);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
-    rusage u1{}; getrusage(RUSAGE_SELF, &u1);
-    fprintf(stderr, "read cpu %.2f wall %.2f faults %ld majflt %ld nvcsw %ld nivcsw %ld\n", (c1.tv_sec-c0.tv_sec)*1e3+(c1.tv_nsec-c0.tv_nsec)/1e6, double(clock.nsecsElapsed())/1e6, u1.ru_minflt-u0.ru_minflt, u1.ru_majflt-u0.ru_majflt, u1.ru_nvcsw-u0.ru_nvcsw, u1.ru_nivcsw-u0.ru_nivcsw);
     const double read = double(clock.nsecsElapsed()) / 1e6;
     preview::ReportEngine::Render(d, std::move(data), vs);
     const double layout = double(clock.nsecsElapsed()) / 1e6;
@@ -128,7 +123,7 @@ int runFresh(const QString& folder) {
 void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
     bool ok = true;
     for (auto _ : state) {
-        QProcess child; child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcess child;
         child.start(g_self, {QStringLiteral("--primo-avvio"), g_folder});
         if (!child.waitForFinished(60000) || child.exitCode() != 0) {
             ok = false;
