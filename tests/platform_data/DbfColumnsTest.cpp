@@ -115,6 +115,27 @@ TEST_P(EveryReaderTest, ReadsWhatAQueryOfTheTableGives) {
 
 // The table window's rows are made from the file's records as they are painted, sorted or
 // measured: each way must give exactly what the rows made all at once hold.
+// A column scanned as numbers and as text lengths gives what the rows made whole give.
+void expectSameScans(const pdv::data::Recordset& got, const pdv::data::Recordset& expected,
+                     int f) {
+    std::vector<double> numbers, expectedNumbers;
+    std::vector<char> present, expectedPresent;
+    got.numbersOf(f, numbers, present);
+    expected.numbersOf(f, expectedNumbers, expectedPresent);
+    EXPECT_EQ(present, expectedPresent) << "field " << f;
+    for (std::size_t r = 0; r < present.size(); ++r) {
+        if (present[r]) {
+            EXPECT_EQ(numbers[r], expectedNumbers[r]) << "row " << r << " field " << f;
+        }
+    }
+    std::vector<qsizetype> lengths, expectedLengths;
+    std::vector<char> plain, expectedPlain;
+    got.textLengthsOf(f, lengths, &plain);
+    expected.textLengthsOf(f, expectedLengths, &expectedPlain);
+    EXPECT_EQ(lengths, expectedLengths) << "field " << f;
+    EXPECT_EQ(plain, expectedPlain) << "field " << f;
+}
+
 TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
     const Case& c = GetParam();
     pdvtest::TempProgramFolder folder;
@@ -140,21 +161,7 @@ TEST_P(EveryReaderTest, RowsMadeOneAtATimeAreTheRowsOfTheQuery) {
                 }
             }
         }
-        std::vector<double> numbers, expectedNumbers;
-        std::vector<char> present, expectedPresent;
-        whole.numbersOf(f, numbers, present);
-        expected.numbersOf(f, expectedNumbers, expectedPresent);
-        EXPECT_EQ(present, expectedPresent) << "field " << f;
-        for (long r = 0; r < n; ++r) {
-            if (present[size_t(r)]) {
-                EXPECT_EQ(numbers[size_t(r)], expectedNumbers[size_t(r)])
-                    << "row " << r << " field " << f;
-            }
-        }
-        std::vector<qsizetype> lengths, expectedLengths;
-        whole.textLengthsOf(f, lengths);
-        expected.textLengthsOf(f, expectedLengths);
-        EXPECT_EQ(lengths, expectedLengths) << "field " << f;
+        expectSameScans(whole, expected, f);
     }
     std::vector<QVariantList> backwards(queried.rows().rbegin(), queried.rows().rend());
     EXPECT_EQ(sorted.rows(), backwards);
@@ -187,22 +194,7 @@ TEST_P(EveryReaderTest, AChangedValueReadsAlikeOnEveryPath) {
     for (int f = 0; f < whole.fieldCount(); ++f) {
         for (long r = 0; r < n; ++r)
             EXPECT_EQ(changed.at(r, f), rows[size_t(r)][f]) << "row " << r << " field " << f;
-        std::vector<double> numbers, expectedNumbers;
-        std::vector<char> present, expectedPresent;
-        changed.numbersOf(f, numbers, present);
-        expected.numbersOf(f, expectedNumbers, expectedPresent);
-        EXPECT_EQ(present, expectedPresent) << "field " << f;
-        for (long r = 0; r < n; ++r) {
-            if (present[size_t(r)]) {
-                EXPECT_EQ(numbers[size_t(r)], expectedNumbers[size_t(r)]) << r << " " << f;
-            }
-        }
-        std::vector<qsizetype> lengths, expectedLengths;
-        std::vector<char> plain, expectedPlain;
-        changed.textLengthsOf(f, lengths, &plain);
-        expected.textLengthsOf(f, expectedLengths, &expectedPlain);
-        EXPECT_EQ(lengths, expectedLengths) << "field " << f;
-        EXPECT_EQ(plain, expectedPlain) << "field " << f;
+        expectSameScans(changed, expected, f);
         std::vector<std::string_view> texts;
         if (changed.asciiTextsOf(f, texts)) {
             ++withBytes;
