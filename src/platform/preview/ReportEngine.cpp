@@ -5,18 +5,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QTime>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <type_traits>
 #include <sqlite3.h>
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Recordset.h"
+#include "platform/preview/ReportMeasure.h"
 #include "platform/preview/VSPrinter.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -54,123 +52,6 @@ double number(const QString& v, double fallback) {
                        .arg(QFileInfo(path).fileName(), why));
 }
 
-// Widths of texts in one font, as MeasureTwips gives them, from the advances of their
-// characters: a report measures every cell of thousands of rows, and the font draws without
-// kerning, so a text's width is the sum of its characters'. Texts with characters that
-// combine or pair up are measured whole.
-class Measurer {
-public:
-    explicit Measurer(const TextFont& font)
-        : metrics_(MetricsTwips(font)), line_(metrics_.lineSpacing()) {
-        latin_.fill(-1);
-    }
-    double width(QStringView text) {
-        if (!known(text.utf16(), text.size()))
-            return metrics_.horizontalAdvance(text.toString());
-        return sum(text.utf16(), text.size());
-    }
-    double width(QLatin1StringView text) {
-        known(text.data(), text.size()); // Latin-1 is all below U+0300
-        return sum(text.data(), text.size());
-    }
-    double width(const QString& text) { return width(QStringView(text)); }
-    double width(QAnyStringView text) {
-        return text.visit([this](auto view) -> double {
-            if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
-                return width(QStringView(view.toString()));
-            else
-                return width(view);
-        });
-    }
-    // The same, and the width of the text's widest word (words parted by blanks and new
-    // lines) into `word`, measured as the wrapping measures a word that begins a line.
-    double width(QStringView text, double& word) {
-        if (!known(text.utf16(), text.size()))
-            return wholeWords(text, word);
-        return sumWords(text.utf16(), text.size(), word);
-    }
-    double width(QLatin1StringView text, double& word) {
-        known(text.data(), text.size());
-        return sumWords(text.data(), text.size(), word);
-    }
-    // Looks the advances of the characters marked in `seen` up; then summed() measures
-    // texts of them without calling on the font, and from several threads at once.
-    void lookUp(const std::array<bool, 0x300>& seen) {
-        for (std::size_t u = 0; u < seen.size(); ++u)
-            if (seen[u] && latin_[u] < 0)
-                latin_[u] = metrics_.horizontalAdvance(QChar(char16_t(u)));
-    }
-    // width(text, word) of a text of characters looked up.
-    double summed(QLatin1StringView text, double& word) const {
-        return sumWords(text.data(), text.size(), word);
-    }
-    double summed(QStringView text, double& word) const {
-        return sumWords(text.utf16(), text.size(), word);
-    }
-    // The advance of a character below U+0300.
-    double advance(QChar ch) {
-        double& a = latin_[ch.unicode()];
-        if (a < 0)
-            a = metrics_.horizontalAdvance(ch);
-        return a;
-    }
-    // Whether width() sums the text's characters one by one.
-    bool latin(QStringView text) const {
-        return std::all_of(text.cbegin(), text.cend(),
-                           [this](QChar ch) { return ch.unicode() < latin_.size(); });
-    }
-    double line() const { return line_; }
-
-private:
-    static char16_t unit(char ch) { return char16_t(uchar(ch)); }
-    static char16_t unit(char16_t ch) { return ch; }
-    // Whether the text's characters are all below U+0300, their advances then looked up:
-    // the sums below then run without a call in their way.
-    template <typename Ch> bool known(const Ch* text, qsizetype length) {
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t u = unit(text[i]);
-            if (u >= latin_.size())
-                return false;
-            if (latin_[u] < 0)
-                latin_[u] = metrics_.horizontalAdvance(QChar(u));
-        }
-        return true;
-    }
-    template <typename Ch> double sum(const Ch* text, qsizetype length) const {
-        double w = 0;
-        for (qsizetype i = 0; i < length; ++i)
-            w += latin_[unit(text[i])];
-        return w;
-    }
-    template <typename Ch> double sumWords(const Ch* text, qsizetype length, double& word) const {
-        double w = 0, current = 0, widest = 0;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t u = unit(text[i]);
-            const double a = latin_[u];
-            w += a;
-            if (u == u' ' || u == u'\n') {
-                widest = std::max(widest, current);
-                current = 0;
-            } else {
-                current += a;
-            }
-        }
-        word = std::max(widest, current);
-        return w;
-    }
-    // Text with characters that combine or pair up: it and each of its words measured whole.
-    double wholeWords(QStringView text, double& word) {
-        word = 0;
-        for (const QStringView line : text.split(QLatin1Char('\n')))
-            for (const QStringView w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                word = std::max(word, width(w));
-        return metrics_.horizontalAdvance(text.toString());
-    }
-
-    QFontMetricsF metrics_;
-    double line_;
-    std::array<double, 0x300> latin_{}; // Latin letters, without combining marks
-};
 
 QStringList wrapWhole(const QString& text, Measurer& m, double width) {
     QStringList lines;
@@ -350,19 +231,6 @@ const QStringList* linesOf(const LaidRow& row, std::size_t c) {
     if (!row.wrapped.empty() && !row.wrapped[c].isEmpty())
         return &row.wrapped[c];
     return nullptr;
-}
-
-// A cell the report writes for a number (or an empty value): it is never broken.
-template <typename View> bool isNumberText(View text) {
-    bool digit = false;
-    for (const auto ch : text) {
-        const char16_t u = QChar(ch).unicode();
-        if (u >= '0' && u <= '9')
-            digit = true;
-        else if (u != ',' && u != '.' && u != '-' && u != '+' && u != 'e' && u != 'E')
-            return false;
-    }
-    return digit || text.isEmpty() || (text.size() == 1 && QChar(text.front()) == u'-');
 }
 
 // The widest word of a text.
@@ -697,105 +565,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// What the cells of a report hold, the same in whatever type they are measured.
-struct CellChars {
-    std::array<bool, 0x300> seen{}; // the characters below U+0300
-    // Cells with characters that combine or pair up, measured whole: (row, column).
-    std::vector<std::pair<std::size_t, std::size_t>> whole;
-    std::vector<bool> text; // the columns with a cell that is no number
-};
-
-bool measuredWhole(QLatin1StringView) {
-    return false;
-}
-bool measuredWhole(QStringView text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar ch) { return ch.unicode() >= 0x300; });
-}
-
-CellChars cellCharsOf(const ReportData& data, std::size_t n) {
-    CellChars out;
-    out.text.assign(n, false);
-    for (std::size_t r = 0; r < data.rowCount(); ++r) {
-        data.forEachCell(r, [&](qsizetype cell, auto t) {
-            const auto c = std::size_t(cell);
-            if (c >= n)
-                return;
-            if (measuredWhole(t)) {
-                out.whole.emplace_back(r, c);
-            } else {
-                for (const auto ch : t)
-                    out.seen[QChar(ch).unicode()] = true;
-            }
-            if (!out.text[c] && !isNumberText(t))
-                out.text[c] = true;
-        });
-    }
-    return out;
-}
-
-// The widest cell and the widest word of each column into `body` and `least` (raised, not
-// set), and the width of every cell of the columns of text into `cellWidths` (sized for
-// them): the rows are summed in parts on Qt's threads, each part keeping its own widest,
-// and the cells measured whole last, here.
-void measureCells(const ReportData& data, const CellChars& cells, Measurer& m,
-                  std::vector<double>& body, std::vector<double>& least,
-                  std::vector<std::vector<float>>& cellWidths) {
-    const std::size_t n = body.size();
-    const std::size_t rows = data.rowCount();
-    // A part is worth a thread from some thousands of rows on.
-    constexpr std::size_t kRowsAPart = 2000;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t parts = std::clamp<std::size_t>(
-        rows / kRowsAPart, 1, std::size_t(std::max(1, pool->maxThreadCount())));
-    struct Widest {
-        std::vector<double> body, least;
-    };
-    std::vector<Widest> widest(parts, Widest{body, least});
-    const Measurer& sums = m;
-    const auto measurePart = [&](std::size_t part) {
-        Widest& w = widest[part];
-        for (std::size_t r = rows * part / parts, end = rows * (part + 1) / parts; r < end; ++r) {
-            data.forEachCell(r, [&](qsizetype cell, auto t) {
-                const auto c = std::size_t(cell);
-                if (c >= n || measuredWhole(t))
-                    return;
-                double word = 0;
-                const double width = sums.summed(t, word);
-                w.body[c] = std::max(w.body[c], width);
-                w.least[c] = std::max(w.least[c], word);
-                if (!cellWidths[c].empty())
-                    cellWidths[c][r] = float(width);
-            });
-        }
-    };
-    QSemaphore done;
-    for (std::size_t part = 1; part < parts; ++part)
-        pool->start([&, part] {
-            measurePart(part);
-            done.release();
-        });
-    measurePart(0);
-    done.acquire(int(parts - 1));
-    for (const Widest& w : widest)
-        for (std::size_t c = 0; c < n; ++c) {
-            body[c] = std::max(body[c], w.body[c]);
-            least[c] = std::max(least[c], w.least[c]);
-        }
-    for (const auto& [r, c] : cells.whole) {
-        double word = 0;
-        const double width = m.width(data.cell(r, qsizetype(c)).toString(), word);
-        body[c] = std::max(body[c], width);
-        least[c] = std::max(least[c], word);
-        if (!cellWidths[c].empty())
-            cellWidths[c][r] = float(width);
-    }
-}
-
-} // namespace
-
 void ReportEngine::Render(const ReportDefinition& d, const ReportData& data, VSPrinter& target) {
     Render(d, ReportData(data), target);
 }
@@ -827,7 +596,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     // The width on one line of every cell of each column that wraps, as the float the pages
     // measure; empty for a column of numbers, whose cells stay on one line.
     std::vector<std::vector<float>> cellWidths(n);
-    const CellChars cells = cellCharsOf(rp.data, n);
+    const CellChars cells = CellCharsOf(rp.data, n);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -847,7 +616,7 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
         for (std::size_t c = 0; c < n; ++c)
             if (wraps[c])
                 cellWidths[c].assign(rows, 0);
-        measureCells(rp.data, cells, bodyFont, body, least, cellWidths);
+        MeasureCells(rp.data, cells, bodyFont, body, least, cellWidths);
         minimum.assign(n, 0);
         double sumMinimum = 0;
         for (std::size_t c = 0; c < n; ++c) {
