@@ -180,9 +180,6 @@ DbfParse ParseDbfLogical(std::string_view text, bool& value) {
 
 namespace {
 
-// The file's bytes. A table of some megabytes is read: one copy costs far less than the
-// page faults and cold memory of first touching a mapping, field by field. A table too large
-// to copy lightly is mapped where the system allows it.
 // The bytes of the dBase files read last, kept while each file stays as it was read: a table
 // window, its filter and its export read one table several times over, and a fresh read of
 // megabytes costs more in the memory the system must give it than in the reading. Eight
@@ -205,6 +202,9 @@ QByteArray readDbfBytes(const QString& path) {
     return bytes;
 }
 
+// The file's bytes. A table of some megabytes is read: one copy costs far less than the
+// page faults and cold memory of first touching a mapping, field by field. A table too large
+// to copy lightly is mapped where the system allows it.
 QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
     constexpr qint64 kReadWhole = 256ll << 20;
     auto file = std::make_unique<QFile>(path);

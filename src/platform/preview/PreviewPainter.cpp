@@ -90,7 +90,7 @@ QPageSize pageSizeOf(const PreviewDocument& doc) {
 }
 
 void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
-               double devicePerTwip, double dpi, bool paperWhite) {
+               double devicePerTwip, double dpi) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -99,8 +99,7 @@ void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     painter.scale(devicePerTwip, devicePerTwip);
     const QRectF paper(0, 0, document.widthTwips, document.heightTwips);
-    if (!paperWhite)
-        painter.fillRect(paper, Qt::white);
+    painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper, Qt::IntersectClip);
     if (pageIndex >= 0 && pageIndex < int(document.pages.size())) {
         const ItemPainter draw{painter, dpi, devicePerTwip, std::nullopt, 0};
@@ -114,7 +113,7 @@ void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
 
 void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
                double devicePerTwip, double dpi) {
-    paintPage(painter, document, pageIndex, devicePerTwip, dpi, false);
+    paintPage(painter, document, pageIndex, devicePerTwip, dpi);
 }
 
 void ShowPage(QPainter& painter, const PreviewDocument& document, int pageIndex, QPoint at,
@@ -123,8 +122,7 @@ void ShowPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
     painter.translate(at);
     painter.setClipRect(QRect(0, 0, int(std::lround(document.widthTwips * devicePerTwip)),
                               int(std::lround(document.heightTwips * devicePerTwip))));
-    paintPage(painter, document, pageIndex, devicePerTwip, painter.device()->logicalDpiY(),
-              false);
+    paintPage(painter, document, pageIndex, devicePerTwip, painter.device()->logicalDpiY());
     painter.restore();
 }
 
@@ -137,7 +135,8 @@ QImage RenderPage(const PreviewDocument& document, int pageIndex, double dpi) {
     image.setDotsPerMeterY(dpm);
     // Fonts are sized for the resolution the image reports, a whole number of dots per
     // inch: at a zoom that makes it a fraction, the texts keep the size they were measured
-    // at, and the fonts made to measure them.
+    // at, and the fonts made to measure them. White under the paper too: the last row and
+    // column of pixels may lie only partly on it.
     image.fill(Qt::white);
     QPainter painter(&image);
     ShowPage(painter, document, pageIndex, QPoint(0, 0), s);

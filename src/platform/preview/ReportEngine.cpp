@@ -596,7 +596,12 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
     // The width on one line of every cell of each column that wraps, as the float the pages
     // measure; empty for a column of numbers, whose cells stay on one line.
     std::vector<std::vector<float>> cellWidths(n);
+    // Which columns hold text, and so wrap, does not depend on the type they are set in.
     const CellChars cells = CellCharsOf(rp.data, n);
+    wraps = cells.text;
+    for (std::size_t c = 0; c < n; ++c)
+        if (wraps[c])
+            cellWidths[c].assign(rows, 0);
     // Glyph widths do not scale quite linearly: a second or third try settles it.
     constexpr int kTries = 4;
     for (int pass = 0; pass < kTries; ++pass) {
@@ -606,16 +611,12 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
         least.assign(n, 0);
         headNatural.assign(n, 0);
         headWord.assign(n, 0);
-        wraps = cells.text;
         for (std::size_t c = 0; c < n; ++c) {
             headNatural[c] = head.width(rp.data.headings[qsizetype(c)]);
             headWord[c] = widestWord(rp.data.headings[qsizetype(c)], head);
             least[c] = headWord[c];
         }
         bodyFont.lookUp(cells.seen);
-        for (std::size_t c = 0; c < n; ++c)
-            if (wraps[c])
-                cellWidths[c].assign(rows, 0);
         MeasureCells(rp.data, cells, bodyFont, body, least, cellWidths);
         minimum.assign(n, 0);
         double sumMinimum = 0;
