@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/chart/ChartControl.h"
@@ -98,6 +99,8 @@ bool exportedWhole(const QString& path) {
 void esporta(benchmark::State& state, bool cold) {
     QTemporaryDir out;
     const QString path = out.path() + "/esportati.dbf";
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);
@@ -112,6 +115,9 @@ void esporta(benchmark::State& state, bool cold) {
         }
         state.ResumeTiming();
     }
+    getrusage(RUSAGE_SELF, &r1);
+    state.counters["page_faults"] =
+        double(r1.ru_minflt - r0.ru_minflt) / double(state.iterations());
 }
 void BM_EsportaDbf(benchmark::State& state) {
     esporta(state, true);

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <sqlite3.h>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/data/DbfFile.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
+#include "platform/win/InParts.h"
 
 namespace pdv::data {
 namespace {
@@ -61,6 +64,9 @@ public:
     virtual qint64 find(qint64 number) const = 0;
     // Gives SQLite column `col` of the row at `at`.
     virtual void column(qint64 at, int col, sqlite3_context* context) const = 0;
+    // Makes ready at once the columns a scan will read, as SQLite marks them in `used` (bit
+    // 63 for every column from the 64th on).
+    virtual void prepare(std::uint64_t used) const { (void)used; }
 
     QString declaration; // "CREATE TABLE x(...)" for sqlite3_declare_vtab
     qint64 count = 0;
@@ -113,6 +119,16 @@ public:
         const Decoded& d = decoded(col);
         result(context, d.cells[size_t(at)], d.texts);
     }
+    // The columns not yet decoded, each on a thread of its own.
+    void prepare(std::uint64_t used) const override {
+        std::vector<int> wanted;
+        for (int col = 0; col < int(columns.size()); ++col)
+            if ((used >> std::min(col, 63)) & 1u &&
+                !columns[size_t(col)].ready.load(std::memory_order_acquire))
+                wanted.push_back(col);
+        win::RunInParts(wanted.size(), win::ThreadsWorth(wanted.size(), records.size()),
+                        [&](std::size_t part) { decoded(wanted[part]); });
+    }
     const QList<FieldDef>& fields() const { return file->fields(); }
     // What the decoded records take, beside the file's bytes.
     qint64 bytes() const { return qint64(records.size()) * qint64(columns.size()) * 16; }
@@ -125,13 +141,14 @@ private:
     struct Column {
         std::atomic<const Decoded*> ready{nullptr};
         std::unique_ptr<Decoded> owned;
+        std::mutex mutex; // held while the column is decoded
     };
 
     const Decoded& decoded(int col) const {
         Column& c = columns[size_t(col)];
         if (const Decoded* d = c.ready.load(std::memory_order_acquire))
             return *d;
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(c.mutex);
         if (const Decoded* d = c.ready.load(std::memory_order_relaxed))
             return *d;
         auto d = std::make_unique<Decoded>();
@@ -169,7 +186,6 @@ private:
     std::vector<quint32> records; // the records not deleted, in order
     bool byRecord = true;
     mutable std::vector<Column> columns;
-    mutable std::mutex mutex;
 };
 
 // The decoded records of the files read in place, kept while their files stay as they were:
@@ -319,6 +335,9 @@ int bestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         }
     }
     info->idxNum = 0;
+    // The columns the scan reads, for the filter to make them ready at once.
+    info->idxStr = sqlite3_mprintf("%llu", static_cast<unsigned long long>(info->colUsed));
+    info->needToFreeIdxStr = info->idxStr != nullptr;
     info->estimatedCost = double(rows.count) + 1;
     info->estimatedRows = rows.count;
     // Rows come in record order: an ORDER BY of the record number needs no sort.
@@ -339,10 +358,19 @@ int close(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
-int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int, sqlite3_value** argv) {
+int filter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int, sqlite3_value** argv) {
     auto* cursor = reinterpret_cast<Cursor*>(base);
     cursor->at = 0;
     cursor->end = cursor->rows->count;
+    if (idxNum == 0 && idxStr && cursor->end > 0) {
+        try {
+            cursor->rows->prepare(std::strtoull(idxStr, nullptr, 10));
+        } catch (const std::bad_alloc&) {
+            return SQLITE_NOMEM;
+        } catch (...) {
+            return SQLITE_ERROR;
+        }
+    }
     if (idxNum == 1) {
         const int type = sqlite3_value_numeric_type(argv[0]);
         const double wanted = sqlite3_value_double(argv[0]);

@@ -94,17 +94,20 @@ double stima(const Anticipi& a, const QString& text) {
 }
 
 // Row positions sorted by their key, largest first (a counting sort: keys run from 0 to
-// `top`); rows whose key is negative are left out.
-std::vector<long> perChiaveDecrescente(const std::vector<int>& keys, int top) {
-    std::vector<long> counts(size_t(top) + 2, 0);
+// `top`); rows whose key is at most `below` are left out.
+std::vector<long> perChiaveDecrescente(const std::vector<int>& keys, int top, int below = -1) {
+    if (top <= below)
+        return {};
+    below = std::max(below, -1);
+    std::vector<long> counts(size_t(top - below) + 1, 0);
     for (const int k : keys)
-        if (k >= 0)
+        if (k > below)
             ++counts[size_t(top - k) + 1];
     for (size_t i = 1; i < counts.size(); ++i)
         counts[i] += counts[i - 1];
     std::vector<long> order(size_t(counts.back()));
     for (size_t r = 0; r < keys.size(); ++r)
-        if (const int k = keys[r]; k >= 0)
+        if (const int k = keys[r]; k > below)
             order[size_t(counts[size_t(top - k)]++)] = long(r);
     return order;
 }
@@ -296,7 +299,8 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     if (top > floor && rs->asciiTextsOf(column, ascii)) {
         top = -1;
         for (size_t r = 0; r < lengths.size(); ++r) {
-            if (chiavi[r] >= 0 && ascii[r].data()) {
+            // A text no wider than the floor by its length is not told apart from others.
+            if (chiavi[r] > floor && ascii[r].data()) {
                 double sum = 0;
                 for (const char c : ascii[r])
                     sum += a.di(char16_t(static_cast<unsigned char>(c)));
@@ -309,7 +313,8 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     }
     if (top < 0)
         return -1;
-    const std::vector<long> order = perChiaveDecrescente(chiavi, top);
+    // Texts no wider than the floor are never measured: they are left out of the order.
+    const std::vector<long> order = perChiaveDecrescente(chiavi, top, floor);
     widest = 0;
     std::unordered_set<std::string> forme; // the shapes of the ASCII texts measured
     for (const long r : order) {

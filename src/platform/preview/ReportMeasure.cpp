@@ -1,8 +1,9 @@
 #include "platform/preview/ReportMeasure.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
+
+#include "platform/win/InParts.h"
 
 namespace pdv::preview {
 namespace {
@@ -24,8 +25,7 @@ bool measuredWhole(QLatin1StringView) {
     return false;
 }
 bool measuredWhole(QStringView text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar ch) { return ch.unicode() >= 0x300; });
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() >= 0x300; });
 }
 
 } // namespace
@@ -82,14 +82,7 @@ void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
             });
         }
     };
-    QSemaphore done;
-    for (std::size_t part = 1; part < parts; ++part)
-        pool->start([&, part] {
-            measurePart(part);
-            done.release();
-        });
-    measurePart(0);
-    done.acquire(int(parts - 1));
+    win::RunInParts(parts, parts, measurePart);
     for (const Widest& w : widest)
         for (std::size_t c = 0; c < n; ++c) {
             body[c] = std::max(body[c], w.body[c]);

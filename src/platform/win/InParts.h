@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace pdv::win {
+
+// Runs `part(0)` to `part(parts - 1)`, each once, on at most `threads` threads: the calling
+// one and Qt's global thread pool. Returns when every part has run. The calling thread takes
+// parts as the pool's threads do, so it never waits on a pool that is busy with other work,
+// nor deadlocks when it is itself one of the pool's threads. An exception a part throws is
+// thrown again here, the first one, once every part has ended.
+void RunInParts(std::size_t parts, std::size_t threads,
+                const std::function<void(std::size_t)>& part);
+
+// The threads worth giving `parts` parts of `work` units each (rows, mostly): a thread
+// woken for less costs more than it saves.
+std::size_t ThreadsWorth(std::size_t parts, std::size_t work);
+
+} // namespace pdv::win
