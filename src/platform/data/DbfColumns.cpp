@@ -252,8 +252,9 @@ inline bool asciiString(std::string_view text, QString& out) {
 }
 
 // ParseDbfInteger for a whole number of up to 18 digits, the width of every field read so;
-// anything longer is left to it.
-inline DbfParse wholeNumberOf(std::string_view text, qint64& value) {
+// anything longer is left to it. `all`, when given, is set when the number was read from the
+// whole text, nothing after it.
+inline DbfParse wholeNumberOf(std::string_view text, qint64& value, bool* all = nullptr) {
     const char* at = text.data();
     const char* const end = at + text.size();
     if (at == end || *at == '*')
@@ -264,6 +265,8 @@ inline DbfParse wholeNumberOf(std::string_view text, qint64& value) {
     if (digits > 18)
         return ParseDbfInteger(text, value);
     value = negative ? -qint64(whole) : qint64(whole);
+    if (all)
+        *all = at == end;
     return DbfParse::Read;
 }
 
@@ -271,7 +274,7 @@ inline DbfParse wholeNumberOf(std::string_view text, qint64& value) {
 // the digits are a double exactly, and so is the power of ten, so their quotient is the
 // correctly rounded value strtod gives. Anything else (exponents, a bare point, more
 // digits, words) is left to ParseDbfNumber.
-inline DbfParse realNumberOf(std::string_view text, double& value) {
+inline DbfParse realNumberOf(std::string_view text, double& value, bool* all = nullptr) {
     const char* at = text.data();
     const char* const end = at + text.size();
     if (at == end || *at == '*')
@@ -290,6 +293,8 @@ inline DbfParse realNumberOf(std::string_view text, double& value) {
         return ParseDbfNumber(text, value);
     const double magnitude = double(whole) / kTens[decimals];
     value = negative ? -magnitude : magnitude;
+    if (all)
+        *all = at == end;
     return DbfParse::Read;
 }
 
@@ -580,21 +585,23 @@ Recordset ReadDbfRecordset(const QString& path) {
                 above = at;
                 const std::string_view text = trimmedField(at, c.width);
                 DbfParse parsed = DbfParse::Read;
+                // A number read from its whole text has no tail to look for.
+                bool all = false;
                 if (c.type == FieldType::Long) {
                     qint64 whole = 0;
-                    parsed = wholeNumberOf(text, whole);
+                    parsed = wholeNumberOf(text, whole, &all);
                     aboveValue = double(whole);
                 } else if (c.type == FieldType::Double) {
                     double real = 0;
-                    parsed = realNumberOf(text, real);
+                    parsed = realNumberOf(text, real, &all);
                     aboveValue = real;
                 } else {
                     cellOf(*file, c, record, i, scratch, parsed);
                 }
                 aboveUnreadable = parsed == DbfParse::Unreadable;
                 aboveRead = parsed == DbfParse::Read;
-                aboveTail =
-                    numeric && aboveRead && DbfNumberHasTail(text, c.type == FieldType::Long);
+                aboveTail = numeric && aboveRead && !all &&
+                            DbfNumberHasTail(text, c.type == FieldType::Long);
                 if (aboveTail && odd.partial == 0)
                     odd.partialExample = DecodeText(QByteArray(text.data(), qsizetype(text.size())),
                                                     file->encoding());
