@@ -146,6 +146,11 @@ TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
     ASSERT_TRUE(model.recordset()->asciiTextsOf(0, bytes));
     EXPECT_EQ(bytes[0], "Comune 1");
     EXPECT_TRUE(bytes[300].empty()); // "Città di Castello" is made through its code page
+    EXPECT_EQ(bytes[300].data(), nullptr);
+    std::vector<std::string_view> codes;
+    ASSERT_TRUE(model.recordset()->asciiTextsOf(1, codes));
+    EXPECT_TRUE(codes[301].empty()); // a blank code: nothing to make
+    EXPECT_NE(codes[301].data(), nullptr);
     for (const int size : {8, 11}) {
         QFont font = QApplication::font();
         font.setPointSize(size);

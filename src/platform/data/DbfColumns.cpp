@@ -299,11 +299,12 @@ inline DbfParse realNumberOf(std::string_view text, double& value, bool* all = n
 }
 
 // The length of a text field's value without the blanks around it, when its bytes are
-// plain ASCII without a NUL (-1 for a blank field); kNotPlain otherwise, for the full rule
-// (trimmedField and the code page) to decide. Eight bytes at a time.
+// plain ASCII without a NUL (-1 for a blank field), and where that value starts (`start`,
+// when given); kNotPlain otherwise, for the full rule (trimmedField and the code page) to
+// decide. Eight bytes at a time.
 constexpr qsizetype kNotPlain = -2;
 
-inline qsizetype asciiLength(const char* at, int width) {
+inline qsizetype asciiLength(const char* at, int width, const char** start = nullptr) {
     const char* end = at + width;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: the blanks at the end, then NULs and bytes beyond ASCII in
@@ -338,6 +339,8 @@ inline qsizetype asciiLength(const char* at, int width) {
         const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) & 0xFFFFu;
         if (other) {
             at += __builtin_ctz(other);
+            if (start)
+                *start = at;
             return qsizetype(end - at);
         }
         at += 16;
@@ -363,6 +366,8 @@ inline qsizetype asciiLength(const char* at, int width) {
         return kNotPlain;
 #endif
     at = withoutLeadingBlanks(at, end);
+    if (start)
+        *start = at;
     return at == end ? -1 : qsizetype(end - at);
 }
 
@@ -487,9 +492,20 @@ public:
             return false;
         texts.assign(records_.size(), std::string_view());
         for (std::size_t r = 0; r < records_.size(); ++r) {
-            const std::string_view text =
-                trimmedField(file_->record(records_[r]) + c.offset, c.width);
-            if (!text.empty() && IsAscii(text.data(), int(text.size())))
+            const char* at = file_->record(records_[r]) + c.offset;
+            const char* start = nullptr;
+            const qsizetype length = asciiLength(at, c.width, &start);
+            if (length > 0) {
+                texts[r] = std::string_view(start, std::size_t(length));
+                continue;
+            }
+            if (length != kNotPlain) {
+                texts[r] = std::string_view(at, 0); // blank
+                continue;
+            }
+            // A NUL or a byte beyond ASCII: the full rule decides.
+            const std::string_view text = trimmedField(at, c.width);
+            if (text.empty() || IsAscii(text.data(), int(text.size())))
                 texts[r] = text;
         }
         return true;

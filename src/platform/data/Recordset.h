@@ -107,8 +107,10 @@ public:
                        std::vector<char>* plain = nullptr) const;
     // The bytes of every value of text field `field` that is a text of ASCII characters only,
     // as the value reads, without making the values; an empty view for any other value and
-    // for Null. False, and nothing given, where the rows do not hold their texts as bytes.
-    // The views stay valid while this recordset lives.
+    // for Null. An empty view that points somewhere (data() not null) is a blank value; one
+    // that does not may be any value, to be read with at(). False, and nothing given, where
+    // the rows do not hold their texts as bytes. The views stay valid while this recordset
+    // lives.
     bool asciiTextsOf(int field, std::vector<std::string_view>& texts) const;
     // See RowSource::typedValues; false for rows made all at once, which hold what they got.
     bool typedValues() const { return source_ && source_->typedValues(); }

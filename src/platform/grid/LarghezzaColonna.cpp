@@ -275,41 +275,52 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
         return widest;
     }
 
-    std::vector<qsizetype> lengths;
-    std::vector<char> plain;
-    rs->textLengthsOf(column, lengths, &plain);
     const Anticipi& a = anticipiDi(font);
     const bool cifreUguali = a.cifreUguali;
-    // Each row's bound in pixels from its length alone: a text of ASCII characters is no
-    // wider than as many of the widest of them (codes and most names are such texts, and are
-    // then not made at all), any other than as many of the widest glyph of the font.
-    std::vector<int> chiavi(lengths.size(), -1);
+    // Each row's bound in pixels. A text of ASCII characters is no wider than as many of the
+    // widest of them (codes and most names are such texts, and are then not made at all),
+    // any other than as many of the widest glyph of the font. Where that passes the floor, an
+    // ASCII text the rows hold as bytes is bounded by the sum of its characters' advances,
+    // taken from its bytes.
+    const auto perLunghezza = [&](qsizetype length, bool plain) {
+        return int(std::ceil(double(length) * (plain ? a.ascii * 1.08 : a.massimo))) + 2;
+    };
+    std::vector<int> chiavi;
     int top = -1;
-    for (size_t r = 0; r < lengths.size(); ++r) {
-        if (lengths[r] < 0)
-            continue;
-        chiavi[r] =
-            int(std::ceil(double(lengths[r]) * (plain[r] ? a.ascii * 1.08 : a.massimo))) + 2;
-        top = std::max(top, chiavi[r]);
-    }
-    // Where some text may be wider than the floor and the rows hold their texts as bytes, an
-    // ASCII text's bound is the sum of its characters' advances, taken from its bytes, and
-    // the text is not made unless it is measured.
     std::vector<std::string_view> ascii;
-    if (top > floor && rs->asciiTextsOf(column, ascii)) {
-        top = -1;
-        for (size_t r = 0; r < lengths.size(); ++r) {
-            // A text no wider than the floor by its length is not told apart from others.
-            if (chiavi[r] > floor && ascii[r].data()) {
-                double sum = 0;
-                for (const char c : ascii[r])
-                    sum += a.di(char16_t(static_cast<unsigned char>(c)));
-                chiavi[r] = int(std::ceil(sum * 1.08)) + 2;
+    if (rs->asciiTextsOf(column, ascii)) {
+        // Only the values the rows do not give as bytes are made.
+        chiavi.assign(ascii.size(), -1);
+        for (size_t r = 0; r < ascii.size(); ++r) {
+            const std::string_view t = ascii[r];
+            int key = -1;
+            if (!t.empty()) {
+                key = perLunghezza(qsizetype(t.size()), true);
+                // A text no wider than the floor by its length is not told apart from others.
+                if (key > floor) {
+                    double sum = 0;
+                    for (const char c : t)
+                        sum += a.di(char16_t(static_cast<unsigned char>(c)));
+                    key = int(std::ceil(sum * 1.08)) + 2;
+                }
+            } else if (!t.data()) {
+                if (const qsizetype length = rs->at(long(r), column).toString().size(); length > 0)
+                    key = perLunghezza(length, false);
             }
-            top = std::max(top, chiavi[r]);
+            chiavi[r] = key;
+            top = std::max(top, key);
         }
     } else {
-        ascii.clear();
+        std::vector<qsizetype> lengths;
+        std::vector<char> plain;
+        rs->textLengthsOf(column, lengths, &plain);
+        chiavi.assign(lengths.size(), -1);
+        for (size_t r = 0; r < lengths.size(); ++r) {
+            if (lengths[r] < 0)
+                continue;
+            chiavi[r] = perLunghezza(lengths[r], plain[r] != 0);
+            top = std::max(top, chiavi[r]);
+        }
     }
     if (top < 0)
         return -1;
@@ -320,7 +331,7 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     for (const long r : order) {
         if (chiavi[size_t(r)] <= soglia())
             break; // no text left can be wider
-        if (!ascii.empty() && ascii[size_t(r)].data()) {
+        if (!ascii.empty() && !ascii[size_t(r)].empty()) {
             std::string forma(ascii[size_t(r)]);
             if (cifreUguali)
                 for (char& c : forma)
