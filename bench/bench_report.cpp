@@ -4,7 +4,8 @@
 // - BM_ReportPrimaPaginaAFreddo: the first page shown the first time in a fresh program: a
 //   new process (started and with its fonts in use, as a running program has them) reads the
 //   definition and the rows, lays the report out and paints page 1 as the preview shows it,
-//   on the pixels of the preview's window (the window system's, there before it is painted).
+//   on the pixels of the preview's window, which the program shows once the report is laid
+//   out: the window's new pixels are part of the figure.
 //   Each iteration is such a process; the time is the one it measures itself.
 // - BM_ReportPrimaPaginaACaldo: the same again in a process that has shown a report before.
 // - BM_ReportTutteLePagine: every page painted, as paging through the whole report would.
@@ -56,7 +57,8 @@ QImage previewWindow() {
 
 // The first page as the preview shows it at its fitted zoom on a full-HD screen: the
 // report rendered into the preview (what RenderReport does, its steps timed apart) and its
-// page 1 painted on the window. Returns the page count.
+// page 1 painted on the window; a null `window` is a new window, shown after the report is
+// laid out as the program shows it. Returns the page count.
 int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) {
     QElapsedTimer clock;
     clock.start();
@@ -68,6 +70,8 @@ int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) 
     const double read = double(clock.nsecsElapsed()) / 1e6;
     preview::ReportEngine::Render(d, std::move(data), vs);
     const double layout = double(clock.nsecsElapsed()) / 1e6;
+    if (window.isNull())
+        window = previewWindow();
     {
         QPainter painter(&window);
         preview::ShowPage(painter, vs.Document(), 0, QPoint(20, 20), kFittedDpi / 1440);
@@ -102,7 +106,7 @@ long minorFaults() {
 int runFresh(const QString& folder) {
     SetAppPathForTests(folder);
     asARunningProgram();
-    QImage window = previewWindow();
+    QImage window; // shown once the report is laid out
     QElapsedTimer clock;
     clock.start();
     preview::VSPrinter vs;
@@ -114,7 +118,8 @@ int runFresh(const QString& folder) {
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const long faults = minorFaults() - faults0;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-    const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    const double cpu =
+        double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
     std::printf("%d %.4f %.4f %.4f %.4f %.4f %ld\n", pages, ms, phases.read, phases.layout,
                 phases.paint, cpu, faults);
     return 0;
@@ -129,9 +134,8 @@ void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
             ok = false;
             break;
         }
-        const QStringList answer = QString::fromLatin1(child.readAllStandardOutput())
-                                       .trimmed()
-                                       .split(QLatin1Char(' '));
+        const QStringList answer =
+            QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
         const int pages = answer.value(0).toInt();
         const double ms = answer.value(1).toDouble();
         if (pages < kMinPages || !(ms > 0)) {
@@ -152,11 +156,12 @@ void BM_ReportPrimaPaginaAFreddo(benchmark::State& state) {
 
 void BM_ReportPrimaPaginaACaldo(benchmark::State& state) {
     preview::VSPrinter vs;
-    QImage window = previewWindow();
-    firstPage(vs, window); // the report shown once before in this process
+    QImage shownBefore;
+    firstPage(vs, shownBefore); // the report shown once before in this process
     int pages = 0;
     Phases phases, sum;
     for (auto _ : state) {
+        QImage window; // each report in a window of its own
         pages = firstPage(vs, window, &phases);
         sum.read += phases.read;
         sum.layout += phases.layout;

@@ -57,10 +57,9 @@ void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
     const std::size_t n = body.size();
     const std::size_t rows = data.rowCount();
     // A part is worth a thread from some thousands of rows on.
-    constexpr std::size_t kRowsAPart = 2000;
     QThreadPool* pool = QThreadPool::globalInstance();
     const std::size_t parts = std::clamp<std::size_t>(
-        rows / kRowsAPart, 1, std::size_t(std::max(1, pool->maxThreadCount())));
+        rows / win::kWorkAThread, 1, std::size_t(std::max(1, pool->maxThreadCount())));
     struct Widest {
         std::vector<double> body, least;
     };

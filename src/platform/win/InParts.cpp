@@ -52,9 +52,6 @@ void RunInParts(std::size_t parts, std::size_t threads,
 }
 
 std::size_t ThreadsWorth(std::size_t parts, std::size_t work) {
-    // Some thousands of rows of plain work take a thread some tenths of a millisecond, about
-    // ten times what waking it costs.
-    constexpr std::size_t kWorkAThread = 2000;
     if (parts == 0 || work >= kWorkAThread)
         return std::max<std::size_t>(parts, 1);
     return std::clamp<std::size_t>(parts * work / kWorkAThread, 1, parts);

@@ -13,8 +13,12 @@ namespace pdv::win {
 void RunInParts(std::size_t parts, std::size_t threads,
                 const std::function<void(std::size_t)>& part);
 
-// The threads worth giving `parts` parts of `work` units each (rows, mostly): a thread
-// woken for less costs more than it saves.
+// The units of work (rows, mostly) worth a thread: some thousands of rows of plain work take
+// a thread some tenths of a millisecond, about ten times what waking it costs.
+inline constexpr std::size_t kWorkAThread = 2000;
+
+// The threads worth giving `parts` parts of `work` units each: a thread woken for less than
+// kWorkAThread costs more than it saves.
 std::size_t ThreadsWorth(std::size_t parts, std::size_t work);
 
 } // namespace pdv::win
