@@ -89,7 +89,9 @@ QPageSize pageSizeOf(const PreviewDocument& doc) {
     }
 }
 
-void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
+} // namespace
+
+void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
                double devicePerTwip, double dpi) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -109,20 +111,13 @@ void paintPage(QPainter& painter, const PreviewDocument& document, int pageIndex
     painter.restore();
 }
 
-} // namespace
-
-void PaintPage(QPainter& painter, const PreviewDocument& document, int pageIndex,
-               double devicePerTwip, double dpi) {
-    paintPage(painter, document, pageIndex, devicePerTwip, dpi);
-}
-
 void ShowPage(QPainter& painter, const PreviewDocument& document, int pageIndex, QPoint at,
               double devicePerTwip) {
     painter.save();
     painter.translate(at);
     painter.setClipRect(QRect(0, 0, int(std::lround(document.widthTwips * devicePerTwip)),
                               int(std::lround(document.heightTwips * devicePerTwip))));
-    paintPage(painter, document, pageIndex, devicePerTwip, painter.device()->logicalDpiY());
+    PaintPage(painter, document, pageIndex, devicePerTwip, painter.device()->logicalDpiY());
     painter.restore();
 }
 
