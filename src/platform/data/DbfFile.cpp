@@ -224,6 +224,18 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
 DbfFile::DbfFile(const QString& path)
     : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
       header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
+    placeFields();
+}
+
+DbfFile::DbfFile(const QString& path, HeaderOnly)
+    : path_(path), encoding_(DbfEncoding(path)), header_(ReadDbfHeaderOf(path)),
+      fields_(DbfFieldDefs(header_)) {
+    placeFields();
+}
+
+DbfFile::~DbfFile() = default;
+
+void DbfFile::placeFields() {
     page_ = int(CodePageOf(encoding_));
     int offset = 1;
     for (const DbfField& f : header_.fields) {
@@ -231,8 +243,6 @@ DbfFile::DbfFile(const QString& path)
         offset += f.width;
     }
 }
-
-DbfFile::~DbfFile() = default;
 
 std::string_view DbfFile::text(const char* record, int field) const {
     return DbfFieldText(record + offsets_[field], header_.fields[field].width);
@@ -325,14 +335,21 @@ bool noValueOfType(FieldType type, std::string_view text, const QByteArray& memo
 } // namespace
 
 bool DbfFile::unreadable(const char* record, int field) const {
-    return noValueOfType(fields_[field].type, text(record, field), memos_);
+    return unreadableText(text(record, field), field);
+}
+
+bool DbfFile::unreadableText(std::string_view text, int field) const {
+    return noValueOfType(fields_[field].type, text, memos_);
 }
 
 DbfValue DbfFile::value(const char* record, int field, std::string& scratch) const {
+    return valueOf(text(record, field), field, scratch);
+}
+
+DbfValue DbfFile::valueOf(std::string_view text, int field, std::string& scratch) const {
     // The rules of each type are the parse functions': what cannot be a value of the type
     // reads as Null here as it does for every other reader.
     DbfValue v;
-    const std::string_view text = this->text(record, field);
     switch (fields_[field].type) {
     case FieldType::Long:
         if (ParseDbfInteger(text, v.integer) == DbfParse::Read)

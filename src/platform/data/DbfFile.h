@@ -31,6 +31,10 @@ class DbfFile {
 public:
     // Reads `path` and checks its header (3343 for a damaged file).
     explicit DbfFile(const QString& path);
+    // Only the header of `path`, checked as above: for a reader that takes the records
+    // itself. Such a file has no record() to give.
+    struct HeaderOnly {};
+    DbfFile(const QString& path, HeaderOnly);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
@@ -61,14 +65,19 @@ public:
     // value of the type. A text that needs converting is put in `scratch`, which the value
     // then points into. A memo field needs readMemos() first.
     DbfValue value(const char* record, int field, std::string& scratch) const;
+    // The same from the field's bytes without the blanks around them, as text() gives them.
+    DbfValue valueOf(std::string_view text, int field, std::string& scratch) const;
     // True when field `field` of `record` holds bytes that are no value of the field's type
     // (they read as Null, and DbfValuesReadAsNull counts them). Needs readMemos() first.
     bool unreadable(const char* record, int field) const;
+    bool unreadableText(std::string_view text, int field) const;
     // Reads the memo file a table with memo fields needs (3051 when it is missing), once;
     // nothing for a table without them.
     void readMemos() const;
 
 private:
+    void placeFields();
+
     QString path_;
     QString encoding_;
     int page_ = 0; // CodePage of encoding_

@@ -17,6 +17,7 @@
 #include "platform/data/CodePage.h"
 #include "platform/data/DatabaseImpl.h"
 #include "platform/data/DbfFile.h"
+#include "platform/data/DbfRecords.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/win/InParts.h"
@@ -88,8 +89,9 @@ public:
     std::string texts;
 };
 
-// The records of a dBase file, each column decoded the first time it is read. Several
-// connections, on several threads, may read one of these at once.
+// The records of a dBase file, each column decoded the first time it is read: from the
+// file's bytes, or from the records the table window read of it, when it shows the table as
+// the file stands. Several connections, on several threads, may read one of these at once.
 class DbfRows final : public Rows {
 public:
     explicit DbfRows(std::unique_ptr<const DbfFile> f)
@@ -98,19 +100,25 @@ public:
             if (!DbfFile::deleted(file->record(r)))
                 records.push_back(r);
         count = qint64(records.size());
-        // As LoadDbf numbers them: where the fields take every name of the record number,
-        // the rows are numbered in their order.
-        byRecord = !RecordNumberName(file->fields()).isEmpty();
-        declaration = CreateTableSql(QStringLiteral("x"), file->fields());
+        declare(file->fields());
+    }
+    explicit DbfRows(std::shared_ptr<const DbfRecords> r)
+        : kept(std::move(r)), columns(size_t(kept->file().fields().size())) {
+        count = qint64(kept->count());
+        declare(kept->file().fields());
     }
     qint64 recordNumber(qint64 at) const override {
-        return byRecord ? qint64(records[size_t(at)]) + 1 : at + 1;
+        if (!byRecord)
+            return at + 1;
+        return kept ? qint64(kept->recordNumber(long(at))) + 1 : qint64(records[size_t(at)]) + 1;
     }
     qint64 find(qint64 number) const override {
         if (!byRecord)
             return number >= 1 && number <= count ? number - 1 : -1;
-        if (number < 1 || number > qint64(file->records()))
+        if (number < 1 || number > qint64(fileOf().records()))
             return -1;
+        if (kept)
+            return kept->rowOfRecord(quint32(number - 1));
         const auto it = std::lower_bound(records.begin(), records.end(), quint32(number - 1));
         return it != records.end() && *it == quint32(number - 1) ? qint64(it - records.begin())
                                                                  : -1;
@@ -126,12 +134,12 @@ public:
             if ((used >> std::min(col, 63)) & 1u &&
                 !columns[size_t(col)].ready.load(std::memory_order_acquire))
                 wanted.push_back(col);
-        win::RunInParts(wanted.size(), win::ThreadsWorth(wanted.size(), records.size()),
+        win::RunInParts(wanted.size(), win::ThreadsWorth(wanted.size(), size_t(count)),
                         [&](std::size_t part) { decoded(wanted[part]); });
     }
-    const QList<FieldDef>& fields() const { return file->fields(); }
-    // What the decoded records take, beside the file's bytes.
-    qint64 bytes() const { return qint64(records.size()) * qint64(columns.size()) * 16; }
+    const QList<FieldDef>& fields() const { return fileOf().fields(); }
+    // What the decoded records take, beside the file's bytes or the records read.
+    qint64 bytes() const { return count * qint64(columns.size()) * 16; }
 
 private:
     struct Decoded {
@@ -144,6 +152,14 @@ private:
         std::mutex mutex; // held while the column is decoded
     };
 
+    const DbfFile& fileOf() const { return kept ? kept->file() : *file; }
+    void declare(const QList<FieldDef>& fields) {
+        // As LoadDbf numbers them: where the fields take every name of the record number,
+        // the rows are numbered in their order.
+        byRecord = !RecordNumberName(fields).isEmpty();
+        declaration = CreateTableSql(QStringLiteral("x"), fields);
+    }
+
     const Decoded& decoded(int col) const {
         Column& c = columns[size_t(col)];
         if (const Decoded* d = c.ready.load(std::memory_order_acquire))
@@ -152,10 +168,11 @@ private:
         if (const Decoded* d = c.ready.load(std::memory_order_relaxed))
             return *d;
         auto d = std::make_unique<Decoded>();
-        d->cells.resize(records.size());
+        d->cells.resize(size_t(count));
         std::string scratch;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const DbfValue v = file->value(file->record(records[i]), col, scratch);
+        for (size_t i = 0; i < size_t(count); ++i) {
+            const DbfValue v = kept ? kept->value(long(i), col, scratch)
+                                    : file->value(file->record(records[i]), col, scratch);
             Cell& cell = d->cells[i];
             switch (v.kind) {
             case DbfValue::Kind::Null:
@@ -183,7 +200,8 @@ private:
     }
 
     std::unique_ptr<const DbfFile> file;
-    std::vector<quint32> records; // the records not deleted, in order
+    std::vector<quint32> records; // of `file`: the records not deleted, in order
+    std::shared_ptr<const DbfRecords> kept;
     bool byRecord = true;
     mutable std::vector<Column> columns;
 };
@@ -210,14 +228,26 @@ public:
                 entries_.erase(it);
             }
         }
+        // The records the table window read of the file as it stands: no second read.
+        if (std::shared_ptr<const DbfRecords> read = DbfRecords::Kept(key.file)) {
+            const qint64 readBytes = read->bytes();
+            return keep(key, std::make_shared<const DbfRows>(std::move(read)), readBytes);
+        }
         auto file = std::make_unique<const DbfFile>(key.file);
         // A file too large to read whole is mapped, and a mapping kept for as long as the
         // table would fault if another program cut the file short meanwhile.
         if (file->mapped())
             return nullptr;
         file->readMemos(); // a table whose memo file is missing fails here, as its load does
-        auto rows = std::make_shared<const DbfRows>(std::move(file));
-        const qint64 bytes = key.bytes + rows->bytes();
+        return keep(key, std::make_shared<const DbfRows>(std::move(file)), key.bytes);
+    }
+
+private:
+    // Keeps `rows` for the next reader of the file, within the budget; `beside` is what the
+    // values they are decoded from take.
+    std::shared_ptr<const DbfRows> keep(const SharedTableKey& key,
+                                        std::shared_ptr<const DbfRows> rows, qint64 beside) {
+        const qint64 bytes = beside + rows->bytes();
         if (bytes > kBudgetBytes / 2)
             return rows;
         std::lock_guard lock(mutex_);
@@ -237,7 +267,6 @@ public:
         return rows;
     }
 
-private:
     static constexpr qint64 kBudgetBytes = 96ll << 20;
     struct Entry {
         QByteArray stamp;
