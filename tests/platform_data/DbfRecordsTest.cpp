@@ -84,8 +84,29 @@ TEST(DbfRecords, ATableReadInPartsReadsAsEachRecordsOwnBytes) {
         for (int f = 0; f < int(kFields.size()); ++f)
             ASSERT_EQ(inPlace.at(k, f), whole.at(k, f)) << "row " << k << " field " << f;
 
+    // Rows are numbered by their records, deleted ones left out, as a copy never read whole
+    // numbers them from its bytes; a row is found by its number either way.
+    ASSERT_TRUE(QFile::copy(path, folder.filePath("copia.dbf")));
+    const auto numbers = [&](const QString& table) {
+        QList<qlonglong> out;
+        const pdv::data::Recordset rs =
+            db->openRecordset("SELECT rowid FROM " + table + " WHERE rowid % 97 < 3");
+        for (long k = 0; k < rs.recordCount(); ++k)
+            out << rs.at(k, 0).toLongLong();
+        for (const int n : {1, 2, 14, 15, 3999, 4000, 4001})
+            out << db->openRecordset("SELECT COUNT(*) FROM " + table + " WHERE rowid = " +
+                                     QString::number(n))
+                       .at(0, 0)
+                       .toLongLong();
+        return out;
+    };
+    const QList<qlonglong> kept = numbers("t");
+    EXPECT_EQ(kept, numbers("copia"));
+    // Records 1 and 14 are deleted; there is no record 4001.
+    EXPECT_EQ(kept.mid(kept.size() - 7), (QList<qlonglong>{0, 1, 0, 1, 1, 1, 0}));
+    EXPECT_TRUE(kept.contains(98) && !kept.contains(100));
+
     // What the whole read counted is what a count of the same bytes, never read, gives.
-    QFile::copy(path, folder.filePath("copia.dbf"));
     const QList<DbfNullValues> fresh = pdv::data::Database::dbfValuesReadAsNull(folder.filePath("copia.dbf"));
     const auto counted = pdv::data::NullValuesOfLastRead(path);
     ASSERT_TRUE(counted);

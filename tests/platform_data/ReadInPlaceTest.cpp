@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@ using pdv::data::Recordset;
 namespace {
 
 // A table large enough for its columns to be decoded on several threads at once: what a
-// query reads of it in place is what the whole read gives, column for column.
+// query reads of it in place, from the file's bytes, is what the whole read gives, column for
+// column. The queries read a copy that was never read whole, whose records no earlier read
+// left behind.
 TEST(ReadInPlace, AQueryReadsWhatTheWholeReadGivesOnEveryThread) {
     QTemporaryDir folder;
     QList<QStringList> rows;
@@ -29,13 +32,15 @@ TEST(ReadInPlace, AQueryReadsWhatTheWholeReadGivesOnEveryThread) {
                       {"CAPOL", 'L', 1},
                       {"CODICE", 'C', 5}},
                      rows);
+    ASSERT_TRUE(QFile::copy(folder.filePath("t.dbf"), folder.filePath("u.dbf")));
+    ASSERT_TRUE(QFile::copy(folder.filePath("t.cpg"), folder.filePath("u.cpg")));
     const auto db = Database::open(folder.path(), "dBase IV", true);
     const Recordset whole = db->openRecordset("SELECT * FROM t");
     ASSERT_EQ(whole.recordCount(), 6000);
     // Every column, then some of them (only those are decoded), then one row by its number.
     const Recordset all =
-        db->openRecordset("SELECT NOME, NUM, AREA, DATA, CAPOL, CODICE FROM t WHERE 1 = 1");
-    const Recordset some = db->openRecordset("SELECT CODICE, AREA FROM t WHERE NUM > -1000");
+        db->openRecordset("SELECT NOME, NUM, AREA, DATA, CAPOL, CODICE FROM u WHERE 1 = 1");
+    const Recordset some = db->openRecordset("SELECT CODICE, AREA FROM u WHERE NUM > -1000");
     ASSERT_EQ(all.recordCount(), 6000);
     ASSERT_EQ(some.recordCount(), 6000);
     for (long r = 0; r < 6000; ++r) {
@@ -44,7 +49,7 @@ TEST(ReadInPlace, AQueryReadsWhatTheWholeReadGivesOnEveryThread) {
         ASSERT_EQ(some.at(r, 0), whole.at(r, 5)) << "row " << r;
         ASSERT_EQ(some.at(r, 1), whole.at(r, 2)) << "row " << r;
     }
-    const Recordset one = db->openRecordset("SELECT NOME FROM t WHERE rowid = 4000");
+    const Recordset one = db->openRecordset("SELECT NOME FROM u WHERE rowid = 4000");
     ASSERT_EQ(one.recordCount(), 1);
     EXPECT_EQ(one.at(0, 0), whole.at(3999, 0));
 }
