@@ -180,9 +180,9 @@ DbfParse ParseDbfLogical(std::string_view text, bool& value) {
 
 namespace {
 
-// The bytes of the dBase files read last, kept while each file stays as it was read: a table
-// window, its filter and its export read one table several times over, and a fresh read of
-// megabytes costs more in the memory the system must give it than in the reading. Eight
+// The bytes of the dBase files read last, kept while each file stays as it was read: the
+// queries of a link, a filter or an export read one table several times over, and a fresh
+// read of megabytes costs more in the memory the system must give it than in the reading. Eight
 // files of at most 8 MB each: a link alone reads the layer's table, its source and the work
 // table.
 StampedFiles<QByteArray>& recentFiles() {
