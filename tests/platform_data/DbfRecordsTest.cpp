@@ -11,9 +11,8 @@ namespace {
 
 using pdv::data::DbfNullValues;
 
-const QList<dbftest::Field> kFields = {{"NOME", 'C', 40}, {"NUM", 'N', 9},
-                                       {"AREA", 'N', 12, 3}, {"DATA", 'D', 8},
-                                       {"CAPOL", 'L', 1},    {"COD", 'C', 3}};
+const QList<dbftest::Field> kFields = {{"NOME", 'C', 40}, {"NUM", 'N', 9},   {"AREA", 'N', 12, 3},
+                                       {"DATA", 'D', 8},  {"CAPOL", 'L', 1}, {"COD", 'C', 3}};
 
 QByteArray padded(QByteArray bytes, int width, bool right = false) {
     const QByteArray blanks(width - bytes.size(), ' ');
@@ -70,8 +69,9 @@ TEST(DbfRecords, ATableReadInPartsReadsAsEachRecordsOwnBytes) {
         if (value.isEmpty())
             EXPECT_TRUE(texts[size_t(k)].empty() && texts[size_t(k)].data()) << k;
         else if (texts[size_t(k)].data())
-            EXPECT_EQ(QString::fromLatin1(texts[size_t(k)].data(), qsizetype(texts[size_t(k)].size())),
-                      value)
+            EXPECT_EQ(
+                QString::fromLatin1(texts[size_t(k)].data(), qsizetype(texts[size_t(k)].size())),
+                value)
                 << k;
         else
             EXPECT_TRUE(value.contains(QChar(0xE0))) << k;
@@ -94,8 +94,8 @@ TEST(DbfRecords, ATableReadInPartsReadsAsEachRecordsOwnBytes) {
         for (long k = 0; k < rs.recordCount(); ++k)
             out << rs.at(k, 0).toLongLong();
         for (const int n : {1, 2, 14, 15, 3999, 4000, 4001})
-            out << db->openRecordset("SELECT COUNT(*) FROM " + table + " WHERE rowid = " +
-                                     QString::number(n))
+            out << db->openRecordset("SELECT COUNT(*) FROM " + table +
+                                     " WHERE rowid = " + QString::number(n))
                        .at(0, 0)
                        .toLongLong();
         return out;
@@ -107,7 +107,8 @@ TEST(DbfRecords, ATableReadInPartsReadsAsEachRecordsOwnBytes) {
     EXPECT_TRUE(kept.contains(98) && !kept.contains(100));
 
     // What the whole read counted is what a count of the same bytes, never read, gives.
-    const QList<DbfNullValues> fresh = pdv::data::Database::dbfValuesReadAsNull(folder.filePath("copia.dbf"));
+    const QList<DbfNullValues> fresh =
+        pdv::data::Database::dbfValuesReadAsNull(folder.filePath("copia.dbf"));
     const auto counted = pdv::data::NullValuesOfLastRead(path);
     ASSERT_TRUE(counted);
     ASSERT_EQ(counted->size(), fresh.size());
@@ -127,8 +128,8 @@ TEST(DbfRecords, AChangedTableMemoFileOrCodePageIsReadAfresh) {
     const QString path = folder.filePath("note.dbf");
     const QList<dbftest::Field> fields = {{"NOME", 'C', 6}, {"TESTO", 'M', 10}};
     const auto writeTable = [&](const QByteArray& name) {
-        dbftest::WriteBytes(path, dbftest::RawDbf(fields, {" " + padded(name, 6) + "         1"},
-                                                  char(0x83)));
+        dbftest::WriteBytes(
+            path, dbftest::RawDbf(fields, {" " + padded(name, 6) + "         1"}, char(0x83)));
     };
     const auto writeMemo = [&](const QByteArray& text) {
         QByteArray dbt(1024, '\0');

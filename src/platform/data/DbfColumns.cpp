@@ -185,7 +185,6 @@ DbfColumns ReadDbfColumns(const DbfFile& file) {
     return out;
 }
 
-
 namespace {
 
 // The records of a dBase file that are not deleted, their values made when read from what

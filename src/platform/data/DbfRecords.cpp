@@ -178,7 +178,6 @@ inline qsizetype asciiLength(const char* at, int width, const char** start = nul
     return at == end ? -1 : qsizetype(end - at);
 }
 
-
 // The bytes of the values of one field, in blocks that never move once written: a view of a
 // value stays valid while the records live. No value spans two blocks; a value's place is
 // its block and where it starts in it.
@@ -291,8 +290,8 @@ bool keepField(const DbfFile& file, int i, const char* record, DbfFieldValues& f
         }
         f.numbers.push_back(number);
         f.present.push_back(parsed == DbfParse::Read);
-        reading.tail = parsed == DbfParse::Read && !all &&
-                       DbfNumberHasTail(text, f.type == FieldType::Long);
+        reading.tail =
+            parsed == DbfParse::Read && !all && DbfNumberHasTail(text, f.type == FieldType::Long);
         if (reading.tail && reading.odd.partial == 0)
             reading.odd.partialExample =
                 DecodeText(QByteArray(text.data(), qsizetype(text.size())), file.encoding());
@@ -319,12 +318,13 @@ StampedFiles<std::shared_ptr<const DbfRecords>>& recentRecords() {
     return kept;
 }
 
-// The stamps of the files the records are read with: the table's, its memos' and the one
-// that names its code page.
-QByteArray inputsStamp(const QString& path) {
-    QByteArray stamp = FileStamp(path);
-    for (const QString& companion : {QStringLiteral("dbt"), QStringLiteral("cpg")})
-        stamp += '|' + FileStamp(CompanionFile(path, companion));
+// The stamps of the files the values of a table are read with beside its own: the one that
+// names its code page and, for a table with memo fields, its memos.
+QByteArray companionsStamp(const DbfFile& file) {
+    QByteArray stamp = FileStamp(CompanionFile(file.path(), QStringLiteral("cpg")));
+    if (std::any_of(file.fields().cbegin(), file.fields().cend(),
+                    [](const FieldDef& f) { return f.type == FieldType::Memo; }))
+        stamp += '|' + FileStamp(CompanionFile(file.path(), QStringLiteral("dbt")));
     return stamp;
 }
 
@@ -334,8 +334,10 @@ DbfRecords::DbfRecords() = default;
 DbfRecords::~DbfRecords() = default;
 
 std::shared_ptr<const DbfRecords> DbfRecords::Kept(const QString& path) {
+    // Kept while the table's file bears the stamp it had (recall checks it) and so do the
+    // files read with it.
     std::optional<std::shared_ptr<const DbfRecords>> known = recentRecords().recall(path);
-    if (known && (*known)->inputs_ == inputsStamp(path))
+    if (known && (*known)->companions_ == companionsStamp((*known)->file()))
         return std::move(*known);
     return nullptr;
 }
@@ -343,12 +345,11 @@ std::shared_ptr<const DbfRecords> DbfRecords::Kept(const QString& path) {
 std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
     if (std::shared_ptr<const DbfRecords> known = Kept(path))
         return known;
-    const QByteArray inputs = inputsStamp(path);
     std::shared_ptr<DbfRecords> out(new DbfRecords());
     // The stamps come before the bytes: a file replaced in between is read again.
     out->stamp_ = FileStamp(path);
-    out->inputs_ = inputs;
     auto file = std::make_shared<const DbfFile>(path, DbfFile::HeaderOnly{});
+    out->companions_ = companionsStamp(*file);
     file->readMemos();
     out->file_ = file;
     const DbfHeader& header = file->header();
@@ -383,6 +384,7 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
     const qint64 length = header.recordLength;
     const quint32 perRead = quint32(std::max<qint64>(1, (qint64(64) << 10) / length));
     const std::unique_ptr<char[]> buffer(new char[std::size_t(perRead * length)]);
+    bool deletedSeen = false;
     for (quint32 done = 0; done < header.records;) {
         const quint32 take = std::min(perRead, header.records - done);
         const qint64 bytes = qint64(take) * length;
@@ -391,15 +393,17 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
         for (quint32 k = 0; k < take; ++k) {
             const char* record = buffer.get() + qint64(k) * length;
             if (DbfFile::deleted(record)) {
-                // Rows are numbered by record from the first deleted one on.
-                if (out->records_.empty()) {
+                // Rows are numbered by record from the first deleted one on; before it each
+                // row is its record.
+                if (!deletedSeen) {
+                    deletedSeen = true;
                     out->records_.reserve(header.records);
                     for (quint32 r = 0; r < quint32(out->count_); ++r)
                         out->records_.push_back(r);
                 }
                 continue;
             }
-            if (!out->records_.empty() || out->count_ != long(done + k))
+            if (deletedSeen)
                 out->records_.push_back(done + k);
             ++out->count_;
             for (int i = 0; i < n; ++i)
@@ -419,7 +423,7 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
             out->odd_ << std::move(r.odd);
     // Kept only when nothing wrote the file while it was read.
     if (!out->stamp_.isEmpty() && out->bytes() <= (qint64(8) << 20) &&
-        inputsStamp(path) == inputs)
+        FileStamp(path) == out->stamp_ && companionsStamp(*file) == out->companions_)
         recentRecords().remember(path, out->stamp_, out);
     return out;
 }

@@ -71,9 +71,10 @@ private:
 
     std::shared_ptr<const DbfFile> file_;
     QByteArray stamp_;
-    QByteArray inputs_; // the stamps of the table's file and of the files read with it
+    QByteArray companions_; // the stamps of the files read with the table's own
     long count_ = 0;
-    std::vector<quint32> records_; // the record numbers, when some records are deleted
+    std::vector<quint32> records_; // the record numbers, when some records are deleted (empty
+                                   // when each row is its record)
     std::vector<DbfFieldValues> fields_;
     QList<DbfNullValues> odd_;
 };
