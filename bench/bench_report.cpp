@@ -58,8 +58,8 @@ QImage previewWindow() {
 // The first page as the preview shows it at its fitted zoom on a full-HD screen: the
 // report rendered into the preview (what RenderReport does, its steps timed apart) and its
 // page 1 painted on the window; a null `window` is a new window, shown after the report is
-// laid out as the program shows it. Returns the page count.
-int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) {
+// laid out as the program shows it.
+void firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) {
     QElapsedTimer clock;
     clock.start();
     preview::ReportEngine engine;
@@ -79,7 +79,11 @@ int firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr) 
     benchmark::DoNotOptimize(window.constBits());
     if (phases)
         *phases = {read, layout - read, double(clock.nsecsElapsed()) / 1e6 - layout};
-    // Page 1 holds the heading band and the first rows, on white paper.
+}
+
+// The page count once page 1 shows the heading band and the first rows on white paper;
+// 0 otherwise. Checked after the clock stops: the user waits for the page, not for this.
+int shownRight(const preview::VSPrinter& vs, const QImage& window) {
     const preview::PreviewPage& p = vs.Document().pages.at(0);
     if (window.pixel(25, 25) != qRgb(255, 255, 255) || p.boxes().empty() || p.texts().size() < 100)
         return 0;
@@ -114,10 +118,11 @@ int runFresh(const QString& folder) {
     timespec cpu0{}, cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     const long faults0 = minorFaults();
-    const int pages = firstPage(vs, window, &phases);
+    firstPage(vs, window, &phases);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const long faults = minorFaults() - faults0;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    const int pages = shownRight(vs, window);
     const double cpu =
         double(cpu1.tv_sec - cpu0.tv_sec) * 1e3 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
     std::printf("%d %.4f %.4f %.4f %.4f %.4f %ld\n", pages, ms, phases.read, phases.layout,
@@ -158,15 +163,16 @@ void BM_ReportPrimaPaginaACaldo(benchmark::State& state) {
     preview::VSPrinter vs;
     QImage shownBefore;
     firstPage(vs, shownBefore); // the report shown once before in this process
-    int pages = 0;
     Phases phases, sum;
+    QImage window;
     for (auto _ : state) {
-        QImage window; // each report in a window of its own
-        pages = firstPage(vs, window, &phases);
+        window = QImage(); // each report in a window of its own
+        firstPage(vs, window, &phases);
         sum.read += phases.read;
         sum.layout += phases.layout;
         sum.paint += phases.paint;
     }
+    const int pages = shownRight(vs, window);
     state.counters["pages"] = pages;
     const double n = double(state.iterations());
     state.counters["read_ms"] = sum.read / n;

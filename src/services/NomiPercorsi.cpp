@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
@@ -19,8 +18,11 @@ QString conBarre(const QString& path) {
 
 // "C:/..." and "//server/..." are absolute where such files were written.
 bool assoluto(const QString& path) {
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
-    return path.startsWith('/') || drive.match(path).hasMatch();
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    return path.startsWith('/') ||
+           (path.size() >= 3 && letter(path[0]) && path[1] == u':' && path[2] == u'/');
 }
 
 // The part of `path` below `folder`, or nothing when it does not lie inside it.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/win/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -304,3 +305,29 @@ TEST(SupportDatabaseErrors, EveryFailureCarriesItsNumber) {
 }
 
 } // namespace
+
+// The size and decimals of a declared type come from its first bracket that holds them.
+TEST(DeclaredTypes, SizeAndDecimalsComeFromTheFirstBracketThatHoldsThem) {
+    struct Case {
+        const char* decl;
+        FieldType type;
+        int size, decimals;
+    };
+    const Case cases[] = {
+        {"TEXT(50)", FieldType::Text, 50, 0},
+        {"double ( 10 , 2 )", FieldType::Double, 10, 2},
+        {"VARCHAR(\t12 )", FieldType::Text, 12, 0},
+        {"NUMERIC(10,)", FieldType::Double, 0, 0},
+        {"TEXT(x) (7)", FieldType::Text, 7, 0},
+        {"DECIMAL(12,3) (4)", FieldType::Double, 12, 3},
+        {"CHAR(3", FieldType::Text, 0, 0},
+        {"INTEGER", FieldType::Long, 0, 0},
+        {"TEXT(99999999999)", FieldType::Text, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const FieldDef f = pdv::data::fieldFromDeclType("F", c.decl);
+        EXPECT_EQ(f.type, c.type) << c.decl;
+        EXPECT_EQ(f.size, c.size) << c.decl;
+        EXPECT_EQ(f.decimals, c.decimals) << c.decl;
+    }
+}

@@ -2,8 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 namespace pdv::data {
@@ -98,6 +98,44 @@ QVariant dateValue(const QString& text) {
     return QVariant(text);
 }
 
+// The numbers of "n)" or "n, m)" from `at` on, blanks allowed around them.
+struct SizeInBrackets {
+    int size = 0;
+    std::optional<int> decimals;
+};
+std::optional<SizeInBrackets> sizeAt(const QString& decl, qsizetype at) {
+    const auto blanks = [&] {
+        while (at < decl.size() && decl[at].isSpace())
+            ++at;
+    };
+    const auto digits = [&]() -> std::optional<int> {
+        const qsizetype from = at;
+        while (at < decl.size() && decl[at].isDigit())
+            ++at;
+        if (at == from)
+            return std::nullopt;
+        return QStringView(decl).mid(from, at - from).toInt();
+    };
+    SizeInBrackets s;
+    blanks();
+    const std::optional<int> size = digits();
+    if (!size)
+        return std::nullopt;
+    s.size = *size;
+    blanks();
+    if (at < decl.size() && decl[at] == u',') {
+        ++at;
+        blanks();
+        s.decimals = digits();
+        if (!s.decimals)
+            return std::nullopt;
+        blanks();
+    }
+    if (at >= decl.size() || decl[at] != u')')
+        return std::nullopt;
+    return s;
+}
+
 } // namespace
 
 FieldDef fieldFromDeclType(const QString& name, const QString& declType) {
@@ -115,12 +153,14 @@ FieldDef fieldFromDeclType(const QString& name, const QString& declType) {
             break;
         }
     }
-    static const QRegularExpression sizeRe(QStringLiteral(R"(\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
-    const QRegularExpressionMatch m = sizeRe.match(decl);
-    if (m.hasMatch()) {
-        f.size = m.captured(1).toInt();
-        if (m.lastCapturedIndex() >= 2)
-            f.decimals = m.captured(2).toInt();
+    // The first "(size)" or "(size, decimals)" in the declaration.
+    for (qsizetype open = decl.indexOf('('); open >= 0; open = decl.indexOf('(', open + 1)) {
+        if (const std::optional<SizeInBrackets> s = sizeAt(decl, open + 1)) {
+            f.size = s->size;
+            if (s->decimals)
+                f.decimals = *s->decimals;
+            break;
+        }
     }
     return f;
 }

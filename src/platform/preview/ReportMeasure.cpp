@@ -31,24 +31,42 @@ bool measuredWhole(QStringView text) {
 } // namespace
 
 CellChars CellCharsOf(const ReportData& data, std::size_t n) {
-    CellChars out;
-    out.text.assign(n, false);
-    for (std::size_t r = 0; r < data.rowCount(); ++r) {
-        data.forEachCell(r, [&](qsizetype cell, auto t) {
-            const auto c = std::size_t(cell);
-            if (c >= n)
-                return;
-            if (measuredWhole(t)) {
-                out.whole.emplace_back(r, c);
-            } else {
-                for (const auto ch : t)
-                    out.seen[QChar(ch).unicode()] = true;
-            }
-            if (!out.text[c] && !isNumberText(t))
-                out.text[c] = true;
-        });
+    // Rows in parts on Qt's threads, as they are measured after; the parts' findings are
+    // joined in the order of their rows.
+    const std::size_t rows = data.rowCount();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t parts = std::clamp<std::size_t>(
+        rows / win::kWorkAThread, 1, std::size_t(std::max(1, pool->maxThreadCount())));
+    std::vector<CellChars> found(parts);
+    win::RunInParts(parts, parts, [&](std::size_t part) {
+        CellChars& out = found[part];
+        out.text.assign(n, false);
+        for (std::size_t r = rows * part / parts, end = rows * (part + 1) / parts; r < end; ++r) {
+            data.forEachCell(r, [&](qsizetype cell, auto t) {
+                const auto c = std::size_t(cell);
+                if (c >= n)
+                    return;
+                if (measuredWhole(t)) {
+                    out.whole.emplace_back(r, c);
+                } else {
+                    for (const auto ch : t)
+                        out.seen[QChar(ch).unicode()] = true;
+                }
+                if (!out.text[c] && !isNumberText(t))
+                    out.text[c] = true;
+            });
+        }
+    });
+    CellChars all = std::move(found.front());
+    for (std::size_t part = 1; part < parts; ++part) {
+        const CellChars& more = found[part];
+        for (std::size_t u = 0; u < all.seen.size(); ++u)
+            all.seen[u] = all.seen[u] || more.seen[u];
+        all.whole.insert(all.whole.end(), more.whole.begin(), more.whole.end());
+        for (std::size_t c = 0; c < n; ++c)
+            all.text[c] = all.text[c] || more.text[c];
     }
-    return out;
+    return all;
 }
 
 void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
