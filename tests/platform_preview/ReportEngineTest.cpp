@@ -358,6 +358,10 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     rows[10] = {QString(200000, QChar('x')), "dopo"};
     rows[20] = {};
     rows[25000] = {"solo"};
+    // Either side of the longest text of one-byte characters with a one-byte length, and
+    // characters of two bytes after texts of odd lengths.
+    rows[30] = {QString(127, QChar('a')), QString(128, QChar('b')), QString::fromUtf8("Αθήνα")};
+    rows[31] = {"x", QString::fromUtf8("Σπάρτη"), "yz", QString::fromUtf8("Łódź")};
     preview::ReportData data;
     for (const QStringList& row : rows)
         data.appendRow(row);

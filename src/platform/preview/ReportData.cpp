@@ -19,8 +19,7 @@ std::size_t even(std::size_t bytes) {
 
 } // namespace
 
-ReportData::Block::Block(std::size_t wanted)
-    : capacity(even(wanted)), bytes_(new char[capacity]) {}
+ReportData::Block::Block(std::size_t wanted) : capacity(even(wanted)), bytes_(new char[capacity]) {}
 
 ReportData::Block::Block(const Block& other)
     : used(other.used), capacity(even(other.used)), bytes_(new char[capacity]) {
@@ -76,33 +75,39 @@ void ReportData::makeRoom(std::size_t more) {
 }
 
 char* ReportData::room(qsizetype length, bool wide) {
+    const bool oneByte = !wide && length < kShortCell;
     const bool shortHeader = length < qsizetype(kLongCell >> 1);
     const std::size_t chars = std::size_t(length) * (wide ? 2 : 1);
-    const std::size_t most = (shortHeader ? 2 : 6) + (wide ? 1 : 0) + chars;
+    const std::size_t most = (oneByte ? 1 : shortHeader ? 3 : 7) + (wide ? 1 : 0) + chars;
     if (!open_ || blocks_.empty() || blocks_.back().capacity - blocks_.back().used < most)
         makeRoom(most);
     Block& block = blocks_.back();
     char* at = block.bytes() + block.used;
-    const std::uint32_t header = std::uint32_t(length) << 1 | (wide ? 1u : 0u);
-    if (shortHeader) {
-        const auto h = std::uint16_t(header);
-        std::memcpy(at, &h, 2);
-        at += 2;
+    if (oneByte) {
+        *at++ = char(length);
     } else {
-        std::memcpy(at, &kLongCell, 2);
-        std::memcpy(at + 2, &header, 4);
-        at += 6;
+        *at++ = char(kLongForm);
+        const std::uint32_t header = std::uint32_t(length) << 1 | (wide ? 1u : 0u);
+        if (shortHeader) {
+            const auto h = std::uint16_t(header);
+            std::memcpy(at, &h, 2);
+            at += 2;
+        } else {
+            std::memcpy(at, &kLongCell, 2);
+            std::memcpy(at + 2, &header, 4);
+            at += 6;
+        }
+        if (wide && (reinterpret_cast<std::uintptr_t>(at) & 1))
+            ++at;
     }
-    if (wide && (reinterpret_cast<std::uintptr_t>(at) & 1))
-        ++at;
     block.used = std::size_t(at - block.bytes()) + chars;
     ++rows_.back().cells;
     return at;
 }
 
 void ReportData::appendCell(QStringView text) {
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(),
-                                    [](QChar ch) { return ch.unicode() <= 0xFF; });
+    const bool latin1 =
+        std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() <= 0xFF; });
     char* p = room(text.size(), !latin1);
     if (latin1) {
         for (qsizetype i = 0; i < text.size(); ++i)

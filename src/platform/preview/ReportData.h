@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace pdv::preview {
@@ -84,10 +85,14 @@ private:
     private:
         char* bytes_ = nullptr;
     };
-    // Each cell is a header and then its characters. The header holds length x 2, plus 1
-    // for characters of two bytes: in two bytes below kLongCell, or as kLongCell and four
-    // more. Characters of two bytes begin at an even address (a byte is left before them
-    // where needed), which a row keeps wherever it moves, since rows begin at even bytes.
+    // Each cell is a header and then its characters. A text of Latin-1 characters shorter
+    // than kShortCell, as codes, numbers and names are, has a header of one byte: its
+    // length. Any other text has kLongForm and then a header of length x 2, plus 1 for
+    // characters of two bytes: in two bytes below kLongCell, or as kLongCell and four more.
+    // Characters of two bytes begin at an even address (a byte is left before them where
+    // needed), which a row keeps wherever it moves, since rows begin at even bytes.
+    static constexpr std::uint8_t kShortCell = 0x80;
+    static constexpr std::uint8_t kLongForm = 0xFF;
     static constexpr std::uint16_t kLongCell = 0xFFFF;
     struct Cell {
         qsizetype length = 0;
@@ -99,6 +104,13 @@ private:
         const char* end(const char* p) const { return p + (wide ? 2 * length : length); }
     };
     static const char* textAt(const char* p, Cell& cell) {
+        const auto first = std::uint8_t(*p);
+        if (first < kShortCell) {
+            cell.length = first;
+            cell.wide = false;
+            return p + 1;
+        }
+        ++p;
         std::uint16_t shortHeader;
         std::memcpy(&shortHeader, p, 2);
         std::uint32_t header = shortHeader;
@@ -126,7 +138,8 @@ private:
     void openRow();
 
     std::vector<Block> blocks_;
-    std::vector<Row> rows_;
+    // In pieces that never move: a report of thousands of rows is not copied as it grows.
+    std::deque<Row> rows_;
     bool open_ = false; // the last row takes more cells
 };
 
