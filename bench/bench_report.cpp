@@ -16,7 +16,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegion>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -47,12 +49,22 @@ struct Phases {
 };
 
 // The pixels of the preview's page area on a full-HD screen, as the shown window has them:
-// the page at its fitted zoom (77 dots per inch) and the grey around it.
+// new, painted for the first time with the page.
 constexpr double kFittedDpi = 77;
 QImage previewWindow() {
-    QImage window(700, 960, QImage::Format_RGB32);
-    window.fill(Qt::gray);
-    return window;
+    return QImage(700, 960, QImage::Format_RGB32);
+}
+
+// Page `p` as the preview paints it: the page at its fitted zoom (77 dots per inch) and the
+// grey around it.
+void showPage(QImage& window, const preview::PreviewDocument& document, int p) {
+    constexpr double kScale = kFittedDpi / 1440;
+    const QRect page(20, 20, int(std::lround(document.widthTwips * kScale)),
+                     int(std::lround(document.heightTwips * kScale)));
+    QPainter painter(&window);
+    for (const QRect& part : QRegion(window.rect()).subtracted(QRegion(page)))
+        painter.fillRect(part, Qt::gray);
+    preview::ShowPage(painter, document, p, page.topLeft(), kScale);
 }
 
 // The first page as the preview shows it at its fitted zoom on a full-HD screen: the
@@ -72,20 +84,19 @@ void firstPage(preview::VSPrinter& vs, QImage& window, Phases* phases = nullptr)
     const double layout = double(clock.nsecsElapsed()) / 1e6;
     if (window.isNull())
         window = previewWindow();
-    {
-        QPainter painter(&window);
-        preview::ShowPage(painter, vs.Document(), 0, QPoint(20, 20), kFittedDpi / 1440);
-    }
+    showPage(window, vs.Document(), 0);
     benchmark::DoNotOptimize(window.constBits());
     if (phases)
         *phases = {read, layout - read, double(clock.nsecsElapsed()) / 1e6 - layout};
 }
 
-// The page count once page 1 shows the heading band and the first rows on white paper;
-// 0 otherwise. Checked after the clock stops: the user waits for the page, not for this.
+// The page count once page 1 shows the heading band and the first rows on white paper, grey
+// around it; 0 otherwise. Checked after the clock stops: the user waits for the page, not
+// for this.
 int shownRight(const preview::VSPrinter& vs, const QImage& window) {
     const preview::PreviewPage& p = vs.Document().pages.at(0);
-    if (window.pixel(25, 25) != qRgb(255, 255, 255) || p.boxes().empty() || p.texts().size() < 100)
+    if (window.pixel(25, 25) != qRgb(255, 255, 255) ||
+        window.pixel(5, 5) != QColor(Qt::gray).rgb() || p.boxes().empty() || p.texts().size() < 100)
         return 0;
     return vs.PageCount();
 }
@@ -192,9 +203,7 @@ void BM_ReportTutteLePagine(benchmark::State& state) {
         engine.RenderReport(ResolveAppPath("dati/TempRpt.vrd"), vs);
         painted = 0;
         for (int p = 0; p < vs.PageCount(); ++p) {
-            QPainter painter(&window);
-            preview::ShowPage(painter, vs.Document(), p, QPoint(20, 20), kFittedDpi / 1440);
-            painter.end();
+            showPage(window, vs.Document(), p);
             benchmark::DoNotOptimize(window.constBits());
             painted += vs.Document().pages.at(std::size_t(p)).texts().empty() ? 0 : 1;
         }
