@@ -95,8 +95,7 @@ bool CreaTempRpt(const QString& folder, const QString& tableFile, const QString&
             }
             const QString insert = QStringLiteral("INSERT INTO TempRpt (%1) VALUES (%2)")
                                        .arg(names.join(','), marks.join(','));
-            for (const QVariantList& row : rs.rows())
-                db->execute(insert, row);
+            db->executeEach(insert, rs.rows());
             t.Commit();
         }
         db->close();

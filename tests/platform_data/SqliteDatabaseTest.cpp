@@ -107,6 +107,34 @@ TEST_F(SupportDatabase, ParametersRoundTripWithTheirTypes) {
               pdv::err::DbFieldCountMismatch);
 }
 
+// One statement for many rows gives what a statement a row gives, and fails as it does.
+TEST_F(SupportDatabase, AStatementRunForEachRowStoresEveryRowWithItsTypes) {
+    auto db = Database::open(path);
+    db->createTable("RIGHE", {{"NOME", FieldType::Text, 40},
+                              {"N", FieldType::Long},
+                              {"X", FieldType::Double},
+                              {"QUANDO", FieldType::Date}});
+    const std::vector<QVariantList> rows = {{"l'Aquila", 42, 2.5, QDate(2020, 1, 31)},
+                                      {"Forlì", QVariant(), -1.25, QVariant()},
+                                      {QVariant(), 7, QVariant(), QDate(1999, 12, 31)}};
+    EXPECT_EQ(db->executeEach("INSERT INTO RIGHE VALUES (?, ?, ?, ?)", rows), 3);
+    Recordset rs = db->openRecordset("SELECT * FROM RIGHE ORDER BY rowid");
+    ASSERT_EQ(rs.recordCount(), 3);
+    for (const QVariantList& row : rows) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(rs.value(c), row[c]) << c;
+        rs.moveNext();
+    }
+    EXPECT_EQ(db->executeEach("UPDATE RIGHE SET N = ? WHERE NOME = ?", {{1, "Forlì"}, {2, "x"}}),
+              1);
+    EXPECT_EQ(errorOf([&] {
+                  db->executeEach("INSERT INTO RIGHE VALUES (?, ?, ?, ?)", {{1, 2}});
+              }),
+              errorOf([&] {
+                  db->execute("INSERT INTO RIGHE VALUES (?, ?, ?, ?)", {1, 2});
+              }));
+}
+
 TEST_F(SupportDatabase, TextComparesWithoutRegardToCaseForEveryLetter) {
     auto db = Database::open(path);
     struct Case {

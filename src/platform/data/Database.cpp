@@ -124,6 +124,10 @@ long Database::execute(const QString& sql, const QVariantMap& params) {
     return d->execute(sql, named(params));
 }
 
+long Database::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
+    return d->executeEach(sql, rows);
+}
+
 QString Database::userCondition(const QString& condition) {
     return CheckUserCondition(condition);
 }

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/data/Recordset.h"
 
@@ -78,6 +79,9 @@ public:
     // "SELECT ... INTO t FROM ..." creates t.dbf.
     long execute(const QString& sql, const QVariantList& params = {});
     long execute(const QString& sql, const QVariantMap& params);
+    // Runs such a statement once for each list of `rows`, its values bound by position, in
+    // order; returns the records affected in all. The statement is read once, not once a row.
+    long executeEach(const QString& sql, const std::vector<QVariantList>& rows);
 
     // A condition typed by the user, read as one expression: the text to put after WHERE.
     // Throws the syntax error (3134) for a text that would close the condition, add a part

@@ -32,6 +32,13 @@ Recordset Database::Impl::openQuery(const QString& queryName, const QVariantMap&
     throw errors::queryNotFound(queryName);
 }
 
+long Database::Impl::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
+    long changed = 0;
+    for (const QVariantList& row : rows)
+        changed += execute(sql, [&row](SqliteStatement& s) { s.bind(row); });
+    return changed;
+}
+
 Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
     const int n = stmt.columnCount();
     QList<FieldDef> fields;

@@ -28,6 +28,8 @@ struct Database::Impl {
     virtual Recordset openQuery(const QString& queryName, const QVariantMap& params);
     virtual bool stepRows(const QString&, const Database::RowStep&) { return false; }
     virtual long execute(const QString& sql, const Binder& bind) = 0;
+    // execute() for each list of values, bound by position.
+    virtual long executeEach(const QString& sql, const std::vector<QVariantList>& rows);
     virtual QStringList tableNames() const = 0;
     virtual bool hasTable(const QString& table) const = 0;
     virtual QList<FieldDef> tableDef(const QString& table) const = 0;

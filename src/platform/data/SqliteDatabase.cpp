@@ -109,6 +109,25 @@ long SqliteDatabase::execute(const QString& sql, const Binder& bind) {
     return isDataChange(st.verb) ? connection().changes() : 0;
 }
 
+long SqliteDatabase::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
+    const SqlStatement st = AnalyseSql(sql);
+    if (st.verb == SqlVerb::SelectInto || rows.empty())
+        return Impl::executeEach(sql, rows);
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (readOnly && !stmt.readOnly())
+        throw errors::readOnly(name);
+    long changed = 0;
+    for (const QVariantList& row : rows) {
+        stmt.bind(row);
+        while (stmt.step()) {
+        }
+        if (isDataChange(st.verb))
+            changed += connection().changes();
+        stmt.reset();
+    }
+    return changed;
+}
+
 long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
     if (readOnly)
         throw errors::readOnly(name);

@@ -14,6 +14,7 @@ public:
     Recordset openQuery(const QString& queryName, const QVariantMap& params) override;
     bool stepRows(const QString& sql, const Database::RowStep& row) override;
     long execute(const QString& sql, const Binder& bind) override;
+    long executeEach(const QString& sql, const std::vector<QVariantList>& rows) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
     QList<FieldDef> tableDef(const QString& table) const override;
