@@ -48,8 +48,9 @@ struct Phases {
     double read = 0, layout = 0, paint = 0;
 };
 
-// The pixels of the preview's page area on a full-HD screen, as the shown window has them:
-// new, painted for the first time with the page.
+// The pixels of the preview's window on a full-HD screen, new, painted for the first time
+// with the page: a little more than the window has, which is as wide as the page fitted to
+// its height needs (about 620 x 925 pixels).
 constexpr double kFittedDpi = 77;
 QImage previewWindow() {
     return QImage(700, 960, QImage::Format_RGB32);

@@ -40,6 +40,11 @@ win::SingleWindow<class frmStampaTabella>& instance() {
     return window;
 }
 
+QRect avail() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 QString percorsoDefinizione() {
     return ResolveAppPath(QStringLiteral("dati/TempRpt.vrd"));
 }
@@ -129,11 +134,7 @@ frmStampaTabella::frmStampaTabella() {
     setMinimumSize(win::TwipsToPixelsX(4200, this), win::TwipsToPixelsY(6500, this));
     resize(win::TwipsToPixelsX(4995, this), win::TwipsToPixelsY(6525, this));
     // A person reads a page better than the designed window shows one.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        resize(std::max(width(), avail.width() * 3 / 5),
-               std::max(height(), avail.height() * 6 / 7));
-    }
+    resize(widest(), std::max(height(), avail().height() * 6 / 7));
     // Wherever the window system puts it, the whole window stays on the screen.
     TieniDentroLoSchermo(*this);
 }
@@ -174,7 +175,25 @@ bool frmStampaTabella::Render() {
     VSPrinter1->setShownPage(1);
     Text1->setText(QStringLiteral("1"));
     lblTotale->setText(QStringLiteral(" di ") + QString::number(VSPrinter1->PageCount()));
+    FitWidthToPage();
     return true;
+}
+
+int frmStampaTabella::widest() const {
+    return std::max(win::TwipsToPixelsX(4995, this), avail().width() * 3 / 5);
+}
+
+void frmStampaTabella::FitWidthToPage() {
+    // A window the user has maximised stays as the user made it.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // As the map's preview: the page is fitted to the window's height, and across the window
+    // takes what that page needs; a wider one would show only grey, and a new window's
+    // pixels are fresh memory to fill. A landscape page keeps the widest window, and is then
+    // fitted to its width.
+    Form_Resize();
+    const int fitted = width() - VSPrinter1->width() + VSPrinter1->FittedWidth();
+    resize(std::clamp(fitted, win::TwipsToPixelsX(4995, this), widest()), height());
 }
 
 void frmStampaTabella::cmdSposta_Click(int index) {

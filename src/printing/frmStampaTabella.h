@@ -56,6 +56,10 @@ private:
     // Renders the definition into the preview and shows its first page. A definition or
     // table that cannot be rendered is reported and the window closes.
     bool Render();
+    // The widest the window is made: three fifths of the screen, or the designed width.
+    int widest() const;
+    // The window as wide as the page shown needs at the height it has (see the map's preview).
+    void FitWidthToPage();
     void Form_Unload();
     void run(const std::function<void()>& handler);
 

@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <sqlite3.h>
@@ -175,6 +177,32 @@ TEST_F(ReportPreviewTest, PrintSendsTheWholeReportAndKeepsThePreview) {
     ASSERT_EQ(output.documents.size(), 1u);
     EXPECT_EQ(int(output.documents[0].pages.size()), w.VSPrinter1->PageCount());
     EXPECT_TRUE(frmStampaTabellaLoaded());
+}
+
+// As the map's preview: the page fitted to the window's height, the window no wider than
+// that page needs; a page turned across takes the widest window.
+TEST_F(ReportPreviewTest, TheWindowIsAsWideAsThePageFittedToItsHeight) {
+    report(3);
+    class frmStampaTabella& w = window();
+    QCoreApplication::processEvents();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const int widest = std::max(4995 / 15, avail.width() * 3 / 5);
+    const preview::VSPrinter& vs = *w.VSPrinter1;
+    const double pageWidth = vs.Document().widthTwips * vs.logicalDpiX() / 1440.0;
+    const double grey = vs.viewport()->width() - pageWidth * vs.FitZoom();
+    const int portrait = w.width();
+    EXPECT_LT(portrait, widest);
+    EXPECT_GE(portrait, 4995 / 15) << "never narrower than the window as designed";
+    if (portrait > 4995 / 15)
+        EXPECT_LE(grey, 26.0);
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
+    w.Toolbar1_ButtonClick("setup");
+    EXPECT_EQ(w.VSPrinter1->Document().orientation, 1);
+    EXPECT_EQ(w.width(), widest);
+    dialogs->answerPrintSetup({"Laser d'ufficio", 9, 1});
+    w.Toolbar1_ButtonClick("setup");
+    EXPECT_NEAR(w.width(), portrait, 2) << "and turned back, the width it had";
 }
 
 TEST_F(ReportPreviewTest, ExitAndSizing) {
