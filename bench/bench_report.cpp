@@ -49,15 +49,14 @@ struct Phases {
 };
 
 // The pixels of the preview's window on a full-HD screen, new, painted for the first time
-// with the page: a little more than the window has, which is as wide as the page fitted to
-// its height needs (about 620 x 925 pixels).
-constexpr double kFittedDpi = 77;
+// with the page: the window is six sevenths of the screen high and as wide as the page
+// fitted to that height needs; the page is then shown at 69 dots per inch.
+constexpr double kFittedDpi = 69;
 QImage previewWindow() {
-    return QImage(700, 960, QImage::Format_RGB32);
+    return QImage(620, 925, QImage::Format_RGB32);
 }
 
-// Page `p` as the preview paints it: the page at its fitted zoom (77 dots per inch) and the
-// grey around it.
+// Page `p` as the preview paints it: the page at its fitted zoom and the grey around it.
 void showPage(QImage& window, const preview::PreviewDocument& document, int p) {
     constexpr double kScale = kFittedDpi / 1440;
     const QRect page(20, 20, int(std::lround(document.widthTwips * kScale)),
