@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/preview/VSPrinter.h"
+#include "platform/win/ControlUnits.h"
 #include "platform/win/Printers.h"
 #include "platform/win/SvgIcon.h"
 
@@ -111,6 +112,14 @@ void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& dise
         throw;
     }
     printer.setPreviewOutput(true);
+}
+
+void LargaQuantoLaPagina(QWidget& window, const preview::VSPrinter& page, int widest) {
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const int designed = win::TwipsToPixelsX(4995, &window);
+    const int fitted = window.width() - page.width() + page.FittedWidth();
+    window.resize(std::clamp(fitted, designed, std::max(designed, widest)), window.height());
 }
 
 bool DentroLoSchermo(QWidget& window) {

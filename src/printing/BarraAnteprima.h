@@ -36,6 +36,13 @@ void PreparaIconeAnteprima();
 // the composition fails (the failure goes on to the caller).
 void StampaPagina(preview::VSPrinter& printer, const std::function<void()>& disegna);
 
+// A page window made as wide as its page, fitted to the window's height, needs (at least as
+// wide as designed, at most `widest`), once its preview `page` is placed in it: a wider one
+// would show only grey, and a new window's pixels are fresh memory to fill. A landscape page
+// then takes the widest window, and is fitted to its width. A window the user has maximised
+// stays as the user made it.
+void LargaQuantoLaPagina(QWidget& window, const preview::VSPrinter& page, int widest);
+
 // Moves `window`, frame included, into the work area of its screen, made smaller if it is
 // larger than that (not below its minimum size). A maximised window is left as it is. True
 // when it was made smaller.

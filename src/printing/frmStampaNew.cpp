@@ -147,18 +147,11 @@ void frmStampaNew::Form_Load() {
 }
 
 void frmStampaNew::FitWidthToPage() {
-    // A window the user has maximised stays as the user made it.
-    if (!main_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!main_)
         return;
-    // The page is fitted to the window's height. Across, the window takes what that page
-    // needs, so that the main window stays in sight beside it; a wider one would show only
-    // grey, and a new window's pixels are fresh memory to fill. A landscape page keeps the
-    // widest window, and is then fitted to its width.
+    // As wide as the page needs, so that the main window stays in sight beside it.
     Form_Resize();
-    const int designed = win::TwipsToPixelsX(4995, this);
-    const int widest = std::max(designed, main_->width() * 2 / 3);
-    const int fitted = width() - VSPrinter->width() + VSPrinter->FittedWidth();
-    resize(std::clamp(fitted, designed, widest), height());
+    LargaQuantoLaPagina(*this, *VSPrinter, main_->width() * 2 / 3);
 }
 
 void frmStampaNew::ImpostaCarta() {

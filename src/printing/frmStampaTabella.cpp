@@ -184,16 +184,8 @@ int frmStampaTabella::widest() const {
 }
 
 void frmStampaTabella::FitWidthToPage() {
-    // A window the user has maximised stays as the user made it.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    // As the map's preview: the page is fitted to the window's height, and across the window
-    // takes what that page needs; a wider one would show only grey, and a new window's
-    // pixels are fresh memory to fill. A landscape page keeps the widest window, and is then
-    // fitted to its width.
     Form_Resize();
-    const int fitted = width() - VSPrinter1->width() + VSPrinter1->FittedWidth();
-    resize(std::clamp(fitted, win::TwipsToPixelsX(4995, this), widest()), height());
+    LargaQuantoLaPagina(*this, *VSPrinter1, widest());
 }
 
 void frmStampaTabella::cmdSposta_Click(int index) {

@@ -58,7 +58,7 @@ private:
     bool Render();
     // The widest the window is made: three fifths of the screen, or the designed width.
     int widest() const;
-    // The window as wide as the page shown needs at the height it has (see the map's preview).
+    // The window as wide as the page shown needs at the height it has.
     void FitWidthToPage();
     void Form_Unload();
     void run(const std::function<void()>& handler);
