@@ -40,9 +40,11 @@ struct ColumnSteps {
 ColumnSteps stepsOf(std::size_t c, const ColumnNeeds& column, double start) {
     ColumnSteps s;
     s.column = c;
-    for (const float w : column.cells)
-        if (double(w) > start)
-            s.over.push_back(double(w));
+    for (const float measured : column.cells) {
+        const double w = double(float(double(measured) + column.cellsPad));
+        if (w > start)
+            s.over.push_back(w);
+    }
     std::sort(s.over.begin(), s.over.end());
     const double m = double(s.over.size());
     // The staircase: at each distinct width, the cells still wider than it.

@@ -12,9 +12,11 @@ struct ColumnNeeds {
     double least = 0;       // the widest word of the heading and of the cells: never broken
     double widest = 0;      // the widest cell on one line
     // A column whose cells may go on over more lines (text, not numbers); `cells` then holds
-    // the width of each of its cells on one line.
+    // the width of each of its cells on one line, to which `cellsPad` is added, the sum taken
+    // as a float: the widths as measured serve without a copy of them.
     bool wraps = false;
     std::vector<float> cells;
+    double cellsPad = 0;
 };
 
 // The widths of a report's columns within `available` twips:

@@ -52,7 +52,6 @@ double number(const QString& v, double fallback) {
                        .arg(QFileInfo(path).fileName(), why));
 }
 
-
 QStringList wrapWhole(const QString& text, Measurer& m, double width) {
     QStringList lines;
     const auto fits = [&](const QString& s) { return m.width(s) <= width; };
@@ -651,12 +650,14 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
             col.widest = body[c] + 2 * kPadX;
             col.wraps = wraps[c] && d.wordWrap;
             if (col.wraps) {
-                col.cells.resize(rows);
-                for (std::size_t r = 0; r < rows; ++r)
-                    col.cells[r] = float(double(cellWidths[c][r]) + 2 * kPadX);
+                col.cells = std::move(cellWidths[c]);
+                col.cellsPad = 2 * kPadX;
             }
         }
         rp.widths = PlanColumnWidths(needs, available);
+        for (std::size_t c = 0; c < n; ++c)
+            if (needs[c].wraps)
+                cellWidths[c] = std::move(needs[c].cells);
     }
 
     rp.heading =
