@@ -80,7 +80,9 @@ public:
     long execute(const QString& sql, const QVariantList& params = {});
     long execute(const QString& sql, const QVariantMap& params);
     // Runs such a statement once for each list of `rows`, its values bound by position, in
-    // order; returns the records affected in all. The statement is read once, not once a row.
+    // order; returns the records affected in all. On an SQLite file the statement is read
+    // once, not once a row; in a folder or an Access file each row is an execute() of its
+    // own (a dBase table is then written back once a row).
     long executeEach(const QString& sql, const std::vector<QVariantList>& rows);
 
     // A condition typed by the user, read as one expression: the text to put after WHERE.
