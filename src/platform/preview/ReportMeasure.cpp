@@ -1,6 +1,5 @@
 #include "platform/preview/ReportMeasure.h"
 
-#include <QThreadPool>
 #include <algorithm>
 
 #include "platform/win/InParts.h"
@@ -34,9 +33,7 @@ CellChars CellCharsOf(const ReportData& data, std::size_t n) {
     // Rows in parts on Qt's threads, as they are measured after; the parts' findings are
     // joined in the order of their rows.
     const std::size_t rows = data.rowCount();
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t parts = std::clamp<std::size_t>(
-        rows / win::kWorkAThread, 1, std::size_t(std::max(1, pool->maxThreadCount())));
+    const std::size_t parts = win::PartsWorth(rows);
     std::vector<CellChars> found(parts);
     win::RunInParts(parts, parts, [&](std::size_t part) {
         CellChars& out = found[part];
@@ -75,9 +72,7 @@ void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
     const std::size_t n = body.size();
     const std::size_t rows = data.rowCount();
     // A part is worth a thread from some thousands of rows on.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t parts = std::clamp<std::size_t>(
-        rows / win::kWorkAThread, 1, std::size_t(std::max(1, pool->maxThreadCount())));
+    const std::size_t parts = win::PartsWorth(rows);
     struct Widest {
         std::vector<double> body, least;
     };

@@ -51,6 +51,12 @@ void RunInParts(std::size_t parts, std::size_t threads,
         std::rethrow_exception(shared->error);
 }
 
+std::size_t PartsWorth(std::size_t work) {
+    return std::clamp<std::size_t>(
+        work / kWorkAThread, 1,
+        std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())));
+}
+
 std::size_t ThreadsWorth(std::size_t parts, std::size_t work) {
     if (parts == 0 || work >= kWorkAThread)
         return std::max<std::size_t>(parts, 1);

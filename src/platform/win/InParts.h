@@ -21,4 +21,8 @@ inline constexpr std::size_t kWorkAThread = 2000;
 // kWorkAThread costs more than it saves.
 std::size_t ThreadsWorth(std::size_t parts, std::size_t work);
 
+// The parts worth splitting `work` units into, one for each thread it is worth and Qt's
+// pool has: at least one.
+std::size_t PartsWorth(std::size_t work);
+
 } // namespace pdv::win
