@@ -26,7 +26,10 @@ QFont baseFont(const TextFont& font) {
     f.setUnderline(font.underline);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // Texts of scripts that need no shaping (Latin, Greek, Cyrillic) are drawn as the sums
+    // of their characters' advances they were measured as, without shaping each of the
+    // hundreds of texts of a page; scripts that need it are shaped still.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
 
