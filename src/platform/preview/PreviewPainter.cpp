@@ -45,7 +45,12 @@ struct ItemPainter {
     }
 
     void operator()(const PageText& t) const {
-        p.setPen(colour(t.colour));
+        // A text takes only the pen's colour: the pen of the boxes around it serves, where
+        // it has that colour, rather than a pen changed for every text and back.
+        if (const QPen& held = p.pen(); held.style() != Qt::SolidLine ||
+                                        held.brush().style() != Qt::SolidPattern ||
+                                        held.color() != colour(t.colour))
+            p.setPen(colour(t.colour));
         if (!font || !(*font == t.font)) {
             p.setFont(FontForTwips(t.font, dpi, scale));
             ascent = AscentTwips(t.font);
