@@ -6,7 +6,8 @@ links/, printing/) -> app/. Inside platform/ each control may include only the c
 includes today (PLATFORM_USES): a new include between them is a decision, not an accident.
 The shape-control library (shapecontrol/) and the Access reader (mdbreader/) build apart and
 include nothing of the program; the program reaches the shape control only through its
-published headers (shapecontrol/include/).
+published headers (shapecontrol/include/). Above platform/, the data engine is reached only
+through its front door (ENGINE_FRONT_DOOR), never through its inner headers nor SQLite's.
 
 Every include is resolved to the file it names, the way the compiler finds it: a quoted
 include first beside the including file, then under src/ and the shape control's published
@@ -43,6 +44,12 @@ PLATFORM_USES = {
     "preview": {"data", "map", "win"},
     "win": {"data"},
 }
+
+# The data engine's headers that the floors above platform/ may include; the others, and
+# SQLite's own, are the engine's insides.
+ENGINE = ("platform", "data")
+ENGINE_FRONT_DOOR = {"Database.h", "DataErrors.h", "FieldTypes.h", "Recordset.h", "TableFiles.h"}
+SQLITE_HEADERS = {"sqlite3.h", "sqlite3ext.h"}
 
 # Built apart from the program: they include only their own folder.
 APART = ("shapecontrol", "mdbreader")
@@ -105,6 +112,9 @@ def why_wrong(file_parts: tuple[str, ...], target: tuple[str, ...]) -> str | Non
         return None if len(target) == 1 else f"{to}/ has no floor in tools/check_floors.py"
     if FLOORS[to] > FLOORS[top]:
         return f"{to}/ is a higher floor than {top}/"
+    if FLOORS[top] > FLOORS["platform"] and target[: len(ENGINE)] == ENGINE:
+        if len(target) != len(ENGINE) + 1 or target[-1] not in ENGINE_FRONT_DOOR:
+            return "an inner header of the data engine: above platform/ only its front door"
     if top == "platform" and to == "platform":
         mine, theirs = unit(file_parts), unit(target)
         if "/" in mine and "/" in theirs and mine != theirs:
@@ -130,6 +140,12 @@ def main() -> int:
         for number, line in enumerate(text.splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
+                continue
+            named = pathlib.PurePosixPath(m.group(1) or m.group(2)).name
+            if (named in SQLITE_HEADERS and file_parts[0] in FLOORS
+                    and FLOORS[file_parts[0]] > FLOORS["platform"]):
+                wrong.append(f"{path.relative_to(src)}:{number}: {line.strip()}  "
+                             "(SQLite is the data engine's own: above platform/ only its front door)")
                 continue
             target = resolve(src, path, m.group(1), m.group(2))
             if target is None:

@@ -18,6 +18,7 @@ HEADERS = [
     "platform/grid/Grid.h",
     "platform/chart/Chart.h",
     "platform/data/Database.h",
+    "platform/data/DbfHeader.h",
     "platform/win/MsgBox.h",
     "shapecontrol/UserControl1.h",
     "shapecontrol/include/fennic/IUserControl1.h",
@@ -47,6 +48,12 @@ RUNS_UP = [
     # The shape control's insides, and files outside src/.
     ("tables/frmTabella.cpp", '#include "shapecontrol/UserControl1.h"'),
     ("platform/map/Layer.cpp", '#include "../../../tests/support/Fake.h"'),
+    # Above platform/, the data engine only through its front door.
+    ("services/Join.cpp", '#include "platform/data/DbfHeader.h"'),
+    ("tables/frmTabella.cpp", '#include "../platform/data/DbfHeader.h"'),
+    ("links/Lista.cpp", "#include <platform/data/DbfHeader.h>"),
+    ("services/Join.cpp", "#include <sqlite3.h>"),
+    ("classification/Valori.cpp", '#include "sqlite3.h"'),
     # A folder the floors do not know is not left unchecked.
     ("nuovo/Cosa.cpp", '#include "platform/win/MsgBox.h"'),
 ]
@@ -67,6 +74,9 @@ ALLOWED = [
     ("shapecontrol/Shape.cpp", '#include "UserControl1.h"'),
     ("mdbreader/main.cpp", "#include <sys/stat.h>"),
     ("mdbreader/main.cpp", '#include "Reader.h"'),
+    ("services/Join.cpp", '#include "platform/data/Database.h"'),
+    ("platform/map/Layer.cpp", '#include "platform/data/DbfHeader.h"'),
+    ("platform/data/Table.cpp", "#include <sqlite3.h>"),
 ]
 
 
