@@ -100,32 +100,33 @@ long SqliteDatabase::execute(const QString& sql, const Binder& bind) {
     const SqlStatement st = AnalyseSql(sql);
     if (st.verb == SqlVerb::SelectInto)
         return selectInto(st, bind);
+    return runChange(st, 1, [&](SqliteStatement& s, std::size_t) { bind(s); });
+}
+
+long SqliteDatabase::runChange(const SqlStatement& st, std::size_t runs,
+                               const std::function<void(SqliteStatement&, std::size_t)>& bind) {
     SqliteStatement stmt = connection().prepare(st.sql);
     if (readOnly && !stmt.readOnly())
         throw errors::readOnly(name);
-    bind(stmt);
-    while (stmt.step()) {
+    long changed = 0;
+    for (std::size_t run = 0; run < runs; ++run) {
+        if (run > 0)
+            stmt.reset();
+        bind(stmt, run);
+        while (stmt.step()) {
+        }
+        if (isDataChange(st.verb))
+            changed += connection().changes();
     }
-    return isDataChange(st.verb) ? connection().changes() : 0;
+    return changed;
 }
 
 long SqliteDatabase::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
     const SqlStatement st = AnalyseSql(sql);
     if (st.verb == SqlVerb::SelectInto || rows.empty())
         return Impl::executeEach(sql, rows);
-    SqliteStatement stmt = connection().prepare(st.sql);
-    if (readOnly && !stmt.readOnly())
-        throw errors::readOnly(name);
-    long changed = 0;
-    for (const QVariantList& row : rows) {
-        stmt.bind(row);
-        while (stmt.step()) {
-        }
-        if (isDataChange(st.verb))
-            changed += connection().changes();
-        stmt.reset();
-    }
-    return changed;
+    return runChange(st, rows.size(),
+                     [&](SqliteStatement& s, std::size_t run) { s.bind(rows[run]); });
 }
 
 long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {

@@ -28,6 +28,11 @@ private:
     SqliteStatement prepareRows(const QString& sql) const;
     QString tableNamed(const QString& table, const char* type) const;
     long selectInto(const struct SqlStatement& statement, const Binder& bind);
+    // Prepares `statement` (no SELECT INTO) once and runs it `runs` times, `bind(stmt, run)`
+    // before each run; returns the records changed in all. Refuses a change to a database
+    // opened read-only.
+    long runChange(const struct SqlStatement& statement, std::size_t runs,
+                   const std::function<void(SqliteStatement&, std::size_t)>& bind);
 
     std::unique_ptr<SqliteConnection> connection_;
 };
