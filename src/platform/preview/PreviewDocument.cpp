@@ -26,9 +26,9 @@ QFont baseFont(const TextFont& font) {
     f.setUnderline(font.underline);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
-    // Texts of scripts that need no shaping (Latin, Greek, Cyrillic) are drawn as the sums
-    // of their characters' advances they were measured as, without shaping each of the
-    // hundreds of texts of a page; scripts that need it are shaped still.
+    // Texts of scripts that need no shaping (Latin, Greek, Cyrillic) are drawn from the sums
+    // of their characters' advances, as they were measured, rather than each of a page's
+    // hundreds of texts shaped; scripts that need shaping still have it.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
