@@ -18,9 +18,12 @@
 //
 // A file that cannot be read whole ends the reader at once with exit code 65 and no answer:
 // a page it needs is not wholly in the file (a file cut short), a page is not what the
-// file's tables say it is, or libmdb says it met something it could not read. libmdb
-// itself reads on in all these cases, with zeros for the missing bytes, and would give a
-// table with fewer rows, or a file with fewer tables, as if nothing were wrong.
+// file's tables say it is (a page of rows or of an index that belongs to another table), a
+// table has columns or rows the format cannot have, or libmdb says it met something it
+// could not read. libmdb itself reads on in all these cases, with zeros for the missing
+// bytes, and would give a table with fewer rows or another table's columns, or a file with
+// fewer tables, as if nothing were wrong. Bytes changed inside a name or a value cannot be
+// seen: the format keeps no checksums.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -51,9 +54,13 @@ constexpr int kDamagedExit = 65;
 constexpr unsigned kRowOffsetMask = 0x1FFF;
 constexpr unsigned char kDataPage = 0x01;
 constexpr unsigned char kTablePage = 0x02;
+constexpr unsigned char kIndexPage = 0x03;
+constexpr unsigned char kIndexLeafPage = 0x04;
 constexpr unsigned char kBitmapPage = 0x05;
 // The catalogue, MSysObjects, is defined on page 2 of every Access file.
 constexpr unsigned long kCatalogPage = 2;
+// The most columns a table of any Access format has.
+constexpr uint32_t kMaxColumns = 255;
 
 size_t fileSize = 0;
 
@@ -165,33 +172,61 @@ std::vector<unsigned char> page(MdbHandle* mdb, uint32_t number) {
 // A table's usage map says which pages hold its rows. libmdb takes whatever bytes it finds
 // where the map should be: a map whose page was overwritten reads as "no pages", and the
 // table as empty. The map must be a row of a data page, and each page of bitmaps a map of
-// the second kind refers to must be one.
-bool usageMapIsSound(MdbHandle* mdb, const std::vector<unsigned char>& table) {
+// the second kind refers to must be one. The map's bytes, or none when it is not sound.
+std::vector<unsigned char> usageMap(MdbHandle* mdb, const std::vector<unsigned char>& table) {
     const MdbFormatConstants* fmt = mdb->fmt;
     const uint32_t pageRow = le32(table, fmt->tab_usage_map_offset);
     const std::vector<unsigned char> data = page(mdb, pageRow >> 8);
     const uint32_t row = pageRow & 0xFF;
     if (data.empty() || data[0] != kDataPage || row >= le16(data, fmt->row_count_offset))
-        return false;
+        return {};
     const size_t entries = fmt->row_count_offset + 2;
     const size_t start = le16(data, entries + 2 * row) & kRowOffsetMask;
     const size_t end =
         row == 0 ? data.size() : le16(data, entries + 2 * (row - 1)) & kRowOffsetMask;
     if (start >= end || end > data.size())
-        return false;
-    if (data[start] == 0)
-        return end - start >= 5; // the first page it maps, then a bitmap
-    if (data[start] != 1)
-        return false;
-    for (size_t at = start + 1; at + 4 <= end; at += 4) {
-        const uint32_t bitmap = le32(data, at);
+        return {};
+    const std::vector<unsigned char> map(data.begin() + long(start), data.begin() + long(end));
+    if (map[0] == 0)
+        return map.size() >= 5 ? map : std::vector<unsigned char>{}; // first page, then bits
+    if (map[0] != 1)
+        return {};
+    for (size_t at = 1; at + 4 <= map.size(); at += 4) {
+        const uint32_t bitmap = le32(map, at);
         if (bitmap == 0)
             continue;
         const std::vector<unsigned char> bits = page(mdb, bitmap);
         if (bits.empty() || bits[0] != kBitmapPage)
-            return false;
+            return {};
     }
-    return true;
+    return map;
+}
+
+// Every page the usage map names must be a data page of this table: each data page carries
+// the number of its table's definition page. libmdb passes over a page that belongs to
+// another table, or to none, without a word; after two pages swapped places, a table would
+// read with another table's columns, or without its rows. And the table cannot hold more
+// rows than its pages have places for.
+bool dataPagesAreTheTables(MdbHandle* mdb, uint32_t tablePage, std::vector<unsigned char> map,
+                           uint32_t rows) {
+    const MdbFormatConstants* fmt = mdb->fmt;
+    const off64_t pagesInFile = pages.size / fmt->pg_size;
+    uint64_t places = 0;
+    off64_t visited = 0;
+    // The pages come as libmdb itself finds them, in rising order.
+    for (gint32 next = mdb_map_find_next(mdb, map.data(), unsigned(map.size()), 0); next != 0;
+         next = mdb_map_find_next(mdb, map.data(), unsigned(map.size()), guint32(next))) {
+        if (next < 0 || ++visited > pagesInFile)
+            return false;
+        const std::vector<unsigned char> data = page(mdb, uint32_t(next));
+        if (data.empty() || data[0] != kDataPage || le32(data, 4) != tablePage)
+            return false;
+        const uint32_t onPage = le16(data, fmt->row_count_offset);
+        if (fmt->row_count_offset + 2 + 2 * size_t(onPage) > data.size())
+            return false;
+        places += onPage;
+    }
+    return rows <= places;
 }
 
 // The answer; libmdb prints dumps of what it cannot make sense of on stdout, which is sent
@@ -200,7 +235,9 @@ FILE* answer = nullptr;
 
 void item(char tag, std::string_view bytes) {
     std::fprintf(answer, "%c%zu:", tag, bytes.size());
-    std::fwrite(bytes.data(), 1, bytes.size(), answer);
+    // An empty item may have no bytes at all to point to.
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), answer);
 }
 
 void integer(long long v) {
@@ -243,11 +280,23 @@ std::vector<MdbCatalogEntry*> userTables(MdbHandle* mdb) {
 }
 
 // A table's definition, on the page the catalogue names and the pages that page links on to,
-// and its usage map. libmdb reads a link to a page that is no longer a definition page as
-// one, and gives the table fewer columns or columns without names.
+// its usage map and the pages that map names. libmdb reads a link to a page that is no
+// longer a definition page as one, and gives the table fewer columns or columns without
+// names.
 bool tableIsWhole(MdbHandle* mdb, unsigned long tablePage) {
+    const MdbFormatConstants* fmt = mdb->fmt;
     const std::vector<unsigned char> first = page(mdb, uint32_t(tablePage));
-    if (first.empty() || first[0] != kTablePage || !usageMapIsSound(mdb, first))
+    if (first.empty() || first[0] != kTablePage)
+        return false;
+    // A table has at least one column and at most as many as the format allows; the columns
+    // of variable length are some of them.
+    const uint32_t columns = le16(first, fmt->tab_num_cols_offset);
+    const uint32_t variable = le16(first, fmt->tab_num_cols_offset - 2u);
+    if (columns == 0 || columns > kMaxColumns || variable > columns)
+        return false;
+    const std::vector<unsigned char> map = usageMap(mdb, first);
+    if (map.empty() || !dataPagesAreTheTables(mdb, uint32_t(tablePage), map,
+                                              le32(first, fmt->tab_num_rows_offset)))
         return false;
     std::vector<uint32_t> seen = {uint32_t(tablePage)};
     for (uint32_t next = le32(first, 4); next != 0;) {
@@ -260,6 +309,88 @@ bool tableIsWhole(MdbHandle* mdb, unsigned long tablePage) {
         next = le32(more, 4);
     }
     return true;
+}
+
+// The bytes a value of a column of fixed size takes, by its type; 0 for the other types.
+int fixedSize(int type) {
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+    case MDB_COMPLEX:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+// Columns as the format can have them: a number, a date or a yes/no of its type's size, a
+// text or binary column no wider than 255 characters (Jet 4 and later store two bytes a
+// character), a fixed value within a page. libmdb takes any width the file gives: a text
+// column 16,434 wide would be offered as one.
+bool columnsArePossible(const MdbHandle* mdb, MdbTableDef* t) {
+    const int widest = mdb->f->jet_version == MDB_VER_JET3 ? 255 : 510;
+    for (unsigned i = 0; i < t->num_cols; ++i) {
+        const auto* col = static_cast<const MdbColumn*>(g_ptr_array_index(t->columns, i));
+        const int size = col->col_size;
+        bool possible = size >= 0 && size <= widest;
+        if (col->col_type == MDB_BOOL)
+            possible = size <= 1; // its value is a bit of the row's null mask
+        else if (fixedSize(col->col_type) != 0)
+            possible = size == fixedSize(col->col_type);
+        if (!possible || (col->is_fixed &&
+                          (col->fixed_offset < 0 || col->fixed_offset + size > mdb->fmt->pg_size)))
+            return false;
+    }
+    return true;
+}
+
+// The first page of each index must be a page of an index of this table, as the pages of its
+// rows must be: index pages carry their table's definition page too. A table without rows
+// has no data page to give away that its definition is not its own; its indexes do.
+bool indexesAreTheTables(MdbTableDef* t) {
+    MdbHandle* mdb = t->entry->mdb;
+    mdb_read_indices(t); // its answer says nothing: the indexes are the table's
+    const GPtrArray* indexes = t->indices;
+    if (!indexes)
+        return t->num_idxs == 0;
+    for (unsigned i = 0; i < indexes->len; ++i) {
+        const auto* index = static_cast<const MdbIndex*>(g_ptr_array_index(indexes, i));
+        if (index->first_pg == 0)
+            continue; // a relationship's index, kept by the other table
+        const std::vector<unsigned char> root = page(mdb, index->first_pg);
+        if (root.empty() || (root[0] != kIndexPage && root[0] != kIndexLeafPage) ||
+            le32(root, 4) != t->entry->table_pg)
+            return false;
+    }
+    return true;
+}
+
+// The catalogue's own definition, read as libmdb reads it before it reads the catalogue.
+bool catalogIsPossible(MdbHandle* mdb) {
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = kCatalogPage;
+    std::strcpy(entry.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&entry);
+    if (!t)
+        return false;
+    const bool possible =
+        mdb_read_columns(t) && columnsArePossible(mdb, t) && indexesAreTheTables(t);
+    mdb_free_tabledef(t);
+    return possible;
 }
 
 // A column's type as the program names it, and its size where the type has one.
@@ -329,6 +460,8 @@ MdbTableDef* readTable(MdbCatalogEntry* e) {
         item('x', "columns");
         return nullptr;
     }
+    if (!columnsArePossible(e->mdb, t) || !indexesAreTheTables(t))
+        damaged();
     return t;
 }
 
@@ -466,7 +599,7 @@ int main(int argc, char** argv) {
     } else {
         // From here the file is an Access file: whatever it lacks is damage.
         listenToLibrary();
-        if (!readWholePagesOnly(mdb) || !tableIsWhole(mdb, kCatalogPage))
+        if (!readWholePagesOnly(mdb) || !tableIsWhole(mdb, kCatalogPage) || !catalogIsPossible(mdb))
             damaged();
         mdb_set_bind_size(mdb, kBindSize);
         mdb_set_boolean_fmt_numbers(mdb);
