@@ -50,8 +50,16 @@ Reading readAll(const QString& path) {
 struct Shared {
     const char* file;
     qsizetype pageSize;
+    // The pages of the catalogue and of the user tables: definitions, usage maps and rows.
+    std::vector<qsizetype> tablePages;
 };
-const Shared kShared[] = {{"indexTestV2003.mdb", 4096}, {"testV1997.mdb", 2048}};
+const Shared kShared[] = {
+    {"indexTestV2003.mdb", 4096, {2, 6, 14, 24, 25, 27, 30, 33, 34, 62, 63, 64}},
+    {"testV1997.mdb", 2048, {2, 6, 18, 29, 30, 31, 34, 35, 44, 50, 51, 54, 55}}};
+
+void PrintTo(const Shared& shared, std::ostream* os) {
+    *os << shared.file;
+}
 
 QByteArray sharedBytes(const char* name) {
     QFile f(pdvtest::SharedAccessFile(QString::fromLatin1(name)));
@@ -120,6 +128,24 @@ TEST_P(AccessDamagedCopy, WithAPageZeroedIsRefusedOrReadWhole) {
     }
 }
 
+// Two pages of the tables that changed places: a table would read with another table's
+// columns, without its rows, or the file without its tables.
+TEST_P(AccessDamagedCopy, WithTwoPagesSwappedIsRefusedOrReadWhole) {
+    const qsizetype pageSize = GetParam().pageSize;
+    const std::vector<qsizetype>& pages = GetParam().tablePages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        for (size_t j = i + 1; j < pages.size(); ++j) {
+            QByteArray bytes = whole_;
+            bytes.replace(pages[i] * pageSize, pageSize,
+                          whole_.sliced(pages[j] * pageSize, pageSize));
+            bytes.replace(pages[j] * pageSize, pageSize,
+                          whole_.sliced(pages[i] * pageSize, pageSize));
+            expectRefusedOrWhole(QStringLiteral("scambio-%1-%2.mdb").arg(pages[i]).arg(pages[j]),
+                                 bytes);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, AccessDamagedCopy, ::testing::ValuesIn(kShared), [](const auto& info) {
     return std::string(info.param.pageSize == 4096 ? "Jet4" : "Jet3");
 });
@@ -152,6 +178,69 @@ TEST(AccessDamagedCopies, ThatLibmdbReadAsSmallerFilesAreRefused) {
         EXPECT_EQ(r.error, pdv::err::DbUnrecognisedFormat) << c.was;
         EXPECT_TRUE(r.why.contains("rotto.mdb") && r.why.contains("incompleto o danneggiato"))
             << c.was << ": " << r.why.toStdString();
+    }
+}
+
+// Copies whose pages or columns are not what the file's tables say they are: each is refused
+// as the file is listed. `was` says what libmdb made of it, most of them without a word.
+TEST(AccessDamagedCopies, WithPagesOrColumnsTheTablesCannotHaveAreRefused) {
+    struct Swap {
+        const char* file;
+        qsizetype pageSize;
+        qsizetype a, b; // pages that changed places
+        const char* was;
+    };
+    const Swap swaps[] = {
+        {"testV1997.mdb", 2048, 34, 50,
+         "Table2 with the 2 columns of Table3, Table3 with the 89 of Table2, both empty"},
+        {"testV1997.mdb", 2048, 50, 54, "Table3 and Table4 with each other's columns"},
+        {"testV1997.mdb", 2048, 6, 35, "no tables: the catalogue's usage map read from Table2's"},
+        {"indexTestV2003.mdb", 4096, 62, 63,
+         "Table2 and Table3 refused only as their rows were read"},
+        {"indexTestV2003.mdb", 4096, 27, 33,
+         "Table2 and Table3 refused only as their rows were read"},
+    };
+    struct Change {
+        const char* file;
+        qsizetype at;
+        char from, to;
+        const char* was;
+    };
+    const Change changes[] = {
+        // The width of a text 50 (Jet 3: 50 bytes, Jet 4: 100 bytes)
+        {"testV1997.mdb", 59468, 0x00, 0x40, "Table1.A listed as a text 16434 characters wide"},
+        {"indexTestV2003.mdb", 110728, 0x00, 0x40, "Table2.data listed as a text 8242 wide"},
+        // The width of a long integer
+        {"testV1997.mdb", 59539, 0x04, 0x08, "Table1.E a long 8 bytes wide, read as one of 4"},
+        // The number of columns of Table1, 9, and of rows of Table2, 3 on a page of 3 places
+        {"testV1997.mdb", 59418, 0x00, 0x01, "Table1 of 265 columns, refused as libmdb said so"},
+        {"indexTestV2003.mdb", 110610, 0x00, 0x01, "Table2 of 65539 rows read with its 3"},
+        // The table a page of rows belongs to
+        {"testV1997.mdb", 63492, 0x1D, 0x1E, "refused only as the rows of Table1 were read"},
+        {"indexTestV2003.mdb", 253956, 0x1B, 0x1C, "refused only as the rows of Table2 were read"},
+    };
+    if (sharedBytes("testV1997.mdb").isEmpty() || sharedBytes("indexTestV2003.mdb").isEmpty())
+        GTEST_SKIP() << "Access fixtures not found: the shared fixtures folder is absent";
+    pdvtest::TempProgramFolder folder;
+    pdvtest::ShortAccessTimeLimit limit;
+    const auto expectRefused = [&folder](const QByteArray& bytes, const char* was) {
+        const Reading r = readAll(writeCopy(folder, "rotto.mdb", bytes));
+        EXPECT_EQ(r.error, pdv::err::DbUnrecognisedFormat) << was;
+        EXPECT_TRUE(r.why.contains("rotto.mdb") && r.why.contains("incompleto o danneggiato"))
+            << was << ": " << r.why.toStdString();
+    };
+    for (const Swap& c : swaps) {
+        const QByteArray whole = sharedBytes(c.file);
+        QByteArray bytes = whole;
+        bytes.replace(c.a * c.pageSize, c.pageSize, whole.sliced(c.b * c.pageSize, c.pageSize));
+        bytes.replace(c.b * c.pageSize, c.pageSize, whole.sliced(c.a * c.pageSize, c.pageSize));
+        expectRefused(bytes, c.was);
+    }
+    for (const Change& c : changes) {
+        QByteArray bytes = sharedBytes(c.file);
+        ASSERT_EQ(bytes[c.at], c.from) << c.was;
+        bytes[c.at] = c.to;
+        expectRefused(bytes, c.was);
     }
 }
 
