@@ -157,7 +157,9 @@ void frmMain::cambiaRegione() {
         } catch (const AppError& e) {
             win::SetDefaultPointer();
             mostraRegioneDisegnata(*cboRegioni, *lstCodiciRegione, in.strShpComuni);
-            win::MsgBox(QStringLiteral("Impossibile caricare i temi della regione scelta: ") +
+            // The reason names a file: on a line of its own, a long path is not cut among
+            // the other words.
+            win::MsgBox(QStringLiteral("Impossibile caricare i temi della regione scelta.\r\n") +
                             e.description(),
                         win::mb::Critical, QStringLiteral("Pendova"));
             return;

@@ -20,6 +20,7 @@
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ControlUnits.h"
+#include "platform/win/Cp1252.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
@@ -42,6 +43,23 @@ namespace pdv {
 using namespace links;
 
 namespace {
+
+// The characters of `text` that Windows-1252 has not, each once, in the order they come; a
+// character beyond the basic plane is one character.
+QStringList caratteriNonRegistrabili(const QString& text) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString c = text.mid(i, n);
+        i += n - 1;
+        if (!win::IsCp1252Encodable(c) && !out.contains(c))
+            out << c;
+    }
+    return out;
+}
 
 const QString kElenco = QStringLiteral("Elenco Tabelle");
 const QString kNoAlfa =
@@ -309,10 +327,12 @@ void ListMdb::ScegliFileEsterno() {
     if (!NonRegistrabile({stored}).isEmpty()) {
         win::MsgBox(QStringLiteral("Il percorso della fonte contiene caratteri che il progetto e "
                                    "il file delle impostazioni del tema non possono registrare:"
-                                   "\r\n%1\r\nIl collegamento non potrebbe essere ripristinato "
-                                   "alla riapertura. Spostare o rinominare la fonte con "
-                                   "caratteri dell'alfabeto latino e riprovare.")
-                        .arg(stored),
+                                   "\r\n%1\r\nCaratteri non registrabili: %2\r\nIl "
+                                   "collegamento non potrebbe essere ripristinato alla "
+                                   "riapertura. Spostare o rinominare la fonte usando solo "
+                                   "lettere dell'Europa occidentale (come à, ç, ñ, ß, ø) e "
+                                   "riprovare.")
+                        .arg(stored, caratteriNonRegistrabili(stored).join(' ')),
                     win::mb::Critical, QStringLiteral("Pendova"));
         bolSceltaAnnullata = true;
         return;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/SystemError.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -52,7 +52,7 @@ void rinomina(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile rinominare %1 in %2: %3")
-                           .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(from, to, win::SystemErrorText(errno)));
 }
 
 void elimina(const QString& path) {
@@ -241,7 +241,35 @@ void mostraErrore(const AppError& e, bool sostituita) {
     }
 }
 
+// The source as the user knows it: its file, and for an Access file the table in it.
+QString fonteDaMostrare(const QString& folder, const QString& file, const QString& table) {
+    QString path = PercorsoSalvato(folder);
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path += '/';
+    path = QDir::toNativeSeparators(path + file);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if ((suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb")) && !table.isEmpty())
+        path += QStringLiteral(", tabella ") + table;
+    return path;
+}
+
+QString motivoMancato(const AppError& e) {
+    if (e.number() == err::FileNotFound)
+        return QStringLiteral("il file non esiste");
+    return e.description().isEmpty() ? QStringLiteral("errore %1").arg(e.number())
+                                     : e.description();
+}
+
 } // namespace
+
+QString MessaggioCollegamentiMancati(const QList<CollegamentoMancato>& mancati) {
+    QString text = QStringLiteral("Alcuni collegamenti a tabelle esterne non sono stati "
+                                  "ripristinati: i temi sono aperti senza i campi collegati.");
+    // The source on a line of its own: a long path is not cut among other words.
+    for (const CollegamentoMancato& m : mancati)
+        text += QStringLiteral("\r\n\r\n- tema %1, fonte:\r\n%2\r\n(%3)").arg(m.tema, m.fonte, m.motivo);
+    return text;
+}
 
 EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sostituita) {
     modVisData& v = modVisData::get();
@@ -439,7 +467,11 @@ void EseguiJoinProgetto(const QString& PATHDB, const QString& NOMEDB, QString NO
     try {
         replay.run();
     } catch (const AppError& e) {
-        mostraErrore(e, replay.sostituita);
+        if (QList<CollegamentoMancato>* mancati = GestionePrj::get().colCollegamentiMancati)
+            mancati->append({SHPCOLLEGATO, fonteDaMostrare(PATHDB, NOMEDB, replay.NOMETABELLA),
+                             motivoMancato(e)});
+        else
+            mostraErrore(e, replay.sostituita);
     }
     // No file stays open: the workspaces keep their names, not their databases.
     modVisData::get().wsPrincipale.databases.clear();

@@ -45,6 +45,17 @@ bool estensionePdv(const QString& fileName) {
     return QFileInfo(fileName).suffix().compare(QLatin1String("pdv"), Qt::CaseInsensitive) == 0;
 }
 
+// Collects the failed replays of saved links for as long as it lives.
+class RaccoltaCollegamenti {
+public:
+    explicit RaccoltaCollegamenti(QList<CollegamentoMancato>& list) {
+        GestionePrj::get().colCollegamentiMancati = &list;
+    }
+    ~RaccoltaCollegamenti() { GestionePrj::get().colCollegamentiMancati = nullptr; }
+    RaccoltaCollegamenti(const RaccoltaCollegamenti&) = delete;
+    RaccoltaCollegamenti& operator=(const RaccoltaCollegamenti&) = delete;
+};
+
 void svuotaMappa(map::MapControl& map) {
     while (map.Layers().Count() > 0)
         map.Layers().Remove(0);
@@ -75,14 +86,46 @@ bool haSezionePdv(const win::ProfileFile& project) {
     });
 }
 
-// A file that is no project (no [PDV] section) or names files outside their folders is
-// refused before anything changes. A file that cannot be found is left to the open.
-bool progettoAccettabile(const QString& fileName) {
+// A project holds one section per map layer: the program ships some fifty layers, and a map
+// of more than two hundred is no map a person draws, and each layer holds its shapes in
+// memory. A project of more layers is refused, and a file too large for any project before it
+// is read, so that a wrong or damaged file cannot fill the memory or keep the program busy.
+constexpr int kMassimoTemi = 200;
+constexpr qint64 kMassimoByte = 32 * 1024 * 1024;
+
+QStringList sezioniTemi(const win::ProfileFile& project) {
+    QStringList names = project.sections();
+    names.removeIf([](const QString& n) { return n.compare("PDV", Qt::CaseInsensitive) == 0; });
+    return names;
+}
+
+// Why a file cannot be opened as a project, or empty when it can: a file that is no project
+// (no [PDV] section), is too large, holds too many layers or names files outside their
+// folders is refused before anything changes. A file that cannot be found is left to the
+// open.
+QString motivoRifiuto(const QString& fileName) {
     const QString path = ResolvePathNoCase(fileName);
-    if (!QFileInfo(path).isFile())
-        return true;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    const QString resta = QStringLiteral("\r\nResta aperto il progetto corrente.");
+    if (info.size() > kMassimoByte)
+        return QStringLiteral("Il file è troppo grande per essere un progetto: %1 MB, al "
+                              "massimo %2 MB.")
+                   .arg(info.size() / (1024 * 1024))
+                   .arg(kMassimoByte / (1024 * 1024)) +
+               resta;
     const win::ProfileFile project = win::ProfileFile::load(path);
-    return haSezionePdv(project) && NomeNonSempliceProgetto(project).isNull();
+    if (!haSezionePdv(project) || !NomeNonSempliceProgetto(project).isNull())
+        return kRifiutato;
+    const qsizetype temi = sezioniTemi(project).size();
+    if (temi > kMassimoTemi)
+        return QStringLiteral("Il progetto contiene %1 temi: un progetto ne può contenere al "
+                              "massimo %2.")
+                   .arg(temi)
+                   .arg(kMassimoTemi) +
+               resta;
+    return QString();
 }
 
 // The region list shows the whole country until a regional section shows its own region;
@@ -98,12 +141,6 @@ void mostraTuttaItalia(FinestraPrincipale& w) {
         throw;
     }
     g.bolCaricamentoProgetto = false;
-}
-
-QStringList sezioniTemi(const win::ProfileFile& project) {
-    QStringList names = project.sections();
-    names.removeIf([](const QString& n) { return n.compare("PDV", Qt::CaseInsensitive) == 0; });
-    return names;
 }
 
 // Puts the statistics table of DBFCOMMONT back under its layer and records it as the table
@@ -148,10 +185,16 @@ void caricaProgetto(const QString& fileName) {
     legend.AttachMap(&map);
     Utility::get().colTemiLabel.Clear();
 
-    for (const QString& section : sections) {
-        CaricaTemaProgetto(section, fileName, project);
-        if (g.bolErroreProgetto)
-            throw AppError(err::UserCancel, QStringLiteral("Sezione %1 non valida.").arg(section));
+    // The links that cannot be made again are told together once the project is open.
+    QList<CollegamentoMancato> mancati;
+    {
+        RaccoltaCollegamenti raccolta(mancati);
+        for (const QString& section : sections) {
+            CaricaTemaProgetto(section, fileName, project);
+            if (g.bolErroreProgetto)
+                throw AppError(err::UserCancel,
+                               QStringLiteral("Sezione %1 non valida.").arg(section));
+        }
     }
     if (pdv.extent)
         map.setExtent(*pdv.extent);
@@ -180,6 +223,11 @@ void caricaProgetto(const QString& fileName) {
         NomeTemaOriginale(legend.EntryCaption(top), DatabaseAppoggio::Percorso());
     w.ProgettoCaricato();
     w.AvviaTimerScala();
+    if (!mancati.isEmpty()) {
+        win::SetDefaultPointer();
+        win::MsgBox(MessaggioCollegamentiMancati(mancati), win::mb::OkOnly | win::mb::Exclamation,
+                    win::ProductTitle());
+    }
 }
 
 // After a failed open: the pristine state again, and the default project on the map.
@@ -308,8 +356,14 @@ void ApriProgetto() {
         critico(kEstensioneErrata);
         return;
     }
-    if (!progettoAccettabile(chosen.fileName)) {
-        critico(kRifiutato);
+    QString motivo;
+    {
+        // Reading a large file takes a moment: the user sees the program at work.
+        win::HourglassPointer attesa;
+        motivo = motivoRifiuto(chosen.fileName);
+    }
+    if (!motivo.isEmpty()) {
+        critico(motivo);
         return;
     }
     win::HourglassPointer hourglass;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "platform/map/StringList.h"
@@ -19,6 +20,14 @@ struct SimboloClasseRec {
     QString DescrizioneValore;
 };
 
+// A saved link that could not be made again while its project opened: the layer opens
+// without the linked fields.
+struct CollegamentoMancato {
+    QString tema;   // the linked layer
+    QString fonte;  // the outside file, as the project names it
+    QString motivo; // why, in Italian
+};
+
 // State of project loading and saving.
 struct GestionePrj {
     static GestionePrj& get();
@@ -33,6 +42,9 @@ struct GestionePrj {
     bool bolIndicatoreDaProgetto = false;
     SimboloClasseRec SimboloClasse;
     QString strExtent; // the EXTENT value last written to a project
+    // While a project opens, the links its sections failed to make again, told together at
+    // the end; null outside an open, where each replay tells its own failure.
+    QList<CollegamentoMancato>* colCollegamentiMancati = nullptr;
 };
 
 } // namespace pdv

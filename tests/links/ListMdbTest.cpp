@@ -433,6 +433,9 @@ TEST_F(LinkWizard, SourcesThatCannotBeLinkedOrSavedAreRefusedAtStepOne) {
     const QString foreign = elsewhere.path() + QString::fromUtf8("/Dell'Anna Ελλάδα");
     ASSERT_TRUE(QDir().mkpath(foreign));
     dbftest::MakeDbf(foreign + "/fonte.dbf", {{"COD_REG", 'C', 2}}, {{"01"}});
+    const QString polish = elsewhere.path() + QString::fromUtf8("/Zażółć Łodzi");
+    ASSERT_TRUE(QDir().mkpath(polish));
+    dbftest::MakeDbf(polish + "/fonte.dbf", {{"COD_REG", 'C', 2}}, {{"01"}});
     QFile(source + "/vuoto.txt").open(QIODevice::WriteOnly);
     {
         QFile blank(source + "/bianco.txt");
@@ -451,7 +454,15 @@ TEST_F(LinkWizard, SourcesThatCannotBeLinkedOrSavedAreRefusedAtStepOne) {
         {&ListMdb::rb_Dbase_3, foreign + "/fonte.dbf",
          "Il percorso della fonte contiene caratteri che il progetto e il file delle "
          "impostazioni del tema non possono registrare:\r\n" +
-             QDir::toNativeSeparators(foreign + "/fonte.dbf")},
+             QDir::toNativeSeparators(foreign + "/fonte.dbf") + "\r\nCaratteri non registrabili: " +
+             QString::fromUtf8("Ε λ ά δ α")},
+        {&ListMdb::rb_Dbase_3, polish + "/fonte.dbf",
+         "Il percorso della fonte contiene caratteri che il progetto e il file delle "
+         "impostazioni del tema non possono registrare:\r\n" +
+             QDir::toNativeSeparators(polish + "/fonte.dbf") + "\r\nCaratteri non registrabili: " +
+             QString::fromUtf8("ż ł ć Ł\r\nIl collegamento non potrebbe essere ripristinato "
+                               "alla riapertura. Spostare o rinominare la fonte usando solo "
+                               "lettere dell'Europa occidentale")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

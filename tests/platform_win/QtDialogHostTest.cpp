@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -153,4 +155,46 @@ TEST_F(QtDialogHostTest, OpenDialogOffersTheReadOnlyBox) {
     const FileDialogResult r = ShowOpenDialog(o);
     EXPECT_EQ(r.fileName, folder.file("fonte.dbf"));
     EXPECT_TRUE(r.readOnly);
+}
+
+// Qt's file dialog keeps its history and layout in a settings file of the user's; this
+// program stores no preference of the user's, so after a dialog there is none to be found.
+TEST_F(QtDialogHostTest, FileDialogsLeaveNoSettingsOfTheUsers) {
+    pdvtest::TempProgramFolder folder;
+    for (const bool save : {false, true}) {
+        whenModalShown([&](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->setDirectory(folder.path());
+            dlg->reject();
+        });
+        FileDialogOptions o;
+        o.title = save ? "Salva progetto" : "Apri progetto";
+        o.initialDir = folder.path();
+        EXPECT_FALSE(save ? ShowSaveDialog(o).accepted : ShowOpenDialog(o).accepted);
+    }
+    QSettings qtOwn(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(qtOwn.allKeys().isEmpty()) << qtOwn.allKeys().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(qtOwn.fileName())) << qtOwn.fileName().toStdString();
+}
+
+// A path too long for a line wraps after a separator, never inside a name; other text is
+// as written.
+TEST(TestoADaCapo, AllowsBreaksAfterPathSeparatorsOnly) {
+    const QChar z(0x200B);
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"/home/anna/dati/comu_05.shp", QString("/") + z + "home/" + z + "anna/" + z + "dati/" +
+                                            z + "comu_05.shp"},
+        {"C:\\Dati\\fonte.dbf", QString("C:\\") + z + "Dati\\" + z + "fonte.dbf"},
+        {"File non trovato: /a/b", QString("File non trovato: /") + z + "a/" + z + "b"},
+        {"cartella/ e poi", "cartella/ e poi"},     // nothing follows the separator
+        {"//server/x", QString("//") + z + "server/" + z + "x"}, // one break after a run
+        {"nessun percorso qui", "nessun percorso qui"},
+        {"fine/", "fine/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestoADaCapo(c.text), c.shown) << c.text.toStdString();
 }

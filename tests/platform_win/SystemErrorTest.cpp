@@ -9,28 +9,29 @@
 using pdv::win::FileErrorText;
 using pdv::win::SystemErrorText;
 
-// The user reads in Italian what failed; the system's own words follow only as detail.
-TEST(SystemError, FailuresAreToldInItalianWithTheSystemsTextAfter) {
+// The user reads in Italian what failed, and only in Italian: the system's words are English.
+TEST(SystemError, FailuresAreToldInItalianOnly) {
     struct Case {
         int error;
         const char* italian;
     };
-    const Case cases[] = {{ENOSPC, "spazio su disco esaurito ("},
-                          {EACCES, "accesso negato ("},
-                          {ENOENT, "file o cartella inesistente ("},
-                          {EROFS, "il disco è di sola lettura ("},
-                          {EIO, "errore di lettura o scrittura del disco ("}};
+    const Case cases[] = {{ENOSPC, "spazio su disco esaurito"},
+                          {EDQUOT, "spazio disponibile all'utente esaurito"},
+                          {EACCES, "accesso negato"},
+                          {EPERM, "accesso negato"},
+                          {ENOENT, "file o cartella inesistente"},
+                          {EROFS, "il disco è di sola lettura"},
+                          {EIO, "errore di lettura o scrittura del disco"},
+                          {ESTALE, "la cartella di rete non risponde"},
+                          {EDOM, "errore di sistema 33"}};
     for (const Case& c : cases)
-        EXPECT_TRUE(SystemErrorText(c.error).startsWith(QString::fromUtf8(c.italian)))
-            << SystemErrorText(c.error).toStdString();
-    EXPECT_TRUE(SystemErrorText(EDOM).startsWith("errore di sistema"));
+        EXPECT_EQ(SystemErrorText(c.error), QString::fromUtf8(c.italian)) << c.error;
 
     QTemporaryDir dir;
     QFile missing(dir.filePath("manca/tabella.dbf"));
     ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(FileErrorText(missing).startsWith("file o cartella inesistente ("))
-        << FileErrorText(missing).toStdString();
+    EXPECT_EQ(FileErrorText(missing), "file o cartella inesistente");
     QFile folder(dir.path());
     ASSERT_FALSE(folder.open(QIODevice::WriteOnly));
-    EXPECT_FALSE(FileErrorText(folder).isEmpty());
+    EXPECT_EQ(FileErrorText(folder), "è una cartella");
 }

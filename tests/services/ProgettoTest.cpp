@@ -397,3 +397,85 @@ TEST_F(Projects, AProjectWhoseLegendIsBeyondTheEditorsLimitsKeepsTheLayerWithIts
     EXPECT_EQ(window.map->Layers("laghi").Symbol().Color, 16711680);
     EXPECT_EQ(window.legend->classLabels(0).size(), 0);
 }
+
+// A saved link whose source is gone or is no table opens its layer without the linked
+// fields, and the user is told once which layers and sources could not be linked.
+TEST_F(Projects, LinksThatCannotBeMadeAgainAreToldInOneMessageAndTheProjectOpens) {
+    const QString source = elsewhere.path() + "/fonti";
+    ASSERT_TRUE(QDir().mkpath(source));
+    {
+        QFile garbage(source + "/rotta.dbf");
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(300, '\x9c') + "non è una tabella");
+    }
+    auto link = [&](const QString& layer, const QString& file) {
+        const QString structJoin = "-1,'PRO_COM','PRO_COM',10,'Alfanumerico',-1,'zPRO_COM','" +
+                                   RaddoppiaApici(source) + "','" + file +
+                                   "','Dbase IV;','/x','" + layer + "'^";
+        return QStringList{'[' + layer + ']',
+                           "JOIN=" + source + '^' + file + '^' + file + "^PRO_COM^PRO_COM^" +
+                               layer + '^',
+                           "STRUCTJOIN =" + structJoin,
+                           "WORKSPACE=" + folder.file(layer == "comuni" ? "Italia" : "Italia/05"),
+                           "BASE=" + layer + ".shp^" + layer + '^', "VISIBILE=1"};
+    };
+    win::WriteTextLines(project("collegamenti.pdv"),
+                        QStringList{"[PDV]", "DBFCOMMONT=^"} + link("comu_05", "manca.dbf") +
+                            link("comuni", "rotta.dbf"));
+    const QByteArray comuni = bytes(folder.file("Italia/comuni.dbf"));
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerFile(project("collegamenti.pdv")).answerMsgBox(MsgBoxResult::Ok);
+    ApriProgetto();
+
+    EXPECT_EQ(layerNames(*window.map), QStringList({"comuni", "comu_05"}));
+    EXPECT_EQ(window.title, "Pendova - collegamenti");
+    EXPECT_EQ(bytes(folder.file("Italia/comuni.dbf")), comuni);
+    EXPECT_FALSE(EsisteJoin("comuni"));
+    EXPECT_FALSE(EsisteJoin("comu_05"));
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    const auto& message = dialogs.calls()[1];
+    EXPECT_EQ(message.icon, win::MsgBoxIcon::Exclamation);
+    EXPECT_TRUE(message.text.startsWith("Alcuni collegamenti a tabelle esterne non sono stati "
+                                        "ripristinati"))
+        << message.text.toStdString();
+    const struct {
+        const char* layer;
+        const char* file;
+        const char* reason; // a part of the reason
+    } expected[] = {{"comu_05", "manca.dbf", "il file non esiste"}, {"comuni", "rotta.dbf", ""}};
+    for (const auto& e : expected) {
+        const QString entry = QStringLiteral("- tema %1, fonte:\r\n%2\r\n(")
+                                  .arg(e.layer, QDir::toNativeSeparators(source + '/' + e.file));
+        EXPECT_TRUE(message.text.contains(entry)) << e.layer << "\n" << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(e.reason)) << e.layer;
+    }
+    EXPECT_FALSE(win::IsHourglass());
+}
+
+// A project holds one section per map layer: a file of thousands of sections is refused with
+// the reason, and the map stays as it was.
+TEST_F(Projects, AProjectOfTooManyLayersIsRefusedAndTheMapStays) {
+    const QStringList before = layerNames(*window.map);
+    for (const int sections : {20000, 201}) {
+        SCOPED_TRACE(sections);
+        QStringList lines{"[PDV]", "DBFCOMMONT=^"};
+        for (int i = 0; i < sections; ++i)
+            lines << QStringLiteral("[tema%1]").arg(i) << "JOIN=-1^-1^-1^-1^-1^-1^"
+                  << "STRUCTJOIN =*^" << "LABEL=*" << "TIPOCLASSIFICAZIONE=0"
+                  << "CAMPO=0^0^0^0^" << "VISIBILE=0";
+        win::WriteTextLines(project("molti.pdv"), lines);
+        pdvtest::ScriptedDialogs dialogs;
+        dialogs->answerFile(project("molti.pdv")).answerMsgBox(MsgBoxResult::Ok);
+        window.title = "Pendova";
+        ApriProgetto();
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_EQ(dialogs.calls()[1].text,
+                  QStringLiteral("Il progetto contiene %1 temi: un progetto ne può contenere al "
+                                 "massimo 200.\r\nResta aperto il progetto corrente.")
+                      .arg(sections));
+        EXPECT_EQ(layerNames(*window.map), before);
+        EXPECT_EQ(window.title, "Pendova");
+        EXPECT_FALSE(QFile::exists(supporto("tema0")));
+        EXPECT_FALSE(win::IsHourglass());
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -29,6 +30,11 @@ QStringView trimBlanks(QStringView s) {
 
 bool sameName(QStringView a, QStringView b) {
     return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+// The form under which names that match without regard to case and blanks are one.
+QString foldedName(QStringView name) {
+    return trimBlanks(name).toString().toCaseFolded();
 }
 
 QString existingSpelling(const QString& path) {
@@ -93,6 +99,9 @@ ProfileFile ProfileFile::parse(const QString& text) {
             const qsizetype close = line.lastIndexOf(']');
             const QStringView name = close > 0 ? line.mid(1, close - 1) : line.mid(1);
             profile.sections_.append(Section{trimBlanks(name).toString(), {}});
+            const QString folded = foldedName(name);
+            if (!profile.firstSection_.contains(folded))
+                profile.firstSection_.insert(folded, profile.sections_.size() - 1);
             current = &profile.sections_.back();
             continue;
         }
@@ -109,11 +118,8 @@ ProfileFile ProfileFile::parse(const QString& text) {
 }
 
 const ProfileFile::Section* ProfileFile::findSection(const QString& name) const {
-    for (const Section& s : sections_) {
-        if (sameName(s.name, name))
-            return &s;
-    }
-    return nullptr;
+    const auto found = firstSection_.constFind(foldedName(name));
+    return found == firstSection_.cend() ? nullptr : &sections_.at(*found);
 }
 
 QString ProfileFile::value(const QString& section, const QString& key,
@@ -129,20 +135,24 @@ QString ProfileFile::value(const QString& section, const QString& key,
 }
 
 QStringList ProfileFile::sections() const {
+    // The first section of each name, in file order.
     QStringList names;
-    for (const Section& s : sections_) {
-        if (!names.contains(s.name, Qt::CaseInsensitive))
-            names.append(s.name);
+    for (qsizetype i = 0; i < sections_.size(); ++i) {
+        if (firstSection_.value(foldedName(sections_.at(i).name)) == i)
+            names.append(sections_.at(i).name);
     }
     return names;
 }
 
 QStringList ProfileFile::keys(const QString& section) const {
     QStringList names;
+    QSet<QString> seen;
     if (const Section* s = findSection(section)) {
         for (const Entry& e : s->entries) {
-            if (!names.contains(e.key, Qt::CaseInsensitive))
+            if (!seen.contains(foldedName(e.key))) {
+                seen.insert(foldedName(e.key));
                 names.append(e.key);
+            }
         }
     }
     return names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ private:
     const Section* findSection(const QString& name) const;
 
     QList<Section> sections_;
+    // Each name (folded, trimmed) to its first section: a project holds one section per
+    // layer, and every key read looks its section up.
+    QHash<QString, qsizetype> firstSection_;
 };
 
 // One key read from one file: the GetPrivateProfileString of the program.

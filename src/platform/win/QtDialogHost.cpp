@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QSettings>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
@@ -44,6 +47,66 @@ QString plainLines(QString text) {
     text.replace('\r', '\n');
     return text;
 }
+
+// Qt's own dialogs keep what the user did in them (folders visited, sizes, custom colours) in
+// a settings file of the user's, and read it back the next time: this program keeps no
+// preference of the user's. Qt's settings of the user's scope are sent to a folder that
+// cannot exist (below a device file), so nothing is read and nothing is written.
+void senzaPreferenze() {
+    static const bool done = [] {
+        for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(f, QSettings::UserScope, QStringLiteral("/dev/null/pendova"));
+        return true;
+    }();
+    (void)done;
+}
+
+// The box's Copy shortcut copies the text as written, without the marks added for
+// wrapping.
+class CopiaTesto : public QObject {
+public:
+    CopiaTesto(QMessageBox& box, QString text) : QObject(&box), text_(std::move(text)) {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+                if (event->type() == QEvent::KeyPress)
+                    QGuiApplication::clipboard()->setText(text_);
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString text_;
+};
+
+} // namespace
+
+QString TestoADaCapo(const QString& text) {
+    // A path is one long word to the box's line breaking, which then cuts it anywhere,
+    // mid-name. A break is allowed after each separator instead (a zero-width space), so that
+    // a path too long for one line goes on at the start of a folder's name.
+    constexpr QChar kSpazioNullo(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        out.append(c);
+        const bool separator = c == '/' || c == '\\';
+        if (separator && i + 1 < text.size() && !text.at(i + 1).isSpace() &&
+            text.at(i + 1) != '/' && text.at(i + 1) != '\\')
+            out.append(kSpazioNullo);
+    }
+    return out;
+}
+
+namespace {
 
 QMessageBox::Icon qtIcon(MsgBoxIcon icon) {
     switch (icon) {
@@ -98,9 +161,11 @@ bool askOverwrite(const QString& path, const QString& title) {
 } // namespace
 
 MsgBoxResult QtDialogHost::messageBox(const MessageBoxRequest& request) {
-    QMessageBox box(qtIcon(request.icon), request.title, plainLines(request.text),
+    const QString text = plainLines(request.text);
+    QMessageBox box(qtIcon(request.icon), request.title, TestoADaCapo(text),
                     QMessageBox::NoButton, dialogParent());
     box.setTextFormat(Qt::PlainText);
+    new CopiaTesto(box, text);
     // A short text makes a narrow box, and the window manager then cuts its title: the box is
     // at least as wide as the title with the frame's icon and buttons beside it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -146,6 +211,7 @@ std::optional<QString> QtDialogHost::inputBox(const InputBoxRequest& request) {
 FileDialogAnswer QtDialogHost::fileDialog(const FileDialogRequest& request) {
     const FileDialogOptions& o = request.options;
     const bool save = request.kind == FileDialogKind::Save;
+    senzaPreferenze();
     QFileDialog dlg(dialogParent(), o.title);
     dlg.setOption(QFileDialog::DontUseNativeDialog);  // the read-only box needs Qt's own dialog
     dlg.setOption(QFileDialog::DontConfirmOverwrite); // asked below, in Italian
@@ -205,6 +271,7 @@ FileDialogAnswer QtDialogHost::fileDialog(const FileDialogRequest& request) {
 }
 
 std::optional<int> QtDialogHost::colorDialog(const ColorDialogRequest& request) {
+    senzaPreferenze();
     const QColor chosen =
         QColorDialog::getColor(ColorToQColor(request.color), dialogParent(), request.title);
     if (!chosen.isValid())
@@ -213,6 +280,7 @@ std::optional<int> QtDialogHost::colorDialog(const ColorDialogRequest& request) 
 }
 
 std::optional<FontChoice> QtDialogHost::fontDialog(const FontDialogRequest& request) {
+    senzaPreferenze();
     if (QFontDatabase::families().isEmpty())
         throw AppError(err::NoFonts, QStringLiteral("Nessun font installato."));
     const FontChoice& in = request.font;

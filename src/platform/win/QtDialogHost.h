@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/win/DialogHost.h"
 
 namespace pdv::win {
@@ -16,5 +18,9 @@ public:
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request) override;
     std::optional<PrintSetup> printSetupDialog(const PrintSetupRequest& request) override;
 };
+
+// The text a message box shows for `text`: a long path may wrap after any of its separators
+// rather than in the middle of a name.
+QString TestoADaCapo(const QString& text);
 
 } // namespace pdv::win

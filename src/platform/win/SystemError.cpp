@@ -18,6 +18,16 @@ const char* italian(int errnum) {
     case EACCES:
     case EPERM:
         return "accesso negato";
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case ETIMEDOUT:
+        return "la cartella di rete non risponde";
+    case ENODEV:
+    case ENXIO:
+        return "il dispositivo non è disponibile";
+    case EINVAL:
+        return "operazione non valida per questo file";
     case EROFS:
         return "il disco è di sola lettura";
     case ENOENT:
@@ -51,9 +61,11 @@ const char* italian(int errnum) {
     }
 }
 
-constexpr int kKnown[] = {ENOSPC, EDQUOT, EFBIG,   EACCES, EPERM,  EROFS,  ENOENT,
-                          ENOTDIR, EISDIR, ENAMETOOLONG, EEXIST, EBUSY, ETXTBSY, EXDEV,
-                          EMFILE, ENFILE, EIO, EBADF, ENOMEM, ELOOP};
+constexpr int kKnown[] = {ENOSPC,  EDQUOT,   EFBIG,     EACCES, EPERM,        EROFS,
+                          ENOENT,  ENOTDIR,  EISDIR,    ENAMETOOLONG, EEXIST, EBUSY,
+                          ETXTBSY, EXDEV,    EMFILE,    ENFILE, EIO,          EBADF,
+                          ENOMEM,  ELOOP,    ESTALE,    ENOTCONN, EHOSTDOWN,  ETIMEDOUT,
+                          ENODEV,  ENXIO,    EINVAL};
 
 } // namespace
 
@@ -63,15 +75,14 @@ QString FileErrorText(const QFileDevice& file) {
         if (qt == QString::fromLocal8Bit(std::strerror(e)))
             return SystemErrorText(e);
     }
-    return QStringLiteral("errore di accesso al file (") + qt + ')';
+    return QStringLiteral("errore di accesso al file");
 }
 
 QString SystemErrorText(int errnum) {
-    const QString system = QString::fromLocal8Bit(std::strerror(errnum));
-    const char* text = italian(errnum);
-    if (!text)
-        return QStringLiteral("errore di sistema %1 (%2)").arg(errnum).arg(system);
-    return QString::fromUtf8(text) + QStringLiteral(" (") + system + ')';
+    if (const char* text = italian(errnum))
+        return QString::fromUtf8(text);
+    // An error of no common kind is told by its number, which a technician can look up.
+    return QStringLiteral("errore di sistema %1").arg(errnum);
 }
 
 } // namespace pdv::win

@@ -6,12 +6,12 @@ class QFileDevice;
 
 namespace pdv::win {
 
-// What a failed system call means, in Italian for the user, with the system's own text after
-// it only as detail: "spazio su disco esaurito (No space left on device)".
+// What a failed system call means, in Italian for the user: "spazio su disco esaurito".
+// The system's own text is English on most systems and is not shown.
 QString SystemErrorText(int errnum);
 
 // The same for a file Qt failed to open, read or write: Qt words the system's error in
-// English, which is told apart and said in Italian with Qt's text as detail.
+// English, which is told apart and said in Italian.
 QString FileErrorText(const QFileDevice& file);
 
 } // namespace pdv::win
