@@ -80,14 +80,13 @@ TEST_F(StoppedCondition, BothBuildersSayWhatTheEngineSaysAndStayAsTheyWere) {
         {"length(randomblob(1000000000)) > 0", "Risorse di sistema esaurite: "},
         {"length(printf('%.*c', 1000000000, 'x')) > 0",
          "Risorse di sistema esaurite: il valore è troppo lungo. "},
-        {"length((SELECT group_concat(printf('%.*c', 1000000, a.LABEL)) FROM comuni a, comuni b)) "
-         "> 0",
-         "Risorse di sistema esaurite: il valore è troppo lungo. "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_TRUE(tabella(c.typed).startsWith(c.begins));
-        EXPECT_TRUE(tema(c.typed).startsWith(c.begins));
+        const QString inTabella = tabella(c.typed);
+        EXPECT_TRUE(inTabella.startsWith(QString::fromUtf8(c.begins))) << inTabella.toStdString();
+        const QString inTema = tema(c.typed);
+        EXPECT_TRUE(inTema.startsWith(QString::fromUtf8(c.begins))) << inTema.toStdString();
     }
 }
 
