@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -42,6 +43,23 @@ constexpr long kSogliaAnteprima = 500;
 template <typename F> auto guarded(F handler) {
     return [handler] { win::EseguiEvento(handler); };
 }
+
+// The builder steps aside while the map shows what it found. Whatever way that ends, a
+// failure included, the builder comes back unless it was unloaded meanwhile: a hidden builder
+// would leave the main window disabled with nothing on screen to close.
+class FuoriScena {
+public:
+    explicit FuoriScena(QWidget& window) : window_(&window) { window.hide(); }
+    ~FuoriScena() {
+        if (window_ && frmqueryLoaded() && &frmquery() == window_.data())
+            window_->show();
+    }
+    FuoriScena(const FuoriScena&) = delete;
+    FuoriScena& operator=(const FuoriScena&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 } // namespace
 
@@ -249,12 +267,13 @@ void frmquery::cmdEsegui_Click() {
         win::MsgBox(QStringLiteral("Non è stato trovato alcun elemento"), win::mb::Exclamation,
                     QStringLiteral("Pendova"));
     } else {
-        hide();
+        const FuoriScena fuori(*this);
         while (found) {
             MostraElementoTrovato(*found, 7.0, true);
             found = layer.FindNext();
         }
-        show();
+        Unload();
+        return;
     }
     Unload();
 }
@@ -276,11 +295,10 @@ void frmquery::cmdTrova_Click() {
                     win::mb::Exclamation, QStringLiteral("Pendova"));
         return;
     }
-    hide();
+    const FuoriScena fuori(*this);
     MostraElementoTrovato(*found, 7.0, true);
     // The builder comes back beside the feature it found, not over it.
     ScostaDaElemento(*this, *found);
-    show();
 }
 
 void frmquery::cmdAnnullaQuery_Click(int index) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include "platform/data/SqliteConnection.h"
+
 namespace pdv::data::errors {
 namespace {
 
@@ -230,18 +232,25 @@ AppError outOfMemory(qint64 limitBytes) {
 }
 
 AppError valueTooBig(const QString& words) {
+    // SQLite's own words say no more than the Italian text does.
+    const bool plain = words.isEmpty() || words == QLatin1String("string or blob too big");
     return AppError(err::DbResourcesExceeded,
                     kResources +
-                        QStringLiteral(": l'istruzione produce un testo o un valore "
-                                       "binario più grande di quanto il motore di "
-                                       "database ammetta") +
-                        detail(words) + '.');
+                        QStringLiteral(": il valore è troppo lungo. L'istruzione costruisce un "
+                                       "testo o un valore binario di più di %1 MB, il massimo "
+                                       "che il motore di database ammette per un valore, ed è "
+                                       "stata fermata senza modificare alcun dato")
+                            .arg(kMaxValueBytes >> 20) +
+                        (plain ? QString() : detail(words)) + '.');
 }
 
 AppError queryTooComplex(const QString& words) {
     QString why;
     if (words.contains(QLatin1String("stack overflow")))
-        why = QStringLiteral(": l'espressione contiene troppe parentesi annidate");
+        why = QStringLiteral(": l'espressione è annidata troppo in profondità. Parentesi, NOT e "
+                             "sottoquery l'uno dentro l'altro non possono superare qualche "
+                             "decina di livelli; scrivere la condizione con meno livelli (per "
+                             "esempio una sola NOT al posto di una serie di NOT)");
     else if (words.startsWith(QLatin1String("Expression tree")))
         why = QStringLiteral(": l'espressione concatena o annida troppe condizioni e operazioni "
                              "(al massimo 1000); per cercare molti valori di un campo usare "
@@ -256,6 +265,32 @@ AppError notAuthorized(const QString& words) {
                                       QStringLiteral(": l'istruzione usa un oggetto che il motore "
                                                      "di database non permette di usare qui") +
                                       detail(words) + '.');
+}
+
+AppError damagedTextHeader(const QString& path, qsizetype column) {
+    return AppError(err::DbExternalTableBadFormat,
+                    kBadExternal + QStringLiteral(" '%1' non è nel formato previsto: la riga "
+                                                  "d'intestazione del file è danneggiata, il "
+                                                  "nome del campo n. %2 contiene un carattere "
+                                                  "nullo (NUL) e non è un nome valido.")
+                                       .arg(native(path))
+                                       .arg(column));
+}
+
+AppError textCellTooLong(const QString& path, qsizetype record, qsizetype column,
+                         qsizetype length, qsizetype limit) {
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QString where = record == 0 ? QStringLiteral("nella riga d'intestazione")
+                                      : QStringLiteral("nel record %1").arg(record);
+    return AppError(err::DbExternalTableBadFormat,
+                    kBadExternal + QStringLiteral(" '%1' non è nel formato previsto: il valore "
+                                                  "della colonna %2 %3 è lungo %4 caratteri, "
+                                                  "più dei %5 che una cella di un file di testo "
+                                                  "può avere.")
+                                       .arg(native(path))
+                                       .arg(column)
+                                       .arg(where, italian.toString(qlonglong(length)),
+                                            italian.toString(qlonglong(limit))));
 }
 
 AppError tooManyFields(const QString& table, qsizetype count) {

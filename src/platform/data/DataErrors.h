@@ -63,6 +63,13 @@ AppError outOfMemory(qint64 limitBytes);
 AppError valueTooBig(const QString& detail);
 AppError queryTooComplex(const QString& detail);
 AppError notAuthorized(const QString& detail);
+// A text table whose header names field `column` (from 1) with a NUL character: a damaged
+// header, whose name no statement could write.
+AppError damagedTextHeader(const QString& path, qsizetype column);
+// A text table's cell of `length` characters, more than `limit` (kMaxTextCellChars), in
+// data record `record` (from 1; 0 for the header) and column `column` (from 1).
+AppError textCellTooLong(const QString& path, qsizetype record, qsizetype column,
+                         qsizetype length, qsizetype limit);
 // A table of `count` fields, more than kMaxFields.
 AppError tooManyFields(const QString& table, qsizetype count);
 // A statement whose result or table would have more than kMaxFields fields.

@@ -1,9 +1,14 @@
 #include "platform/data/SqlFunctions.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <limits>
 #include <sqlite3.h>
+
+#include "platform/data/SqliteConnection.h"
 
 namespace pdv::data {
 namespace {
@@ -46,7 +51,9 @@ void lowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // seen needs to be tried again further on: when what follows it fails, the run it stands for
 // grows by one character. A row costs at most the text's length times the pattern's, whatever
 // the pattern.
-bool likeMatch(const QString& pattern, const QString& text, QChar escape) {
+// A long text against a long pattern can still take seconds: the match asks now and then
+// whether its statement is to stop, and then gives up (`stopped` set).
+bool likeMatch(const QString& pattern, const QString& text, QChar escape, bool* stopped) {
     const qsizetype np = pattern.size();
     const qsizetype nt = text.size();
     qsizetype p = 0;
@@ -54,7 +61,12 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape) {
     qsizetype afterPercent = -1; // the pattern just after the last '%' met
     qsizetype runEnd = 0;        // where the text after that '%' is tried next
     const bool escapes = !escape.isNull();
+    unsigned tries = 0;
     while (t < nt) {
+        if ((++tries & 0xffff) == 0 && StatementMustStop()) {
+            *stopped = true;
+            return false;
+        }
         if (p < np) {
             const QChar c = pattern.at(p);
             if (escapes && c == escape) {
@@ -100,7 +112,11 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const QString pattern = valueText(argv[0]).toCaseFolded();
     const QString text = valueText(argv[1]).toCaseFolded();
-    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    bool stopped = false;
+    const bool match = likeMatch(pattern, text, escape, &stopped);
+    if (stopped)
+        return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
 // A whole number for the whole-number division: text reads as SQLite's arithmetic reads it,
@@ -192,6 +208,118 @@ void stdevFinal(sqlite3_context* ctx) {
     sqlite3_result_double(ctx, std::sqrt(s->m2 / double(s->n - 1)));
 }
 
+// The engine's own printf on a connection of this thread that overrides nothing, with the
+// statement for each number of arguments kept prepared.
+class PlainPrintf {
+public:
+    ~PlainPrintf() {
+        for (auto& [count, stmt] : statements_)
+            sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
+    sqlite3_stmt* statement(int argc) {
+        auto it = statements_.find(argc);
+        if (it != statements_.end())
+            return it->second;
+        if (!db_) {
+            if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK)
+                return nullptr;
+            sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+        }
+        QByteArray sql = "SELECT printf(?1";
+        for (int i = 2; i <= argc; ++i)
+            sql += ",?" + QByteArray::number(i);
+        sql += ')';
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return nullptr;
+        statements_.emplace(argc, stmt);
+        return stmt;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<int, sqlite3_stmt*> statements_;
+};
+
+// The bytes a printf format asks of its %c conversions beyond the limit: SQLite repeats the
+// character one append at a time, for as many as the precision says, even long after the
+// text is past the limit. The format is read as SQLite reads it: flags, a width and a
+// precision ("*" takes the next argument), size letters, then the conversion, which takes
+// one argument except "%%" and "%n".
+bool charRepeatTooLong(int argc, sqlite3_value** argv) {
+    const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!f)
+        return false;
+    int next = 1;
+    auto intArg = [&] { return next < argc ? sqlite3_value_int64(argv[next++]) : 0; };
+    while (*f) {
+        if (*f++ != '%')
+            continue;
+        while (*f && std::strchr("-+ #!0,", *f))
+            ++f;
+        if (*f == '*') {
+            intArg();
+            ++f;
+        } else {
+            while (*f >= '0' && *f <= '9')
+                ++f;
+        }
+        long long precision = -1;
+        if (*f == '.') {
+            ++f;
+            if (*f == '*') {
+                precision = intArg();
+                ++f;
+            } else {
+                precision = 0;
+                while (*f >= '0' && *f <= '9')
+                    precision = std::min<long long>(precision * 10 + (*f++ - '0'), 1ll << 40);
+            }
+        }
+        while (*f == 'l')
+            ++f;
+        if (!*f)
+            break;
+        const char conversion = *f++;
+        if (conversion == '%' || conversion == 'n')
+            continue;
+        if (conversion == 'c') {
+            const int bytes = next < argc ? std::max(1, sqlite3_value_bytes(argv[next])) : 1;
+            if (precision > 1 && precision > kMaxValueBytes / bytes)
+                return true;
+        }
+        ++next;
+    }
+    return false;
+}
+
+// printf and format as SQLite's own, except that a text past the length limit is an error
+// (SQLite's gives Null for it, which a condition would read as no match) and a character
+// repeated past the limit fails before it costs seconds.
+void printfFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (charRepeatTooLong(argc, argv))
+        return sqlite3_result_error_toobig(ctx);
+    thread_local PlainPrintf plain;
+    sqlite3_stmt* stmt = plain.statement(argc);
+    if (!stmt)
+        return sqlite3_result_error_nomem(ctx);
+    for (int i = 0; i < argc; ++i)
+        sqlite3_bind_value(stmt, i + 1, argv[i]);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW)
+        sqlite3_result_error_code(ctx, rc == SQLITE_NOMEM ? SQLITE_NOMEM : SQLITE_TOOBIG);
+    else if (sqlite3_column_type(stmt, 0) == SQLITE_NULL)
+        sqlite3_result_error_toobig(ctx);
+    else
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
 } // namespace
 
 int CompareNoCase(const char* a, int lenA, const char* b, int lenB) {
@@ -228,6 +356,8 @@ void RegisterSqlFunctions(sqlite3* db) {
     sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(db, "pdv_idiv", 2, flags, nullptr, wholeDivisionFunction, nullptr,
                             nullptr);
+    sqlite3_create_function(db, "printf", -1, flags, nullptr, printfFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "format", -1, flags, nullptr, printfFunction, nullptr, nullptr);
     sqlite3_create_function(db, "var", 1, flags, nullptr, nullptr, spreadStep, varFinal);
     sqlite3_create_function(db, "stdev", 1, flags, nullptr, nullptr, spreadStep, stdevFinal);
 }

@@ -12,6 +12,8 @@ namespace pdv::data {
 // - pdv_idiv(a, b): the whole-number division that "a \ b" stands for (see RewriteDivisions):
 //   operands rounded half to even, quotient truncated towards zero, Null for a Null operand
 //   or a divisor of zero;
+// - printf() and format() as SQLite's own, except that a text longer than kMaxValueBytes is
+//   an error rather than Null, and a character repeated past it fails at once;
 // - var() and stdev(): sample variance and standard deviation (n - 1), Null below 2 values.
 void RegisterSqlFunctions(sqlite3* db);
 

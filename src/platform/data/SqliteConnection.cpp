@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <sqlite3.h>
@@ -19,13 +20,19 @@ namespace pdv::data {
 
 // The work of the statements of one connection, timed from the first step of a statement
 // until no statement of the connection is at work any more: the work the user waits for.
-// SQLite calls the progress handler every kProgressSteps steps of its machine; the handler
-// reads a coarse clock, which costs a few nanoseconds, and does nothing else until a report
-// or the limit is due.
+// SQLite calls the progress handler every `steps` steps of its machine; the handler reads a
+// coarse clock, which costs a few nanoseconds, and does nothing else until a report or the
+// limit is due. A step can be slow (a long text built, a long LIKE): the work begins with a
+// handler call every few steps, and the steps between calls double while the calls come
+// within one tick of the clock, up to kProgressSteps, and fall back to a few as soon as the
+// calls are far apart, so that the user's wait is reported within a moment whatever steps
+// the statement takes.
 struct StatementWatch {
     enum class Stop { None, TimeLimit, User };
 
     int running = 0;   // statements at work: begun and not finished
+    int steps = 0;     // machine steps between handler calls
+    qint64 lastCall = -1;
     qint64 start = -1; // when the work began (ms, monotonic); -1 until the handler first runs
     qint64 nextReport = 0;
     Stop stop = Stop::None;
@@ -39,11 +46,18 @@ struct StatementWatch {
     // True when the work is to stop now.
     bool due(qint64 now);
     bool cancellable();
+    // Sets the steps between handler calls.
+    void pace(int steps);
+    // Adapts them to how far apart the calls came (see above).
+    void paceAfterCall(qint64 now);
 };
 
 namespace {
 
 constexpr int kProgressSteps = 4000;
+constexpr int kFewSteps = 8;
+// Calls further apart than this tell of slow steps.
+constexpr qint64 kSlowCallsMs = 10;
 constexpr qint64 kReportEveryMs = 50;
 constexpr qint64 kTimeLimitMs = 30000;
 
@@ -65,6 +79,7 @@ int onProgress(void* data) {
     if (w.stop != StatementWatch::Stop::None)
         return 1;
     const qint64 now = nowMs();
+    w.paceAfterCall(now);
     if (w.start < 0) {
         w.start = now;
         w.nextReport = now + kReportEveryMs;
@@ -228,6 +243,24 @@ bool StatementWatch::due(qint64 now) {
         nextReport = nowMs() + kReportEveryMs;
     }
     return false;
+}
+
+void StatementWatch::pace(int wanted) {
+    if (wanted == steps)
+        return;
+    steps = wanted;
+    // Takes effect from the next call on: SQLite counts toward the coming one already.
+    sqlite3_progress_handler(db, steps, onProgress, this);
+}
+
+void StatementWatch::paceAfterCall(qint64 now) {
+    if (lastCall >= 0) {
+        if (now == lastCall)
+            pace(std::min(steps * 2, kProgressSteps));
+        else if (now - lastCall > kSlowCallsMs)
+            pace(kFewSteps);
+    }
+    lastCall = now;
 }
 
 bool StatementWatch::cancellable() {
@@ -467,6 +500,7 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     watch();
     RegisterSqlFunctions(db_);
     // Sorts, statement journals and temporary tables stay in memory: the tables of this
@@ -525,7 +559,8 @@ void SqliteConnection::exec(const QString& sql) const {
 
 void SqliteConnection::watch() {
     watch_->db = db_;
-    sqlite3_progress_handler(db_, kProgressSteps, onProgress, watch_.get());
+    watch_->steps = kFewSteps;
+    sqlite3_progress_handler(db_, kFewSteps, onProgress, watch_.get());
 }
 
 void SqliteConnection::begin(sqlite3_stmt* stmt) const {
@@ -533,6 +568,8 @@ void SqliteConnection::begin(sqlite3_stmt* stmt) const {
     if (w.running++ > 0)
         return;
     w.start = -1;
+    w.lastCall = -1;
+    w.pace(kFewSteps);
     w.stop = StatementWatch::Stop::None;
     w.first = stmt;
     w.cancel = StatementWatch::Cancel::Unknown;

@@ -19,6 +19,12 @@ struct StatementWatch;
 // asked to. SQLite's own heap is held to kEngineHeapLimit (3035 past it). A stopped
 // statement changes nothing, and the connection stays usable.
 inline constexpr long long kEngineHeapLimit = 512ll << 20;
+// The longest value (text or binary) and the longest row the engine builds, in bytes, on
+// every connection it opens. A dBase field holds 254 characters and a text table's cell at
+// most kMaxTextCellChars, so no value read from a table comes near it; a statement that would
+// build a longer one (a printf width, a replace that grows, a group_concat over a cross join)
+// fails at once, before the value costs seconds to build or the engine's memory.
+inline constexpr int kMaxValueBytes = 16 << 20;
 qint64 StatementTimeLimitMs();
 // Tests shorten the limit (milliseconds); 0 puts back the program's 30 seconds.
 void SetStatementTimeLimitForTests(qint64 milliseconds);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -324,9 +325,22 @@ TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const
     QStringList header;
     size_t first = 0;
     if (format.header && recordCount > 0) {
-        for (const QStringView name : fieldsOf(0))
+        for (const QStringView name : fieldsOf(0)) {
+            if (name.contains(QChar(u'\0')))
+                throw errors::damagedTextHeader(path, header.size() + 1);
             header << name.toString();
+        }
         first = 1;
+    }
+    // A cell past the limit would only fail later, in the engine, with no word of the file.
+    for (size_t i = 0; i < records.fields.size(); ++i) {
+        if (records.fields[i].size() <= kMaxTextCellChars)
+            continue;
+        const auto end = std::upper_bound(records.ends.begin(), records.ends.end(), i);
+        const size_t r = size_t(end - records.ends.begin());
+        const size_t from = r == 0 ? 0 : records.ends[r - 1];
+        throw errors::textCellTooLong(path, qsizetype(r + 1 - first), qsizetype(i - from + 1),
+                                      records.fields[i].size(), kMaxTextCellChars);
     }
     qsizetype columns = qMax(header.size(), format.columns.size());
     for (size_t r = first; r < recordCount; ++r)

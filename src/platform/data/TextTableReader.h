@@ -16,6 +16,10 @@
 
 namespace pdv::data {
 
+// The longest cell of a text table, in characters: far beyond any value of these tables, far
+// below the engine's kMaxValueBytes even in UTF-8. A file with a longer cell is refused.
+inline constexpr qsizetype kMaxTextCellChars = 1000000;
+
 // A text table read whole: its fields and its rows of typed values (Null for empty fields).
 struct TextTable {
     QList<FieldDef> fields;
@@ -84,7 +88,8 @@ TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const
 // when it has a header (an empty or repeated name becomes F<n>, n the column's position),
 // records with more fields than the header add fields F<n>, shorter ones end in Nulls.
 // Types come from schema.ini where it gives them, else from the values (see
-// GuessTextColumn). Throws 3024 when the file is missing, 3051 when it cannot be read.
+// GuessTextColumn). Throws 3024 when the file is missing, 3051 when it cannot be read, 3161
+// for a header name with a NUL character and for a cell longer than kMaxTextCellChars.
 TextTable ReadTextTable(const QString& path, const TextFileFormat& format, const QLocale& locale);
 
 } // namespace pdv::data
