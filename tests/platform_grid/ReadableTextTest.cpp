@@ -123,7 +123,8 @@ TEST(ReadableTextGrid, EveryCellReadsInEveryState) {
         QCoreApplication::processEvents();
         const QImage image = grid.viewport()->grab().toImage();
         for (int column : {0, 1}) {
-            const QRect cell = grid.visualRect(grid.model()->index(1, column)).adjusted(3, 3, -3, -3);
+            const QRect cell =
+                grid.visualRect(grid.model()->index(1, column)).adjusted(3, 3, -3, -3);
             const QColor background = image.pixelColor(cell.topLeft());
             double best = 1.0;
             for (int y = cell.top(); y <= cell.bottom(); ++y)
