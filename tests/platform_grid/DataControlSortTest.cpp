@@ -1,6 +1,9 @@
 // A sort of the rows a data control shows orders the rows it already holds; the order must be
 // the one the engine's ORDER BY gives.
 #include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
@@ -86,6 +89,65 @@ TEST_F(DataControlSort, OtherRowsAreReadAgain) {
     // A field the rows lack goes to the engine, which names it.
     EXPECT_ANY_THROW(control.Sort("select * from comuni order by [MANCA] ASC", {"MANCA"}, true));
     EXPECT_EQ(control.RecordSource(), "select * from comuni order by [MANCA] ASC");
+}
+
+// The table changed on disk after its rows were read: a sort reads the rows as they now are,
+// whoever wrote the file and however.
+TEST_F(DataControlSort, ATableChangedOnDiskIsReadAgain) {
+    const QString dbf = folder.file("comuni.dbf");
+    const struct {
+        const char* how;
+        std::function<void()> change;
+    } changes[] = {
+        {"through the engine",
+         [&] {
+             pdv::data::Database::open(folder.path(), "dBASE IV")
+                 ->execute("UPDATE comuni SET POP = 1 WHERE LABEL = 'Como'");
+         }},
+        {"in place, same size, old modification time",
+         [&] {
+             QFile f(dbf);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+             const qsizetype at = f.readAll().indexOf("84000");
+             ASSERT_GT(at, 0);
+             f.seek(at);
+             f.write("    1");
+             f.close();
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.setFileTime(modified, QFileDevice::FileModificationTime);
+         }},
+        {"replaced by a file with one more row",
+         [&] {
+             QList<QStringList> rows = kRows;
+             rows[2][2] = "1";
+             rows << QStringList{"Zafferana", "zeta", "90000", "", ""};
+             dbftest::MakeDbf(dbf, kFields, rows);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        dbftest::MakeDbf(dbf, kFields, kRows);
+        control.setRecordSource("select * from comuni");
+        control.Refresh();
+        control.Sort("select * from comuni Order by [POP] DESC, label DESC", {"POP", "label"},
+                     false);
+        c.change();
+        const QString sql = "select * from comuni Order by [POP] ASC, label ASC";
+        control.Sort(sql, {"POP", "label"}, true);
+        const std::vector<QVariantList> now = queried(sql);
+        EXPECT_EQ(control.Recordset()->rows(), now);
+        // Como, now of one inhabitant, comes first after the rows without a number.
+        QStringList labels;
+        for (const QVariantList& row : control.Recordset()->rows())
+            labels << row[0].toString();
+        EXPECT_EQ(labels.indexOf("Como"), 2) << labels.join(',').toStdString();
+        // Unchanged since, the next sort gives the same rows.
+        control.Sort("select * from comuni Order by [POP] DESC, label DESC", {"POP", "label"},
+                     false);
+        control.Sort(sql, {"POP", "label"}, true);
+        EXPECT_EQ(control.Recordset()->rows(), now);
+    }
 }
 
 } // namespace

@@ -256,6 +256,31 @@ TEST_F(TableWindow, SortsUpAndDownWithAndWithoutAFilter) {
     EXPECT_EQ(w.Panel(2), "Premere CTRL per selezionare più elementi");
 }
 
+// Another program (or another window) wrote the table while it was shown: "Ordina" shows the
+// table as it now is, in the new order, with and without a filter.
+TEST_F(TableWindow, SortingAfterTheTableChangedOnDiskShowsTheNewValues) {
+    loadLayers({"comuni"}, "comuni");
+    class frmDbf& w = openTable();
+    const int pop = columnOf("POP2011");
+    for (const char* filter : {"", " WHERE COD_REG = '05'"}) {
+        SCOPED_TRACE(filter);
+        modTabelle::get().strWhere = filter;
+        w.grdDbf->ClickHeader(pop);
+        w.ToolbarDbf->click("sortDec");
+        ASSERT_NE(columnTexts("LABEL").value(0), "Belluno");
+        execTables("Italia", "UPDATE comuni SET POP2011 = POP2011 + 9000000 WHERE LABEL = "
+                             "'Belluno'");
+        w.ToolbarDbf->click("sortDec");
+        EXPECT_EQ(columnTexts("LABEL").value(0), "Belluno");
+        EXPECT_GT(columnTexts("POP2011").value(0).toLong(), 9000000);
+        execTables("Italia", "UPDATE comuni SET POP2011 = POP2011 - 9000000 WHERE LABEL = "
+                             "'Belluno'");
+        w.ToolbarDbf->click("sortAsc");
+        w.ToolbarDbf->click("sortDec");
+        EXPECT_NE(columnTexts("LABEL").value(0), "Belluno");
+    }
+}
+
 TEST_F(TableWindow, TheSelectionCounterFollowsCtrlClicksInTheOrderPicked) {
     loadLayers({"comuni"}, "comuni");
     class frmDbf& w = openTable();

@@ -1,9 +1,12 @@
 #include "platform/grid/DataControl.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <numeric>
 #include <vector>
 
 #include "platform/data/SqlRewrite.h"
+#include "platform/data/TableFiles.h"
 #include "platform/grid/RowOrder.h"
 #include "platform/win/AppError.h"
 
@@ -84,10 +87,72 @@ data::Database& DataControl::OpenDatabase() {
 }
 
 data::Recordset DataControl::Read() {
-    return OpenDatabase().openRecordset(recordSource_);
+    data::Database& db = OpenDatabase();
+    // The stamps before the rows: a file written while it is read reads as changed later.
+    std::vector<FileRead> files = filesOf(recordSource_);
+    data::Recordset rows = db.openRecordset(recordSource_);
+    readSources_ = std::move(files);
+    return rows;
+}
+
+std::vector<DataControl::FileRead> DataControl::filesOf(const QString& sql) {
+    std::vector<FileRead> files;
+    if (!database_)
+        return files;
+    const auto add = [&files](const QString& path) {
+        files.push_back({path, data::FileStamp(path)});
+    };
+    switch (database_->kind()) {
+    case data::Database::Kind::Sqlite:
+        add(databaseName_);
+        add(databaseName_ + QStringLiteral("-wal")); // committed rows not yet in the file
+        return files;
+    case data::Database::Kind::Access:
+        add(databaseName_);
+        return files;
+    case data::Database::Kind::DBase:
+    case data::Database::Kind::Text:
+        break;
+    }
+    // A folder: its tables are the files whose name, less the extension, the statement
+    // names (without regard to case); the files beside a table (code page, memo) count too.
+    QStringList names;
+    for (const data::SqlToken& t : data::TokenizeSql(sql))
+        if (t.isName())
+            names << t.value.toCaseFolded();
+    const QDir folder(databaseName_);
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QString folded = entry.toCaseFolded();
+        const int first = folded.indexOf('.');
+        const int last = folded.lastIndexOf('.');
+        const QString stem = first < 0 ? folded : folded.left(first); // "t" of t.dbf.cpg
+        const QString base = last < 0 ? folded : folded.left(last);
+        const QString extension = last < 0 ? QString() : folded.mid(last + 1);
+        for (const QString& name : names) {
+            // "t", "t.dbf" and "t#txt" name the files t.dbf and t.txt, and those beside them.
+            if (name == stem || name == base || name == folded ||
+                name == base + QLatin1Char('#') + extension) {
+                add(folder.filePath(entry));
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+bool DataControl::sourcesUnchanged() const {
+    if (sources_.empty())
+        return false;
+    for (const FileRead& f : sources_)
+        if (data::FileStamp(f.path) != f.stamp)
+            return false;
+    return true;
 }
 
 void DataControl::Show(data::Recordset rows) {
+    sources_ = std::move(readSources_);
+    readSources_.clear();
     recordset_ = std::make_shared<data::Recordset>(std::move(rows));
     queried_.resize(std::size_t(recordset_->recordCount()));
     std::iota(queried_.begin(), queried_.end(), std::size_t(0));
@@ -97,8 +162,12 @@ void DataControl::Show(data::Recordset rows) {
 
 void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascending) {
     QList<SortKey> order;
+    // The rows in hand are ordered only when they are the rows the statement reads: the same
+    // statement, on files that have not changed since (another program, or another window
+    // of this one, may have written the table).
     if (recordset_ && database_ &&
-        unordered(sql).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0) {
+        unordered(sql).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0 &&
+        sourcesUnchanged()) {
         for (const QString& k : keys) {
             const int field = recordset_->fieldIndex(k);
             if (field < 0) {
@@ -128,6 +197,8 @@ void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascendi
 void DataControl::Close() {
     recordset_.reset();
     queried_.clear();
+    sources_.clear();
+    readSources_.clear();
     database_.reset();
     updateTable_.clear();
     baseColumns_.clear();

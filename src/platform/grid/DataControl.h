@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,17 @@ private:
     std::shared_ptr<data::Recordset> recordset_;
     // The position of each row of the recordset in the rows the query gave.
     std::vector<std::size_t> queried_;
+    // The files the shown rows were read from, each with its stamp taken before the read: a
+    // sort orders the rows in hand only while every one of them is as it was. Empty when the
+    // files are not known (the rows are then read again).
+    struct FileRead {
+        QString path;
+        QByteArray stamp;
+    };
+    std::vector<FileRead> sources_;
+    std::vector<FileRead> readSources_; // of the last Read, until its rows are shown
+    std::vector<FileRead> filesOf(const QString& sql);
+    bool sourcesUnchanged() const;
     void readUpdateTarget();
     QString updateTable_;
     QStringList baseColumns_;

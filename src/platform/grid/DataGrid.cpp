@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/grid/LarghezzaColonna.h"
+#include "platform/grid/ReadableText.h"
 #include "platform/win/AppError.h"
 #include "platform/win/Colors.h"
 #include "platform/win/ControlUnits.h"
@@ -99,9 +100,12 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         // A chosen column stands out from top to bottom in a colour of its own, so that the
-        // selected rows still show across it in the selection's colours.
-        if (grid_->ColumnChosen(index.column()))
+        // selected rows still show across it in the selection's colours. Its text takes the
+        // colour that reads on it: the grid's own text colour may be light (a filtered grid).
+        if (grid_->ColumnChosen(index.column())) {
             option->backgroundBrush = DataGrid::ChosenColumnColor();
+            option->palette.setColor(QPalette::Text, grid_->ChosenColumnTextColor());
+        }
     }
 
 public:
@@ -570,10 +574,21 @@ void DataGrid::setForeColor(int color) {
 void DataGrid::applyColors() {
     QPalette p = palette();
     const QPalette standard = QPalette();
-    p.setColor(QPalette::Base, backColor_ == kSystemWindow ? standard.color(QPalette::Base)
-                                                           : win::ColorToQColor(backColor_));
-    p.setColor(QPalette::Text, foreColor_ == kSystemWindowText ? standard.color(QPalette::Text)
-                                                               : win::ColorToQColor(foreColor_));
+    const QColor back = backColor_ == kSystemWindow ? standard.color(QPalette::Base)
+                                                    : win::ColorToQColor(backColor_);
+    const QColor fore = foreColor_ == kSystemWindowText ? standard.color(QPalette::Text)
+                                                        : win::ColorToQColor(foreColor_);
+    // The colours a program asks for are kept where they read; where they do not (white text
+    // on a pale background), the text is drawn in the colour that does. Every cell's text is
+    // drawn on one of three backgrounds: the grid's, the chosen column's, the selection's.
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Text, ReadableTextColor(back, fore));
+    chosenText_ = ReadableTextColor(ChosenColumnColor(), fore);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::HighlightedText,
+                   ReadableTextColor(standard.color(group, QPalette::Highlight),
+                                     standard.color(group, QPalette::HighlightedText)));
     setPalette(p);
     viewport()->update();
 }

@@ -95,6 +95,9 @@ public:
     // The background of the chosen columns' cells that are not selected: a pale amber, apart
     // from the selection's colour and from the window's.
     static QColor ChosenColumnColor() { return QColor(0xFF, 0xEB, 0xA8); }
+    // The colour the chosen columns' text is drawn in: the grid's text colour where it reads
+    // on ChosenColumnColor(), else the one that does.
+    QColor ChosenColumnTextColor() const { return chosenText_; }
 
     // Colours as the program holds them (red in the low byte; system colours pass through).
     int BackColor() const { return backColor_; }
@@ -174,6 +177,7 @@ private:
     int selEndCol_ = -1;
     int backColor_ = int(0x80000005u);
     int foreColor_ = int(0x80000008u);
+    QColor chosenText_;
     bool allowRowSizing_ = true;
     bool syncing_ = false;
     bool allowUpdate_ = false;

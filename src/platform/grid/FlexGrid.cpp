@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "platform/grid/ReadableText.h"
 #include "platform/map/MapColor.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
@@ -322,6 +323,8 @@ void FlexGrid::paintEvent(QPaintEvent*) {
     const QColor lineColor = palette().color(QPalette::Mid);
     const QColor textColor = palette().color(QPalette::WindowText);
     const int fixedHeight = rowTop(fixedRows_);
+    QColor lastFill;
+    QColor lastText = textColor;
 
     auto paintRow = [&](int r) {
         for (int c = 0; c < cols_; ++c) {
@@ -339,7 +342,12 @@ void FlexGrid::paintEvent(QPaintEvent*) {
             p.drawLine(rect.topRight(), rect.bottomRight());
             p.drawLine(rect.bottomLeft(), rect.bottomRight());
             if (!cell.text.isEmpty()) {
-                p.setPen(textColor);
+                // A cell coloured by its caller keeps its text readable on that colour.
+                if (fill != lastFill) {
+                    lastFill = fill;
+                    lastText = ReadableTextColor(fill, textColor);
+                }
+                p.setPen(lastText);
                 const int a = cell.alignment < 0 ? colAlign_[size_t(c)] : cell.alignment;
                 if (cell.bold) {
                     QFont bold = font();
