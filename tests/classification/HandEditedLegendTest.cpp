@@ -83,7 +83,7 @@ TEST_F(OnEditor, AHandEditedLegendIsStoredWholeAndDrawnAfterReopening) {
                                   "WORKSPACE=" + cartella,
                                   "BASE=mari.shp^mari^",
                                   "LABEL=*",
-                                  "SIMBOLO=2^1^0^16441790^15122070^",
+                                  "SIMBOLO=2^0^0^16441790^15122070^",
                                   "TIPOCLASSIFICAZIONE=5",
                                   "CAMPO=LABEL^10^6^MARE^",
                                   "CLASSIFICAZIONE=" + classes,
