@@ -491,8 +491,13 @@ void frmClassificazione::sceltaCampo(win::ListComboBox* list, bool altriCampi) {
         mp.NumClassi = 5;
     const QString col = column();
     flxSimboli->setEnabled(false);
-    classificaPerClassi(col);
+    const bool classi = classificaPerClassi(col);
     flxSimboli->setEnabled(true);
+    // A field refused for want of values does not stay chosen either.
+    if (!classi && flxSimboli->Rows() <= 2) {
+        azzeraSceltaCampo();
+        return;
+    }
     if (flxSimboli->Rows() >= 3) {
         cmdRamp->setEnabled(true);
         cmdInvertiColori->setEnabled(true);
@@ -588,11 +593,14 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
 
     // A field without a value has no class to show: an empty legend applied would take the
     // layer's stored drawing away. The layer and the stored drawing stay as they are.
+    // The refused field does not stay chosen: the list goes back to its first entry, as after
+    // any refused classification.
     if (count == 0) {
         flxSimboli->setEnabled(true);
         senzaClassi();
         win::SetDefaultPointer();
         win::MsgBox(classify::NoValuesText(), win::mb::Exclamation, QStringLiteral("Pendova"));
+        azzeraSceltaCampo();
         return;
     }
 
