@@ -278,9 +278,10 @@ void frmModFlx::cmdOk_Click() {
         const classify::ClassRowsEdit edit = classify::EditClassBounds(
             rows, (row - 2) / 2, txtEstremoInferiore->text(), txtEstremoSuperiore->text(),
             txtLabel->text(), editor.ValoriClassificati());
-        if (!edit.ok())
-            return void(
-                rifiuta(edit.refusal, edit.lowerRefused ? txtEstremoInferiore : txtEstremoSuperiore));
+        if (!edit.ok()) {
+            rifiuta(edit.refusal, edit.lowerRefused ? txtEstremoInferiore : txtEstremoSuperiore);
+            return;
+        }
         for (size_t k = 0; k < edit.rows.size(); ++k) {
             const int r = 2 + 2 * int(k);
             if (g.TextMatrix(r, 3) != edit.rows[k].value)

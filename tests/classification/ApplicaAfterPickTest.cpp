@@ -38,8 +38,8 @@ void customColour(bool confirm) {
 const PickCase kPickCases[] = {
     {"SwatchOpened", "mari", true, [] {}, false},
     {"SwatchColourPicked", "mari", true, [] { pdv::frmColore().picCol_Click(8); }, true},
-    {"SwatchTargetChanged", "mari", true,
-     [] { pdv::frmColore().cboColore->setListIndex(1); }, false},
+    {"SwatchTargetChanged", "mari", true, [] { pdv::frmColore().cboColore->setListIndex(1); },
+     false},
     {"CustomColourCancelled", "mari", true, [] { customColour(false); }, false},
     {"CustomColourConfirmed", "mari", true, [] { customColour(true); }, true},
     // A line symbol's width list is placed on the symbol's width as the editor opens.

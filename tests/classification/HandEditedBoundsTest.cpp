@@ -32,13 +32,14 @@ struct EditCase {
     int index;
     const char* lower;
     const char* upper;
-    QStringList expected;  // value texts after the edit; empty when refused
-    const char* refusal;   // the start of the refusal
+    QStringList expected; // value texts after the edit; empty when refused
+    const char* refusal;  // the start of the refusal
     bool lowerRefused;
 };
 
 const std::vector<double> kNone;
 
+// clang-format off
 const EditCase kEditCases[] = {
     {"UpperLowered", &kWhole, kWholeRows, 0, "10", "15",
      {"10 - 15", "16 - 45", "46 - 60", "61 - 80"}, nullptr, false},
@@ -85,6 +86,7 @@ const EditCase kEditCases[] = {
     {"NeighbourWithoutNumbers", &kNone, {"10 - 20", "Mar Adriatico"}, 0, "25", "30",
      {"25 - 30", "Mar Adriatico"}, nullptr, false},
 };
+// clang-format on
 
 class EditBounds : public ::testing::TestWithParam<EditCase> {};
 
@@ -125,7 +127,8 @@ TEST_P(EditBounds, NeighboursFollowOrTheBoundsAreRefused) {
             if (pdv::ValoreInferiore(texts.at(k)) <= v && v <= pdv::ValoreSuperiore(texts.at(k)))
                 shown.push_back(k);
         ASSERT_EQ(shown.size(), 1u) << v << " in " << texts.join(" | ").toStdString();
-        EXPECT_EQ(renderer.classOf(v), shown.front()) << v << " in " << texts.join(" | ").toStdString();
+        EXPECT_EQ(renderer.classOf(v), shown.front())
+            << v << " in " << texts.join(" | ").toStdString();
     }
 }
 
@@ -134,10 +137,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditBounds, ::testing::ValuesIn(kEditCases),
 
 // A label the user wrote stays; one that still reads as the old value text follows it.
 TEST(EditBoundsLabels, OnlyLabelsThatReadAsTheValueFollow) {
-    std::vector<ClassRow> rows = {{"10 - 20", "Piccoli"}, {"21 - 45", "Medi"},
-                                  {"46 - 60", "46 - 60"}, {"61 - 80", "61 - 80"}};
-    const auto edit =
-        pdv::classify::EditClassBounds(rows, 1, "21", "50", "21 - 45", kWhole);
+    std::vector<ClassRow> rows = {{"10 - 20", "Piccoli"},
+                                  {"21 - 45", "Medi"},
+                                  {"46 - 60", "46 - 60"},
+                                  {"61 - 80", "61 - 80"}};
+    const auto edit = pdv::classify::EditClassBounds(rows, 1, "21", "50", "21 - 45", kWhole);
     ASSERT_TRUE(edit.ok());
     EXPECT_EQ(edit.rows[0].label, "Piccoli");
     EXPECT_EQ(edit.rows[1].label, "21 - 50");
@@ -153,8 +157,9 @@ TEST(EditBoundsSteps, NextStartAndPreviousEnd) {
         const std::vector<double>* values;
         double next, previous;
     } cases[] = {
-        {871, &kWhole, 872, 870},   {2000.5, &kWhole, 2001, 2000}, {871, &kNone, 872, 870},
-        {2000.5, &kNone, 2000.6, 2000.4}, {1.3, &kDecimal, 1.4, 1.25}, {3.7, &kDecimal, 3.75, 3.6},
+        {871, &kWhole, 872, 870},    {2000.5, &kWhole, 2001, 2000},
+        {871, &kNone, 872, 870},     {2000.5, &kNone, 2000.6, 2000.4},
+        {1.3, &kDecimal, 1.4, 1.25}, {3.7, &kDecimal, 3.75, 3.6},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(pdv::classify::NextClassStart(c.bound, *c.values), c.next) << c.bound;

@@ -80,8 +80,8 @@ TEST_F(OnEditor, AHandEditedLegendIsStoredWholeAndDrawnAfterReopening) {
                        .arg(seas.at(k))
                        .arg(outline);
     }
-    const QString cartella =
-        pdv::PercorsoDaSalvare(pdv::CartellaDelFile(main_->MapMain->Layers(QString("mari")).File()));
+    const QString cartella = pdv::PercorsoDaSalvare(
+        pdv::CartellaDelFile(main_->MapMain->Layers(QString("mari")).File()));
     const QStringList expected = {"[mari]",
                                   "JOIN=-1^-1^-1^-1^-1^-1^",
                                   "STRUCTJOIN =*^",
@@ -236,6 +236,17 @@ TEST_P(TypedBounds, EveryRowShowsExactlyTheValuesDrawnInItsColour) {
         labels << e.flxSimboli->TextMatrix(2 * k + 2, 4);
     EXPECT_EQ(labels, texts);
     EXPECT_EQ(main_->MapLegend1->classLabels(entryOf("regioni")), labels);
+    // So does the stored legend, which the print legend reads: labels and value texts.
+    QStringList storedLabels, storedValues;
+    for (const QString& entry :
+         iniValue("regioni", "CLASSIFICAZIONE").split('|', Qt::SkipEmptyParts)) {
+        const QStringList items = entry.split('^');
+        ASSERT_GE(items.size(), 8) << entry.toStdString();
+        storedLabels << items.at(0);
+        storedValues << items.at(7);
+    }
+    EXPECT_EQ(storedLabels, labels);
+    EXPECT_EQ(storedValues, texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedBounds, ::testing::ValuesIn(kTypedBoundCases),
