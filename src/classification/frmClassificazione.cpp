@@ -1,6 +1,7 @@
 // The legend editor: its controls, its opening and the way it is reached.
 #include "classification/frmClassificazione.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -308,6 +309,13 @@ void frmClassificazione::buildControls() {
          {cboTipoLegenda, cboCampo, cboAltriCampi, cboRamp, cboCategorie, cboIndicatori})
         classify::TendinaIntera(*combo);
     classify::AllargaPulsante(*cmdInfo, {lblAnno, lblAnnoTxt}, lblFonteTxt);
+    // The field lists' place depends on their longest item.
+    for (win::ListComboBox* combo : {cboCampo, cboAltriCampi}) {
+        QAbstractItemModel* model = combo->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { larghezzaCampi(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { larghezzaCampi(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { larghezzaCampi(); });
+    }
 
     using F = frmClassificazione;
     connect(cboTipoLegenda, &win::ListComboBox::Click, this,

@@ -147,6 +147,9 @@ public:
     void flxSimboli_DblClick();
     // Fits the value and label columns of the grid to their texts, after its rows changed.
     void adattaColonneGriglia();
+    // The values of the column the class breaks classify, ascending and without Nulls; empty
+    // when no class-breaks classification is in use or the column cannot be read as numbers.
+    std::vector<double> ValoriClassificati();
     // The tool tip of the grid at a point of its viewport: the whole text of a cell that
     // shows it cut, empty elsewhere.
     QString SuggerimentoGriglia(const QPoint& pos) const;

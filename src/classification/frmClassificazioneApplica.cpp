@@ -1,6 +1,8 @@
 // The legend editor's "Applica", its settings file and its closing.
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
+#include <optional>
 
 #include "classification/EditorSimboli.h"
 #include "classification/IniLegenda.h"
@@ -21,9 +23,11 @@
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
+#include "platform/win/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/DisegnoTema.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
@@ -71,6 +75,28 @@ void mostraDisegnoSalvato(const QString& nome) {
                                      DatabaseAppoggio::Percorso(), QString(), programFolder());
     main.MapLegend1().setEntryActive(entry, true);
     main.MapMain().Refresh();
+}
+
+// The size item a polygon layer's settings file holds now. Nothing in the editor sets the
+// size of a polygon, and the map does not draw with it, so the item stays as it was stored
+// rather than take whatever size the map's symbol was born with.
+std::optional<int> dimensionePoligonoSalvata(const QString& layer) {
+    const QString path = PercorsoIniTema(layer);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QString simbolo;
+    try {
+        simbolo = win::ProfileFile::load(path).value(layer, QStringLiteral("SIMBOLO"));
+    } catch (const AppError&) {
+        return std::nullopt; // an unreadable file is replaced whole by the writer
+    }
+    if (simbolo.isEmpty())
+        return std::nullopt;
+    DisegnoTema stored;
+    LeggiSimbolo(simbolo, stored);
+    if (stored.tipoSimbolo != 2)
+        return std::nullopt;
+    return stored.dimensione;
 }
 
 } // namespace
@@ -274,7 +300,8 @@ void frmClassificazione::ScriviIniLegenda(const QString& layer, const QString& f
     d.cartella = PercorsoDaSalvare(CartellaDelFile(shapefile));
     d.label = g.colLabel;
     d.tipoSimbolo = s.SymbolType;
-    d.dimensione = s.Size;
+    d.dimensione =
+        s.SymbolType == 2 ? dimensionePoligonoSalvata(layer).value_or(s.Size) : s.Size;
     d.stile = s.Style;
     d.colore = s.Color;
     d.coloreContorno = s.OutlineColor;

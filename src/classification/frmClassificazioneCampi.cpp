@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cmath>
 
@@ -137,11 +138,60 @@ QString frmClassificazione::SuggerimentoGriglia(const QPoint& pos) const {
     return QFontMetrics(flxSimboli->font()).horizontalAdvance(text) > room ? text : QString();
 }
 
+namespace {
+
+// The width a combo box needs to show each of its items whole.
+int larghezzaVoci(const QComboBox& combo) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(&combo);
+    opt.rect = combo.rect();
+    const int room =
+        combo.style()
+            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo)
+            .width();
+    int text = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        text = std::max(text, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
+    return combo.width() - room + text;
+}
+
+} // namespace
+
+// The field list takes the room "Classifica" leaves beside it. Where its longest item would
+// not show whole there, the list reaches the grid's right edge and "Classifica" goes under it,
+// the grid starting below the button.
 void frmClassificazione::larghezzaCampi() {
-    const int destra = cmdClassifica->isHidden()
-                           ? flxSimboli->x() + flxSimboli->width()
-                           : cmdClassifica->x() - win::TwipsToPixelsX(180, this);
-    for (QWidget* w : {static_cast<QWidget*>(cboCampo), static_cast<QWidget*>(cboAltriCampi)})
+    const auto x = [this](double twips) { return win::TwipsToPixelsX(twips, this); };
+    const auto y = [this](double twips) { return win::TwipsToPixelsY(twips, this); };
+    const int destraGriglia = flxSimboli->x() + flxSimboli->width();
+    win::ListComboBox* const liste[] = {cboCampo, cboAltriCampi};
+    // Each list starts just after its caption, shown whole.
+    const std::pair<QWidget*, win::ListComboBox*> righe[] = {{lblCampo, cboCampo},
+                                                             {chkAltriCampi, cboAltriCampi}};
+    for (const auto& [didascalia, lista] : righe) {
+        didascalia->resize(didascalia->sizeHint().width(), didascalia->height());
+        lista->move(didascalia->x() + didascalia->width() + x(60), lista->y());
+    }
+    int destra = destraGriglia;
+    bool sotto = false;
+    if (!cmdClassifica->isHidden()) {
+        const int largo = std::max(x(1200), cmdClassifica->sizeHint().width());
+        const int spazio = x(90);
+        destra = destraGriglia - largo - spazio;
+        for (win::ListComboBox* w : liste)
+            if (!w->isHidden() && w->x() + larghezzaVoci(*w) > destra)
+                sotto = true;
+        if (sotto) {
+            destra = destraGriglia;
+            cmdClassifica->setGeometry(destraGriglia - largo, y(665), largo, y(375));
+        } else {
+            cmdClassifica->setGeometry(destra + spazio, y(230), largo, y(375));
+        }
+    }
+    const int fondo = y(720 + 2760);
+    const int cima = sotto ? y(1130) : y(720);
+    flxSimboli->setGeometry(flxSimboli->x(), cima, flxSimboli->width(), fondo - cima);
+    for (QWidget* w : liste)
         w->resize(std::max(w->minimumWidth(), destra - w->x()), w->height());
 }
 
@@ -491,8 +541,13 @@ void frmClassificazione::sceltaCampo(win::ListComboBox* list, bool altriCampi) {
         mp.NumClassi = 5;
     const QString col = column();
     flxSimboli->setEnabled(false);
-    classificaPerClassi(col);
+    const bool classi = classificaPerClassi(col);
     flxSimboli->setEnabled(true);
+    // A field refused for want of values does not stay chosen either.
+    if (!classi && flxSimboli->Rows() <= 2) {
+        azzeraSceltaCampo();
+        return;
+    }
     if (flxSimboli->Rows() >= 3) {
         cmdRamp->setEnabled(true);
         cmdInvertiColori->setEnabled(true);
@@ -588,11 +643,14 @@ void frmClassificazione::Unique_value(const QString& strNomeTema, const QString&
 
     // A field without a value has no class to show: an empty legend applied would take the
     // layer's stored drawing away. The layer and the stored drawing stay as they are.
+    // The refused field does not stay chosen: the list goes back to its first entry, as after
+    // any refused classification.
     if (count == 0) {
         flxSimboli->setEnabled(true);
         senzaClassi();
         win::SetDefaultPointer();
         win::MsgBox(classify::NoValuesText(), win::mb::Exclamation, QStringLiteral("Pendova"));
+        azzeraSceltaCampo();
         return;
     }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "classification/ClassBreaks.h"
@@ -79,6 +80,22 @@ void avviso(const QString& text, int icon) {
 } // namespace
 
 // --- graduated classes ---------------------------------------------------------------------
+
+std::vector<double> frmClassificazione::ValoriClassificati() {
+    const Legenda& leg = Legenda::get();
+    if (!leg.UsaRendererClassi || !RendererClassi || RendererClassi->field().isEmpty())
+        return {};
+    ClassValues v;
+    try {
+        v = valoriColonna(layerAttivo(), RendererClassi->field());
+    } catch (const AppError&) {
+        return {}; // the bounds are then kept in order by their texts alone
+    }
+    if (!v.ok())
+        return {};
+    std::sort(v.numbers.begin(), v.numbers.end());
+    return std::move(v.numbers);
+}
 
 // Graduated classes of a column by the method TipoLegenda names: quantiles (2, and 4 for
 // classes edited by hand) or regular intervals (3).

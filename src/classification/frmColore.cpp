@@ -245,6 +245,11 @@ QAction* frmColore::Buttons(const QString& key) const {
 // --- opening -----------------------------------------------------------------------------------
 
 void frmColore::Form_Load() {
+    caricamento_ = true;
+    struct FineCaricamento {
+        bool& flag;
+        ~FineCaricamento() { flag = false; }
+    } fine{caricamento_};
     Legenda& L = Legenda::get();
     Utility& U = Utility::get();
     const long sfondo = ModPendova::get().gColoreSfondo;
@@ -382,15 +387,6 @@ Casella* frmColore::cella(int index) const {
     return picCol[size_t(std::clamp(index, 0, kCelleTavolozza - 1))];
 }
 
-void frmColore::abilitaApplica() {
-    class frmClassificazione* ed = EditorLegendaFinestra();
-    if (!ed)
-        return;
-    frmClassificazione::SimboloScelto scelta;
-    scelta.applica = true;
-    ed->ScegliSimbolo(scelta);
-}
-
 // --- colour target ---------------------------------------------------------------------------
 
 void frmColore::cboColore_Click() {
@@ -401,9 +397,9 @@ void frmColore::cboColore_Click() {
         ->setEnabled(!bordo && L.gTipoSimbolo >= 0 && L.gTipoSimbolo <= 2);
     const int fill = perClasse_ ? U.gCellaColoreClasse : U.gCellaColore;
     const int border = perClasse_ ? U.gCellaBordoClasse : L.gCellaBordo;
+    // Choosing what the next pick colours chooses no colour: "Applica" waits for the pick.
     cella(bordo ? fill : border)->setCornice(0);
     cella(bordo ? border : fill)->setCornice(1);
-    abilitaApplica();
 }
 
 // --- colour pick -------------------------------------------------------------------------------
@@ -585,7 +581,7 @@ void frmColore::cmdColoriPers_Click() {
     rgb.show();
     rgb.raise();
     rgb.activateWindow();
-    abilitaApplica();
+    // "Applica" follows the mixed colour once it is confirmed; "Annulla" leaves it as it was.
 }
 
 // --- pages, Applica, closing --------------------------------------------------------------------

@@ -100,7 +100,6 @@ private:
     void caricaStili();
     Casella* cella(int index) const;
     void mostraMarcatore(int style, long colour);
-    void abilitaApplica();
     void esegui(const std::function<void()>& handler);
 
     bool perClasse_ = false;
@@ -108,6 +107,9 @@ private:
     int indiceClasse_ = 0;
     bool unloaded_ = false;
     int depth_ = 0;
+    // The opening positions the size list on the symbol's own size: that is no choice of the
+    // user's, so it does not make "Applica" available.
+    bool caricamento_ = false;
 };
 
 class frmColore& frmColore();

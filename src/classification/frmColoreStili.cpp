@@ -23,9 +23,10 @@ namespace pdv {
 namespace {
 
 // A pick that sets one hidden-list item of the class being edited (none for the single
-// symbol); "Applica" becomes available either way.
+// symbol); "Applica" becomes available either way when the user made it.
 void sceltaClasse(bool perClasse, int classe,
-                  std::optional<QString> frmClassificazione::SimboloScelto::*voce, long valore) {
+                  std::optional<QString> frmClassificazione::SimboloScelto::*voce, long valore,
+                  bool applica = true) {
     class frmClassificazione* ed = EditorLegendaFinestra();
     if (!ed)
         return;
@@ -34,7 +35,7 @@ void sceltaClasse(bool perClasse, int classe,
         scelta.classe = classe;
         scelta.*voce = QString::number(valore);
     }
-    scelta.applica = true;
+    scelta.applica = applica;
     ed->ScegliSimbolo(scelta);
 }
 
@@ -148,7 +149,7 @@ void frmColore::cboPuntiMisura_Click() {
     Legenda& L = Legenda::get();
     L.gDimensioneSimbolo = ValoreDimensione(cboPuntiMisura->Text());
     sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione,
-                 L.gDimensioneSimbolo);
+                 L.gDimensioneSimbolo, !caricamento_);
 }
 
 void frmColore::cboLineaSize_Click() {
@@ -157,7 +158,7 @@ void frmColore::cboLineaSize_Click() {
     for (Linea* l : {lin1, lin2, lin3})
         l->setBorderWidth(L.gSpessoreLinea);
     sceltaClasse(perClasse_, indiceClasse_, &frmClassificazione::SimboloScelto::dimensione,
-                 L.gSpessoreLinea);
+                 L.gSpessoreLinea, !caricamento_);
 }
 
 // --- swatches ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "classification/EditorSimboli.h"
+#include "classification/HandEditedBounds.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/win/ControlUnits.h"
@@ -266,12 +267,31 @@ void frmModFlx::cmdOk_Click() {
     if (!frmClassificazioneLoaded())
         return Unload();
     class frmClassificazione& editor = frmClassificazione();
+    grid::FlexGrid& g = *editor.flxSimboli;
     const int row = leg.gRigaSimboli;
-    if (classi)
-        editor.flxSimboli->setTextMatrix(row, 3,
-                                         txtEstremoInferiore->text() + QStringLiteral(" - ") +
-                                             txtEstremoSuperiore->text());
-    editor.flxSimboli->setTextMatrix(row, 4, txtLabel->text());
+    if (classi) {
+        // The neighbouring rows follow the new bounds, so that every row shows exactly the
+        // values drawn in its colour; bounds that cannot be shown so are refused.
+        std::vector<classify::ClassRow> rows;
+        for (int r = 2; r + 1 < g.Rows(); r += 2)
+            rows.push_back({g.TextMatrix(r, 3), g.TextMatrix(r, 4)});
+        const classify::ClassRowsEdit edit = classify::EditClassBounds(
+            rows, (row - 2) / 2, txtEstremoInferiore->text(), txtEstremoSuperiore->text(),
+            txtLabel->text(), editor.ValoriClassificati());
+        if (!edit.ok()) {
+            rifiuta(edit.refusal, edit.lowerRefused ? txtEstremoInferiore : txtEstremoSuperiore);
+            return;
+        }
+        for (size_t k = 0; k < edit.rows.size(); ++k) {
+            const int r = 2 + 2 * int(k);
+            if (g.TextMatrix(r, 3) != edit.rows[k].value)
+                g.setTextMatrix(r, 3, edit.rows[k].value);
+            if (g.TextMatrix(r, 4) != edit.rows[k].label)
+                g.setTextMatrix(r, 4, edit.rows[k].label);
+        }
+    } else {
+        g.setTextMatrix(row, 4, txtLabel->text());
+    }
     editor.adattaColonneGriglia();
     leg.LegendaModificata = true;
     editor.cmdOk->setEnabled(true);

@@ -303,6 +303,7 @@ void frmRGB::cmdPersonalizzaOK_Click() {
     default:
         break;
     }
+    scelta.applica = true;
     if (ed)
         ed->ScegliSimbolo(scelta);
     Unload();

@@ -49,6 +49,45 @@ TEST_F(OnEditor, TheFieldListTakesTheRoomClassificaLeaves) {
     EXPECT_LT(e.cboCampo->x() + e.cboCampo->width(), e.cmdClassifica->x());
 }
 
+// Under "Colori graduati" a long caption still shows whole beside the list's own caption:
+// "Classifica" stays beside the list where the list's items fit there, and goes under it,
+// above the grid, where they do not (the mountain communities' other fields).
+TEST_F(OnEditor, TheFieldListsShowALongCaptionBesideClassifica) {
+    const struct {
+        const char* layer;
+        bool altriCampi;
+    } cases[] = {{"regioni", false}, {"commont", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        Editor& e = openEditor(c.layer);
+        chooseType(2);
+        QWidget* caption = c.altriCampi ? static_cast<QWidget*>(e.chkAltriCampi) : e.lblCampo;
+        pdv::win::ListComboBox* list = c.altriCampi ? e.cboAltriCampi : e.cboCampo;
+        if (c.altriCampi)
+            e.chkAltriCampi->setValue(1);
+        const int i = list->findText("DENSITÀ IN ABITANTI PER KMQ");
+        ASSERT_GT(i, 0);
+        list->setListIndex(i);
+        EXPECT_FALSE(e.cmdClassifica->isHidden());
+        EXPECT_GE(textRoom(*list), list->fontMetrics().horizontalAdvance(list->currentText()));
+        EXPECT_LE(caption->x() + caption->width(), list->x());
+        EXPECT_GE(caption->width(), caption->sizeHint().width());
+        const QRect button = e.cmdClassifica->geometry();
+        if (c.altriCampi) {
+            EXPECT_GE(button.top(), list->geometry().bottom());
+            EXPECT_GT(e.flxSimboli->y(), button.bottom());
+        } else {
+            EXPECT_LT(list->x() + list->width(), button.x());
+        }
+        EXPECT_GE(e.cmdClassifica->width(), e.cmdClassifica->sizeHint().width());
+        EXPECT_LE(e.cmdClassifica->x() + e.cmdClassifica->width(),
+                  e.flxSimboli->x() + e.flxSimboli->width());
+        if (c.altriCampi)
+            e.chkAltriCampi->setValue(0);
+        closeEditor();
+    }
+}
+
 TEST_F(OnEditor, DescrizioneHasRoomAroundItsText) {
     Editor& e = openEditor("commont");
     EXPECT_GE(e.cmdInfo->width(), e.cmdInfo->sizeHint().width());

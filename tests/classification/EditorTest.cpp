@@ -84,7 +84,7 @@ const QStringList kMariSingle = {"[mari]",
                                  "WORKSPACE=%F",
                                  "BASE=mari.shp^mari^",
                                  "LABEL=*",
-                                 "SIMBOLO=2^1^0^16441790^15122070^",
+                                 "SIMBOLO=2^0^0^16441790^15122070^",
                                  "TIPOCLASSIFICAZIONE=0",
                                  "CAMPO=0^0^0^0^",
                                  "CLASSIFICAZIONE=",
@@ -156,6 +156,21 @@ const ApplyCase kApplyCases[] = {
          static_cast<ApplyWrites&>(t).writeIniFor("mari", mariStored("*^", "*", "0"));
      },
      [](OnEditor&, Editor& e) { chooseSingleAgain(e); }, replaced(kMariSingle, 10, "OUTLINE=0")},
+    // Nothing in the editor sets a polygon's size: the stored item stays as it was.
+    {"PolygonKeepsItsStoredSize", "mari",
+     [](OnEditor& t) {
+         static_cast<ApplyWrites&>(t).writeIniFor(
+             "mari",
+             replaced(mariStored("*^", "*", "1"), 5, "SIMBOLO=2^3^0^16441790^15122070^"));
+     },
+     [](OnEditor& t, Editor&) {
+         static_cast<ApplyWrites&>(t).chooseTypeFor(1);
+         static_cast<ApplyWrites&>(t).chooseFieldFor("MARE");
+     },
+     replaced(replaced(replaced(replaced(kMariSingle, 6, "SIMBOLO=2^3^0^16441790^15122070^"), 7,
+                                "TIPOCLASSIFICAZIONE=1"),
+                       8, "CAMPO=LABEL^10^6^MARE^"),
+              9, "CLASSIFICAZIONE=" + seaClasses())},
     {"HandTypedTextValues", "mari", nullptr,
      [](OnEditor& t, Editor& e) {
          static_cast<ApplyWrites&>(t).chooseTypeFor(1);

@@ -58,6 +58,9 @@ TEST_F(NullPopulation, AFieldWithoutValuesLeavesTheStoredDrawing) {
             EXPECT_EQ(dialogs.calls()[0].icon, pdv::win::MsgBoxIcon::Exclamation);
         }
         EXPECT_EQ(e.flxSimboli->Rows(), 2) << "type " << type;
+        // The refused field does not stay chosen.
+        EXPECT_EQ(e.cboCampo->ListIndex(), 0) << "type " << type;
+        EXPECT_EQ(e.cboCampo->Text(), "< NESSUNO >") << "type " << type;
         EXPECT_FALSE(e.cmdOk->isEnabled()) << "type " << type;
         EXPECT_FALSE(e.cboRamp->isEnabled()) << "type " << type;
         EXPECT_EQ(main_->MapMain->Layers(QString("regioni")).Renderer(), nullptr);
