@@ -17,8 +17,10 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/TableFiles.h"
 #include "platform/win/AppError.h"
 #include "platform/win/AppPath.h"
+#include "tables/AvvisoValori.h"
 
 namespace pdv {
 namespace {
@@ -269,8 +271,17 @@ QString EsportaTabellaDbf(data::Database& db, const QString& table, const QStrin
         }
         if (!QFileInfo::exists(temp))
             fallisci(path, QStringLiteral("il file non è stato creato"), QString());
-        // Asked of the work file as the engine wrote it, before it takes the target's name.
-        avviso = data::Database::cutTextsNotice(temp);
+        // Values the export could not carry as stored are told as the table window tells
+        // them; the memo texts cut are asked of the work file as the engine wrote it, before
+        // it takes the target's name.
+        QStringList avvisi;
+        if (db.kind() == data::Database::Kind::DBase)
+            avvisi << AvvisoValoriNonLetti(data::CompanionFile(
+                db.name() + QLatin1Char('/') + table + QStringLiteral(".dbf"),
+                QStringLiteral("dbf")));
+        avvisi << data::Database::cutTextsNotice(temp);
+        avvisi.removeAll(QString());
+        avviso = avvisi.join(QStringLiteral("\r\n\r\n"));
         auto sposta = [&](const QString& from, const QString& to) {
             if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
                 0)

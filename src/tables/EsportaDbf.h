@@ -16,7 +16,8 @@ class Database;
 // existing file as it was; such work files that a killed export left in that folder go at
 // the next export into it. Throws AppError on failure, with a text in Italian that names
 // `path` and says what failed, the system's own words after it as detail. Returns what the
-// user must hear of a written file (memo texts cut to the width of a text field), or nothing.
+// user must hear of a written file (values of the table not read as stored, as
+// AvvisoValoriNonLetti says them; memo texts cut to the width of a text field), or nothing.
 QString EsportaTabellaDbf(const QString& folder, const QString& table, const QString& where,
                           const QString& path);
 // The same through a database of the folder that is open already (the table window's own,

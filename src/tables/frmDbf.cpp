@@ -1,5 +1,7 @@
 #include "tables/frmDbf.h"
 
+#include "tables/AvvisoValori.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include "services/NomiTemi.h"
 #include "services/Utility.h"
 #include "services/ini.h"
+#include "tables/AvvisoValori.h"
 #include "tables/ComuniTabelle.h"
 #include "tables/StatisticheDescrittive.h"
 #include "tables/modTabelle.h"
@@ -284,38 +287,9 @@ void frmDbf::ImpostaColonne(const QString& categoria) {
 void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
     const QString path = data::CompanionFile(
         cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"), QStringLiteral("dbf"));
-    QList<data::DbfNullValues> nulli;
-    try {
-        nulli = data::Database::dbfValuesReadAsNull(path);
-    } catch (const std::exception&) {
-        return; // a table that cannot be read has said so already
-    }
-    if (nulli.isEmpty())
-        return;
-    auto quanti = [](long n) {
-        return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("valore")
-                                                         : QStringLiteral("valori"));
-    };
-    QStringList vuoti, inParte;
-    for (const data::DbfNullValues& n : nulli) {
-        if (n.count > 0)
-            vuoti << QStringLiteral("%1 (%2)").arg(n.field, quanti(n.count));
-        // A number followed by other characters keeps its leading number, which the user
-        // should know is not the whole of what is stored.
-        if (n.partial > 0)
-            inParte << QStringLiteral("%1 (%2, per esempio \"%3\")")
-                           .arg(n.field, quanti(n.partial), n.partialExample);
-    }
-    QStringList frasi;
-    if (!vuoti.isEmpty())
-        frasi << QStringLiteral("Alcuni valori della tabella non sono validi per il tipo del loro "
-                                "campo e sono letti come vuoti (Null): ") +
-                     vuoti.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (!inParte.isEmpty())
-        frasi << QStringLiteral("Alcuni numeri della tabella sono seguiti da altri caratteri e ne "
-                                "è letto solo il numero iniziale: ") +
-                     inParte.join(QStringLiteral(", ")) + QLatin1Char('.');
-    win::MsgBox(frasi.join(QLatin1Char('\n')), win::mb::Information, QStringLiteral("Pendova"));
+    const QString avviso = AvvisoValoriNonLetti(path);
+    if (!avviso.isEmpty())
+        win::MsgBox(avviso, win::mb::Information, QStringLiteral("Pendova"));
 }
 
 void frmDbf::Form_Load() {

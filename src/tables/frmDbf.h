@@ -141,7 +141,8 @@ private:
 };
 
 // Tells the user, in one message, the fields of table `tabella` of folder `cartella` whose
-// values are read as Null because they are no value of the field's type, with their counts.
+// values are read as Null because they are no value of the field's type, with their counts,
+// and what else AvvisoValoriNonLetti says of it.
 void AvvisaValoriNulli(const QString& cartella, const QString& tabella);
 
 // The table window, created and loaded on first reference.

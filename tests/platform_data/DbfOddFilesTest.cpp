@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -357,19 +358,23 @@ TEST(DbfCodePages, AnExportKeepsEveryCharacter) {
     EXPECT_EQ(dbftest::ReadDbf(folder.file("fuori/c.dbf")).rows,
               (QList<QStringList>{{mixed}, {"Città"}}));
 
-    // A CP1252 table given a text it cannot hold becomes a UTF-8 table.
+    // A CP1252 table given a text it cannot hold keeps its page and its bytes: the change
+    // is refused.
     dbftest::MakeDbf(folder.file("ovest.dbf"), {{"NOME", 'C', 10}}, {{"Città"}});
-    EXPECT_EQ(db->execute("UPDATE ovest SET NOME = 'Łódź'"), 1);
-    EXPECT_EQ(FileBytes(folder.file("ovest.cpg")).trimmed(), "UTF-8");
-    EXPECT_EQ(dbftest::ReadDbf(folder.file("ovest.dbf")).rows,
-              (QList<QStringList>{{QString::fromUtf8("Łódź")}}));
+    const QByteArray ovest = FileBytes(folder.file("ovest.dbf"));
+    EXPECT_EQ(pdvtest::errorOf([&] { db->execute("UPDATE ovest SET NOME = 'Łódź'"); }),
+              pdv::err::DbDataTypeMismatch);
+    EXPECT_EQ(FileBytes(folder.file("ovest.cpg")).trimmed(), "CP1252");
+    EXPECT_EQ(FileBytes(folder.file("ovest.dbf")), ovest);
 }
 
 TEST(DbfCodePages, TheDbfAndItsCpgChangeTogetherOrNotAtAll) {
     pdvtest::TempProgramFolder folder;
-    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}}, {{"Città"}});
+    // A table of UTF-8 texts that no .cpg names: a write gives it the .cpg that does.
+    dbftest::WriteBytes(folder.file("t.dbf"),
+                        dbftest::RawDbf({{"NOME", 'C', 10}},
+                                        {' ' + QByteArray("Citt\xC3\xA0").leftJustified(10)}));
     const QByteArray dbf = FileBytes(folder.file("t.dbf"));
-    const QByteArray cpg = FileBytes(folder.file("t.cpg"));
     auto db = Database::open(folder.path(), "dBase IV");
     // The disk has room for one of the two files (the new .dbf is 77 bytes, the .cpg 5):
     // the second write meets a full disk.
@@ -377,9 +382,9 @@ TEST(DbfCodePages, TheDbfAndItsCpgChangeTogetherOrNotAtAll) {
     EXPECT_NE(pdvtest::errorOf([&] { db->execute("UPDATE t SET NOME = 'Łódź'"); }), 0);
     pdv::win::SimulateWriteFault({});
     EXPECT_EQ(FileBytes(folder.file("t.dbf")), dbf);
-    EXPECT_EQ(FileBytes(folder.file("t.cpg")), cpg);
+    EXPECT_FALSE(QFileInfo::exists(folder.file("t.cpg")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"t.cpg", "t.dbf"}));
+              (QStringList{"t.dbf"}));
 
     // A new file (74 bytes): neither stays.
     pdv::win::SimulateWriteFault({pdv::win::WriteFault::Stage::Write, 76});
@@ -390,7 +395,7 @@ TEST(DbfCodePages, TheDbfAndItsCpgChangeTogetherOrNotAtAll) {
               0);
     pdv::win::SimulateWriteFault({});
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"t.cpg", "t.dbf"}));
+              (QStringList{"t.dbf"}));
 }
 
 TEST(DbfNames, EveryNameADbaseFieldHoldsIsKept) {

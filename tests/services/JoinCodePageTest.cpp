@@ -55,9 +55,12 @@ const Pair kPairs[] = {
      "\xC5\x81\xC3\xB3"
      "d\xC5\xBA",
      "Forl\xC3\xAC-Cesena", "?ód?", "Forlì-Cesena"},
-    // UTF-8 bytes without a .cpg are read as the engine reads them, in Windows-1252.
+    // Texts all UTF-8 without a .cpg or a language byte are read as UTF-8.
     {"CP1252 with UTF-8 bytes, no .cpg", &kCp1252, nullptr, 0x00, 12, "Forl\xC3\xAC",
-     "\xCE\x95\xCE\xBB", "ForlÃ¬", "Î•Î»"},
+     "\xCE\x95\xCE\xBB", "Forlì", "??"},
+    // Bytes that are no UTF-8 there are Windows-1252.
+    {"CP1252 with CP1252 bytes, no .cpg", &kCp1252, nullptr, 0x00, 12, "Forl\xEC",
+     "Citt\xE0 \x80", "Forlì", "Città €"},
     {"CP850 with CP1252", &kCp850, "CP1252", 0x57, 12, "Citt\xE0 \x80", "Forl\xEC", "Città ?",
      "Forlì"},
     {"CP850 with CP850", &kCp850, "CP850", 0x02, 12, "Forl\x8D \xC4", "\x9D", "Forlì ─", "Ø"},
@@ -65,7 +68,7 @@ const Pair kPairs[] = {
      "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1", "Forl\xC3\xAC-Cesena", "??????",
      "Forlì-Cesena"},
     {"CP850 with UTF-8 bytes, no .cpg", &kCp850, nullptr, 0x00, 12, "Forl\xC3\xAC",
-     "\xCE\x95\xCE\xBB", "ForlÃ¬", "Î?Î»"},
+     "\xCE\x95\xCE\xBB", "Forlì", "??"},
     {"CP850 by its header with UTF-8", &kCp850ByHeader, "UTF-8", 0x00, 14,
      "\xC5\x81\xC3\xB3"
      "d\xC5\xBA",

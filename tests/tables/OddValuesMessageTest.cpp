@@ -4,6 +4,8 @@
 #include "support/DbfFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "tables/AvvisoValori.h"
+#include "tables/EsportaDbf.h"
 #include "tables/frmDbf.h"
 
 namespace {
@@ -68,6 +70,43 @@ TEST(TableOddValues, NumbersReadOnlyInPartAreToldWithAnExample) {
     EXPECT_EQ(rows[0][0].toLongLong(), 12);
     EXPECT_EQ(rows[1][0].toLongLong(), 12);
     EXPECT_DOUBLE_EQ(rows[2][1].toDouble(), 3.5);
+}
+
+// Records past the count of the table's header are left out of the table, and the user is
+// told how many.
+TEST(TableOddValues, RecordsPastTheHeadersCountAreTold) {
+    pdvtest::TempProgramFolder folder;
+    QByteArray bytes = dbftest::RawDbf({{"NOME", 'C', 4}}, {" uno ", " due ", " tre "});
+    bytes[4] = 1;
+    dbftest::WriteBytes(folder.file("corta.dbf"), bytes);
+    pdvtest::ScriptedDialogs dialogs;
+    dialogs->answerMsgBox(pdv::win::MsgBoxResult::Ok);
+    pdv::AvvisaValoriNulli(folder.path(), "corta");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text,
+              "Il file della tabella contiene 2 record oltre il numero indicato nella sua "
+              "intestazione: non sono letti.");
+}
+
+// An export writes the numbers it read in part as read: it tells the user so in the table
+// window's own words, whatever part of the table it writes.
+TEST(TableOddValues, AnExportTellsTheValuesItCouldNotCarryAsStored) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::WriteBytes(folder.file("parti.dbf"),
+                        dbftest::RawDbf({{"N", 'N', 5}, {"R", 'N', 11}},
+                                        {QByteArray("   12x") + "         .5",
+                                         QByteArray("  12.5") + "         7 "}));
+    const QString notice = pdv::AvvisoValoriNonLetti(folder.file("parti.dbf"));
+    EXPECT_TRUE(notice.contains("N (2 valori, per esempio \"12x\")")) << notice.toStdString();
+    for (const char* where : {"", " WHERE R > 1"}) {
+        SCOPED_TRACE(where);
+        const QString told = pdv::EsportaTabellaDbf(folder.path(), "parti", where,
+                                                    folder.file("copia.dbf"));
+        EXPECT_EQ(told, notice);
+    }
+    // A table read whole says nothing on export.
+    dbftest::MakeDbf(folder.file("buona.dbf"), {{"NOME", 'C', 4}}, {{"a"}});
+    EXPECT_EQ(pdv::EsportaTabellaDbf(folder.path(), "buona", "", folder.file("copia2.dbf")), "");
 }
 
 } // namespace

@@ -182,6 +182,7 @@ QList<FieldDef> DBaseFolder::store(const SqliteConnection& connection, const QSt
     options.encoding = DbfEncoding(path);
     options.keepRecordPositions = hasShapefile(table);
     options.minimumRecords = records_.value(key(table), 0);
+    options.refuseOtherEncoding = QFileInfo::exists(path);
 
     // The file as its rows were loaded, for what the statements did not change.
     DbfOriginal original;

@@ -141,6 +141,14 @@ AppError fieldTooSmall(const QString& table, const QString& field) {
                         .arg(field, table));
 }
 
+AppError notInCodePage(const QString& table, const QString& field, const QString& encoding) {
+    return AppError(err::DbDataTypeMismatch,
+                    QStringLiteral("Il campo '%1' della tabella '%2' non può contenere il testo: "
+                                   "la tabella è scritta nella codifica %3, che non ha tutti i "
+                                   "suoi caratteri.")
+                        .arg(field, table, encoding));
+}
+
 AppError numericOverflow(const QString& table, const QString& field) {
     return AppError(NumericOverflow,
                     QStringLiteral("Overflow del campo numerico '%1' della tabella '%2': il valore "

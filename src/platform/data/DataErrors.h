@@ -43,6 +43,8 @@ AppError locked(const QString& path);
 AppError writeFailed(const QString& path, const QString& reason);
 AppError fieldTooSmall(const QString& table, const QString& field);
 AppError numericOverflow(const QString& table, const QString& field);
+// A text for field `field` of table `table` with a character its code page `encoding` lacks.
+AppError notInCodePage(const QString& table, const QString& field, const QString& encoding);
 AppError duplicateOutputField(const QString& field);
 AppError fieldDefinedTwice(const QString& field);
 AppError duplicateKey(const QString& detail);

@@ -171,6 +171,10 @@ QList<DbfNullValues> Database::dbfValuesReadAsNull(const QString& dbfPath) {
     return DbfValuesReadAsNull(dbfPath);
 }
 
+quint32 Database::dbfRecordsLeftOut(const QString& dbfPath) {
+    return ReadDbfHeaderOf(dbfPath).recordsLeftOut;
+}
+
 QString Database::dbfCodePage(const QString& dbfPath) {
     return DbfEncoding(dbfPath);
 }

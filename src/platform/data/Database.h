@@ -115,6 +115,10 @@ public:
     // part, in field order, with their counts (deleted records left out); counted once while
     // the file stays as it is. Raises what opening the table raises.
     static QList<DbfNullValues> dbfValuesReadAsNull(const QString& dbfPath);
+    // The whole records the dBase file `dbfPath` holds past the count its header gives: the
+    // table is read by its count, and these are left out. Raises what reading its header
+    // raises.
+    static quint32 dbfRecordsLeftOut(const QString& dbfPath);
 
     // The code page of the dBase file `dbfPath` ("CP1252", "CP850", "UTF-8", ...): what its
     // .cpg says, else what its header's language byte names, CP1252 by default.

@@ -71,6 +71,13 @@ bool leadingInteger(std::string_view text, qint64& value) {
 
 } // namespace
 
+AppError DbfFlagMissing(const QString& path, quint64 record) {
+    return errors::unrecognisedFormat(
+        path, QStringLiteral("il record %1 non inizia con il segno di cancellazione: i record "
+                             "non sono dove l'intestazione li pone")
+                  .arg(record));
+}
+
 std::string_view DbfFieldText(const char* at, int width) {
     const char* end = static_cast<const char*>(std::memchr(at, '\0', size_t(width)));
     if (!end)
@@ -225,6 +232,10 @@ DbfFile::DbfFile(const QString& path)
     : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
       header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
     placeFields();
+    for (quint32 r = 0; r < header_.records; ++r) {
+        if (!flagged(record(r)))
+            throw DbfFlagMissing(path_, quint64(r) + 1);
+    }
 }
 
 DbfFile::DbfFile(const QString& path, HeaderOnly)

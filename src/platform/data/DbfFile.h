@@ -10,6 +10,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/Recordset.h"
+#include "platform/win/AppError.h"
 
 class QFile;
 
@@ -51,6 +52,9 @@ public:
         return bytes_.constData() + header_.headerLength + qint64(r) * header_.recordLength;
     }
     static bool deleted(const char* record) { return record[0] == '*'; }
+    // A record's first byte is blank, or "*" for a deleted one: any other says the records
+    // do not stand where the header puts them.
+    static bool flagged(const char* record) { return record[0] == ' ' || record[0] == '*'; }
     // Where field `field` starts in a record.
     int offset(int field) const { return offsets_[field]; }
     // The bytes of a field without the blanks around them; a NUL ends them.
@@ -89,6 +93,9 @@ private:
     mutable QByteArray memos_;
     mutable bool memosRead_ = false;
 };
+
+// The error for a file whose record `record` (from 1) starts with no deletion flag: 3343.
+AppError DbfFlagMissing(const QString& path, quint64 record);
 
 // `width` bytes of a field at `at` without the blanks around them; a NUL ends the value as
 // it ends a C string.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
+#include <optional>
 #include <cpl_conv.h>
 #include <cpl_string.h>
 
@@ -9,6 +11,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldNames.h"
 #include "platform/data/FolderFiles.h"
+#include "platform/data/StampedFiles.h"
 #include "platform/win/SystemError.h"
 
 namespace pdv::data {
@@ -130,12 +133,25 @@ DbfHeader ReadDbfHeader(const QByteArray& bytes, const QString& path, const QStr
     h.recordLength = le16(bytes, 10);
     if (h.headerLength < kDescriptorSize + 1 || h.headerLength > fileSize || h.recordLength < 1)
         throw bad(QStringLiteral("intestazione danneggiata"));
+    // The descriptors end at the 0x0D mark, inside the header: a header length that
+    // disagrees with them would read every record a few bytes off.
+    const auto lengthDisagrees = [&] {
+        return bad(QStringLiteral("lunghezza dell'intestazione incoerente con la descrizione dei "
+                                  "campi"));
+    };
     int widths = 0;
-    for (int at = kDescriptorSize; at + kDescriptorSize <= h.headerLength; at += kDescriptorSize) {
-        if (at + kDescriptorSize > bytes.size())
+    int at = kDescriptorSize;
+    for (;; at += kDescriptorSize) {
+        if (at >= h.headerLength)
+            throw lengthDisagrees();
+        if (at >= bytes.size())
             throw bad(QStringLiteral("intestazione troncata"));
         if (bytes[at] == '\x0D')
             break;
+        if (at + kDescriptorSize > h.headerLength)
+            throw lengthDisagrees();
+        if (at + kDescriptorSize > bytes.size())
+            throw bad(QStringLiteral("intestazione troncata"));
         DbfField f;
         QByteArray raw = bytes.mid(at, 11);
         const qsizetype nul = raw.indexOf('\0');
@@ -152,14 +168,30 @@ DbfHeader ReadDbfHeader(const QByteArray& bytes, const QString& path, const QStr
         widths += f.width;
         h.fields << f;
     }
+    // What the header holds past the mark is padding of NULs (and, in a Visual FoxPro
+    // table, the 263 bytes naming its database); anything else is where the records start.
+    qsizetype padding = at + 1;
+    if (version == 0x30 || version == 0x31 || version == 0x32)
+        padding = qMin<qsizetype>(h.headerLength, padding + 263);
+    for (; padding < h.headerLength && padding < bytes.size(); ++padding) {
+        if (bytes[padding] != '\0')
+            throw lengthDisagrees();
+    }
     if (h.fields.isEmpty())
         throw bad(QStringLiteral("la tabella non ha campi"));
     if (h.fields.size() > errors::kMaxFields)
         throw errors::tooManyFields(QFileInfo(path).fileName(), h.fields.size());
     if (widths + 1 != h.recordLength)
         throw bad(QStringLiteral("lunghezza dei record incoerente con i campi"));
-    if (qint64(h.headerLength) + qint64(h.records) * h.recordLength > fileSize)
+    const qint64 whole = (fileSize - h.headerLength) / h.recordLength;
+    if (qint64(h.records) > whole)
         throw bad(QStringLiteral("file troncato: mancano record"));
+    // Records past the count are left out, as other readers leave them; unless the file's
+    // end mark comes first, after which nothing is a record.
+    h.recordsLeftOut = quint32(qMin<qint64>(whole - h.records, 0xFFFFFFFF));
+    const qint64 end = qint64(h.headerLength) + qint64(h.records) * h.recordLength;
+    if (h.recordsLeftOut > 0 && end < bytes.size() && bytes[end] == '\x1A')
+        h.recordsLeftOut = 0;
     return h;
 }
 
@@ -172,7 +204,14 @@ DbfHeader ReadDbfHeaderOf(const QString& path) {
     QByteArray bytes = f.read(kDescriptorSize);
     if (bytes.size() == kDescriptorSize)
         bytes += f.read(qMax(0, int(le16(bytes, 8)) - kDescriptorSize));
-    return ReadDbfHeader(bytes, path, DbfEncoding(path), f.size());
+    DbfHeader h = ReadDbfHeader(bytes, path, DbfEncoding(path), f.size());
+    if (h.recordsLeftOut > 0) {
+        char mark = 0;
+        if (f.seek(qint64(h.headerLength) + qint64(h.records) * h.recordLength) &&
+            f.getChar(&mark) && mark == '\x1A')
+            h.recordsLeftOut = 0;
+    }
+    return h;
 }
 
 QList<FieldDef> DbfFieldDefs(const DbfHeader& header) {
@@ -270,8 +309,60 @@ QString DbfEncoding(const QString& dbfPath) {
     if (!dbf.open(QIODevice::ReadOnly))
         return QStringLiteral("CP1252");
     const QByteArray head = dbf.read(kDescriptorSize);
-    return head.size() == kDescriptorSize ? EncodingOfLanguageDriver(quint8(head[29]))
-                                          : QStringLiteral("CP1252");
+    if (head.size() != kDescriptorSize)
+        return QStringLiteral("CP1252");
+    if (quint8(head[29]) != 0)
+        return EncodingOfLanguageDriver(quint8(head[29]));
+    // A byte of 0 names no code page: texts that are UTF-8 throughout were written so, as
+    // other GIS programs take them; anything else is Windows ANSI.
+    return TextsAreUtf8(dbfPath) ? QStringLiteral("UTF-8") : QStringLiteral("CP1252");
+}
+
+bool TextsAreUtf8(const QString& dbfPath) {
+    static StampedFiles<bool> known(16);
+    if (std::optional<bool> utf8 = known.recall(dbfPath))
+        return *utf8;
+    const QByteArray stamp = FileStamp(dbfPath);
+    QFile dbf(dbfPath);
+    if (!dbf.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = dbf.readAll();
+    bool utf8 = false;
+    try {
+        const DbfHeader h = ReadDbfHeader(bytes, dbfPath, QStringLiteral("CP1252"));
+        const char* const first = bytes.constData() + h.headerLength;
+        const qint64 length = qint64(h.records) * h.recordLength;
+        // Mostly a table of plain ASCII: one look at its records settles it.
+        if (!IsAscii(first, int(qMin<qint64>(length, std::numeric_limits<int>::max())))) {
+            QList<int> offsets;
+            int offset = 1;
+            for (const DbfField& f : h.fields) {
+                if (f.type == 'C')
+                    offsets << offset;
+                offset += f.width;
+            }
+            bool valid = true;
+            for (quint32 r = 0; valid && r < h.records; ++r) {
+                const char* record = first + qint64(r) * h.recordLength;
+                for (qsizetype i = 0, c = 0; valid && i < h.fields.size(); ++i) {
+                    if (h.fields[i].type != 'C')
+                        continue;
+                    const char* at = record + offsets[c++];
+                    const int width = h.fields[i].width;
+                    if (IsAscii(at, width))
+                        continue;
+                    valid = IsValidUtf8(at, width);
+                    utf8 = true;
+                }
+            }
+            utf8 = utf8 && valid;
+        }
+    } catch (const AppError&) {
+        utf8 = false; // the reading of the table says what is wrong with it
+    }
+    if (!stamp.isEmpty() && FileStamp(dbfPath) == stamp)
+        known.remember(dbfPath, stamp, utf8);
+    return utf8;
 }
 
 } // namespace pdv::data

@@ -22,6 +22,8 @@ struct DbfField {
 
 struct DbfHeader {
     quint32 records = 0;
+    // Whole records the file holds past `records`: read by its count, they are left out.
+    quint32 recordsLeftOut = 0;
     int headerLength = 0;
     int recordLength = 0;
     QList<DbfField> fields;
@@ -42,8 +44,13 @@ DbfHeader ReadDbfHeaderOf(const QString& path);
 QList<FieldDef> DbfFieldDefs(const DbfHeader& header);
 
 // The code page of a dBase file: what its .cpg says; without one, the code page its header's
-// language driver byte names (CP1252 when the byte is 0 or unknown).
+// language driver byte names (CP1252 when the byte is unknown). A byte of 0 names none: UTF-8
+// when TextsAreUtf8, CP1252 otherwise.
 QString DbfEncoding(const QString& dbfPath);
+// True when the text fields of the dBase file at `dbfPath` hold bytes beyond ASCII and all of
+// them are whole UTF-8 characters; false too for a file that cannot be read. Asked again only
+// once the file changes.
+bool TextsAreUtf8(const QString& dbfPath);
 // The code page a language driver id of a dBase header names ("CP850" for 0x02); CP1252 for
 // 0 and for ids this program does not know.
 QString EncodingOfLanguageDriver(quint8 id);

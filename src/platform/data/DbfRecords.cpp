@@ -403,6 +403,8 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
                 }
                 continue;
             }
+            if (record[0] != ' ')
+                throw DbfFlagMissing(path, quint64(done) + k + 1);
             if (deletedSeen)
                 out->records_.push_back(done + k);
             ++out->count_;

@@ -323,6 +323,12 @@ QList<FieldDef> writeDbf(const SqliteConnection& connection, const QString& tabl
                                            tableName, scratch, options.keepEncoding);
             } catch (const AppError& e) {
                 throw DbfRefusal(e, count, v.cell());
+            } catch (const DbfNeedsUtf8&) {
+                if (!options.refuseOtherEncoding)
+                    throw;
+                throw DbfRefusal(
+                    errors::notInCodePage(tableName, fields[i].name, options.encoding), count,
+                    v.cell());
             }
         }
     }

@@ -31,6 +31,10 @@ struct DbfWriteOptions {
     // character the code page lacks is written as "?": a table that takes the place of
     // another beside that table's own .cpg (a layer's table joined by a link) must keep it.
     bool keepEncoding = false;
+    // A table written back over its own file keeps its code page and its bytes: a text the
+    // page cannot hold is refused (the field, the record and the value named), and the file
+    // stays as it was.
+    bool refuseOtherEncoding = false;
 };
 
 // Raises the error a write of the dBase file `path` would meet for its place: a missing
