@@ -1,11 +1,13 @@
 // A hatched map picture on a page: the hatch has one spacing and one weight on the paper,
-// in the preview at any zoom and in the PDF as poppler renders it.
+// in the preview at any zoom and in the PDF as poppler renders it, whatever the page, the
+// box the picture fills on it and the picture's own resolution.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/map/EmfWriter.h"
 #include "platform/preview/PreviewPainter.h"
@@ -16,7 +18,28 @@ using namespace pdv;
 
 namespace {
 
-constexpr double kSpacing = 8; // the hatch's spacing in the picture's units, as on the map
+constexpr double kSpacing = 115.2; // twips on paper between the hatch's lines, across the rows
+constexpr double kWidth = 19.2;    // twips on paper: the width of a line
+
+// A picture of `units` x `height` units wholly covered by a black polygon hatched in `style`
+// (one of the map's fill styles), running `overrun` units past the picture on every side.
+preview::Picture hatchedPicture(int style, int units, int height, int overrun = 0) {
+    map::EmfWriter writer(units, height, units * 0.26, height * 0.26);
+    writer.fillBackground(Qt::white);
+    map::DrawStyle s;
+    s.kind = map::ShapeKind::Polygon;
+    s.color = Qt::black;
+    s.style = style;
+    s.outline = false;
+    writer.setStyle(s);
+    const QPoint corners[] = {{-overrun, -overrun},
+                              {units + overrun, -overrun},
+                              {units + overrun, height + overrun},
+                              {-overrun, height + overrun}};
+    const int four = 4;
+    writer.polygon(corners, &four, 1);
+    return preview::Picture::fromMetafile(writer.finish());
+}
 
 // A page holding, one below the other, a picture of `units` x `units` * 8 / 11 picture
 // units for each of `styles` (the map's fill styles), each wholly covered by a black polygon
@@ -30,23 +53,9 @@ preview::PreviewDocument hatchedPage(const std::vector<int>& styles, int units, 
     doc.pages.emplace_back();
     double top = 1440;
     for (const int style : styles) {
-        map::EmfWriter writer(units, height, units * 0.26, height * 0.26);
-        writer.fillBackground(Qt::white);
-        map::DrawStyle s;
-        s.kind = map::ShapeKind::Polygon;
-        s.color = Qt::black;
-        s.style = style;
-        s.outline = false;
-        writer.setStyle(s);
-        const QPoint corners[] = {{-overrun, -overrun},
-                                  {units + overrun, -overrun},
-                                  {units + overrun, height + overrun},
-                                  {-overrun, height + overrun}};
-        const int four = 4;
-        writer.polygon(corners, &four, 1);
         const QRectF box(1440, top, boxWidth, boxWidth * (height + 1) / (units + 1));
         doc.pages[0].items.emplace_back(
-            preview::PagePicture{box, preview::Picture::fromMetafile(writer.finish())});
+            preview::PagePicture{box, hatchedPicture(style, units, height, overrun)});
         top = box.bottom() + 720;
     }
     doc.widthTwips = 1440 + boxWidth + 1440;
@@ -109,8 +118,8 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
     struct Scan {
         int style;
         QPointF direction; // across the lines measured
-        QPointF start;     // where the scan starts, in the picture's units, off the lines
-        double spacing;    // between the lines along the scan, in the picture's units
+        QPointF start;     // where the scan starts, in the picture's units
+        double spacing;    // between the lines along the scan, twips on paper
     };
     const double diagonal = std::sqrt(0.5);
     // Horizontal, vertical and "/" lines, and the cross and the diagonal cross of the
@@ -128,9 +137,8 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
         double boxWidth;
         std::vector<int> dpis;
     };
-    // Part of a map picture at the scale the screen's map has on an A4 page (its hatch about
-    // 1.3 mm apart) and a small picture made large (its hatch 2.8 mm apart), shown at a
-    // whole page's zoom and larger.
+    // Part of a map picture at the scale the screen's map has on an A4 page and a small
+    // picture made large, shown at a whole page's zoom and larger.
     const Size sizes[] = {
         {"map", 440, 4000, {96, 150}},
         {"enlarged", 220, 4400, {48, 96, 200}},
@@ -155,7 +163,7 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
             SCOPED_TRACE(std::string(size.name) + " style " + std::to_string(scan.style));
             const QRectF box = std::get<preview::PagePicture>(doc.pages[0].items[i]).box;
             const double unit = box.width() / (size.units + 1);
-            const double expected = scan.spacing * unit;
+            const double expected = scan.spacing;
             const QPointF from = box.topLeft() + scan.start * unit;
             const double length = std::min(box.width(), box.height()) * 0.6;
             const double paper = pdfTools ? darkness(fine, 300, box) : 0;
@@ -171,6 +179,11 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
                 if (!pdfTools)
                     continue;
                 EXPECT_NEAR(tint, paper, paper * 0.2);
+                // A viewer draws a line thinner than its pixels as it likes (poppler lightens
+                // some of them to a tint a scan cannot tell from the paper): the PDF's lines
+                // are counted where they are a pixel wide.
+                if (kWidth * dpi / 1440 < 1)
+                    continue;
                 EXPECT_NEAR(spacingAlong(pdf, dpi, from, scan.direction, length), expected,
                             expected * 0.03)
                     << "in the PDF";
@@ -192,6 +205,65 @@ TEST(HatchOnThePage, AShapeFarLargerThanThePictureIsHatchedAlike) {
         const QRectF box = std::get<preview::PagePicture>(fits.pages[0].items[i]).box;
         EXPECT_GT(darkness(a, 96, box), 0.1);
         EXPECT_NEAR(darkness(b, 96, box), darkness(a, 96, box), 0.01);
+    }
+}
+
+// The same map on the map page of an A4 portrait sheet and of an A3 landscape one, the map
+// picture made at the screen's resolution and at twice it: the hatch's lines lie as far
+// apart and are as wide on paper on all of them, within a pixel of the page's image.
+TEST(HatchOnThePage, TheSameMapIsHatchedAlikeOnEveryPageAndAtEveryResolution) {
+    struct Page {
+        const char* name;
+        int paperCode;
+        double width, height; // twips
+        QRectF mapBox;        // as the map page fits a map control 9000 x 6000 twips
+    };
+    const Page pages[] = {
+        {"A4 portrait", 9, 11906, 16838, QRectF(QPointF(1000, 2000), QPointF(10906, 8270.67))},
+        {"A3 landscape", 8, 23811, 16838, QRectF(QPointF(1000, 2000), QPointF(22257, 15838))},
+    };
+    const int factors[] = {1, 2}; // the picture at the screen's resolution and at twice it
+    const double diagonal = std::sqrt(0.5);
+    struct Style {
+        int style;
+        QPointF direction; // across the lines
+        double spacing;    // expected between the lines along `direction`, twips
+    };
+    const Style styles[] = {{2, {0, 1}, kSpacing}, {4, {diagonal, diagonal}, kSpacing * diagonal}};
+    constexpr double kDpi = 200;
+    constexpr double kPixel = 1440 / kDpi;
+    for (const Style& style : styles) {
+        std::optional<std::pair<double, double>> first; // period and width on the first page
+        for (const Page& page : pages) {
+            for (const int factor : factors) {
+                SCOPED_TRACE(std::string(page.name) + " x" + std::to_string(factor) + " style " +
+                             std::to_string(style.style));
+                const int units = 600 * factor, height = 400 * factor;
+                preview::PreviewDocument doc;
+                doc.paperCode = page.paperCode;
+                doc.widthTwips = page.width;
+                doc.heightTwips = page.height;
+                doc.orientation = page.width > page.height ? 1 : 0;
+                doc.pages.emplace_back();
+                const QRectF box = preview::FitCentred(page.mapBox, QSizeF(units, height));
+                doc.pages[0].items.emplace_back(
+                    preview::PagePicture{box, hatchedPicture(style.style, units, height)});
+                const QImage image = preview::RenderPage(doc, 0, kDpi);
+                const double length = std::min(box.width(), box.height()) * 0.4;
+                const double period =
+                    spacingAlong(image, kDpi, box.center(), style.direction, length);
+                // The tint of the lines over the period between them is their width.
+                const double width = darkness(image, kDpi, box) * period;
+                SCOPED_TRACE("period " + std::to_string(period / 56.7) + " mm, width " +
+                             std::to_string(width / 56.7) + " mm");
+                EXPECT_NEAR(period, style.spacing, kPixel);
+                EXPECT_NEAR(width, kWidth, kPixel);
+                if (!first)
+                    first.emplace(period, width);
+                EXPECT_NEAR(period, first->first, kPixel);
+                EXPECT_NEAR(width, first->second, kPixel);
+            }
+        }
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(ReportEngineTest, ValuesAreShownAsTheUserReadsThem) {
 
 // A portrait report of the municipalities' columns: every number and every heading word is
 // printed whole on one line, a column that only holds 0 stays narrow, and only the names
-// go on over more lines.
+// go on over more lines; the columns the page's width cannot hold go on the page beside.
 TEST_F(ReportEngineTest, PortraitColumnsAreSizedByTheirWidestValueAndHeading) {
     const QStringList names = {"AREA", "PERIMETER", "LABEL", "PRO_COM", "COD_REG", "COD_PRO",
                                "SIGLA", "NOME_BIL", "POP2011", "ALTITUD", "CAPOLUOGO", "ZERI"};
@@ -140,32 +140,41 @@ TEST_F(ReportEngineTest, PortraitColumnsAreSizedByTheirWidestValueAndHeading) {
                         1009203 + i, 8, 37, "BO", QStringLiteral("San Giovanni in Persiceto"),
                         28159 + i, 21, 0, 0});
     const auto& doc = render(fields, rows);
-    const PreviewPage& page = doc.pages.at(0);
-    const QStringList texts = textsOf(page);
+    // The first rows, on as many pages side by side as the columns take.
+    QStringList texts;
+    std::vector<PageBox> heads;
+    for (const PreviewPage& page : doc.pages) {
+        if (!page.findText("Pendova"))
+            continue;
+        texts << textsOf(page);
+        const auto own = headingCells(page);
+        heads.insert(heads.end(), own.begin(), own.end());
+        // On the page's width.
+        ASSERT_FALSE(own.empty());
+        EXPECT_LE(own.back().x2, doc.widthTwips - 720 + 0.5);
+        // Every text in its cell.
+        const auto boxes = page.boxes();
+        for (const PageText& t : page.texts()) {
+            if (t.y < 1440 || t.y > doc.heightTwips - 1440 || t.text == "Pendova")
+                continue;
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
+                return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
+                       t.y + t.height <= b.y2 + 0.5;
+            })) << t.text.toStdString();
+        }
+    }
     for (const QString& n : names)
         EXPECT_TRUE(texts.contains(n)) << n.toStdString();
     for (const char* whole : {"1009203,25", "52341,5", "1009203", "28159", "BO"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(whole))) << whole;
-    const auto heads = headingCells(page);
     ASSERT_EQ(heads.size(), std::size_t(names.size()));
-    // On the page's width.
-    EXPECT_LE(heads.back().x2, doc.widthTwips - 720 + 0.5);
     // Heading cells one line high: no heading word broken.
-    const double headLine = preview::MeasureTwips(page.findText("AREA")->font, "Ag").height();
+    const double headLine =
+        preview::MeasureTwips(doc.pages[0].findText("AREA")->font, "Ag").height();
     for (const PageBox& h : heads)
         EXPECT_LT(h.y2 - h.y1, 2 * headLine);
     // The column of zeros narrower than AREA's.
     EXPECT_LT(heads[11].x2 - heads[11].x1, heads[0].x2 - heads[0].x1);
-    // Every text in its cell.
-    const auto boxes = page.boxes();
-    for (const PageText& t : page.texts()) {
-        if (t.y < 1440 || t.y > doc.heightTwips - 1440 || t.text == "Pendova")
-            continue;
-        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
-            return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
-                   t.y + t.height <= b.y2 + 0.5;
-        })) << t.text.toStdString();
-    }
 }
 
 TEST_F(ReportEngineTest, ManyColumnsAreFittedToThePrintableWidthAndWrapped) {
@@ -175,31 +184,40 @@ TEST_F(ReportEngineTest, ManyColumnsAreFittedToThePrintableWidthAndWrapped) {
         names << QStringLiteral("CAMPO_%1").arg(c);
         row << QStringLiteral("testo lungo della colonna %1 che non sta in una riga").arg(c);
     }
-    const auto& doc = render(pdvtest::TextFields(names), {row, row});
     for (int orientation : {0, 1}) {
-        const auto& d = orientation == 0 ? doc : render(pdvtest::TextFields(names), {row, row}, 1);
-        const PreviewPage& page = d.pages.at(0);
-        const auto heads = headingCells(page);
-        ASSERT_EQ(heads.size(), 14u);
-        EXPECT_DOUBLE_EQ(heads.front().x1, 1440);
-        EXPECT_NEAR(heads.back().x2, d.widthTwips - 720, 0.5) << orientation;
-        // Every text stays inside its cell; the long cells run over several lines.
-        const auto rows = cells(page);
-        ASSERT_EQ(rows.size(), 28u);
-        const double lineHeight = preview::MeasureTwips({"Arial", 9}, "Ag").height();
-        EXPECT_GT(rows[0].y2 - rows[0].y1, 2.5 * lineHeight);
-        const auto boxes = page.boxes();
-        for (const PageText& t : page.texts()) {
-            if (t.y < 1440 || t.y > d.heightTwips - 1440 || t.text == "Pendova")
-                continue;
-            const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
-                return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
-                       t.y + t.height <= b.y2 + 0.5;
-            });
-            EXPECT_TRUE(inside) << t.text.toStdString();
-            // The width recorded is the width the text is drawn with.
-            EXPECT_NEAR(t.width, preview::MeasureTwips(t.font, t.text).width(), 0.5) << t.text.toStdString();
+        SCOPED_TRACE(orientation);
+        const auto& d = render(pdvtest::TextFields(names), {row, row}, orientation);
+        QStringList shown; // the headings, page after page
+        for (const PreviewPage& page : d.pages) {
+            const auto heads = headingCells(page);
+            ASSERT_FALSE(heads.empty());
+            for (const PageText& t : page.texts())
+                if (t.text.startsWith("CAMPO_"))
+                    shown << t.text;
+            EXPECT_DOUBLE_EQ(heads.front().x1, 1440);
+            EXPECT_NEAR(heads.back().x2, d.widthTwips - 720, 0.5);
+            // Every text stays inside its cell; the long cells run over several lines.
+            const auto rows = cells(page);
+            ASSERT_EQ(rows.size(), 2 * heads.size());
+            const double lineHeight = preview::MeasureTwips({"Arial", 9}, "Ag").height();
+            EXPECT_GT(rows[0].y2 - rows[0].y1, 2.5 * lineHeight);
+            const auto boxes = page.boxes();
+            for (const PageText& t : page.texts()) {
+                if (t.y < 1440 || t.y > d.heightTwips - 1440 || t.text == "Pendova")
+                    continue;
+                const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const PageBox& b) {
+                    return t.x >= b.x1 && t.x + t.width <= b.x2 + 0.5 && t.y >= b.y1 &&
+                           t.y + t.height <= b.y2 + 0.5;
+                });
+                EXPECT_TRUE(inside) << t.text.toStdString();
+                // The width recorded is the width the text is drawn with.
+                EXPECT_NEAR(t.width, preview::MeasureTwips(t.font, t.text).width(), 0.5)
+                    << t.text.toStdString();
+                EXPECT_GE(t.font.size, 9);
+            }
         }
+        // Every column once, in order.
+        EXPECT_EQ(shown, names);
     }
 }
 

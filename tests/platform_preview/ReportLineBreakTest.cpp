@@ -1,11 +1,11 @@
 // How the table report breaks its lines: text wraps only at blanks, a column is at least as
-// wide as its widest word, and a page that cannot hold the widest words sets the table in a
-// smaller type rather than break one.
+// wide as its widest word, and a table whose widest words the page cannot hold keeps its
+// readable type and has its columns shared out over pages side by side.
 #include <gtest/gtest.h>
 
-#include <QSet>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
@@ -69,9 +69,9 @@ TEST(ReportLineBreak, ColumnWidthsGiveTheRoomWhereItPutsTheMostCellsOnOneLine) {
         0.01);
 }
 
-// Only when not even the smallest type holds the widest words are the columns of text made
-// narrower than a word, alike and never below their heading's widest word; numbers stay
-// whole, past the margin if they must.
+// Only a column wider than the page on its own is made narrower than a word: columns of text
+// alike and never below their heading's widest word; numbers stay whole, past the margin if
+// they must.
 TEST(ReportLineBreak, TooLongWordsNarrowOnlyTheColumnsOfText) {
     expectPlans(
         {
@@ -89,48 +89,76 @@ TEST(ReportLineBreak, TooLongWordsNarrowOnlyTheColumnsOfText) {
         0.5);
 }
 
-// What a report drew: the texts of each column, and its rows.
-struct Drawn {
-    std::vector<std::vector<PageText>> columns; // texts below the headings' top, by column
-    std::vector<PageBox> heads;
-    int rows = 0, wrapped = 0; // body rows, and those taller than one line
-    double bodySize = 0;
+// Runs of consecutive columns that each fit the page, as few as there can be and as even.
+TEST(ReportLineBreak, ColumnsTooWideForThePageAreSharedOutOverPagesSideBySide) {
+    using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        const char* name;
+        std::vector<double> minimum;
+        double available;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"all on one page", {1000, 2000, 3000}, 6000, {{0, 3}}},
+        {"no columns: one empty page", {}, 6000, {{0, 0}}},
+        {"two pages, shared evenly rather than one full and one nearly empty",
+         {1000, 1000, 1000, 1000, 1000, 1000, 1000}, 6000, {{0, 4}, {4, 7}}},
+        {"a column wider than the page on its own", {1000, 9000, 1000}, 6000,
+         {{0, 1}, {1, 2}, {2, 3}}},
+        {"the order of the columns kept", {4000, 1000, 4000, 1000}, 6000, {{0, 2}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(preview::ShareOutColumns(c.minimum, c.available), c.expected);
+    }
+}
+
+// A report of `data` rendered in `orientation`, its type `size` points.
+struct Rendered {
+    preview::ReportDefinition d;
+    preview::VSPrinter vs;
 };
 
-Drawn drawnReport(const preview::VSPrinter& vs) {
-    Drawn out;
-    for (const auto& page : vs.Document().pages) {
-        std::vector<PageBox> heads;
-        for (const PageBox& b : page.boxes())
-            if (b.filled)
-                heads.push_back(b);
-        if (out.heads.empty())
-            out.heads = heads;
-        out.columns.resize(heads.size());
-        double line = 0;
-        for (const PageText& t : page.texts()) {
-            if (heads.empty() || t.y < heads.front().y1)
-                continue;
-            for (std::size_t c = 0; c < heads.size(); ++c)
-                if (t.x >= heads[c].x1 && t.x < heads[c].x2)
-                    out.columns[c].push_back(t);
-            if (t.y >= heads.front().y2) {
-                out.bodySize = t.font.size;
-                line = t.height;
-            }
+std::unique_ptr<Rendered> renderReport(const preview::ReportData& data, int orientation,
+                                       double size = 9) {
+    auto out = std::make_unique<Rendered>();
+    out->d.titles = data.headings;
+    out->d.fields = data.headings;
+    out->d.orientation = orientation;
+    out->d.font.size = size;
+    out->d.headerFont.size = size;
+    preview::ReportEngine::Render(out->d, data, out->vs);
+    return out;
+}
+
+// The texts of a report's cells, each with the box it lies in: headings in the filled boxes,
+// values in the others.
+struct CellText {
+    PageText text;
+    PageBox box;
+    int page = 0;
+};
+
+std::vector<CellText> cellTexts(const preview::VSPrinter& vs) {
+    std::vector<CellText> out;
+    const auto& pages = vs.Document().pages;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto boxes = pages[p].boxes();
+        for (const PageText& t : pages[p].texts()) {
+            const auto in = std::find_if(boxes.begin(), boxes.end(), [&](const PageBox& b) {
+                return t.x >= b.x1 && t.x < b.x2 && t.y >= b.y1 && t.y < b.y2;
+            });
+            if (in != boxes.end())
+                out.push_back({t, *in, int(p)});
         }
-        for (const PageBox& b : page.boxes())
-            if (!b.filled && !heads.empty() && b.x1 == heads.front().x1) {
-                ++out.rows;
-                out.wrapped += b.y2 - b.y1 > 1.5 * line + 60;
-            }
     }
     return out;
 }
 
 // Municipalities as their table gives them: short codes under long headings, names of one
-// word and of many, one bilingual name of a single long word, and measures.
-preview::ReportData municipalities() {
+// word and of many, one bilingual name of a single long word, and measures; `extra` more
+// columns of codes and names after them.
+preview::ReportData municipalities(int extra = 0) {
     preview::ReportData data;
     data.headings = {"CODICE DELLA REGIONE",
                      "COD_PRO",
@@ -143,6 +171,8 @@ preview::ReportData municipalities() {
                      "ALTITUD",
                      "CAPOLUOGO",
                      "PROG_MONT"};
+    for (int e = 0; e < extra; ++e)
+        data.headings << QStringLiteral("%1_%2").arg(e % 2 ? "DENOMINAZIONE" : "CODICE").arg(e);
     const char* names[][2] = {
         {"Alpignano", "Alpignano"},
         {"Andrate", "Andrate"},
@@ -158,95 +188,98 @@ preview::ReportData municipalities() {
     };
     for (int i = 0; i < 60; ++i) {
         const auto& n = names[i % 10];
-        data.appendRow({QStringLiteral("0%1").arg(i % 9 + 1), QStringLiteral("00%1").arg(i % 7),
-                        QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
-                        QString::number(1000 + 37 * i), QStringLiteral("%1,3").arg(10092031 + i),
-                        QStringLiteral("%1,1").arg(12803 + i), "TO", QString::number(315 + i), "0",
-                        i % 3 ? QStringLiteral("0100%1").arg(i % 10) : QStringLiteral("-")});
+        QStringList row = {QStringLiteral("0%1").arg(i % 9 + 1), QStringLiteral("00%1").arg(i % 7),
+                           QString::fromUtf8(n[0]), QString::fromUtf8(n[1]),
+                           QString::number(1000 + 37 * i), QStringLiteral("%1,3").arg(10092031 + i),
+                           QStringLiteral("%1,1").arg(12803 + i), "TO", QString::number(315 + i),
+                           "0", i % 3 ? QStringLiteral("0100%1").arg(i % 10) : QStringLiteral("-")};
+        for (int e = 0; e < extra; ++e)
+            row << (e % 2 ? QString::fromUtf8(names[(i + e) % 10][1])
+                          : QStringLiteral("%1").arg(100000 + i * 7 + e));
+        data.appendRow(row);
     }
     return data;
 }
 
-// Every line a column shows is made of whole words of its heading or of its cells, and the
-// column is as wide as the widest of them in the type it is set in.
-void expectWholeWords(const Drawn& drawn, const preview::ReportData& data) {
-    for (std::size_t c = 0; c < drawn.heads.size(); ++c) {
-        QSet<QString> words;
-        for (const QString& w : data.headings[qsizetype(c)].split(' ', Qt::SkipEmptyParts))
-            words.insert(w);
-        for (std::size_t r = 0; r < data.rowCount(); ++r)
-            for (const QString& w :
-                 data.cell(r, qsizetype(c)).toString().split(' ', Qt::SkipEmptyParts))
-                words.insert(w);
-        const double width = drawn.heads[c].x2 - drawn.heads[c].x1;
-        for (const PageText& t : drawn.columns[c])
-            for (const QString& w : t.text.split(' ', Qt::SkipEmptyParts)) {
-                EXPECT_TRUE(words.contains(w)) << "column " << c << ": " << w.toStdString();
-                EXPECT_LE(preview::MeasureTwips(t.font, w).width(), width) << w.toStdString();
+// The words of every cell of `data`, as many times as they occur.
+std::map<QString, int> wordsOf(const preview::ReportData& data) {
+    std::map<QString, int> words;
+    for (std::size_t r = 0; r < data.rowCount(); ++r)
+        for (qsizetype c = 0; c < data.cellCount(r); ++c)
+            for (const QString& w : data.cell(r, c).toString().split(' ', Qt::SkipEmptyParts))
+                ++words[w];
+    return words;
+}
+
+// Portrait and landscape, few and many columns, and a definition that asks for a type too
+// small to read: every cell set in one type not under 7 points on either paper, inside its
+// column and its page, every word of the table printed once and whole.
+TEST(ReportLineBreak, EveryCellIsReadableAndInsideItsColumnOnEitherPage) {
+    preview::ReportData few;
+    few.headings = {"CODICE", "NOTA"};
+    for (int i = 0; i < 40; ++i)
+        few.appendRow({QStringLiteral("C%1").arg(i),
+                       QStringLiteral("una nota che va a capo nella sua colonna ").repeated(1 + i % 4)});
+    const preview::ReportData many = municipalities();
+    const preview::ReportData tooMany = municipalities(14);
+    struct Case {
+        const char* name;
+        const preview::ReportData* data;
+        double size;    // the type the definition asks for
+        double printed; // the type the cells are printed in
+    };
+    const Case cases[] = {
+        {"few columns", &few, 9, 9},
+        {"the municipalities' columns", &many, 9, 9},
+        {"more columns than a landscape page holds", &tooMany, 9, 9},
+        {"a definition's type too small to read", &many, 5, 7},
+    };
+    for (const Case& c : cases) {
+        for (const int orientation : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (orientation ? ", landscape" : ", portrait"));
+            const auto report = renderReport(*c.data, orientation, c.size);
+            const double right = report->vs.Document().widthTwips - report->d.right;
+            std::map<QString, int> printed;
+            const QStringList headingWords = c.data->headings.join(' ').split(' ');
+            for (const CellText& t : cellTexts(report->vs)) {
+                EXPECT_NEAR(t.text.font.size, c.printed, 1e-9) << t.text.text.toStdString();
+                EXPECT_LE(t.text.x + t.text.width, t.box.x2 + 0.5) << t.text.text.toStdString();
+                EXPECT_LE(t.text.y + t.text.height, t.box.y2 + 0.5) << t.text.text.toStdString();
+                EXPECT_GE(t.box.x1, report->d.left - 0.5) << t.page;
+                EXPECT_LE(t.box.x2, right + 0.5) << t.page;
+                for (const QString& w : t.text.text.split(' ', Qt::SkipEmptyParts)) {
+                    if (!t.box.filled)
+                        ++printed[w];
+                    else
+                        EXPECT_TRUE(headingWords.contains(w)) << w.toStdString();
+                }
             }
+            EXPECT_EQ(printed, wordsOf(*c.data));
+        }
     }
 }
 
-TEST(ReportLineBreak, NoWordIsBrokenOnEitherPageAndALandscapePageWrapsNoMoreRows) {
-    const preview::ReportData data = municipalities();
-    std::map<int, Drawn> drawn;
-    for (int orientation : {0, 1}) {
-        SCOPED_TRACE(orientation);
-        preview::ReportDefinition d;
-        d.titles = data.headings;
-        d.fields = d.titles;
-        d.orientation = orientation;
-        preview::VSPrinter vs;
-        preview::ReportEngine::Render(d, data, vs);
-        drawn[orientation] = drawnReport(vs);
-        const Drawn& page = drawn[orientation];
-        ASSERT_EQ(page.heads.size(), 11u);
-        EXPECT_EQ(page.rows, 60);
-        expectWholeWords(page, data);
-        // Set in a smaller type where the widest words ask for it, not below the floor.
-        EXPECT_GE(page.bodySize, 5);
-        EXPECT_LE(page.bodySize, 9);
-        if (orientation == 1)
-            continue;
-        // The codes' column is narrower than its heading on one line: the heading wraps.
-        const PageText* heading = nullptr;
-        for (const PageText& t : page.columns[0])
-            if (t.y < page.heads[0].y2)
-                heading = &t;
-        ASSERT_NE(heading, nullptr);
-        EXPECT_LT(page.heads[0].x2 - page.heads[0].x1,
-                  preview::MeasureTwips(heading->font, "CODICE DELLA REGIONE").width());
-    }
-    EXPECT_GT(drawn[1].bodySize, drawn[0].bodySize);
-    EXPECT_LE(drawn[1].wrapped, drawn[0].wrapped);
-}
-
-// A word that not even the smallest type fits on the page is the one thing broken: in
-// pieces that each fit its column, the table set in the smallest type.
-TEST(ReportLineBreak, AWordWiderThanThePageIsBrokenInTheSmallestType) {
+// A word that no page holds is the one thing broken: in pieces that each fit its column,
+// in the definition's type.
+TEST(ReportLineBreak, AWordWiderThanThePageIsTheOnlyThingBroken) {
     preview::ReportData data;
     data.headings = {"CODICE", "INDIRIZZO"};
     const QString word = QString(300, QChar('w'));
     data.appendRow({"A1", "vedi " + word});
     data.appendRow({"A2", "Trento"});
-    preview::ReportDefinition d;
-    d.titles = data.headings;
-    d.fields = d.titles;
-    preview::VSPrinter vs;
-    preview::ReportEngine::Render(d, data, vs);
-    const Drawn drawn = drawnReport(vs);
-    ASSERT_EQ(drawn.heads.size(), 2u);
-    EXPECT_NEAR(drawn.bodySize, 5, 0.01);
-    EXPECT_LE(drawn.heads.back().x2, vs.Document().widthTwips - d.right + 0.5);
+    const auto report = renderReport(data, 0);
     QString joined;
-    for (const PageText& t : drawn.columns[1]) {
-        if (t.text.startsWith('w')) {
-            joined += t.text;
-            EXPECT_LE(t.width, drawn.heads[1].x2 - drawn.heads[1].x1) << t.text.size();
-        }
+    bool code = false;
+    for (const CellText& t : cellTexts(report->vs)) {
+        EXPECT_NEAR(t.text.font.size, 9, 1e-9);
+        EXPECT_LE(t.text.x + t.text.width, t.box.x2 + 0.5) << t.text.text.size();
+        EXPECT_LE(t.box.x2, report->vs.Document().widthTwips - report->d.right + 0.5);
+        if (t.text.text.startsWith('w'))
+            joined += t.text.text;
+        code = code || t.text.text == "A1";
     }
     EXPECT_EQ(joined, word);
-    EXPECT_NE(vs.Document().pages.at(0).findText("A1"), nullptr);
+    EXPECT_TRUE(code);
 }
 
 } // namespace

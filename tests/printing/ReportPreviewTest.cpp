@@ -193,8 +193,9 @@ TEST_F(ReportPreviewTest, TheWindowIsAsWideAsThePageFittedToItsHeight) {
     const int portrait = w.width();
     EXPECT_LT(portrait, widest);
     EXPECT_GE(portrait, 4995 / 15) << "never narrower than the window as designed";
-    if (portrait > 4995 / 15)
+    if (portrait > 4995 / 15) {
         EXPECT_LE(grey, 26.0);
+    }
     pdvtest::ScriptedDialogs dialogs;
     dialogs->answerPrintSetup({"Laser d'ufficio", 9, 2});
     w.Toolbar1_ButtonClick("setup");

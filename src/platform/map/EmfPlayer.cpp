@@ -261,8 +261,20 @@ bool hairline(const QPen& pen, std::optional<QRgb>& color) {
 // a bitmap of device pixels that each device scales its own way (the screen's preview not
 // below a pixel, a PDF as the viewer likes), so the lines' spacing and width changed with the
 // zoom and between the preview and the paper. As lines of the picture's own units (8 apart,
-// 1 wide, as the map shows them) the hatch has one size on the page on every device.
+// 1 wide, as the map shows them), or of the units the caller gives, the hatch has one size on
+// the page on every device.
 constexpr double kHatchSpacing = 8;
+// Where the straight lines lie in each spacing: across the middle of the fourth row or column
+// of the painter's 8 x 8 patterns, as on the map.
+constexpr double kHatchPhase = 3.5 / 8;
+
+// Where a hatch's lines lie: `spacing` apart in the units `toHatch` maps device points to,
+// laid from that space's origin, `width` device units wide.
+struct HatchGrid {
+    QTransform toHatch;
+    double spacing = kHatchSpacing;
+    double width = 1;
+};
 
 bool isHatch(const QBrush& brush) {
     switch (brush.style()) {
@@ -278,16 +290,15 @@ bool isHatch(const QBrush& brush) {
     }
 }
 
-// Draws the hatch of `brush` inside `shape` (device units, by its fill rule); `toDevice` maps
-// the picture's units to the device's.
+// Draws the hatch of `brush` inside `shape` (device units, by its fill rule) on `grid`.
 void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush,
-               const QTransform& toDevice) {
-    bool invertible = false;
-    const QTransform toPicture = toDevice.inverted(&invertible);
-    const double scale = std::sqrt(std::abs(toDevice.determinant()));
-    if (!invertible || !(scale > 0))
+               const HatchGrid& grid) {
+    const QTransform& toPicture = grid.toHatch;
+    const double scale = grid.width;
+    const double spacing = grid.spacing;
+    if (!(scale > 0) || !(spacing > 0) || !std::isfinite(scale) || !std::isfinite(spacing))
         return;
-    // The families of lines, by their normal in the picture's units: x + y = c is "/". The
+    // The families of lines, by their normal in the grid's units: x + y = c is "/". The
     // lines lie where the painter's 8 x 8 patterns put them on the map: across the middle of
     // the fourth row or column of each eight, and through the pixels' centres on the slant.
     std::vector<QPointF> normals;
@@ -328,7 +339,7 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
     std::vector<Crossing> crossings;
     std::vector<QLineF> lines;
     for (const QPointF n : normals) {
-        const double phase = n.x() != 0 && n.y() != 0 ? 0 : 3.5;
+        const double phase = n.x() != 0 && n.y() != 0 ? 0 : kHatchPhase * spacing;
         // The picture's coordinate across the lines, as an affine function of device points,
         // and the direction along them.
         const double a = n.x() * toPicture.m11() + n.y() * toPicture.m12();
@@ -359,10 +370,10 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
                 // The lines an edge meets, each edge taking its lower end and not its upper,
                 // so that a line through a vertex is met once.
                 const double first =
-                    std::ceil((std::max(lo, shownLo - kHatchSpacing) - phase) / kHatchSpacing);
-                const double end = std::min(hi, shownHi + kHatchSpacing);
-                for (double k = first; k * kHatchSpacing + phase < end; ++k) {
-                    const double t = (k * kHatchSpacing + phase - v0) / (v1 - v0);
+                    std::ceil((std::max(lo, shownLo - spacing) - phase) / spacing);
+                const double end = std::min(hi, shownHi + spacing);
+                for (double k = first; k * spacing + phase < end; ++k) {
+                    const double t = (k * spacing + phase - v0) / (v1 - v0);
                     const QPointF at = d0 + (d1 - d0) * t;
                     crossings.push_back({std::int64_t(k), along(at), v1 > v0 ? 1 : -1, at});
                 }
@@ -453,10 +464,20 @@ EmfPlayer EmfPlayer::fromData(const QByteArray& data) {
     return e;
 }
 
-void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
+void EmfPlayer::play(QPainter& painter, const QRectF& target, HatchSize hatch) const {
     const double bw = bounds_.width(), bh = bounds_.height();
     if (bw <= 0 || bh <= 0)
         return;
+    // A hatch of the caller's units lies on the painter's grid as it is now.
+    std::optional<HatchGrid> callerGrid;
+    if (hatch.spacing > 0 && hatch.width > 0) {
+        const QTransform outer = painter.combinedTransform();
+        bool invertible = false;
+        const QTransform toCaller = outer.inverted(&invertible);
+        if (invertible)
+            callerGrid = HatchGrid{toCaller, hatch.spacing,
+                                   hatch.width * std::sqrt(std::abs(outer.determinant()))};
+    }
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / bw, target.height() / bh);
@@ -520,7 +541,18 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target) const {
         auto brushFor = [&](auto&& shape) -> QBrush {
             if (!isHatch(brush))
                 return device.brush(brush);
-            drawHatch(painter, shape(), brush, device.transform());
+            if (callerGrid) {
+                drawHatch(painter, shape(), brush, *callerGrid);
+            } else {
+                // The picture's own units, as the records place them now.
+                const QTransform& toDevice = device.transform();
+                bool invertible = false;
+                const QTransform toPicture = toDevice.inverted(&invertible);
+                if (invertible)
+                    drawHatch(painter, shape(), brush,
+                              HatchGrid{toPicture, kHatchSpacing,
+                                        std::sqrt(std::abs(toDevice.determinant()))});
+            }
             return Qt::NoBrush;
         };
         // Each ring of a poly-polygon or poly-polyline record, in turn.

@@ -11,6 +11,15 @@ class QPainter;
 
 namespace pdv::map {
 
+// The hatch of a metafile's hatched brushes as EmfPlayer::play draws it: lines `spacing`
+// apart and `width` wide in the painter's units as play() is called, laid from the painter's
+// origin. Left at 0, the hatch is of the picture's own units, as the map showed it: it then
+// grows with the box the picture fills.
+struct HatchSize {
+    double spacing = 0;
+    double width = 0;
+};
+
 // Reads an Enhanced Metafile and draws it back with a QPainter: the records the map picture
 // is made of (and the simple GDI records like them); others are skipped.
 class EmfPlayer {
@@ -33,7 +42,7 @@ public:
     const QByteArray& data() const { return data_; }
 
     // Draws the picture stretched into `target`.
-    void play(QPainter& painter, const QRectF& target) const;
+    void play(QPainter& painter, const QRectF& target, HatchSize hatch = {}) const;
 
 private:
     QByteArray data_;

@@ -21,6 +21,11 @@ constexpr long kPrinterError = 482;
 constexpr long kPathFileAccess = 75;
 // Outlines are drawn a little under a fifth of a millimetre wide on every device.
 constexpr double kPenTwips = 10;
+// The hatch of a map picture on paper, near the screen's pattern at its own size (lines
+// eight pixels apart): eight hundredths of an inch apart (about 2 mm), whatever the size of
+// the page, of the picture's box on it, or of the picture itself; a third of a millimetre
+// wide, so that a PDF shown on a screen at its own size still has every line a pixel dark.
+constexpr PictureHatch kHatchOnPaper{115.2, 19.2};
 // A PDF's device pixel: as fine as a good laser printer's dot.
 constexpr int kPdfDpi = 600;
 
@@ -75,7 +80,7 @@ struct ItemPainter {
         p.drawPolyline(QPolygonF(l.points));
     }
     void operator()(const PagePicture& pic) const {
-        pic.picture.draw(p, pic.box);
+        pic.picture.draw(p, pic.box, kHatchOnPaper);
         font.reset(); // a picture may draw texts of its own
     }
 };

@@ -107,12 +107,12 @@ QSizeF Picture::naturalSize() const {
     return {};
 }
 
-void Picture::draw(QPainter& painter, const QRectF& target) const {
+void Picture::draw(QPainter& painter, const QRectF& target, PictureHatch hatch) const {
     switch (kind_) {
     case Kind::Metafile:
         painter.save();
         painter.setClipRect(target, Qt::IntersectClip);
-        metafile_->play(painter, target);
+        metafile_->play(painter, target, {hatch.spacing, hatch.width});
         painter.restore();
         break;
     case Kind::Vector:

@@ -16,6 +16,14 @@ class EmfPlayer;
 
 namespace pdv::preview {
 
+// The hatch of a metafile's hatched fills, in the painter's units: lines `spacing` apart and
+// `width` wide. Left at 0, the hatch is of the metafile's own units and grows with the box
+// the picture fills.
+struct PictureHatch {
+    double spacing = 0;
+    double width = 0;
+};
+
 // A picture the preview places on a page: an enhanced metafile (the map picture, drawn back
 // as vectors through the metafile player) or a raster image (the north arrow, a bitmap).
 class Picture {
@@ -43,7 +51,7 @@ public:
     QSizeF SizeHimetric() const;
 
     // Draws the picture stretched into `target` (painter units).
-    void draw(QPainter& painter, const QRectF& target) const;
+    void draw(QPainter& painter, const QRectF& target, PictureHatch hatch = {}) const;
 
 private:
     Kind kind_ = Kind::None;

@@ -170,6 +170,37 @@ std::vector<double> PlanColumnWidths(const std::vector<ColumnNeeds>& columns, do
     return FitColumnWidths(natural, widths, available);
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> ShareOutColumns(
+    const std::vector<double>& minimum, double available) {
+    // The runs that filling each page as far as `cap` gives: the fewest for that cap.
+    const auto runs = [&](double cap) {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        double sum = 0;
+        for (std::size_t c = 0; c < minimum.size(); ++c) {
+            if (out.empty() || sum + minimum[c] > cap) {
+                out.emplace_back(c, c);
+                sum = 0;
+            }
+            sum += minimum[c];
+            out.back().second = c + 1;
+        }
+        if (out.empty())
+            out.emplace_back(0, 0);
+        return out;
+    };
+    const std::size_t fewest = runs(available).size();
+    if (fewest == 1)
+        return runs(available);
+    // The narrowest cap that needs no more runs: the runs fit the page in either case, and
+    // this one leaves no page nearly empty beside full ones.
+    double low = 0, high = available;
+    for (int i = 0; i < 60 && high - low > 0.01; ++i) {
+        const double mid = (low + high) / 2;
+        (runs(mid).size() <= fewest ? high : low) = mid;
+    }
+    return runs(high);
+}
+
 std::vector<double> FitColumnWidths(const std::vector<double>& natural,
                                     const std::vector<double>& minimum, double available) {
     const std::size_t n = natural.size();

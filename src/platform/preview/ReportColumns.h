@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace pdv::preview {
@@ -25,10 +27,19 @@ struct ColumnNeeds {
 //   ever wraps at blanks; the room left goes first where it puts the most cells back on one
 //   line for the width it takes, then to headings that would wrap, then to every column in
 //   proportion to how much wider it would be;
-// - when not even the widest words fit, the columns of text are narrowed alike (never below
-//   their heading's widest word) until the table fits, and only there is a word broken;
-//   numbers and headings stay whole, the page running on past its margin if it must.
+// - when not even the widest words fit (a column on its own that is wider than the page),
+//   the columns of text are narrowed alike (never below their heading's widest word) until
+//   the table fits, and only there is a word broken; numbers and headings stay whole, the
+//   page running on past its margin if it must.
 std::vector<double> PlanColumnWidths(const std::vector<ColumnNeeds>& columns, double available);
+
+// The columns of a table too wide for its page shared out over pages side by side: runs of
+// consecutive columns [first, last) whose `minimum` widths fit `available` twips, as few
+// runs as can hold them and, of those, the ones whose widest run is the narrowest, so that
+// the pages share the table evenly. A column wider than the page makes a run on its own;
+// no columns make one empty run.
+std::vector<std::pair<std::size_t, std::size_t>> ShareOutColumns(
+    const std::vector<double>& minimum, double available);
 
 // Column widths within `available` twips for columns as wide as `natural` (their widest
 // text) that must be at least `minimum` wide (what may not be broken): all as they are when

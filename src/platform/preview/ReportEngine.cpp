@@ -26,13 +26,12 @@ namespace {
 constexpr double kPadX = 60; // blank between a cell's border and its text
 constexpr double kPadY = 30;
 constexpr double kTitleGap = 240;   // below the title, above the first headings
-constexpr double kSmallestType = 5; // points: the smallest a crowded table is set in
+// Points: the smallest type a table is set in, whatever its definition asks; a crowded
+// table keeps its type and has its columns shared out over pages side by side instead.
+constexpr double kSmallestType = 7;
 // Added to a column's widest word: the width a word is measured at and the width it is then
 // wrapped to come from sums done in other orders, which may differ in the last bit.
 constexpr double kWordSlack = 0.05;
-// The part of a page's width that a table set in a smaller type keeps for names longer than
-// its widest words.
-constexpr double kRoomForNames = 0.01;
 
 bool isTrue(const QString& v) {
     const QString t = v.trimmed();
@@ -444,8 +443,17 @@ public:
     std::vector<double> widths;
     std::vector<bool> wraps; // the columns whose cells may go on over more lines
     LaidRow heading;
-    std::vector<double> heights;                            // of the rows
-    std::vector<std::pair<std::size_t, std::size_t>> pages; // [first, last) rows
+    std::vector<double> heights; // of the rows
+    // Columns [first, last) that share a page's width; a table wider than the page is
+    // printed in these bands side by side, each on pages of its own.
+    std::vector<std::pair<std::size_t, std::size_t>> bands;
+    // A page: rows [first, last) in the columns of band `band`; the bands of the same rows
+    // follow one another, so that sheets laid side by side read as one table.
+    struct Page {
+        std::size_t first = 0, last = 0, band = 0;
+        bool firstRows = false; // the table's first rows: the title above them
+    };
+    std::vector<Page> pages;
     double W = 0, H = 0, firstTop = 0, bodyLine = 0;
     QDateTime when;
 
@@ -468,17 +476,19 @@ public:
         for (std::size_t c = 0; c < own.size(); ++c)
             own[c] = wraps[c] ? double(float(body_.width(data.cell(r, qsizetype(c))))) : 0;
     }
-    // Sets the table's fonts to `scale` times the definition's.
-    void scaleFonts(double scale) {
-        d.font.size *= scale;
-        d.headerFont.size *= scale;
+    // The table's fonts not smaller than kSmallestType: a report is for reading.
+    void readableFonts() {
+        d.font.size = std::max(d.font.size, kSmallestType);
+        d.headerFont.size = std::max(d.headerFont.size, kSmallestType);
         body_ = Measurer(d.font);
         head_ = Measurer(d.headerFont);
     }
 
     void fill(int p, std::vector<PageItem>& items) const override {
         const std::size_t n = std::size_t(data.headings.size());
-        const auto [first, last] = pages[std::size_t(p)];
+        const Page& page = pages[std::size_t(p)];
+        const std::size_t first = page.first, last = page.last;
+        const auto [fromColumn, toColumn] = bands[page.band];
         std::vector<LaidRow> laid(last - first);
         std::vector<double> own(n);
         for (std::size_t r = first; r < last; ++r) {
@@ -488,7 +498,7 @@ public:
         }
         std::size_t count = 8 + 2 * n;
         for (const LaidRow& row : laid)
-            for (std::size_t c = 0; c < n; ++c) {
+            for (std::size_t c = fromColumn; c < toColumn; ++c) {
                 const QStringList* lines = linesOf(row, c);
                 count += 1 + std::size_t(lines ? lines->size() : 1);
             }
@@ -518,7 +528,7 @@ public:
             double x = d.left;
             Measurer& m = isHead ? head_ : body_;
             const TextFont& font = isHead ? d.headerFont : d.font;
-            for (std::size_t c = 0; c < n; ++c) {
+            for (std::size_t c = fromColumn; c < toColumn; ++c) {
                 if (isHead)
                     items.emplace_back(
                         PageBox{x, y, x + widths[c], y + row.height, 0, d.headerBackColor, true});
@@ -546,7 +556,7 @@ public:
         threeParts(d.header, std::max(0.0, d.top / 2 - bodyLine / 2));
         threeParts(d.footer, H - d.bottom / 2 - bodyLine / 2);
         double y = d.top;
-        if (p == 0 && !d.title.isEmpty()) {
+        if (page.firstRows && !d.title.isEmpty()) {
             text(d.left, y, d.title, d.titleFont, MeasureTwips(d.titleFont, d.title));
             y = firstTop;
         }
@@ -586,64 +596,41 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
 
     // Each column as wide as its widest text, heading included, where there is room; at
     // least as wide as its widest word, heading included, since text only wraps at blanks;
-    // only columns of text go on over more lines, numbers stay on one. When not even the
-    // widest words fit the page's width, the table is set in a smaller type that fits, down
-    // to kSmallestType.
-    std::vector<double> body, least, headNatural, headWord, minimum;
+    // only columns of text go on over more lines, numbers stay on one. The type is the
+    // definition's on any paper, never under kSmallestType: where not even the widest words
+    // fit the page's width, the columns are shared out over pages side by side.
+    std::vector<double> body(n, 0), least(n, 0), headNatural(n, 0), headWord(n, 0),
+        minimum(n, 0);
     std::vector<bool>& wraps = rp.wraps;
     std::vector<bool> headWraps(n, true);
     // The width on one line of every cell of each column that wraps, as the float the pages
     // measure; empty for a column of numbers, whose cells stay on one line.
     std::vector<std::vector<float>> cellWidths(n);
-    // Which columns hold text, and so wrap, does not depend on the type they are set in.
     const CellChars cells = CellCharsOf(rp.data, n);
     wraps = cells.text;
     for (std::size_t c = 0; c < n; ++c)
         if (wraps[c])
             cellWidths[c].assign(rows, 0);
-    // Glyph widths do not scale quite linearly: a second or third try settles it.
-    constexpr int kTries = 4;
-    for (int pass = 0; pass < kTries; ++pass) {
-        Measurer& bodyFont = rp.body();
-        Measurer& head = rp.head();
-        body.assign(n, 0);
-        least.assign(n, 0);
-        headNatural.assign(n, 0);
-        headWord.assign(n, 0);
-        for (std::size_t c = 0; c < n; ++c) {
-            headNatural[c] = head.width(rp.data.headings[qsizetype(c)]);
-            headWord[c] = widestWord(rp.data.headings[qsizetype(c)], head);
-            least[c] = headWord[c];
-        }
-        bodyFont.lookUp(cells.seen);
-        MeasureCells(rp.data, cells, bodyFont, body, least, cellWidths);
-        minimum.assign(n, 0);
-        double sumMinimum = 0;
-        for (std::size_t c = 0; c < n; ++c) {
-            // A hair more than the word, so that the word's own sum of advances fits.
-            minimum[c] = least[c] + 2 * kPadX + kWordSlack;
-            sumMinimum += minimum[c];
-        }
-        const double pads = double(n) * (2 * kPadX + kWordSlack);
-        if (pass + 1 == kTries || sumMinimum <= available || sumMinimum <= pads)
-            break;
-        const double smallest = kSmallestType / std::max(rp.d.font.size, rp.d.headerFont.size);
-        // A type the widest words just fit would leave the names that are a little longer
-        // than them on two lines: the type is made that little bit smaller still, the same
-        // part of the page's width on any page, so that a wider page wraps no more rows.
-        const double target = available * (1 - kRoomForNames);
-        const double scale = std::max(smallest, (target - pads) / (sumMinimum - pads));
-        if (scale >= 1)
-            break;
-        rp.scaleFonts(scale);
-    }
+    rp.readableFonts();
     Measurer& bodyFont = rp.body();
     Measurer& head = rp.head();
+    for (std::size_t c = 0; c < n; ++c) {
+        headNatural[c] = head.width(rp.data.headings[qsizetype(c)]);
+        headWord[c] = widestWord(rp.data.headings[qsizetype(c)], head);
+        least[c] = headWord[c];
+    }
+    bodyFont.lookUp(cells.seen);
+    MeasureCells(rp.data, cells, bodyFont, body, least, cellWidths);
+    for (std::size_t c = 0; c < n; ++c)
+        // A hair more than the word, so that the word's own sum of advances fits.
+        minimum[c] = least[c] + 2 * kPadX + kWordSlack;
     rp.bodyLine = bodyFont.line();
-    {
-        std::vector<ColumnNeeds> needs(n);
-        for (std::size_t c = 0; c < n; ++c) {
-            ColumnNeeds& col = needs[c];
+    rp.bands = ShareOutColumns(minimum, available);
+    rp.widths.assign(n, 0);
+    for (const auto& [from, to] : rp.bands) {
+        std::vector<ColumnNeeds> needs(to - from);
+        for (std::size_t c = from; c < to; ++c) {
+            ColumnNeeds& col = needs[c - from];
             col.heading = headNatural[c] + 2 * kPadX;
             col.headingWord = headWord[c] + 2 * kPadX + kWordSlack;
             col.least = minimum[c];
@@ -654,12 +641,16 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
                 col.cellsPad = 2 * kPadX;
             }
         }
-        rp.widths = PlanColumnWidths(needs, available);
-        for (std::size_t c = 0; c < n; ++c)
-            if (needs[c].wraps)
-                cellWidths[c] = std::move(needs[c].cells);
+        const std::vector<double> widths = PlanColumnWidths(needs, available);
+        for (std::size_t c = from; c < to; ++c) {
+            rp.widths[c] = widths[c - from];
+            if (needs[c - from].wraps)
+                cellWidths[c] = std::move(needs[c - from].cells);
+        }
     }
 
+    // A row is as tall on every band's page as its tallest cell, so that the rows of sheets
+    // laid side by side line up.
     rp.heading =
         layRow(rp.headingsOf(), headNatural, rp.widths, headWraps, head, d.maxHeight, true, true);
     rp.heights.reserve(rows);
@@ -672,21 +663,26 @@ void ReportEngine::Render(const ReportDefinition& d, ReportData&& data, VSPrinte
                                  .height);
     }
 
-    // Pages: the title on the first, the headings on each, a record never split.
+    // Pages: the title above the first rows, the headings on each, a record never split;
+    // the rows of a page in each band of columns in turn.
     const double bottomLimit = rp.H - d.bottom;
     rp.firstTop = d.top + (d.title.isEmpty() ? 0 : titleLine + kTitleGap);
     {
+        const auto addPages = [&](std::size_t first, std::size_t last) {
+            for (std::size_t b = 0; b < rp.bands.size(); ++b)
+                rp.pages.push_back({first, last, b, first == 0});
+        };
         std::size_t first = 0;
         double y = rp.firstTop + rp.heading.height;
         for (std::size_t r = 0; r < rp.heights.size(); ++r) {
             if (r > first && y + rp.heights[r] > bottomLimit) {
-                rp.pages.emplace_back(first, r);
+                addPages(first, r);
                 first = r;
                 y = d.top + rp.heading.height;
             }
             y += rp.heights[r];
         }
-        rp.pages.emplace_back(first, rp.heights.size());
+        addPages(first, rp.heights.size());
     }
 
     target.DocumentCommand(VSPrinter::dcBegin);

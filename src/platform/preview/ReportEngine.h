@@ -75,8 +75,8 @@ public:
 };
 
 // The lines of `text` wrapped at blanks to `width` twips in `font`; a word wider than the
-// column (which the report's columns leave only where not even the smallest type fits) is
-// broken between characters.
+// column (which the report's columns leave only for a word wider than the page) is broken
+// between characters.
 QStringList WrapText(const QString& text, const TextFont& font, double width);
 
 } // namespace pdv::preview
