@@ -9,7 +9,7 @@ namespace benchdata {
 
 // A time the user waits for and the most it may take.
 struct Bound {
-    const char* prefix; // the benchmark's name begins with it
+    const char* prefix; // the benchmark's name, its arguments or aggregate may follow
     double limitMs;
     const char* what; // what the user waits for, as the summary shows it
     // The bound is of CPU time (over all threads where the benchmark measures the process's),
