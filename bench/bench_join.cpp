@@ -322,7 +322,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
     static Program program;
     static benchdata::Painted painted;
     painted.mapWidget = program.window->map;
-    painted.legendWidget = program.window->legend;
+    painted.legendWidget = program.window->legend->viewport(); // where its entries are drawn
     qApp->installEventFilter(&painted);
     for (auto _ : state) {
         state.PauseTiming();
