@@ -35,6 +35,8 @@ protected:
     // A summary line of a figure other than time; called for every median or single run.
     virtual void reportOther(const Run& run) { (void)run; }
     void addLine(const QString& line) { lines_.push_back(line); }
+    // A figure of reportOther's is over its bound: the run fails as one over a bound above.
+    void markFailed() { failed_ = true; }
 
 private:
     std::vector<Bound> bounds_;
