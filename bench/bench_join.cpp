@@ -387,9 +387,9 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows"},
-         {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
-         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
+        {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows (warm)"},
+         {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows (warm)"},
+         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows (warm)"},
          {"BM_FineTabellaMostrataDbaseWarm", 30, "Fine to joined table, dBase, warm", true},
          {"BM_FineTabellaMostrataTestoWarm", 30, "Fine to joined table, text, warm", true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -234,10 +234,7 @@ void BM_ApriProgettoPrimaVoltaFormeInCache(benchmark::State& state) {
     openInProcesses(state, true);
 }
 
-BENCHMARK(BM_ApriProgettoPrimaVolta)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_ApriProgettoPrimaVolta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ApriProgettoPrimaVoltaFormeInCache)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

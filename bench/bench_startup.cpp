@@ -52,8 +52,8 @@ double startProcess(const QString& self, std::string& error) {
     int layers = 0;
     if (std::sscanf(out.constData(), "drawn %d", &layers) != 1 || layers <= 0 ||
         child.exitCode() != 0) {
-        error = "the program did not show the default project (" + out.trimmed().toStdString() +
-                ")";
+        error =
+            "the program did not show the default project (" + out.trimmed().toStdString() + ")";
         return -1;
     }
     return ms;
