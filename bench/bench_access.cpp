@@ -78,8 +78,10 @@ int main(int argc, char** argv) {
     SetAppPathForTests(program.path());
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_LeggiTabellaAccess", 100, "a new Access file opened and one of its tables read"},
-         {"BM_RileggiTabellaAccess", 20, "the same, for a file the program has read before"}});
+        {{"BM_LeggiTabellaAccess", 100,
+          "a new Access file opened and one of its tables read (warm)"},
+         {"BM_RileggiTabellaAccess", 20,
+          "the same, for a file the program has read before (warm)"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

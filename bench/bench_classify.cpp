@@ -170,10 +170,10 @@ int main(int argc, char** argv) {
     g_folder = tmp.path();
     std::printf("Table: %s, field POP2011\n", source.toUtf8().constData());
     benchdata::BoundsReporter reporter({
-        {"BM_QuantileFromFile/5/", 15, "quantiles, 5 classes, file read"},
-        {"BM_QuantileFromFile/32/", 15, "quantiles, 32 classes, file read"},
-        {"BM_IntervalsFromFile/5/", 15, "intervals, 5 classes, file read"},
-        {"BM_IntervalsFromFile/32/", 15, "intervals, 32 classes, file read"},
+        {"BM_QuantileFromFile/5/", 15, "quantiles, 5 classes, file read (warm)"},
+        {"BM_QuantileFromFile/32/", 15, "quantiles, 32 classes, file read (warm)"},
+        {"BM_IntervalsFromFile/5/", 15, "intervals, 5 classes, file read (warm)"},
+        {"BM_IntervalsFromFile/32/", 15, "intervals, 32 classes, file read (warm)"},
         {"BM_QuantileWarm/5/", 15, "quantiles, 5 classes, warm"},
         {"BM_QuantileWarm/32/", 15, "quantiles, 32 classes, warm"},
         {"BM_IntervalsWarm/5/", 15, "intervals, 5 classes, warm"},

@@ -155,13 +155,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_ReadIntoColumns", 10, "7,904 records into columns"},
-        {"BM_ReadWholeTable", 10, "7,904 records into the rows of the whole table"},
-        {"BM_LoadIntoSqlite", 50, "7,904 records stored in the engine's tables"},
+        {"BM_ReadIntoColumns", 10, "7,904 records into columns (warm)"},
+        {"BM_ReadWholeTable", 10, "7,904 records into the rows of the whole table (warm)"},
+        {"BM_LoadIntoSqlite", 50, "7,904 records stored in the engine's tables (warm)"},
         {"BM_LoadKeptTable", 50, "the same, rows kept by the engine (warm)"},
-        {"BM_ReadInPlace/", 15, "7,904 records, every column, read in place by a query"},
+        {"BM_ReadInPlace/", 15, "7,904 records, every column, read in place by a query (warm)"},
         {"BM_ReadInPlaceKept", 15, "the same, records decoded before (warm)"},
-        {"BM_WriteBack", 100, "7,904 records written back after an update"},
+        {"BM_WriteBack", 100, "7,904 records written back after an update (warm)"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -12,6 +12,11 @@
 //   the file is written and the message says so.
 // - BM_PrimaAzioneFine*: the link wizard's "Fine" at step 3, the codes paired, until the
 //   joined table, the map and the legend are drawn.
+// - BM_PrimaAzione8x*: the export and "Fine" again on a program folder whose municipalities
+//   are 8 times as many (every record and shape of comuni repeated 8 times, 63,232 rows):
+//   bound by 9 times the median of the same action on the shipped table, and the memory the
+//   action takes (the process's peak resident memory over what it held before the command),
+//   beyond what the same action takes on the shipped table, by twice the bytes the table grew.
 // A benchmark fails when its median on the clock exceeds its bound.
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -24,26 +29,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <sys/resource.h>
 
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "links/ListMdb.h"
 #include "platform/data/Database.h"
-#include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
 #include "platform/win/ScriptedDialogHost.h"
-#include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/IniTema.h"
-#include "services/Legenda.h"
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/FreshProgram.h"
@@ -57,8 +61,11 @@ namespace {
 
 constexpr const char* kChild = "--prima-azione";
 constexpr int kProcesses = 7;
-QString g_folder;  // the installed program folder each process copies
-QString g_sources; // the outside tables the wizard links
+constexpr int kTimes = 8; // the larger table: the municipalities this many times over
+QString g_folder;         // the installed program folder each process copies
+QString g_folder8;        // the same with the municipalities kTimes over
+qint64 g_addedBytes = 0;  // the bytes the table grew by in g_folder8
+QString g_sources;        // the outside tables the wizard links
 
 // --- the child: one action in a fresh program -------------------------------------------------
 
@@ -66,32 +73,14 @@ QWidget* tableWindow() {
     return pdv::frmDbfIfLoaded();
 }
 
-// Clicks the municipalities' check box on (when off) and their caption in the legend, as a
-// user makes them the active layer. False when the program did not follow.
-bool makeComuniActive(class pdv::frmMain& main) {
-    pdv::legend::LegendControl& legend = *main.MapLegend1;
-    for (int i = 0; i < legend.entryCount(); ++i) {
-        if (pdv::NomeTemaOriginale(legend.EntryCaption(i), pdv::DatabaseAppoggio::Percorso())
-                .compare(QLatin1String("comuni"), Qt::CaseInsensitive) != 0)
-            continue;
-        if (!legend.EntryVisible(i))
-            QTest::mouseClick(legend.viewport(), Qt::LeftButton, {},
-                              legend.checkBoxRect(i).center());
-        QTest::mouseClick(legend.viewport(), Qt::LeftButton, {}, legend.captionRect(i).center());
-        return pdv::Legenda::get().TemaAttivo.compare(QLatin1String("comuni"),
-                                                      Qt::CaseInsensitive) == 0 &&
-               main.MapMain->Layers(QStringLiteral("comuni")).Visible();
-    }
-    return false;
-}
-
 struct Outcome {
     bool ok = false;
     QString why; // what went wrong, when not ok
 };
 
-// The outside table's fields in the joined table, and every municipality with its row.
-Outcome joinedTableShown(class pdv::frmDbf* shown) {
+// The outside table's fields in the joined table, and every one of the `rows` municipalities
+// with its row.
+Outcome joinedTableShown(class pdv::frmDbf* shown, int rows) {
     const pdv::data::Recordset* rs = shown ? shown->dataDbf->Recordset() : nullptr;
     if (!shown || !shown->isVisible() || !rs)
         return {false, "no table window after Fine"};
@@ -102,8 +91,7 @@ Outcome joinedTableShown(class pdv::frmDbf* shown) {
         if (!columns.contains(QLatin1String(field)))
             return {false, "the joined table lacks " + QString::fromLatin1(field) + ": " +
                                columns.join(',')};
-    if (rs->recordCount() != benchdata::kMunicipalities ||
-        benchdata::JoinedRows(*rs) != benchdata::kMunicipalities)
+    if (rs->recordCount() != rows || benchdata::JoinedRows(*rs) != rows)
         return {false, QStringLiteral("%1 rows, %2 joined")
                            .arg(rs->recordCount())
                            .arg(benchdata::JoinedRows(*rs))};
@@ -153,11 +141,12 @@ Outcome exported(const QString& folder, const pdv::win::ScriptedDialogHost& dial
     return benchdata::WaitFor([&] { return painted.all(); }, 10000);
 }
 
-// The child: the program started on `folder`, the municipalities active, the state before
-// `what` prepared untimed, then `what` timed. Prints "ok", the milliseconds on the clock and
-// of CPU and the page faults, or "errore" and why.
+// The child: the program started on `folder`, whose table holds `rows` municipalities, made
+// active, the state before `what` prepared untimed, then `what` timed. Prints "ok", the
+// milliseconds on the clock and of CPU, the page faults and the bytes of memory the action
+// took over what the process held before it; or "errore" and why.
 int actOnce(int argc, char** argv, const QString& folder, const QString& what,
-            const QString& sources) {
+            const QString& sources, int rows) {
     const auto app = benchdata::StartProgram(argc, argv, folder);
     pdv::win::ScriptedDialogHost dialogs;
     pdv::win::SetDialogHost(&dialogs);
@@ -171,7 +160,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
         pdv::app::RilasciaCopia();
         std::_Exit(2);
     };
-    if (!makeComuniActive(main))
+    if (!benchdata::MakeComuniActive(main))
         fail("the municipalities could not be made the active layer");
     benchdata::Settle(300);
 
@@ -186,7 +175,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
         main.mnuApriTabella->trigger();
         table = pdv::frmDbfIfLoaded();
         if (!benchdata::WaitShown(tableWindow) || !table ||
-            !benchdata::ShowsTheMunicipalities(*table))
+            !benchdata::ShowsTheMunicipalities(*table, rows))
             fail("the table window did not show the municipalities");
     }
     if (what == QLatin1String("filtro")) {
@@ -218,8 +207,10 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
 
     benchdata::Painted painted;
     painted.mapWidget = main.MapMain;
-    painted.legendWidget = main.MapLegend1;
+    painted.legendWidget = main.MapLegend1->viewport(); // where its entries are drawn
     qApp->installEventFilter(&painted);
+    benchdata::ResetPeakMemory();
+    const qint64 held = benchdata::ResidentBytes();
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
     QElapsedTimer wall;
@@ -229,6 +220,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
     const qint64 wallNs = wall.nsecsElapsed();
     const double cpu = benchdata::ProcessCpuMs() - cpu0;
     getrusage(RUSAGE_SELF, &r1);
+    const qint64 taken = benchdata::PeakResidentBytes() - held;
     qApp->removeEventFilter(&painted);
 
     if (!outcome.ok)
@@ -237,7 +229,7 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
         fail("unexpected dialog: " + dialogs.failures().join("; "));
     if (what == QLatin1String("tabella")) {
         table = pdv::frmDbfIfLoaded();
-        if (!table || !benchdata::ShowsTheMunicipalities(*table))
+        if (!table || !benchdata::ShowsTheMunicipalities(*table, rows))
             fail("the table window did not show the municipalities");
     } else if (what == QLatin1String("filtro")) {
         if (!benchdata::FilterKeptHalf(*table))
@@ -245,11 +237,12 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
     } else if (what == QLatin1String("esporta")) {
         outcome = exported(out, dialogs);
     } else {
-        outcome = joinedTableShown(pdv::frmDbfIfLoaded());
+        outcome = joinedTableShown(pdv::frmDbfIfLoaded(), rows);
     }
     if (!outcome.ok)
         fail(outcome.why);
-    std::printf("ok %.3f %.3f %ld\n", double(wallNs) / 1e6, cpu, r1.ru_minflt - r0.ru_minflt);
+    std::printf("ok %.3f %.3f %ld %lld\n", double(wallNs) / 1e6, cpu, r1.ru_minflt - r0.ru_minflt,
+                static_cast<long long>(taken));
     std::fflush(stdout);
     pdv::app::RilasciaCopia(); // the next start finds no lock
     std::_Exit(0);
@@ -258,20 +251,22 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
 // --- the parent: the median over fresh processes -------------------------------------------
 
 struct Figure {
-    double wallMs = 0, cpuMs = 0, faults = 0;
+    double wallMs = 0, cpuMs = 0, faults = 0, memoryBytes = 0;
 };
 
-// One action in a new process on a fresh copy of the program folder.
-bool actInProcess(const QString& what, Figure& figure, std::string& error) {
+// One action in a new process on a fresh copy of the program folder, the shipped table's or
+// the one kTimes as large.
+bool actInProcess(const QString& what, int times, Figure& figure, std::string& error) {
     QTemporaryDir dir;
-    if (!benchdata::CopyTree(g_folder, dir.path())) {
+    if (!benchdata::CopyTree(times == 1 ? g_folder : g_folder8, dir.path())) {
         error = "cannot copy the program folder";
         return false;
     }
     // The program's warnings (the offscreen platform's, mostly) are shown only when it fails.
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kChild), dir.path(), what, g_sources});
+                {QString::fromLatin1(kChild), dir.path(), what, g_sources,
+                 QString::number(benchdata::kMunicipalities * times)});
     if (!child.waitForFinished(120000)) {
         child.kill();
         child.waitForFinished();
@@ -282,8 +277,9 @@ bool actInProcess(const QString& what, Figure& figure, std::string& error) {
     const QByteArray last = answer.mid(answer.lastIndexOf('\n') + 1);
     char word[8] = {};
     long faults = 0;
-    if (std::sscanf(last.constData(), "%7s %lf %lf %ld", word, &figure.wallMs, &figure.cpuMs,
-                    &faults) != 4 ||
+    long long memory = 0;
+    if (std::sscanf(last.constData(), "%7s %lf %lf %ld %lld", word, &figure.wallMs, &figure.cpuMs,
+                    &faults, &memory) != 5 ||
         std::strcmp(word, "ok") != 0 || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
         std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
@@ -292,6 +288,7 @@ bool actInProcess(const QString& what, Figure& figure, std::string& error) {
         return false;
     }
     figure.faults = double(faults);
+    figure.memoryBytes = double(memory);
     return true;
 }
 
@@ -301,34 +298,118 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The medians of an action over kProcesses fresh processes.
+struct Medians {
+    double wallMs = 0, wallMaxMs = 0, cpuMs = 0, faults = 0, memoryBytes = 0;
+};
+
+bool measure(const char* what, int times, Medians& m, std::string& error) {
+    std::vector<double> wall, cpu, faults, memory;
+    for (int i = 0; i < kProcesses; ++i) {
+        Figure f;
+        if (!actInProcess(QString::fromLatin1(what), times, f, error))
+            return false;
+        wall.push_back(f.wallMs);
+        cpu.push_back(f.cpuMs);
+        faults.push_back(f.faults);
+        memory.push_back(f.memoryBytes);
+    }
+    m = {median(wall), *std::max_element(wall.begin(), wall.end()), median(cpu), median(faults),
+         median(memory)};
+    return true;
+}
+
+// The shipped table's medians of each action, for the larger table's bounds.
+std::map<std::string, Medians> g_shipped;
+
+void report(benchmark::State& state, const Medians& m) {
+    state.SetIterationTime(m.wallMs / 1000);
+    state.counters["cpu_ms"] = m.cpuMs;
+    state.counters["wall_max_ms"] = m.wallMaxMs;
+    state.counters["page_faults"] = m.faults;
+    state.counters["memory_MB"] = m.memoryBytes / 1048576;
+    state.counters["processes"] = kProcesses;
+}
+
 void firstAction(benchmark::State& state, const char* what, double boundMs) {
     for (auto _ : state) {
-        std::vector<double> wall, cpu, faults;
-        for (int i = 0; i < kProcesses; ++i) {
-            Figure f;
-            std::string error;
-            if (!actInProcess(QString::fromLatin1(what), f, error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            wall.push_back(f.wallMs);
-            cpu.push_back(f.cpuMs);
-            faults.push_back(f.faults);
+        Medians m;
+        std::string error;
+        if (!measure(what, 1, m, error)) {
+            state.SkipWithError(error.c_str());
+            return;
         }
-        const double wallMs = median(wall);
-        state.SetIterationTime(wallMs / 1000);
-        state.counters["cpu_ms"] = median(cpu);
-        state.counters["wall_max_ms"] = *std::max_element(wall.begin(), wall.end());
-        state.counters["page_faults"] = median(faults);
-        state.counters["processes"] = kProcesses;
-        if (wallMs > boundMs) {
+        g_shipped[what] = m;
+        report(state, m);
+        if (m.wallMs > boundMs) {
             const std::string over =
-                "median " + std::to_string(wallMs) + " ms on the clock, over the bound of " +
-                std::to_string(boundMs) + " ms (CPU " + std::to_string(median(cpu)) + " ms)";
+                "median " + std::to_string(m.wallMs) + " ms on the clock, over the bound of " +
+                std::to_string(boundMs) + " ms (CPU " + std::to_string(m.cpuMs) + " ms)";
             state.SkipWithError(over.c_str());
         }
     }
 }
+
+// The action on the table kTimes as large, beside the same on the shipped table (measured
+// here when its own benchmark did not run).
+void largerTable(benchmark::State& state, const char* what) {
+    for (auto _ : state) {
+        std::string error;
+        if (!g_shipped.count(what)) {
+            Medians shipped;
+            if (!measure(what, 1, shipped, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            g_shipped[what] = shipped;
+        }
+        const Medians& one = g_shipped[what];
+        Medians m;
+        if (!measure(what, kTimes, m, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        report(state, m);
+        const double boundMs = (kTimes + 1) * one.wallMs;
+        const double moreMemory = m.memoryBytes - one.memoryBytes;
+        const double memoryBound = 2.0 * double(g_addedBytes);
+        state.counters["bound_ms"] = boundMs;
+        state.counters["shipped_ms"] = one.wallMs;
+        state.counters["more_memory_MB"] = moreMemory / 1048576;
+        state.counters["memory_bound_MB"] = memoryBound / 1048576;
+        // Over either bound, the reporter's lines say so and the run fails.
+    }
+}
+
+// The larger table's figures against their bounds, which come from the run itself.
+class Reporter : public benchdata::BoundsReporter {
+public:
+    using BoundsReporter::BoundsReporter;
+
+protected:
+    void reportOther(const Run& run) override {
+        const auto bound = run.counters.find("bound_ms");
+        if (bound == run.counters.end())
+            return;
+        const auto counter = [&](const char* name) { return double(run.counters.at(name)); };
+        const double wall =
+            run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 0.001);
+        const double more = counter("more_memory_MB"), limit = counter("memory_bound_MB");
+        if (wall > bound->second || more > limit)
+            markFailed();
+        const bool fine = run.benchmark_name().find("Fine") != std::string::npos;
+        addLine(QString::asprintf(
+            "%-36s median %8.3f ms on the clock (%.3f ms of CPU)  (bound %d x %.3f ms = %.3f "
+            "ms)  %s",
+            fine ? "first, 8x: Fine, dBase, table shown" : "first, 8x: export of 63,232 rows", wall,
+            counter("cpu_ms"), kTimes + 1, counter("shipped_ms"), double(bound->second),
+            wall <= bound->second ? "OK" : "OVER"));
+        addLine(QString::asprintf("%-36s %8.3f MB more than with 7,904 rows  (bound %.3f MB, "
+                                  "twice the table's growth)  %s",
+                                  fine ? "first, 8x: Fine, memory" : "first, 8x: export, memory",
+                                  more, limit, more <= limit ? "OK" : "OVER"));
+    }
+};
 
 // Bounds on the clock, what the user waits for.
 constexpr double kBoundTable = 30, kBoundFilter = 30, kBoundExport = 60, kBoundFine = 60;
@@ -348,6 +429,12 @@ void BM_PrimaAzioneFineDbase(benchmark::State& state) {
 void BM_PrimaAzioneFineTesto(benchmark::State& state) {
     firstAction(state, "fine-testo", kBoundFine);
 }
+void BM_PrimaAzione8xEsporta(benchmark::State& state) {
+    largerTable(state, "esporta");
+}
+void BM_PrimaAzione8xFineDbase(benchmark::State& state) {
+    largerTable(state, "fine-dbase");
+}
 #define FIRST_ACTION(name)                                                                         \
     BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)
 FIRST_ACTION(BM_PrimaAzioneApriTabella);
@@ -355,15 +442,17 @@ FIRST_ACTION(BM_PrimaAzioneFiltro);
 FIRST_ACTION(BM_PrimaAzioneEsporta);
 FIRST_ACTION(BM_PrimaAzioneFineDbase);
 FIRST_ACTION(BM_PrimaAzioneFineTesto);
+FIRST_ACTION(BM_PrimaAzione8xEsporta);
+FIRST_ACTION(BM_PrimaAzione8xFineDbase);
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    if (argc >= 5 && std::strcmp(argv[1], kChild) == 0)
+    if (argc >= 6 && std::strcmp(argv[1], kChild) == 0)
         return actOnce(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                       QString::fromLocal8Bit(argv[4]));
+                       QString::fromLocal8Bit(argv[4]), std::atoi(argv[5]));
 
     QCoreApplication app(argc, argv);
     // The program folder the build makes, without the program itself (the child is this
@@ -372,7 +461,7 @@ int main(int argc, char** argv) {
     const QStringList leaveOut{QStringLiteral("pendova"), QStringLiteral("pendova.lock")};
     // The first start of an installation writes the default settings files: done once, in a
     // folder each process then copies.
-    QTemporaryDir installed, sources;
+    QTemporaryDir installed, sources, larger;
     if (!benchdata::CopyTree(shipped, installed.path(), leaveOut)) {
         std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(shipped));
         return 1;
@@ -383,7 +472,8 @@ int main(int argc, char** argv) {
     {
         QProcess first;
         first.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kChild), g_folder, QStringLiteral("tabella"), g_sources});
+                    {QString::fromLatin1(kChild), g_folder, QStringLiteral("tabella"), g_sources,
+                     QString::number(benchdata::kMunicipalities)});
         if (!first.waitForFinished(120000) || first.exitCode() != 0) {
             std::fprintf(stderr, "the program did not start: %s\n%s\n",
                          first.readAllStandardOutput().constData(),
@@ -391,9 +481,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The installed folder with the municipalities kTimes over.
+    if (!benchdata::CopyTree(g_folder, larger.path())) {
+        std::fprintf(stderr, "cannot copy the program folder %s\n", qPrintable(g_folder));
+        return 1;
+    }
+    g_folder8 = larger.path();
+    g_addedBytes = benchdata::RepeatMunicipalities(g_folder8, kTimes);
 
     benchmark::Initialize(&argc, argv);
-    benchdata::BoundsReporter reporter(
+    Reporter reporter(
         {{"BM_PrimaAzioneApriTabella", kBoundTable, "first: table window, 7,904 rows"},
          {"BM_PrimaAzioneFiltro", kBoundFilter, "first: filter keeping half the rows"},
          {"BM_PrimaAzioneEsporta", kBoundExport, "first: export of 7,904 rows"},

@@ -322,7 +322,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
     static Program program;
     static benchdata::Painted painted;
     painted.mapWidget = program.window->map;
-    painted.legendWidget = program.window->legend;
+    painted.legendWidget = program.window->legend->viewport(); // where its entries are drawn
     qApp->installEventFilter(&painted);
     for (auto _ : state) {
         state.PauseTiming();
@@ -387,9 +387,9 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows"},
-         {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows"},
-         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows"},
+        {{"BM_CollegaFonteDbase", 10, "join of a dBase source, 7,904 rows (warm)"},
+         {"BM_CollegaFonteTesto", 10, "join of a text source, 7,904 rows (warm)"},
+         {"BM_EseguiJoinProgetto", 20, "replay of a link, 7,904 rows (warm)"},
          {"BM_FineTabellaMostrataDbaseWarm", 30, "Fine to joined table, dBase, warm", true},
          {"BM_FineTabellaMostrataTestoWarm", 30, "Fine to joined table, text, warm", true}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

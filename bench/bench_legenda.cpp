@@ -247,11 +247,7 @@ BENCHMARK(BM_ValoriUniciCodiceRegione)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(BM_ValoriUniciCodiceRegioneWarm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ValoriUniciNomeRifiutati)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_QuantilePopolazione)->Arg(5)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_QuantilePopolazioneWarm)
-    ->Arg(5)
-    ->Arg(32)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+BENCHMARK(BM_QuantilePopolazioneWarm)->Arg(5)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_IntervalliRegolariPopolazione)
     ->Arg(5)
     ->Arg(32)
@@ -295,16 +291,17 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter({
-        {"BM_AperturaEditoreClassificato/", 30, "legend editor opened, table not read"},
+        {"BM_AperturaEditoreClassificato/", 30, "legend editor opened, table not read (warm)"},
         {"BM_AperturaEditoreClassificatoWarm", 30, "legend editor opened, warm"},
-        {"BM_ValoriUniciCodiceRegione/", 15, "\"Valori unici\", 20 classes, table not read"},
+        {"BM_ValoriUniciCodiceRegione/", 15, "\"Valori unici\", 20 classes, table not read (warm)"},
         {"BM_ValoriUniciCodiceRegioneWarm", 10, "\"Valori unici\", 20 classes, warm"},
-        {"BM_QuantilePopolazione/5/", 15, "Quantiles, 5 classes, table not read"},
-        {"BM_QuantilePopolazione/32/", 15, "Quantiles, 32 classes, table not read"},
+        {"BM_QuantilePopolazione/5/", 15, "Quantiles, 5 classes, table not read (warm)"},
+        {"BM_QuantilePopolazione/32/", 15, "Quantiles, 32 classes, table not read (warm)"},
         {"BM_QuantilePopolazioneWarm/5/", 15, "Quantiles, 5 classes, warm"},
         {"BM_QuantilePopolazioneWarm/32/", 15, "Quantiles, 32 classes, warm"},
-        {"BM_IntervalliRegolariPopolazione/5/", 15, "Regular intervals, 5, table not read"},
-        {"BM_IntervalliRegolariPopolazione/32/", 15, "Regular intervals, 32, table not read"},
+        {"BM_IntervalliRegolariPopolazione/5/", 15, "Regular intervals, 5, table not read (warm)"},
+        {"BM_IntervalliRegolariPopolazione/32/", 15,
+         "Regular intervals, 32, table not read (warm)"},
         {"BM_IntervalliRegolariPopolazioneWarm/5/", 15, "Regular intervals, 5 classes, warm"},
         {"BM_IntervalliRegolariPopolazioneWarm/32/", 15, "Regular intervals, 32 classes, warm"},
     });

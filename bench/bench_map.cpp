@@ -311,12 +311,13 @@ BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(
 class MapReporter : public benchdata::BoundsReporter {
 public:
     MapReporter()
-        : BoundsReporter({{"BM_OpenLayer/", 150, "open the municipalities layer"},
-                          {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table"},
-                          {"BM_RedrawItaly/", 5, "full redraw 1920x1080, one core"},
-                          {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened"},
-                          {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices"},
-                          {"BM_Identify/", 1, "identify"}}) {}
+        : BoundsReporter(
+              {{"BM_OpenLayer/", 150, "open the municipalities layer (warm)"},
+               {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table (warm)"},
+               {"BM_RedrawItaly/", 5, "full redraw 1920x1080, one core (warm)"},
+               {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened (warm)"},
+               {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices (warm)"},
+               {"BM_Identify/", 1, "identify (warm)"}}) {}
 
 protected:
     void reportOther(const Run& r) override {

@@ -1,12 +1,16 @@
 // Speed of printing the map. The map of the whole of Italy with three layers (the rivers,
-// the regions and the municipalities in 5 classes) is set up once, as the user has it when
-// they print.
-// - BM_StampaMappaPdf: the landscape A4 map page with the three legends, composed in the
-//   print preview (reading the map picture, the layers' settings and captions) and written
-//   to a PDF file through Qt's PDF engine. The map picture is written once, before: that is
-//   the layer choice's work, timed in the next benchmark.
-// - BM_AperturaAnteprimaMappa: from "Stampa" in the layer choice to the preview window shown
-//   with its page painted: the printer asked for, the map picture written, the page window
+// the regions and the municipalities in 5 classes) is set up and drawn, as the user has it
+// when they print, and the layer choice is open.
+// - BM_StampaMappaPdf: from the choice's "Stampa" to the landscape A4 map page with the three
+//   legends written to a PDF file, in a fresh process: the map picture made (the layers drawn
+//   into it), the page window loaded and composed (reading the map picture, the layers'
+//   settings and captions), turned to landscape and composed again, and written through Qt's
+//   PDF engine. Each iteration is a new process, which times itself on the clock, the CPU of
+//   all its threads beside it.
+// - BM_StampaMappaPdfACaldo: the same again and again in one process (warm).
+// - BM_AperturaAnteprimaMappaACaldo: from "Stampa" in the layer choice to the preview window
+//   shown with its page painted, again and again in one process (warm; bench_firstopen times
+//   it in a fresh program): the printer asked for, the map picture written, the page window
 //   loaded and composed, shown and painted.
 // Works on a copy of data/ in a temporary folder.
 #include <QApplication>
@@ -14,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
@@ -28,6 +35,7 @@
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "support/BoundsReporter.h"
+#include "support/FreshProgram.h"
 #include "support/ProgramFolder.h"
 
 using namespace pdv;
@@ -76,40 +84,130 @@ bool composed(const preview::PreviewDocument& doc) {
            p.findText("REGIONI") && p.findText("FIUMI");
 }
 
-void BM_StampaMappaPdf(benchmark::State& state) {
-    frmSelTemi();
-    g_window->map->SaveMapPicture(0, AppPath() + "/Supporto/temp.emf", 1);
+// Where the time of the page goes, milliseconds.
+struct Phases {
+    double picture = 0, page = 0, pdf = 0;
+};
+
+// From the choice's "Stampa" to the landscape page in the PDF file `pdf`: the map picture made
+// as the choice makes it, the page window loaded (composed as it opens), turned to landscape
+// and composed again, then written. The page window stays loaded.
+void mapPageToPdf(const QString& pdf, Phases& phases) {
+    QElapsedTimer clock;
+    clock.start();
+    g_window->map->SaveMapPicture(0, AppPath() + "/Supporto/temp.emf", 1, true);
+    phases.picture = double(clock.nsecsElapsed()) / 1e6;
     class frmStampaNew& page = frmStampaNew();
     page.VSPrinter->setPageOrientation(1);
-    const QString pdf = AppPath() + "/mappa.pdf";
-    double msPage = 0, msPdf = 0;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        QFile::remove(pdf);
-        clock.start();
-        page.DoGraphics();
-        msPage += clock.nsecsElapsed() / 1e6;
-        clock.start();
-        preview::WritePdf(page.VSPrinter->Document(), pdf);
-        msPdf += clock.nsecsElapsed() / 1e6;
-    }
-    // Where the time goes: the page, the PDF file.
-    const double n = std::max<double>(1, double(state.iterations()));
-    state.counters["page_ms"] = msPage / n;
-    state.counters["pdf_ms"] = msPdf / n;
+    page.DoGraphics();
+    phases.page = double(clock.nsecsElapsed()) / 1e6 - phases.picture;
+    preview::WritePdf(page.VSPrinter->Document(), pdf);
+    phases.pdf = double(clock.nsecsElapsed()) / 1e6 - phases.picture - phases.page;
+}
+
+// The page composed with the map and the three legends, and the file a PDF; empty, or what
+// is wrong.
+std::string checkPdf(const QString& pdf) {
+    class frmStampaNew* page = frmStampaNewLoaded();
+    if (!page || !composed(page->VSPrinter->Document()))
+        return "the page was not composed";
     QFile file(pdf);
-    const bool pdfWritten = file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
-    if (!composed(page.VSPrinter->Document()) || !pdfWritten)
-        state.SkipWithError("the page was not composed or not written");
-    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    if (!file.open(QIODevice::ReadOnly) || file.read(5) != "%PDF-")
+        return "the PDF was not written";
+    return {};
+}
+
+void unloadPage() {
+    Unload_frmStampaNew();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The child: the map set up, the choice open, then the page to PDF once. Prints "ok", the
+// milliseconds on the clock in all, for the picture, the page and the PDF, then the CPU of every
+// thread of the process; or "errore" and why.
+int pdfOnce() {
+    frmSelTemi();
+    const QString pdf = AppPath() + "/mappa.pdf";
+    Phases phases;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = benchdata::ProcessCpuMs();
+    mapPageToPdf(pdf, phases);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double cpu = benchdata::ProcessCpuMs() - cpu0;
+    const std::string wrong = checkPdf(pdf);
+    if (!wrong.empty()) {
+        std::printf("errore %s\n", wrong.c_str());
+        return 2;
+    }
+    std::printf("ok %.4f %.4f %.4f %.4f %.4f %.1f\n", ms, phases.picture, phases.page, phases.pdf,
+                cpu, double(QFileInfo(pdf).size()) / 1024.0);
     if (qEnvironmentVariableIsSet("PENDOVA_KEEP_PDF")) // to look at the page
         QFile::copy(pdf, qEnvironmentVariable("PENDOVA_KEEP_PDF"));
-    Unload_frmStampaNew();
+    return 0;
+}
+
+void BM_StampaMappaPdf(benchmark::State& state) {
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--primo-pdf")});
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray out = child.readAllStandardOutput().trimmed();
+        const QList<QByteArray> answer = out.mid(out.lastIndexOf('\n') + 1).split(' ');
+        if (answer.value(0) != "ok" || answer.size() < 7 || child.exitCode() != 0) {
+            state.SkipWithError(("the fresh program did not write the page: " +
+                                 (out.isEmpty() ? QByteArray("no answer") : out).toStdString())
+                                    .c_str());
+            return;
+        }
+        state.SetIterationTime(answer[1].toDouble() / 1000);
+        state.counters["picture_ms"] = answer[2].toDouble();
+        state.counters["page_ms"] = answer[3].toDouble();
+        state.counters["pdf_ms"] = answer[4].toDouble();
+        state.counters["cpu_ms"] = answer[5].toDouble();
+        state.counters["pdf_kB"] = answer[6].toDouble();
+    }
+}
+
+void BM_StampaMappaPdfACaldo(benchmark::State& state) {
+    frmSelTemi();
+    const QString pdf = AppPath() + "/mappa.pdf";
+    Phases phases, sum;
+    mapPageToPdf(pdf, phases); // written once before in this process
+    const double cpu0 = benchdata::ProcessCpuMs();
+    std::string wrong;
+    for (auto _ : state) {
+        // The page closed takes the choice with it: opened again, as the user does.
+        state.PauseTiming();
+        unloadPage();
+        frmSelTemi();
+        QFile::remove(pdf);
+        state.ResumeTiming();
+        mapPageToPdf(pdf, phases);
+        sum.picture += phases.picture;
+        sum.page += phases.page;
+        sum.pdf += phases.pdf;
+    }
+    // Where the time goes: the picture, the page, the PDF file.
+    const double n = std::max<double>(1, double(state.iterations()));
+    state.counters["cpu_ms"] = (benchdata::ProcessCpuMs() - cpu0) / n;
+    state.counters["picture_ms"] = sum.picture / n;
+    state.counters["page_ms"] = sum.page / n;
+    state.counters["pdf_ms"] = sum.pdf / n;
+    wrong = checkPdf(pdf);
+    if (!wrong.empty())
+        state.SkipWithError(wrong.c_str());
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    unloadPage();
     Unload_frmSelTemi();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_AperturaAnteprimaMappa(benchmark::State& state) {
+void BM_AperturaAnteprimaMappaACaldo(benchmark::State& state) {
     QElapsedTimer clock;
     double msPaint = 0;
     bool ok = true;
@@ -149,10 +247,18 @@ void BM_AperturaAnteprimaMappa(benchmark::State& state) {
 
 BENCHMARK(BM_StampaMappaPdf)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_AperturaAnteprimaMappa)
+BENCHMARK(BM_StampaMappaPdfACaldo)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AperturaAnteprimaMappaACaldo)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -163,16 +269,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pdv::win::ImpostaQt(); // as the program does at start
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    benchmark::Initialize(&argc, argv);
+    const bool child = argc == 2 && std::strcmp(argv[1], "--primo-pdf") == 0;
+    if (!child)
+        benchmark::Initialize(&argc, argv);
     benchdata::ProgramFolder folder;
     Window window(1200, 860, 300);
     g_window = &window;
     setUpMap();
+    if (child)
+        return pdfOnce();
     benchdata::BoundsReporter reporter(
-        // Qt's PDF engine compresses at zlib's own level; QGIS takes about 150 ms for this page.
-        {{"BM_StampaMappaPdf", 100, "landscape A4 map page of Italy with three legends to PDF"},
-         {"BM_AperturaAnteprimaMappa", 30, "map page preview: from \"Stampa\" to the page shown"}});
+        // Qt's PDF engine compresses at zlib's own level; QGIS takes about 150 ms for this page,
+        // its map drawn inside.
+        {{"BM_StampaMappaPdf", 100, "A4 map page with three legends to PDF, fresh"},
+         {"BM_StampaMappaPdfACaldo", 100, "A4 map page with three legends to PDF (warm)"},
+         {"BM_AperturaAnteprimaMappaACaldo", 30, "map page preview from \"Stampa\" (warm)"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // Start-up as the user waits for it, the splash's pause left out: a fresh process of the
 // program, from its launch to the main window shown with the default project drawn in the map
 // and the legend. Each run is a new process (libraries loaded, Qt started, every file read),
-// timed by this one from the launch to the child's word that the map is drawn.
+// timed by this one from the launch to the child's word that the map is drawn; beside it, the
+// CPU the child spent until then, every thread of it.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,20 +26,20 @@ constexpr const char* kChild = "--start-once";
 QString g_folder; // the program folder every start uses
 
 // The child: the program started on `folder`; once the main window shows the default
-// project drawn it says so on its output and leaves at once.
+// project drawn it says so on its output, with the CPU it spent, and leaves at once.
 int startOnce(int argc, char** argv, const QString& folder) {
     const auto app = benchdata::StartProgram(argc, argv, folder);
     pdv::map::MapControl& map = *pdv::frmMain().MapMain;
     const int layers = map.Layers().Count();
-    std::printf("drawn %d\n", layers);
+    std::printf("drawn %d %.3f\n", layers, benchdata::ProcessCpuMs());
     std::fflush(stdout);
     pdv::app::RilasciaCopia(); // as the program's end does: the next start finds no lock
     std::_Exit(layers > 0 ? 0 : 2);
 }
 
-// One start in a new process; the milliseconds to the map drawn, or a negative number with
-// `error` set.
-double startProcess(const QString& self, std::string& error) {
+// One start in a new process; the milliseconds to the map drawn (and in `cpuMs` the CPU the
+// process spent), or a negative number with `error` set.
+double startProcess(const QString& self, std::string& error, double* cpuMs = nullptr) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
@@ -50,12 +51,15 @@ double startProcess(const QString& self, std::string& error) {
     const double ms = double(t.nsecsElapsed()) / 1e6;
     child.waitForFinished(30000);
     int layers = 0;
-    if (std::sscanf(out.constData(), "drawn %d", &layers) != 1 || layers <= 0 ||
+    double cpu = 0;
+    if (std::sscanf(out.constData(), "drawn %d %lf", &layers, &cpu) != 2 || layers <= 0 ||
         child.exitCode() != 0) {
-        error = "the program did not show the default project (" + out.trimmed().toStdString() +
-                ")";
+        error =
+            "the program did not show the default project (" + out.trimmed().toStdString() + ")";
         return -1;
     }
+    if (cpuMs)
+        *cpuMs = cpu;
     return ms;
 }
 
@@ -63,12 +67,14 @@ void BM_StartupFreshProcess(benchmark::State& state) {
     const QString self = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
         std::string error;
-        const double ms = startProcess(self, error);
+        double cpu = 0;
+        const double ms = startProcess(self, error, &cpu);
         if (ms < 0) {
             state.SkipWithError(error.c_str());
             break;
         }
         state.SetIterationTime(ms / 1000);
+        state.counters["cpu_ms"] = cpu;
     }
 }
 BENCHMARK(BM_StartupFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

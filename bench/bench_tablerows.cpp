@@ -186,11 +186,11 @@ int main(int argc, char** argv) {
     SetUserLocale(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     benchdata::BoundsReporter reporter(
-        {{"BM_StatisticheTutte", 5, "statistics of POP2011 to the grid, 7,904 rows"},
-         {"BM_StatisticheFiltro", 5, "statistics of POP2011 to the grid, filtered"},
-         {"BM_EsportaDbf/", 30, "export of 7,904 rows, table rewritten since read"},
+        {{"BM_StatisticheTutte", 5, "statistics of POP2011 to the grid, 7,904 rows (warm)"},
+         {"BM_StatisticheFiltro", 5, "statistics of POP2011 to the grid, filtered (warm)"},
+         {"BM_EsportaDbf/", 30, "export of 7,904 rows, table rewritten since read (warm)"},
          {"BM_EsportaDbfWarm", 30, "export of 7,904 rows, table read before (warm)"},
-         {"BM_FinestraEsportaDbf", 30, "export of 7,904 rows from the table window"}});
+         {"BM_FinestraEsportaDbf", 30, "export of 7,904 rows from the table window (warm)"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -7,10 +7,17 @@ both figures come from one run. Run with Debian's python3-qgis installed:
 
 Each line gives the median in milliseconds and the benchmark of ours it stands beside. Every
 repetition starts from the state the user meets (a layer opened anew from its files where ours
-reads the file; warm where ours is warm) and checks its result, as our benchmarks do.
-Last, each first action of a fresh process (bench_firstaction) is timed in QGIS the same way, a
-new process per repetition; with --nostri our benchmark runs too and each line gives both
-medians and how many times faster ours is (at least 3 is wanted; the script fails otherwise).
+reads the file; warm where ours is warm, and named so) and checks its result, as our
+benchmarks do.
+Last, the work our fresh-process benchmarks time is timed in QGIS the same way, a new process
+per repetition: each first action of bench_firstaction, the opening of a project
+(bench_project's BM_ApriProgettoPrimaVolta: QGIS reads the 13 layers' project and draws the
+map) and the map page to PDF (bench_printmap's BM_StampaMappaPdf: QGIS draws its map inside
+the export, as ours makes its map picture inside). With --nostri our benchmarks run too (the
+other two from the folder of the one named) and each line gives both medians and how many
+times faster ours is: at least 3 is wanted of the first actions, and the script fails otherwise;
+the ratios of the project and of the page are shown beside the bounds of ours. --solo-prime
+leaves out the warm work and times only the fresh processes.
 """
 import json
 import os
@@ -37,8 +44,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ITALIA = os.path.join(ROOT, "data", "Italia")
 ARGS = sys.argv[1:]
 CHILD = ARGS[1:3] if ARGS[:1] == ["--prima-azione"] else None  # what, folder of the sources
+PRINTED = ("fiumi", "regioni", "comuni")  # the layers of the printed map page
 OURS = ARGS[ARGS.index("--nostri") + 1] if "--nostri" in ARGS else None
-FIRST_ONLY = "--solo-prime" in ARGS  # only the first actions
+FIRST_ONLY = "--solo-prime" in ARGS  # only the fresh processes, not the warm work
 REPS = next((int(a) for a in ARGS if a.isdigit()), 7)
 ROWS = 7904
 LAYERS13 = ["astrade", "bacini", "citta", "commont", "comuni", "ferrovie", "fiumi", "laghi", "mari",
@@ -159,14 +167,90 @@ def first_action(what, sources):
     shutil.rmtree(folder, ignore_errors=True)
 
 
+def first_project(sources):
+    """The project of the 13 layers (written untimed in `sources`) opened in a fresh process, its
+    map drawn: ours opens default.pdv and draws its map and legend."""
+    canvas = QgsMapCanvas()
+    canvas.resize(1300, 1000)
+    canvas.show()
+    app.processEvents()
+    project = QgsProject.instance()
+    wall, cpu = time.perf_counter(), time.process_time()
+    ok = project.read(os.path.join(sources, "progetto", "default.qgs"))
+    layers = list(project.mapLayers().values())
+    canvas.setLayers(layers)
+    canvas.setExtent(canvas.fullExtent())
+    canvas.refreshAllLayers()
+    canvas.waitWhileRendering()
+    app.processEvents()
+    wall, cpu = (time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000
+    assert ok and len(layers) == len(LAYERS13), (ok, len(layers))
+    assert all(layer.isValid() and layer.featureCount() > 0 for layer in layers)
+    print(f"ok {wall:.3f} {cpu:.3f}", flush=True)
+
+
+def map_page(project, layers, out):
+    """The landscape A4 page with the map of `layers`, exported to `out`: the map is drawn inside
+    the export."""
+    layout = QgsLayout(project)
+    layout.initializeDefaults()
+    page = layout.pageCollection().page(0)
+    page.setPageSize("A4", page.Landscape)
+    item = QgsLayoutItemMap(layout)
+    item.attemptMove(QgsLayoutPoint(10, 10, QgsUnitTypes.LayoutMillimeters))
+    item.attemptResize(QgsLayoutSize(200, 180, QgsUnitTypes.LayoutMillimeters))
+    item.setLayers(layers)
+    item.setExtent(layers[-1].extent())
+    layout.addLayoutItem(item)
+    return QgsLayoutExporter(layout).exportToPdf(out, QgsLayoutExporter.PdfExportSettings()) \
+        == QgsLayoutExporter.Success
+
+
+def written_pdf(out):
+    with open(out, "rb") as f:
+        return f.read(5) == b"%PDF-"
+
+
+def first_pdf():
+    """The map page to PDF in a fresh process, the three layers on the map and drawn before, as
+    ours has them when the user prints."""
+    folder = tempfile.mkdtemp(prefix="qgis-pdf-")
+    project = QgsProject.instance()
+    layers = [open_layer(copy_layer(name, folder), name) for name in PRINTED]
+    for layer in layers:
+        project.addMapLayer(layer)
+    canvas = QgsMapCanvas()
+    canvas.resize(1200, 860)
+    canvas.setLayers(layers)
+    canvas.setExtent(layers[-1].extent())
+    canvas.show()
+    canvas.refreshAllLayers()
+    canvas.waitWhileRendering()
+    app.processEvents()
+    out = os.path.join(folder, "mappa.pdf")
+    wall, cpu = time.perf_counter(), time.process_time()
+    ok = map_page(project, layers, out)
+    wall, cpu = (time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000
+    assert ok and written_pdf(out)
+    print(f"ok {wall:.3f} {cpu:.3f}", flush=True)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 if CHILD:
     shutil.rmtree(work, ignore_errors=True)
-    first_action(*CHILD)
-    app.exitQgis()
-    sys.exit(0)
+    if CHILD[0] == "progetto":
+        first_project(CHILD[1])
+    elif CHILD[0] == "mappa-pdf":
+        first_pdf()
+    else:
+        first_action(*CHILD)
+    # QGIS may crash on its way out with layers and windows still alive: the answer is printed.
+    os._exit(0)
 
 
 def timed(label, ours, run, reps=REPS):
+    """The median of `run` repeated in this process: warm, and its line says so."""
+    label = label if label.endswith("(warm)") else label + " (warm)"
     times = []
     for _ in range(reps):
         t = time.perf_counter()
@@ -208,8 +292,9 @@ def warm():
     shown = open_layer(comuni)
     style(shown)
     render([shown], False)
-    timed("redraw Italy 1920x1080, one thread", "BM_RedrawItalyOneCore", lambda: render([shown], False))
-    timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly", lambda: render([shown], True))
+    timed("redraw Italy 1920x1080, one thread", "BM_RedrawItaly", lambda: render([shown], False))
+    timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly, one core",
+          lambda: render([shown], True))
 
 
     def first_redraw():
@@ -257,7 +342,7 @@ def warm():
     first_sort.ms = []
     for _ in range(REPS):
         assert first_sort()
-    print(f"{'first sort by population after opening':48s} {statistics.median(first_sort.ms):9.1f} ms"
+    print(f"{'first sort by population after opening (warm)':48s} {statistics.median(first_sort.ms):9.1f} ms"
           "   (ours: BM_OrdinaPerPopolazioneWarm)", flush=True)
     timed("sort again in the open table", "BM_OrdinaDiNuovoWarm", sort_table)
 
@@ -306,7 +391,7 @@ def warm():
         return ok
 
 
-    timed("open a project of the 13 layers", "BM_ApriProgettoDefault", open_project)
+    timed("open a project of the 13 layers", "BM_ApriProgettoDefaultACaldo", open_project)
 
     # --- join and export ----------------------------------------------------------------------
     source_txt = os.path.join(work, "fonte.csv")
@@ -370,22 +455,11 @@ def warm():
 
 
     def pdf_page():
-        layout = QgsLayout(project)
-        layout.initializeDefaults()
-        page = layout.pageCollection().page(0)
-        page.setPageSize("A4", page.Landscape)
-        item = QgsLayoutItemMap(layout)
-        item.attemptMove(QgsLayoutPoint(10, 10, QgsUnitTypes.LayoutMillimeters))
-        item.attemptResize(QgsLayoutSize(200, 180, QgsUnitTypes.LayoutMillimeters))
-        item.setLayers(print_layers)
-        item.setExtent(print_layers[2].extent())
-        layout.addLayoutItem(item)
         out = os.path.join(work, "mappa.pdf")
-        return QgsLayoutExporter(layout).exportToPdf(out, QgsLayoutExporter.PdfExportSettings()) \
-            == QgsLayoutExporter.Success
+        return map_page(project, print_layers, out) and written_pdf(out)
 
 
-    timed("map page written as PDF", "BM_StampaMappaPdf", pdf_page)
+    timed("map page written as PDF, map drawn", "BM_StampaMappaPdfACaldo", pdf_page)
 
 
     def report_first_page():
@@ -408,18 +482,28 @@ def warm():
 
 
     # QGIS lays out every page of the table before the first is shown: one repetition is enough.
-    timed("report of the table, first page shown", "BM_ReportPrimaPaginaAFreddo", report_first_page, 1)
+    timed("report of the table, first page shown", "BM_ReportPrimaPagina", report_first_page, 1)
 
 
 if not FIRST_ONLY:
     warm()
 
-# --- first actions: QGIS in fresh processes beside ours ---------------------------------------
-FIRST = [("tabella", "table opened and drawn", "BM_PrimaAzioneApriTabella"),
-         ("filtro", "filter POP2011 > 2530 in the open table", "BM_PrimaAzioneFiltro"),
-         ("esporta", "export of the table as dBase", "BM_PrimaAzioneEsporta"),
-         ("fine-dbase", "join of a dBase source, table shown", "BM_PrimaAzioneFineDbase"),
-         ("fine-testo", "join of a text source, table shown", "BM_PrimaAzioneFineTesto")]
+# --- fresh processes: QGIS beside ours -------------------------------------------------------
+# (what the child does, the line's label, our benchmark, our program, whether 3x is wanted)
+FIRST = [("tabella", "table opened and drawn", "BM_PrimaAzioneApriTabella", "bench_firstaction",
+          True),
+         ("filtro", "filter POP2011 > 2530 in the open table", "BM_PrimaAzioneFiltro",
+          "bench_firstaction", True),
+         ("esporta", "export of the table as dBase", "BM_PrimaAzioneEsporta", "bench_firstaction",
+          True),
+         ("fine-dbase", "join of a dBase source, table shown", "BM_PrimaAzioneFineDbase",
+          "bench_firstaction", True),
+         ("fine-testo", "join of a text source, table shown", "BM_PrimaAzioneFineTesto",
+          "bench_firstaction", True),
+         ("progetto", "project of 13 layers opened, map drawn", "BM_ApriProgettoPrimaVolta",
+          "bench_project", False),
+         ("mappa-pdf", "map page to PDF, its map drawn inside", "BM_StampaMappaPdf",
+          "bench_printmap", False)]
 
 # Sources carrying every municipality's code, as ours, so that every row is joined.
 first_sources = os.path.join(work, "prime")
@@ -434,6 +518,13 @@ assert QgsVectorFileWriter.writeAsVectorFormatV3(
     QgsVectorLayer(os.path.join(first_sources, "fonte.csv"), "fonte", "ogr"),
     os.path.join(first_sources, "fonte.dbf"), QgsCoordinateTransformContext(),
     dbf_options())[0] == QgsVectorFileWriter.NoError
+# The project of the 13 layers a fresh QGIS opens, beside its layers' files.
+first_project_dir = os.path.join(first_sources, "progetto")
+os.makedirs(first_project_dir)
+fresh_project = QgsProject()
+for name in LAYERS13:
+    fresh_project.addMapLayer(open_layer(copy_layer(name, first_project_dir), name))
+assert fresh_project.write(os.path.join(first_project_dir, "default.qgs"))
 
 
 def qgis_first(what):
@@ -448,16 +539,23 @@ def qgis_first(what):
     return statistics.median(walls), statistics.median(cpus)
 
 
-def ours_first(binary):
-    """Our first-action medians from bench_firstaction, run now: name -> (wall, CPU) or why."""
-    out = os.path.join(work, "nostri.json")
-    subprocess.run([binary, "--benchmark_out=" + out, "--benchmark_out_format=json"],
-                   capture_output=True, timeout=3600)
+def ours_fresh(binary, names):
+    """The medians of our benchmarks `names` of `binary`, run now: name -> (wall, CPU, note) or
+    why there is none."""
+    out = os.path.join(work, os.path.basename(binary) + ".json")
+    pattern = "^(" + "|".join(names) + ")(/|$)"
+    subprocess.run([binary, "--benchmark_filter=" + pattern, "--benchmark_out=" + out,
+                    "--benchmark_out_format=json"], capture_output=True, timeout=3600)
+    if not os.path.exists(out):
+        return {name: f"{os.path.basename(binary)} did not run" for name in names}
     with open(out, encoding="utf-8") as f:
         runs = json.load(f)["benchmarks"]
     figures = {}
     for run in runs:
-        name = run["name"].split("/")[0]
+        name = run.get("run_name", run["name"]).split("/")[0]
+        # A benchmark of several repetitions gives its median; one of a single run, that run.
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
         message = run.get("error_message", "")
         over = re.match(r"median ([\d.]+) ms on the clock, over the bound of ([\d.]+) ms "
                         r"\(CPU ([\d.]+) ms\)", message)
@@ -466,27 +564,33 @@ def ours_first(binary):
         elif run.get("error_occurred"):
             figures[name] = message or "failed"
         else:
+            assert run.get("time_unit", "ms") == "ms", run
             figures[name] = (run["real_time"], run.get("cpu_ms", float("nan")), "")
     return figures
 
 
-ours = ours_first(OURS) if OURS else {}
-print(f"\n{'first action of a fresh process':42s} {'ours ms (CPU)':>18s} {'QGIS ms (CPU)':>18s}"
+ours = {}
+if OURS:
+    folder = os.path.dirname(os.path.abspath(OURS))
+    for binary in dict.fromkeys(b for _, _, _, b, _ in FIRST):
+        path = OURS if binary == os.path.basename(OURS) else os.path.join(folder, binary)
+        ours.update(ours_fresh(path, [n for _, _, n, b, _ in FIRST if b == binary]))
+print(f"\n{'fresh process':42s} {'ours ms (CPU)':>18s} {'QGIS ms (CPU)':>18s}"
       f" {'QGIS/ours':>9s}", flush=True)
 below = []
-for what, label, name in FIRST:
+for what, label, name, binary, wants3x in FIRST:
     q_wall, q_cpu = qgis_first(what)
     mine = ours.get(name)
     if isinstance(mine, tuple):
         ratio = q_wall / mine[0]
-        verdict = "OK" if ratio >= 3 else "UNDER 3x"
-        if ratio < 3:
+        verdict = ("OK" if ratio >= 3 else "UNDER 3x") if wants3x else "(ours bound by its own)"
+        if wants3x and ratio < 3:
             below.append(name)
         print(f"{label:42s} {mine[0]:8.1f} ({mine[1]:6.1f}) {q_wall:8.1f} ({q_cpu:6.1f}) "
               f"{ratio:8.1f}x {verdict}   ({name}{', ' + mine[2] if mine[2] else ''})",
               flush=True)
     else:
-        if mine is not None:
+        if mine is not None and wants3x:
             below.append(name)
         print(f"{label:42s} {str(mine or '-'):>18s} {q_wall:8.1f} ({q_cpu:6.1f})"
               f"           ({name})", flush=True)

@@ -6,6 +6,19 @@
 
 namespace benchdata {
 
+namespace {
+
+// The bound's benchmark: its name, or its name followed by its arguments ("/...") or an
+// aggregate's name ("_median"); never another benchmark whose name only begins the same. A
+// bound ending in '/' names the benchmark with any arguments.
+bool boundOf(const std::string& name, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return name.rfind(prefix, 0) == 0 &&
+           (name.size() == n || prefix[n - 1] == '/' || name[n] == '/' || name[n] == '_');
+}
+
+} // namespace
+
 BoundsReporter::BoundsReporter(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {}
 
 void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -16,7 +29,7 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
             failed_ = true;
             bool named = false;
             for (const Bound& b : bounds_)
-                if (name.rfind(b.prefix, 0) == 0) {
+                if (boundOf(name, b.prefix)) {
                     addLine(QString::asprintf("%-36s FAILED: %s", b.what, r.error_message.c_str()));
                     named = true;
                 }
@@ -35,7 +48,7 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
         const double wall = r.GetAdjustedRealTime() * unit;
         const double cpu = r.GetAdjustedCPUTime() * unit;
         for (const Bound& b : bounds_) {
-            if (name.rfind(b.prefix, 0) != 0)
+            if (!boundOf(name, b.prefix))
                 continue;
             const double ms = b.cpu ? cpu : wall;
             // A benchmark timing other processes gives their CPU as a counter.

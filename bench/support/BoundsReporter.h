@@ -9,7 +9,7 @@ namespace benchdata {
 
 // A time the user waits for and the most it may take.
 struct Bound {
-    const char* prefix; // the benchmark's name begins with it
+    const char* prefix; // the benchmark's name, its arguments or aggregate may follow
     double limitMs;
     const char* what; // what the user waits for, as the summary shows it
     // The bound is of CPU time (over all threads where the benchmark measures the process's),
@@ -35,6 +35,8 @@ protected:
     // A summary line of a figure other than time; called for every median or single run.
     virtual void reportOther(const Run& run) { (void)run; }
     void addLine(const QString& line) { lines_.push_back(line); }
+    // A figure of reportOther's is over its bound: the run fails as one over a bound above.
+    void markFailed() { failed_ = true; }
 
 private:
     std::vector<Bound> bounds_;

@@ -5,14 +5,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
 #include <QTimer>
 #include <ctime>
 
 #include "app/Main.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
+#include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/AppPath.h"
+#include "services/DatabaseAppoggio.h"
+#include "services/Legenda.h"
 #include "services/Utility.h"
 
 namespace benchdata {
@@ -53,6 +57,53 @@ double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+namespace {
+
+// A line "Name:   1234 kB" of /proc/self/status, in bytes.
+qint64 statusBytes(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+} // namespace
+
+qint64 ResidentBytes() {
+    return statusBytes("VmRSS");
+}
+
+qint64 PeakResidentBytes() {
+    return statusBytes("VmHWM");
+}
+
+void ResetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+bool MakeComuniActive(class pdv::frmMain& main) {
+    pdv::legend::LegendControl& legend = *main.MapLegend1;
+    for (int i = 0; i < legend.entryCount(); ++i) {
+        if (pdv::NomeTemaOriginale(legend.EntryCaption(i), pdv::DatabaseAppoggio::Percorso())
+                .compare(QLatin1String("comuni"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!legend.EntryVisible(i))
+            QTest::mouseClick(legend.viewport(), Qt::LeftButton, {},
+                              legend.checkBoxRect(i).center());
+        QTest::mouseClick(legend.viewport(), Qt::LeftButton, {}, legend.captionRect(i).center());
+        return pdv::Legenda::get().TemaAttivo.compare(QLatin1String("comuni"),
+                                                      Qt::CaseInsensitive) == 0 &&
+               main.MapMain->Layers(QStringLiteral("comuni")).Visible();
+    }
+    return false;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+namespace pdv {
+class frmMain;
+}
+
 namespace benchdata {
 
 // Copies the folder `from` into `to`, sub-folders and hidden files included, but for the
@@ -18,8 +22,21 @@ bool CopyTree(const QString& from, const QString& to, const QStringList& leaveOu
 // with the map drawn. The application lives as long as what is returned.
 std::unique_ptr<QApplication> StartProgram(int& argc, char** argv, const QString& folder);
 
-// The CPU this process has spent, every thread, in milliseconds.
+// The CPU this process has spent, every thread (those that have ended too), in milliseconds.
 double ProcessCpuMs();
+
+// The memory the process holds now (VmRSS), and the most it held since ResetPeakMemory() (the
+// kernel's peak, VmHWM), in bytes; 0 where the kernel does not say.
+qint64 ResidentBytes();
+qint64 PeakResidentBytes();
+// Starts the peak over from what the process holds now, so that a start-up's peak does not
+// hide what an action needs.
+void ResetPeakMemory();
+
+// Clicks the municipalities' check box on (when off) and their caption in the legend of the
+// program's main window, as a user makes them the active layer. False when the program did
+// not follow.
+bool MakeComuniActive(class pdv::frmMain& main);
 
 // Processes events, sleeping while there are none, until `done` says so (true) or `timeoutMs`
 // passed (false).

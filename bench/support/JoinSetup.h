@@ -27,7 +27,7 @@ class Painted : public QObject {
 public:
     bool rows = false, map = false, legend = false;
     pdv::map::MapControl* mapWidget = nullptr;
-    QWidget* legendWidget = nullptr;
+    QWidget* legendWidget = nullptr; // the legend's viewport, where its entries are drawn
     void reset() { rows = map = legend = false; }
     bool all() const { return rows && map && legend; }
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,10 +13,9 @@ int ColumnOf(class pdv::frmDbf& w, const QString& field) {
     return -1;
 }
 
-bool ShowsTheMunicipalities(class pdv::frmDbf& w) {
+bool ShowsTheMunicipalities(class pdv::frmDbf& w, int rows) {
     const pdv::data::Recordset* rs = w.dataDbf->Recordset();
-    return rs && rs->recordCount() == kMunicipalities &&
-           w.grdDbf->ColumnCount() == rs->fieldCount() &&
+    return rs && rs->recordCount() == rows && w.grdDbf->ColumnCount() == rs->fieldCount() &&
            !w.grdDbf->model()->index(0, ColumnOf(w, "LABEL")).data().toString().isEmpty();
 }
 
