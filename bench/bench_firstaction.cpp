@@ -38,7 +38,7 @@
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"

@@ -12,7 +12,7 @@
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/Utility.h"
 
 namespace benchdata {

@@ -15,9 +15,9 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -330,7 +330,7 @@ void frmClassificazione::ScriviIniLegenda(const QString& layer, const QString& f
             stili << QString::number(c.Style);
         }
     }
-    win::WriteTextLines(PercorsoIniTema(layer), RigheIniLegenda(d));
+    base::WriteTextLines(PercorsoIniTema(layer), RigheIniLegenda(d));
 
     // Once the file stands: the style list follows the renderer, and a polygon layer's
     // class outlines follow the outline list.

@@ -14,11 +14,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
@@ -243,7 +244,7 @@ QString ListMdb::TabellaBase() const {
 bool ListMdb::ConfermaCodifica() {
     const QString base =
         ResolvePathNoCase(ini::get().strPathDbf + '/' + TabellaBase() + QStringLiteral(".dbf"));
-    const QString encoding = data::Database::dbfCodePage(base);
+    const QString encoding = data::DbfEncoding(base);
     const win::HourglassPointer hourglass;
     const QList<ValoriPersi> persi = ValoriNonRappresentabili(
         tipoFonte_, tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_ + '/' + fileFonte_,

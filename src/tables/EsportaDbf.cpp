@@ -15,10 +15,11 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv {
 namespace {
@@ -270,7 +271,7 @@ QString EsportaTabellaDbf(data::Database& db, const QString& table, const QStrin
         if (!QFileInfo::exists(temp))
             fallisci(path, QStringLiteral("il file non è stato creato"), QString());
         // Asked of the work file as the engine wrote it, before it takes the target's name.
-        avviso = data::Database::cutTextsNotice(temp);
+        avviso = data::TextsCutNotice(temp);
         auto sposta = [&](const QString& from, const QString& to) {
             if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
                 0)

@@ -15,7 +15,7 @@
 #include "platform/data/TableFiles.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
@@ -286,7 +286,7 @@ void AvvisaValoriNulli(const QString& cartella, const QString& tabella) {
         cartella + QLatin1Char('/') + tabella + QStringLiteral(".dbf"), QStringLiteral("dbf"));
     QList<data::DbfNullValues> nulli;
     try {
-        nulli = data::Database::dbfValuesReadAsNull(path);
+        nulli = data::DbfValuesReadAsNull(path);
     } catch (const std::exception&) {
         return; // a table that cannot be read has said so already
     }

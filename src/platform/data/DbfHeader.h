@@ -40,10 +40,6 @@ DbfHeader ReadDbfHeaderOf(const QString& path);
 // decimals and at most 9 wide -> Long, other N/F -> Double (width, decimals), D -> Date,
 // L -> Boolean, M -> Memo.
 QList<FieldDef> DbfFieldDefs(const DbfHeader& header);
-
-// The code page of a dBase file: what its .cpg says; without one, the code page its header's
-// language driver byte names (CP1252 when the byte is 0 or unknown).
-QString DbfEncoding(const QString& dbfPath);
 // The code page a language driver id of a dBase header names ("CP850" for 0x02); CP1252 for
 // 0 and for ids this program does not know.
 QString EncodingOfLanguageDriver(quint8 id);

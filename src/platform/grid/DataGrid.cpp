@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "platform/grid/LarghezzaColonna.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Colors.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"

@@ -4,7 +4,7 @@
 
 class QFileDevice;
 
-namespace pdv::win {
+namespace pdv::base {
 
 // What a failed system call means, in Italian for the user, with the system's own text after
 // it only as detail: "spazio su disco esaurito (No space left on device)".
@@ -14,4 +14,4 @@ QString SystemErrorText(int errnum);
 // English, which is told apart and said in Italian with Qt's text as detail.
 QString FileErrorText(const QFileDevice& file);
 
-} // namespace pdv::win
+} // namespace pdv::base

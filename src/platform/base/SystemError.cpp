@@ -1,10 +1,10 @@
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
 #include <QFileDevice>
 #include <cerrno>
 #include <cstring>
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 const char* italian(int errnum) {
@@ -74,4 +74,4 @@ QString SystemErrorText(int errnum) {
     return QString::fromUtf8(text) + QStringLiteral(" (") + system + ')';
 }
 
-} // namespace pdv::win
+} // namespace pdv::base
