@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/data/Database.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "support/BoundsReporter.h"
 
 using namespace pdv;

@@ -20,7 +20,7 @@
 
 #include "classification/ClassBreaks.h"
 #include "classification/ClassBreaksIo.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "support/BoundsReporter.h"
 
 using namespace pdv;

@@ -44,7 +44,7 @@
 #include "links/ListMdb.h"
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/GestioneJoin.h"
 #include "services/IniTema.h"

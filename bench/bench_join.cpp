@@ -19,12 +19,12 @@
 #include <sqlite3.h>
 
 #include "links/ListMdb.h"
-#include "links/ListMdbScambio.h"
+#include "services/TemaTolto.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/DatabaseAppoggio.h"
@@ -156,7 +156,7 @@ void collega(benchmark::State& state, const char* file, const char* tipo) {
         p.campoEsterno = "CODICE";
         p.PATHDB = folders.outside.path();
         p.NOMEDB = p.NOMETABELLA = file;
-        pdv::links::TemaTolto tolto(&map, nullptr, kPosition);
+        pdv::TemaTolto tolto(&map, nullptr, kPosition);
         p.primaDelloScambio = [&] { tolto.Togli(); };
         const EsitoCollegamento esito = CollegaFonteEsterna(p);
         tolto.Rimetti(esito.fatto, "comuni", folder, true);

@@ -28,7 +28,7 @@
 #include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"

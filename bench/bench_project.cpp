@@ -30,9 +30,9 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/DialogHost.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/FileProgetto.h"
@@ -59,8 +59,8 @@ void clear() {
 
 // The layers default.pdv names, in the map's order (top first).
 QStringList projectLayers() {
-    const win::ProfileFile project =
-        win::ProfileFile::load(ResolveAppPath(QStringLiteral("Supporto/default.pdv")));
+    const base::ProfileFile project =
+        base::ProfileFile::load(ResolveAppPath(QStringLiteral("Supporto/default.pdv")));
     QStringList names;
     for (const QString& section : project.sections()) {
         const QString base = project.value(section, QStringLiteral("BASE"));

@@ -32,7 +32,7 @@
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"

@@ -15,7 +15,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"

@@ -24,7 +24,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"

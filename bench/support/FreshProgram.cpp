@@ -14,7 +14,7 @@
 #include "app/frmMain.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/Utility.h"

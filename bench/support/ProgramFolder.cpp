@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace benchdata {
 

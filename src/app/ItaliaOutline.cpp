@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::app {
 

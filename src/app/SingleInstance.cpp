@@ -5,9 +5,9 @@
 #include <QLockFile>
 #include <memory>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/AtomicFile.h"
 
 namespace pdv::app {
 namespace {
@@ -38,7 +38,7 @@ void RimuoviFileInterrotti() {
     for (const QFileInfo& sub : QDir(italia).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         folders << sub.filePath();
     for (const QString& folder : folders)
-        win::RemoveLeftoverTempFiles(folder);
+        base::RemoveLeftoverTempFiles(folder);
 }
 
 bool PrimaCopia() {

@@ -13,7 +13,7 @@
 #include "app/Main.h"
 #include "platform/win/ControlUnits.h"
 #include "app/frmMain.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"

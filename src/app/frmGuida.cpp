@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/SingleWindow.h"
 

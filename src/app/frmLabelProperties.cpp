@@ -18,7 +18,7 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/PreviewDocument.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"

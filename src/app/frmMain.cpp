@@ -17,10 +17,10 @@
 #include "app/frmMainServizi.h"
 #include "links/ListMdb.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/Colors.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/SingleWindow.h"
@@ -243,7 +243,7 @@ void frmMain::WriteDefaultLayerIni() {
                 QStringLiteral("OUTLINE=1"),
                 QStringLiteral("VISIBILE=0"),
             };
-            win::WriteTextLines(
+            base::WriteTextLines(
                 ResolveAppPath(QStringLiteral("Originali/") + layer + QStringLiteral(".ini")),
                 lines);
         };

@@ -10,7 +10,7 @@
 
 #include "app/frmMain.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/Pointer.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/frmMain.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "services/Scala.h"
 #include "services/Stack.h"
 #include "services/Utility.h"

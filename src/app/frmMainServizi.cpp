@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/frmMain.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::app {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/AttesaMotore.h"
 
 int main(int argc, char** argv) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "platform/data/Recordset.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "services/NumeriLocali.h"
 
 namespace pdv::classify {

@@ -1,14 +1,15 @@
 #include "classification/ClassBreaksIo.h"
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/MsgBox.h"
 
 namespace pdv::classify {
 
 ClassValues ReadFieldValues(const QString& folder, const QString& table, const QString& field) {
     try {
-        return ReadClassValues(data::Database::dbfColumnValues(folder, table, field));
+        return ReadClassValues(data::DbfColumnValues(folder, table, field));
     } catch (const AppError& e) {
         ClassValues out;
         out.status = ClassStatus::ReadFailed;

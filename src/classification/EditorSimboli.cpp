@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <cmath>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/Colors.h"
-#include "platform/win/Cp1252.h"
+#include "platform/base/Cp1252.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 
@@ -88,7 +88,7 @@ QStringList CaratteriNonRegistrabili(const QString& label) {
                                 : 1;
         const QString c = label.mid(i, n);
         i += n - 1;
-        if (!win::IsCp1252Encodable(c) && !out.contains(c))
+        if (!base::IsCp1252Encodable(c) && !out.contains(c))
             out << c;
     }
     return out;

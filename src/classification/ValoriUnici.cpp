@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "classification/ClassBreaks.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
 #include "platform/map/AttributeTable.h"
 #include "services/NumeriLocali.h"
@@ -94,7 +95,7 @@ ValoriDistinti ValoriDaTabella(const map::AttributeTable& table, int field, bool
     for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
         items.push_back({it.value().toString().toUtf8(), it.value()});
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return data::Database::compareText(a.key.constData(), int(a.key.size()), b.key.constData(),
+        return data::CompareText(a.key.constData(), int(a.key.size()), b.key.constData(),
                                            int(b.key.size())) < 0;
     });
     for (const Item& item : items)

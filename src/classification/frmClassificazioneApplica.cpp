@@ -17,13 +17,13 @@
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/Comandi.h"
 #include "services/DatabaseAppoggio.h"
@@ -86,7 +86,7 @@ std::optional<int> dimensionePoligonoSalvata(const QString& layer) {
         return std::nullopt;
     QString simbolo;
     try {
-        simbolo = win::ProfileFile::load(path).value(layer, QStringLiteral("SIMBOLO"));
+        simbolo = base::ProfileFile::load(path).value(layer, QStringLiteral("SIMBOLO"));
     } catch (const AppError&) {
         return std::nullopt; // an unreadable file is replaced whole by the writer
     }
@@ -357,7 +357,7 @@ void frmClassificazione::ScriviIniLegenda(const QString& layer, const QString& f
             stili << QString::number(c.Style);
         }
     }
-    win::WriteTextLines(PercorsoIniTema(layer), RigheIniLegenda(d));
+    base::WriteTextLines(PercorsoIniTema(layer), RigheIniLegenda(d));
 
     // Once the file stands: the style list follows the renderer, and a polygon layer's
     // class outlines follow the outline list.

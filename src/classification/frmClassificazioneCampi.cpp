@@ -18,7 +18,7 @@
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/MsgBox.h"

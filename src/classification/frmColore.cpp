@@ -22,7 +22,7 @@
 #include "fennic/IUserControl1.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"

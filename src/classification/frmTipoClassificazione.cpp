@@ -10,7 +10,7 @@
 #include "classification/ClassBreaks.h"
 #include "classification/frmClassificazione.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/ListComboBox.h"

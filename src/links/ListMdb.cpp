@@ -14,13 +14,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/legend/LegendControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
-#include "platform/win/Cp1252.h"
+#include "platform/base/Cp1252.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
@@ -55,7 +56,7 @@ QStringList caratteriNonRegistrabili(const QString& text) {
                 : 1;
         const QString c = text.mid(i, n);
         i += n - 1;
-        if (!win::IsCp1252Encodable(c) && !out.contains(c))
+        if (!base::IsCp1252Encodable(c) && !out.contains(c))
             out << c;
     }
     return out;
@@ -261,7 +262,7 @@ QString ListMdb::TabellaBase() const {
 bool ListMdb::ConfermaCodifica() {
     const QString base =
         ResolvePathNoCase(ini::get().strPathDbf + '/' + TabellaBase() + QStringLiteral(".dbf"));
-    const QString encoding = data::Database::dbfCodePage(base);
+    const QString encoding = data::DbfEncoding(base);
     const win::HourglassPointer hourglass;
     const QList<ValoriPersi> persi = ValoriNonRappresentabili(
         tipoFonte_, tipoFonte_ == kAccess ? strAccessFile : cartellaFonte_ + '/' + fileFonte_,

@@ -8,7 +8,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/Cp1252.h"
+#include "platform/base/Cp1252.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/ModPendova.h"
 
@@ -216,13 +216,13 @@ QStringList ConflittiIrrisolti(const std::vector<RigaCampo>& rows, const QString
 
 QString NonRegistrabile(const QStringList& texts) {
     for (const QString& t : texts)
-        if (!win::IsCp1252Encodable(t))
+        if (!base::IsCp1252Encodable(t))
             return t;
     return {};
 }
 
 bool Rappresentabile(const QString& text, const QString& encoding) {
-    return data::Database::canEncode(text, encoding);
+    return data::CanEncode(text, encoding);
 }
 
 QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QString& file,
@@ -230,7 +230,7 @@ QList<ValoriPersi> ValoriNonRappresentabili(const QString& tipoFonte, const QStr
                                             const std::vector<RigaCampo>& rows,
                                             const QString& encoding) {
     QList<ValoriPersi> out;
-    if (data::Database::holdsEveryCharacter(encoding))
+    if (data::HoldsEveryCharacter(encoding))
         return out;
     QStringList columns;
     for (const RigaCampo& r : rows)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/data/Recordset.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv {
 

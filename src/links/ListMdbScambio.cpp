@@ -1,4 +1,3 @@
-#include "links/ListMdbScambio.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,7 +8,7 @@
 #include "links/ListMdb.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
@@ -22,6 +21,7 @@
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
 #include "services/NomiPercorsi.h"
+#include "services/TemaTolto.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "services/modVisData.h"
@@ -32,60 +32,6 @@
 // table window taken away while the table is swapped.
 
 namespace pdv {
-namespace links {
-
-void RimettiTema(map::MapControl& map, const QString& tema, int indice, const QString& path,
-                 bool visibile, const map::SymbolObj* simbolo) {
-    auto layerObj = std::make_shared<map::LayerObj>();
-    layerObj->setFile(ResolvePathNoCase(path + '/' + tema + QStringLiteral(".shp")));
-    map.Layers().Add(layerObj);
-    const int target = std::min(indice, map.Layers().Count() - 1);
-    map.Layers().MoveTo(0, target);
-    map.Layers(target).setVisible(visibile);
-    if (simbolo)
-        map.Layers(target).Symbol() = *simbolo;
-}
-
-TemaTolto::TemaTolto(map::MapControl* map, legend::LegendControl* legend, int posizione)
-    : map_(map), legend_(legend), posizione_(posizione) {}
-
-void TemaTolto::Togli() {
-    if (map_ && posizione_ >= 0) {
-        tenuto_ = map_->Layers().at(posizione_);
-        map_->Layers().Remove(posizione_);
-        tolto_ = true;
-    }
-    if (frmDbfLoaded()) {
-        Unload_frmDbf();
-        tabellaChiusa_ = true;
-    }
-}
-
-void TemaTolto::Rimetti(bool collegato, const QString& tema, const QString& path, bool visibile) {
-    if (tolto_) {
-        if (collegato) {
-            // The joined table changes no shape: the layer is drawn as the user drew it, and
-            // the settings file rewritten after the join keeps that symbol.
-            RimettiTema(*map_, tema, posizione_, path, visibile,
-                        tenuto_ ? &tenuto_->Symbol() : nullptr);
-        } else {
-            map_->Layers().Add(tenuto_);
-            map_->Layers().MoveTo(0, std::min(posizione_, map_->Layers().Count() - 1));
-            map_->Refresh();
-        }
-        if (legend_) {
-            legend_->RebuildEntries(QString(), nullptr, DatabaseAppoggio::Percorso(), QString(),
-                                    AppPath());
-            legend_->setEntryActive(posizione_, true);
-        }
-    }
-    if (tabellaChiusa_) {
-        class frmDbf& table = frmDbf();
-        table.show();
-    }
-}
-
-} // namespace links
 
 using namespace links;
 
@@ -160,8 +106,19 @@ bool ListMdb::Execute_Join() {
     // The layer and the table window go while the table is swapped, and come back whatever
     // happened.
     TemaTolto tolto(w ? &w->MapMain() : nullptr, w ? &w->MapLegend1() : nullptr, position);
-    p.primaDelloScambio = [&] { tolto.Togli(); };
-    auto rimetti = [&](bool joined) { tolto.Rimetti(joined, T, in.strPathDbf, visible); };
+    bool tabellaChiusa = false;
+    p.primaDelloScambio = [&] {
+        tolto.Togli();
+        if (frmDbfLoaded()) {
+            Unload_frmDbf();
+            tabellaChiusa = true;
+        }
+    };
+    auto rimetti = [&](bool joined) {
+        tolto.Rimetti(joined, T, in.strPathDbf, visible);
+        if (tabellaChiusa)
+            frmDbf().show();
+    };
 
     EsitoCollegamento esito;
     try {

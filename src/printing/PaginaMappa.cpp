@@ -4,7 +4,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "services/Scala.h"
 
 namespace pdv {

@@ -8,7 +8,7 @@
 #include <future>
 #include <numbers>
 
-#include "platform/win/InAnticipo.h"
+#include "platform/base/InAnticipo.h"
 
 namespace pdv {
 namespace {
@@ -86,7 +86,7 @@ std::future<QImage>& rosaPreparata() {
 } // namespace
 
 void PreparaRosaDeiVenti() {
-    win::AvviaInAnticipo<&rosaPreparata>(disegnaRosa);
+    base::AvviaInAnticipo<&rosaPreparata>(disegnaRosa);
 }
 
 QImage RosaDeiVenti() {

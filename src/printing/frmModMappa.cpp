@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"

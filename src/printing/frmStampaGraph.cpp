@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"

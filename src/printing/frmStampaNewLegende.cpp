@@ -8,8 +8,8 @@
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/ProfileFile.h"
 #include "printing/frmStampaNew.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -29,7 +29,7 @@ constexpr double kColonnaDidascalia = 1900;
 
 // A value read as the profile reader of the system reads it: at most 9999 characters.
 QString Chiave(const QString& section, const QString& key, const QString& path) {
-    return win::GetProfileString(section, key, QString(), path).left(9999);
+    return base::GetProfileString(section, key, QString(), path).left(9999);
 }
 
 QString Punti(std::initializer_list<double> values) {

@@ -15,8 +15,8 @@
 
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/Pointer.h"

@@ -8,11 +8,11 @@
 #include "platform/data/TableFiles.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DisegnoTema.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestioneJoin.h"
@@ -93,7 +93,7 @@ void selezionaRegione(const QString& code) {
 }
 
 void applicaSezione(const QString& section, const QString& projectFile,
-                    const win::ProfileFile& project) {
+                    const base::ProfileFile& project) {
     ini& in = ini::get();
     GestionePrj& g = GestionePrj::get();
     in.strFileIni = projectFile;
@@ -146,7 +146,7 @@ void applicaSezione(const QString& section, const QString& projectFile,
         // The shapes read without their table would show a layer that the legend, the labels
         // and the identify cannot use: a damaged table leaves the layer out as damaged shapes
         // do.
-        data::Database::dbfFields(
+        data::DbfFields(
             data::CompanionFile(map::ShapefilePath(layer->File()), QStringLiteral("dbf")));
         Principale().MapMain().Layers().Add(layer);
         const QString code = codiceRegione(layerName, baseItems.ItemAt(0));
@@ -203,8 +203,8 @@ void applicaSezione(const QString& section, const QString& projectFile,
     // Opening the same project again finds the layer's settings file as it would write it:
     // the file is left alone rather than written over and flushed to disk once more.
     const QString iniTema = PercorsoIniTema(section);
-    if (!QFileInfo(iniTema).isFile() || win::ReadTextLines(iniTema) != lines)
-        win::WriteTextLines(iniTema, lines);
+    if (!QFileInfo(iniTema).isFile() || base::ReadTextLines(iniTema) != lines)
+        base::WriteTextLines(iniTema, lines);
 
     map::MapControl& map = Principale().MapMain();
     map.Layers(layerName).setVisible(d.visibile == 1);
@@ -222,11 +222,11 @@ bool EProgettoDefault(const QString& projectFile) {
 }
 
 void CaricaTemaProgetto(const QString& section, const QString& projectFile) {
-    CaricaTemaProgetto(section, projectFile, win::ProfileFile::load(projectFile));
+    CaricaTemaProgetto(section, projectFile, base::ProfileFile::load(projectFile));
 }
 
 void CaricaTemaProgetto(const QString& section, const QString& projectFile,
-                        const win::ProfileFile& project, QString* motivo) {
+                        const base::ProfileFile& project, QString* motivo) {
     try {
         applicaSezione(section, projectFile, project);
     } catch (const std::exception& e) {
@@ -239,7 +239,7 @@ void CaricaTemaProgetto(const QString& section, const QString& projectFile,
     }
 }
 
-QString NomeNonSempliceSezione(const win::ProfileFile& project, const QString& section) {
+QString NomeNonSempliceSezione(const base::ProfileFile& project, const QString& section) {
     if (!NomeSemplice(section))
         return section;
     const QString base = project.value(section, QStringLiteral("BASE"));
@@ -252,7 +252,7 @@ QString NomeNonSempliceSezione(const win::ProfileFile& project, const QString& s
     return QString();
 }
 
-QString NomeNonSempliceProgetto(const win::ProfileFile& project) {
+QString NomeNonSempliceProgetto(const base::ProfileFile& project) {
     const QString table =
         DividiCaret(project.value(QStringLiteral("PDV"), QStringLiteral("DBFCOMMONT"))).ItemAt(0);
     if (!table.isEmpty() && !NomeSemplice(table))

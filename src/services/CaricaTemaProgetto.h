@@ -4,7 +4,7 @@
 
 namespace pdv {
 
-namespace win {
+namespace base {
 class ProfileFile;
 }
 
@@ -16,15 +16,15 @@ void CaricaTemaProgetto(const QString& section, const QString& projectFile);
 // The same, on a project already read; `motivo`, when given, receives what made the section
 // fail.
 void CaricaTemaProgetto(const QString& section, const QString& projectFile,
-                        const win::ProfileFile& project, QString* motivo = nullptr);
+                        const base::ProfileFile& project, QString* motivo = nullptr);
 
 // Names in a project become names of files that loading it writes (settings files, layer
 // tables and their backups): each must be a bare layer name (NomeSemplice). These give the
 // first name that is not, of one layer section (its name, the shapefile and layer of BASE,
 // the linked layer of JOIN) or of the whole project (also the statistics table of
 // DBFCOMMONT); a null text when every name is bare.
-QString NomeNonSempliceSezione(const win::ProfileFile& project, const QString& section);
-QString NomeNonSempliceProgetto(const win::ProfileFile& project);
+QString NomeNonSempliceSezione(const base::ProfileFile& project, const QString& section);
+QString NomeNonSempliceProgetto(const base::ProfileFile& project);
 
 // True when `projectFile` is the default project, <program folder>/Supporto/default.pdv.
 bool EProgettoDefault(const QString& projectFile);

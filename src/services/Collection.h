@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv {
 

@@ -1,7 +1,7 @@
 #include "services/DatabaseAppoggio.h"
 
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/MsgBox.h"
 
 namespace pdv::DatabaseAppoggio {

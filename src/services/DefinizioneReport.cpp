@@ -8,12 +8,12 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/NomiPercorsi.h"
 #include "services/Utility.h"
@@ -190,9 +190,9 @@ void ScriviTempRptVrd() {
         const Utility& u = Utility::get();
         const QStringList fields = u.strNomiCampi.mid(0, u.strNumCampi.toInt());
         // The database relative to the program folder, whatever that folder is called.
-        win::WriteTextLines(percorsoDefinizione(),
+        base::WriteTextLines(percorsoDefinizione(),
                             RigheDefinizioneReport(PercorsoDaSalvare(DatabaseAppoggio::Percorso()),
-                                                   win::ReadTextLines(styles), fields));
+                                                   base::ReadTextLines(styles), fields));
     });
 }
 
@@ -200,13 +200,13 @@ void ImpostaOrientamentoVrd(const QString& orientation) {
     scriviEMostra([&orientation] {
         const QString path = percorsoDefinizione();
         richiediFile(path);
-        QStringList lines = win::ReadTextLines(path);
+        QStringList lines = base::ReadTextLines(path);
         for (QString& line : lines) {
             if (line.contains(QLatin1String("Orientation = ")))
                 line = QStringLiteral("Orientation = ") + orientation;
         }
         const QString twin = ResolveAppPath(QStringLiteral("dati/TempRptNew.vrd"));
-        win::WriteTextLines(twin, lines);
+        base::WriteTextLines(twin, lines);
         // The rewritten twin takes the definition's place in one step.
         if (std::rename(QFile::encodeName(twin).constData(), QFile::encodeName(path).constData()) !=
             0) {

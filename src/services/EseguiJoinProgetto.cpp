@@ -8,14 +8,15 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -52,7 +53,7 @@ void rinomina(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile rinominare %1 in %2: %3")
-                           .arg(from, to, win::SystemErrorText(errno)));
+                           .arg(from, to, base::SystemErrorText(errno)));
 }
 
 void elimina(const QString& path) {
@@ -73,8 +74,8 @@ public:
     void Esegui(const QString& joined) {
         // The table keeps the .cpg beside it: a joined table of another code page would be
         // read in the wrong one, by this program and by any other.
-        const QString page = data::Database::dbfCodePage(table_);
-        if (data::Database::dbfCodePage(joined) != page)
+        const QString page = data::DbfEncoding(table_);
+        if (data::DbfEncoding(joined) != page)
             throw AppError(kJoinError,
                            QStringLiteral("La tabella collegata non è nella codifica %1 della "
                                           "tabella del tema.")
@@ -117,7 +118,7 @@ public:
     void Conferma() {
         confirmed_ = true;
         if (hadBackup_)
-            win::RemoveFileLater(aside_);
+            base::RemoveFileLater(aside_);
     }
     bool Sostituita() const { return swapped_; }
 
@@ -317,7 +318,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
             isDbase ? QStringLiteral("Copia.dbf") : QStringLiteral("Copia.txt");
     try {
         // A source that is neither Access nor dBase is read as text.
-        const QList<data::FieldDef> fields = data::Database::writeWorkTable(
+        const QList<data::FieldDef> fields = data::WriteWorkTable(
             isAccess || isDbase ? p.tipoFonte : QStringLiteral("Text;"), sourceFile,
             p.tabellaAccess, campi, folder + QStringLiteral("/joinmdb.dbf"));
         if (!isAccess && !isDbase)
@@ -334,7 +335,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
     if (!QFileInfo::exists(workTable))
         throw AppError(kJoinError, QStringLiteral("La tabella di lavoro non è stata creata."));
     // The joined table takes the work table's bytes: what the work table cut stays cut.
-    esito.avviso = data::Database::cutTextsNotice(workTable);
+    esito.avviso = data::TextsCutNotice(workTable);
 
     // The join, checked before anything of the layer changes.
     passo("join");
@@ -347,7 +348,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
             QFile::remove(QFileInfo(path).path() + QStringLiteral("/temp.cpg"));
         }
     } rimuovi{joined};
-    const data::TableJoinResult result = data::Database::joinDbfTables(
+    const data::TableJoinResult result = data::JoinDbfTables(
         ResolvePathNoCase(folder + '/' + base + QStringLiteral(".dbf")), p.campoInterno, workTable,
         linkName.left(10), joined);
     if (!result.unique) {
@@ -363,7 +364,7 @@ EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sost
 
     passo("campijoin");
     const QString backup = QDir::toNativeSeparators(folder + '/' + base + QStringLiteral(".bak"));
-    const QList<data::FieldDef> added = data::Database::dbfFields(workTable);
+    const QList<data::FieldDef> added = data::DbfFields(workTable);
     for (const data::FieldDef& f : added)
         support->execute(
             QStringLiteral("INSERT INTO CAMPIJOIN (DBF,CAMPOAGGIUNTO,INDICELAYER,PATH) "

@@ -5,13 +5,13 @@
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/FileDialog.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -71,7 +71,7 @@ struct SezionePdv {
     std::optional<map::MapRectObj> extent;
 };
 
-SezionePdv leggiSezionePdv(const win::ProfileFile& project) {
+SezionePdv leggiSezionePdv(const base::ProfileFile& project) {
     SezionePdv s;
     s.tabella =
         DividiCaret(project.value(QStringLiteral("PDV"), QStringLiteral("DBFCOMMONT"))).ItemAt(0);
@@ -79,7 +79,7 @@ SezionePdv leggiSezionePdv(const win::ProfileFile& project) {
     return s;
 }
 
-bool haSezionePdv(const win::ProfileFile& project) {
+bool haSezionePdv(const base::ProfileFile& project) {
     const QStringList names = project.sections();
     return std::any_of(names.begin(), names.end(), [](const QString& n) {
         return n.compare(QLatin1String("PDV"), Qt::CaseInsensitive) == 0;
@@ -93,7 +93,7 @@ bool haSezionePdv(const win::ProfileFile& project) {
 constexpr int kMassimoTemi = 200;
 constexpr qint64 kMassimoByte = 32 * 1024 * 1024;
 
-QStringList sezioniTemi(const win::ProfileFile& project) {
+QStringList sezioniTemi(const base::ProfileFile& project) {
     QStringList names = project.sections();
     names.removeIf([](const QString& n) { return n.compare("PDV", Qt::CaseInsensitive) == 0; });
     return names;
@@ -115,7 +115,7 @@ QString motivoRifiuto(const QString& fileName) {
                    .arg(info.size() / (1024 * 1024))
                    .arg(kMassimoByte / (1024 * 1024)) +
                resta;
-    const win::ProfileFile project = win::ProfileFile::load(path);
+    const base::ProfileFile project = base::ProfileFile::load(path);
     if (!haSezionePdv(project) || !NomeNonSempliceProgetto(project).isNull())
         return kRifiutato;
     const qsizetype temi = sezioniTemi(project).size();
@@ -171,7 +171,7 @@ void caricaProgetto(const QString& fileName) {
 
     if (!QFileInfo(ResolvePathNoCase(fileName)).isFile())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(fileName));
-    const win::ProfileFile project = win::ProfileFile::load(fileName);
+    const base::ProfileFile project = base::ProfileFile::load(fileName);
     const QStringList sections = sezioniTemi(project);
     const SezionePdv pdv = leggiSezionePdv(project);
     const QString table = pdv.tabella;
@@ -287,8 +287,8 @@ void ScriviProgetto(const QString& fileName) {
     const QString extent = TestoExtent(map.Extent());
     lines.append(QStringLiteral("EXTENT=") + extent);
     for (int i = map.Layers().Count() - 1; i >= 0; --i)
-        lines.append(win::ReadTextLines(PercorsoIniTema(TogliParentesi(map.Layers(i).Name()))));
-    win::WriteTextLines(fileName, lines);
+        lines.append(base::ReadTextLines(PercorsoIniTema(TogliParentesi(map.Layers(i).Name()))));
+    base::WriteTextLines(fileName, lines);
     g.strExtent = extent;
 }
 
@@ -381,7 +381,7 @@ QList<TemaEscluso> CaricaProgettoDefault() {
     in.strShpCommont = QStringLiteral("commont.shp");
     in.strShpComuni = QStringLiteral("comuni.shp");
     const QString fileName = ResolveAppPath(QStringLiteral("Supporto/default.pdv"));
-    const win::ProfileFile project = win::ProfileFile::load(fileName);
+    const base::ProfileFile project = base::ProfileFile::load(fileName);
     if (!QFileInfo(fileName).isFile())
         esclusi.append({QStringLiteral("progetto iniziale"),
                         QStringLiteral("il file %1 non esiste").arg(fileName)});

@@ -8,7 +8,7 @@
 
 namespace pdv {
 
-namespace win {
+namespace base {
 class ProfileFile;
 }
 

@@ -1,6 +1,6 @@
 #include "services/FinestraPrincipale.h"
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv {
 namespace {

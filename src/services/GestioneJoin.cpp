@@ -8,10 +8,10 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/GestionePrj.h"
@@ -192,8 +192,8 @@ bool EliminaJoin(const QString& layer) {
                           {RegolaChiave::Tipo::Riga, QStringLiteral("JOIN=-1^-1^-1^-1^-1^-1^")});
             regole.insert(QStringLiteral("STRUCTJOIN"),
                           {RegolaChiave::Tipo::Riga, QStringLiteral("STRUCTJOIN =*^")});
-            const QStringList lines = RigheRiscrittura(layer, win::ProfileFile::load(ini), regole);
-            win::RewriteViaNewFile(ini, [&](win::LineWriter& out) { out.writeLines(lines); });
+            const QStringList lines = RigheRiscrittura(layer, base::ProfileFile::load(ini), regole);
+            base::RewriteViaNewFile(ini, [&](base::LineWriter& out) { out.writeLines(lines); });
         }
         return true;
     }

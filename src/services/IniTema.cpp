@@ -7,9 +7,9 @@
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
 #include "services/NomiPercorsi.h"
@@ -33,14 +33,14 @@ QString visibileDallaMappa(const QString& layer) {
 
 void riscriviRighe(const QString& path, const QStringList& lines,
                    const std::function<void()>& beforeReplace) {
-    win::RewriteViaNewFile(
-        path, [&lines](win::LineWriter& w) { w.writeLines(lines); }, beforeReplace);
+    base::RewriteViaNewFile(
+        path, [&lines](base::LineWriter& w) { w.writeLines(lines); }, beforeReplace);
 }
 
 void riscrivi(const QString& layer, const RegoleRiscrittura& regole,
               const std::function<void()>& beforeReplace = {}) {
     const QString path = PercorsoIniTema(layer);
-    riscriviRighe(path, RigheRiscrittura(layer, win::ProfileFile::load(path), regole),
+    riscriviRighe(path, RigheRiscrittura(layer, base::ProfileFile::load(path), regole),
                   beforeReplace);
 }
 
@@ -134,10 +134,10 @@ map::StringList DividiPipe(const QString& text) {
 }
 
 QString LeggiChiaveIni(const QString& section, const QString& key, const QString& path) {
-    return win::GetProfileString(section, key, QString(), path);
+    return base::GetProfileString(section, key, QString(), path);
 }
 
-QStringList RigheRiscrittura(const QString& layer, const win::ProfileFile& old,
+QStringList RigheRiscrittura(const QString& layer, const base::ProfileFile& old,
                              const RegoleRiscrittura& regole) {
     const QString section = layer.toUpper();
     QStringList lines{'[' + section + ']'};
@@ -205,10 +205,10 @@ void SalvaJoinIniTema(const QString& layer, const map::StringList& rows) {
     // is made in memory, and the disk sees one write.
     const QString path = PercorsoIniTema(layer);
     const QStringList linked =
-        RigheRiscrittura(layer, win::ProfileFile::load(path), regoleJoin(layer, rows));
+        RigheRiscrittura(layer, base::ProfileFile::load(path), regoleJoin(layer, rows));
     const QStringList lines =
         RigheIniTema(layer, Principale().MapMain().Layers(layer), true,
-                     win::ProfileFile::parse(linked.join(QStringLiteral("\r\n"))));
+                     base::ProfileFile::parse(linked.join(QStringLiteral("\r\n"))));
     riscriviRighe(path, lines, attesaConStriscia);
 }
 
@@ -248,7 +248,7 @@ void RipristinaSimboloIni(const QString& layer) {
 }
 
 QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bool keepLink,
-                         const win::ProfileFile& old) {
+                         const base::ProfileFile& old) {
     QStringList lines{'[' + layer + ']'};
     if (keepLink) {
         lines.append(QStringLiteral("JOIN=") + old.value(layer, QStringLiteral("JOIN")));
@@ -281,8 +281,8 @@ QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bo
 void ScriviIniTema(const QString& layer, bool keepLink) {
     const map::LayerObj& layerObj = Principale().MapMain().Layers(layer);
     const QString path = PercorsoIniTema(layer);
-    const win::ProfileFile old = win::ProfileFile::load(path);
-    win::WriteTextLines(path, RigheIniTema(layer, layerObj, keepLink, old));
+    const base::ProfileFile old = base::ProfileFile::load(path);
+    base::WriteTextLines(path, RigheIniTema(layer, layerObj, keepLink, old));
 }
 
 void RegistraPannelloAvanzamento(PannelloAvanzamento* panel) {

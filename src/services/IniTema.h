@@ -9,7 +9,7 @@
 
 namespace pdv {
 
-namespace win {
+namespace base {
 class ProfileFile;
 }
 namespace map {
@@ -41,7 +41,7 @@ QString LeggiChiaveIni(const QString& section, const QString& key, const QString
 void ScriviIniTema(const QString& layer, bool keepLink);
 // The lines ScriviIniTema writes for `layerObj`, given the old file.
 QStringList RigheIniTema(const QString& layer, const map::LayerObj& layerObj, bool keepLink,
-                         const win::ProfileFile& old);
+                         const base::ProfileFile& old);
 
 // The single-purpose rewriters: each copies the eleven keys of the old file, in their order,
 // into a new file that replaces the old one in one step, with its own keys changed.
@@ -67,7 +67,7 @@ struct RegolaChiave {
 using RegoleRiscrittura = QHash<QString, RegolaChiave>; // by key name in capitals
 
 // The lines of a key-copying rewrite of `layer`'s old file.
-QStringList RigheRiscrittura(const QString& layer, const win::ProfileFile& old,
+QStringList RigheRiscrittura(const QString& layer, const base::ProfileFile& old,
                              const RegoleRiscrittura& regole);
 
 // The default single symbol of a region switch: "SIMBOLO=..." for mountain communities and

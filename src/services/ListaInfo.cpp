@@ -4,7 +4,7 @@
 
 #include "platform/map/MapControl.h"
 #include "platform/map/MapError.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv {
 namespace {

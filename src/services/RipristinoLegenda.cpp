@@ -6,10 +6,10 @@
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DisegnoTema.h"
 #include "services/EditorLegenda.h"
 #include "services/FinestraPrincipale.h"
@@ -137,7 +137,7 @@ DisegnoIni LeggiDisegnoIni(const QString& layer) {
     if (!QFileInfo(path).isFile())
         throw AppError(err::FileNotFound,
                        QStringLiteral("Impossibile trovare il file \"%1\".").arg(path));
-    const win::ProfileFile file = win::ProfileFile::load(path);
+    const base::ProfileFile file = base::ProfileFile::load(path);
     auto read = [&](const char* key) { return file.value(layer, QLatin1String(key)); };
     GestionePrj& g = GestionePrj::get();
     DisegnoIni out;

@@ -9,9 +9,9 @@
 #include "platform/data/TableFiles.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/win/MsgBox.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -101,7 +101,7 @@ void CopiaFile(const QString& source, const QString& target, bool copiaDiLavoro)
         return;
     // The copy reaches the disk whole before it takes the target's place: a full disk or a
     // crash leaves the old table.
-    win::AtomicFile out(to);
+    base::AtomicFile out(to);
     out.setWorkFile(copiaDiLavoro);
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly) || !out.open())

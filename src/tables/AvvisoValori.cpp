@@ -1,3 +1,4 @@
+#include "platform/data/TableFiles.h"
 #include "tables/AvvisoValori.h"
 
 #include <QStringList>
@@ -10,8 +11,8 @@ QString AvvisoValoriNonLetti(const QString& dbfPath) {
     QList<data::DbfNullValues> nulli;
     quint32 esclusi = 0;
     try {
-        nulli = data::Database::dbfValuesReadAsNull(dbfPath);
-        esclusi = data::Database::dbfRecordsLeftOut(dbfPath);
+        nulli = data::DbfValuesReadAsNull(dbfPath);
+        esclusi = data::DbfRecordsLeftOut(dbfPath);
     } catch (const std::exception&) {
         return {}; // a table that cannot be read has said so already
     }

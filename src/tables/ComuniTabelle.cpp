@@ -9,7 +9,7 @@
 #include "platform/map/FoundShape.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
 #include "services/FinestraPrincipale.h"
 #include "services/Utility.h"

@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/data/DataErrors.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/Utility.h"
 
 namespace pdv {
@@ -101,7 +102,7 @@ QString TestoCondizioneRifiutata(const QString& engineText, const QString& synta
     // A condition the engine stopped (too slow, too much memory, the user's stop, too
     // complex) or a table it could not read is no syntax error: the engine's words say what
     // happened. Any fault in what the condition says gets the builder's own message.
-    if (data::Database::notTheStatementsFault(engineText))
+    if (data::errors::NotTheStatementsFault(engineText))
         return engineText;
     return syntaxMessage;
 }

@@ -1,7 +1,7 @@
 #include "tables/EditorQuery.h"
 #include "platform/data/Database.h"
 #include "platform/grid/RecordsetModel.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/EventGuard.h"
 
 #include <QCheckBox>

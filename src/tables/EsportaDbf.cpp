@@ -15,11 +15,12 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/TableFiles.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "tables/AvvisoValori.h"
 
 namespace pdv {
@@ -279,7 +280,7 @@ QString EsportaTabellaDbf(data::Database& db, const QString& table, const QStrin
             avvisi << AvvisoValoriNonLetti(data::CompanionFile(
                 db.name() + QLatin1Char('/') + table + QStringLiteral(".dbf"),
                 QStringLiteral("dbf")));
-        avvisi << data::Database::cutTextsNotice(temp);
+        avvisi << data::TextsCutNotice(temp);
         avvisi.removeAll(QString());
         avviso = avvisi.join(QStringLiteral("\r\n\r\n"));
         auto sposta = [&](const QString& from, const QString& to) {

@@ -5,7 +5,7 @@
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Owner.h"
 #include "platform/win/Pointer.h"
 #include "services/Comandi.h"

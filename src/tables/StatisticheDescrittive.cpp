@@ -6,8 +6,8 @@
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/Recordset.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv {
 namespace {

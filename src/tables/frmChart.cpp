@@ -4,7 +4,7 @@
 
 #include "platform/win/ControlUnits.h"
 #include "platform/legend/LegendControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/EventGuard.h"

@@ -15,7 +15,7 @@
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/EscapeKey.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"

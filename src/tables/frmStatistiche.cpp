@@ -11,7 +11,7 @@
 #include "platform/win/ControlUnits.h"
 #include "platform/data/Recordset.h"
 #include "platform/win/EscapeKey.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Owner.h"

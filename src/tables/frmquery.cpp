@@ -12,10 +12,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/EventGuard.h"
@@ -219,7 +220,7 @@ void frmquery::cmdEsegui_Click() {
         const QString typed = VirgoleDecimali(txtQuery->text());
         if (NumeroNudo(typed))
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
-        const QString condition = data::Database::userCondition(typed);
+        const QString condition = data::CheckUserCondition(typed);
         auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
         rs = db->openRecordset(QStringLiteral("Select LABEL  from [") + tabellaTema() +
                                QStringLiteral("] Where (") + condition + QLatin1Char(')'));

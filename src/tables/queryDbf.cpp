@@ -12,10 +12,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EscapeKey.h"
 #include "platform/win/EventGuard.h"
@@ -218,7 +219,7 @@ void queryDbf::cmd_esegui_Click() {
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
         // One expression only: the filter goes into every statement the table window builds
         // (its rows, its order, its export), and none of them may change shape.
-        const QString condition = data::Database::userCondition(typed);
+        const QString condition = data::CheckUserCondition(typed);
         t.strWhere = QStringLiteral(" WHERE ") + condition;
         table.dataDbf->setRecordSource(QStringLiteral("select * from ") + ini::get().strTabella +
                                        t.strWhere);

@@ -12,10 +12,10 @@
 #include "app/Main.h"
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
@@ -90,7 +90,7 @@ TEST_F(ProjectState, AFailedOpenShowsTheDefaultProjectInCaptionFlagRegionAndComm
     Utility::get().bolProgettoModificato = true;
 
     // Its first section shows Veneto in the region list, its second fails.
-    win::WriteTextLines(file("guasto.pdv"),
+    base::WriteTextLines(file("guasto.pdv"),
                         {"[PDV]", "DBFCOMMONT=^", "[cmont_05]", "WORKSPACE=Italia/05",
                          "BASE=cmont_05.shp^cmont_05^", "SIMBOLO=2^0^0^56320^33554432^",
                          "VISIBILE=1", "[nessuno]", "WORKSPACE=Italia", "BASE=nessuno.shp^nessuno^",
@@ -120,7 +120,7 @@ TEST_F(ProjectState, AnOpenedProjectWhoseTopLayerIsAnotherOneLeavesItsCommandsOn
     // The map shows Veneto, then a project of the whole country comes.
     w_->cboRegioni->setCurrentIndex(20);
     ASSERT_EQ(w_->cboRegioni->currentText(), "VENETO");
-    win::WriteTextLines(file("laghi.pdv"), {"[PDV]", "DBFCOMMONT=^", "[laghi]", "WORKSPACE=Italia",
+    base::WriteTextLines(file("laghi.pdv"), {"[PDV]", "DBFCOMMONT=^", "[laghi]", "WORKSPACE=Italia",
                                             "BASE=laghi.shp^laghi^", "VISIBILE=1"});
     open(file("laghi.pdv"));
     ASSERT_EQ(w_->MapMain->Layers().Count(), 1);
@@ -139,7 +139,7 @@ TEST_F(ProjectState, AProgramFolderMovedAfterItsFirstStartOpensItsSavedProjects)
     w_->show();
     save(file("mio.pdv"));
     // The settings files of the first start name the layer folders relative to the program.
-    EXPECT_EQ(win::ProfileFile::load(file("originali/cmont_05.ini")).value("CMONT_05", "WORKSPACE"),
+    EXPECT_EQ(base::ProfileFile::load(file("originali/cmont_05.ini")).value("CMONT_05", "WORKSPACE"),
               "Italia/05");
     Unload_frmMain();
     // The first copy has ended: its lock does not travel with the folder.
@@ -170,7 +170,7 @@ TEST_F(ProjectState, AProgramFolderWhoseNameIsOfAnyScriptWorks) {
     restart();
     EXPECT_EQ(w_->MapMain->Layers().Count(), 13);
     save(path + "/progetto.pdv");
-    EXPECT_FALSE(win::ReadTextLines(path + "/progetto.pdv").join('\n').contains('?'));
+    EXPECT_FALSE(base::ReadTextLines(path + "/progetto.pdv").join('\n').contains('?'));
     open(path + "/progetto.pdv");
     EXPECT_EQ(w_->windowTitle(), "Pendova - progetto");
     EXPECT_EQ(w_->MapMain->Layers().Count(), 13);

@@ -15,7 +15,7 @@
 #include "app/SingleInstance.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/Pointer.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"

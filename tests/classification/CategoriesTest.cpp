@@ -14,7 +14,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "services/FileProgetto.h"
 #include "services/Legenda.h"

@@ -7,7 +7,7 @@
 #include "classification/ClassBreaks.h"
 #include "classification/ValoriUnici.h"
 #include "platform/map/BreaksRenderer.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 using namespace pdv;
 using namespace pdv::classify;

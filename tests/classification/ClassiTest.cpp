@@ -5,7 +5,7 @@
 
 #include "classification/ValoriUnici.h"
 #include "platform/map/BreaksRenderer.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace {
 

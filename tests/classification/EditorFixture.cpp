@@ -10,10 +10,10 @@
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "classification/frmClassificazione.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/IniTema.h"
 #include "services/Utility.h"
 
@@ -95,11 +95,11 @@ QByteArray OnEditor::iniBytes(const QString& layer) const {
 }
 
 QString OnEditor::iniValue(const QString& layer, const QString& key) const {
-    return pdv::win::ProfileFile::load(pdv::PercorsoIniTema(layer)).value(layer, key);
+    return pdv::base::ProfileFile::load(pdv::PercorsoIniTema(layer)).value(layer, key);
 }
 
 void OnEditor::writeIni(const QString& layer, const QStringList& lines) const {
-    pdv::win::WriteTextLines(pdv::PercorsoIniTema(layer), lines);
+    pdv::base::WriteTextLines(pdv::PercorsoIniTema(layer), lines);
 }
 
 } // namespace classtest

@@ -29,7 +29,7 @@
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/Owner.h"

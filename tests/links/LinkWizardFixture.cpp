@@ -6,7 +6,7 @@
 #include "platform/data/Database.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"

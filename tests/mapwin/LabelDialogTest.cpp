@@ -12,7 +12,7 @@
 #include "app/frmFont.h"
 #include "app/frmLabelProperties.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/Utility.h"
@@ -34,7 +34,7 @@ protected:
         Unload_frmLabelProperties();
     }
     QString labelKey(const QString& layerName) const {
-        return win::ProfileFile::load(PercorsoIniTema(layerName)).value(layerName, "LABEL");
+        return base::ProfileFile::load(PercorsoIniTema(layerName)).value(layerName, "LABEL");
     }
     QStringList fieldList() {
         QStringList out;

@@ -12,7 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/IniTema.h"
 #include "services/Utility.h"
 #include "tables/frmInfor.h"
@@ -109,7 +109,7 @@ QStringList OnMainWindow::layerNames() const {
 }
 
 QString OnMainWindow::iniValue(const QString& layer, const QString& key) const {
-    return pdv::win::ProfileFile::load(pdv::PercorsoIniTema(layer)).value(layer, key);
+    return pdv::base::ProfileFile::load(pdv::PercorsoIniTema(layer)).value(layer, key);
 }
 
 ::testing::AssertionResult SameRect(const pdv::map::MapRectObj& a, const pdv::map::MapRectObj& b,

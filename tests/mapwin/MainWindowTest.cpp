@@ -14,7 +14,7 @@
 #include "app/frmLabelProperties.h"
 #include "app/frmMain.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -100,6 +100,6 @@ TEST_F(OnTheMainWindow, TheLabelDialogGivesTheMainWindowBackAndWritesTheSettings
     EXPECT_TRUE(button("nolabel").isEnabled());
     EXPECT_TRUE(main_->mnuElimEtichette->isEnabled());
     EXPECT_EQ(main_->MapMain->Layers("comuni").LabelField(), "LABEL");
-    EXPECT_EQ(win::ProfileFile::load(PercorsoIniTema("comuni")).value("comuni", "LABEL"),
+    EXPECT_EQ(base::ProfileFile::load(PercorsoIniTema("comuni")).value("comuni", "LABEL"),
               "Arial^0^2500^0^LABEL^");
 }

@@ -6,7 +6,7 @@
 #include "app/ModFontLister.h"
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"

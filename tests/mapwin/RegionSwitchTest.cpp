@@ -7,7 +7,7 @@
 #include "MainWindowFixture.h"
 #include "app/frmMain.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DamagedAccess.h"
 #include "support/TempProgramFolder.h"
 

@@ -10,7 +10,7 @@
 #include "platform/data/AccessFile.h"
 #include "platform/data/Database.h"
 #include "platform/data/EngineWait.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DamagedAccess.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"

@@ -7,7 +7,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/FolderFiles.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"

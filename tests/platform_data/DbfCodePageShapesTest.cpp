@@ -2,8 +2,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -45,7 +46,7 @@ TEST_P(DbfCodePageShapes, AreReadInThePageTheirFileShows) {
     if (shape.cpg)
         dbftest::WriteBytes(folder.file("prov.cpg"), shape.cpg);
 
-    EXPECT_EQ(Database::dbfCodePage(folder.file("prov.dbf")), shape.codePage);
+    EXPECT_EQ(pdv::data::DbfEncoding(folder.file("prov.dbf")), shape.codePage);
     auto db = Database::open(folder.path(), "dBase IV");
     const auto rows = db->openRecordset("SELECT NOME FROM prov").rows();
     ASSERT_EQ(rows.size(), size_t(shape.texts.size()));
@@ -115,7 +116,7 @@ TEST(DbfWriteBackCodePage, ATextThePageCannotHoldIsRefusedAndTheFileStays) {
             EXPECT_EQ(FileBytes(path).mid(kHeader, 3 * kRecord), expected);
         }
         EXPECT_EQ(QFileInfo::exists(folder.file("prov.cpg")), c.cpg != nullptr);
-        EXPECT_EQ(Database::dbfCodePage(path), "CP1252");
+        EXPECT_EQ(pdv::data::DbfEncoding(path), "CP1252");
     }
 }
 

@@ -11,7 +11,7 @@
 #include "platform/data/DbfColumns.h"
 #include "platform/data/DbfFile.h"
 #include "platform/map/AttributeTable.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"

@@ -2,8 +2,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -60,12 +61,12 @@ TEST_P(DbfDamagedShapes, AreRefusedOrReadByTheirCountOnEveryPath) {
               shape.error);
     QVariantList column;
     EXPECT_EQ(pdvtest::errorOf([&] {
-                  column = Database::dbfColumnValues(folder.path(), "citta", "NOME");
+                  column = pdv::data::DbfColumnValues(folder.path(), "citta", "NOME");
               }),
               shape.error);
     quint32 leftOut = 0;
     const long headerError =
-        pdvtest::errorOf([&] { leftOut = Database::dbfRecordsLeftOut(path); });
+        pdvtest::errorOf([&] { leftOut = pdv::data::DbfRecordsLeftOut(path); });
     if (shape.error == 0) {
         EXPECT_EQ(records, shape.records);
         EXPECT_EQ(column.size(), shape.records);

@@ -13,7 +13,7 @@
 #include "platform/data/DbfFile.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/DbfTable.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -378,22 +378,22 @@ TEST(DbfCodePages, TheDbfAndItsCpgChangeTogetherOrNotAtAll) {
     auto db = Database::open(folder.path(), "dBase IV");
     // The disk has room for one of the two files (the new .dbf is 77 bytes, the .cpg 5):
     // the second write meets a full disk.
-    pdv::win::SimulateWriteFault({pdv::win::WriteFault::Stage::Write, 79});
+    pdv::base::SimulateWriteFault({pdv::base::WriteFault::Stage::Write, 79});
     EXPECT_NE(pdvtest::errorOf([&] { db->execute("UPDATE t SET NOME = 'Łódź'"); }), 0);
-    pdv::win::SimulateWriteFault({});
+    pdv::base::SimulateWriteFault({});
     EXPECT_EQ(FileBytes(folder.file("t.dbf")), dbf);
     EXPECT_FALSE(QFileInfo::exists(folder.file("t.cpg")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"t.dbf"}));
 
     // A new file (74 bytes): neither stays.
-    pdv::win::SimulateWriteFault({pdv::win::WriteFault::Stage::Write, 76});
+    pdv::base::SimulateWriteFault({pdv::base::WriteFault::Stage::Write, 76});
     EXPECT_NE(pdvtest::errorOf([&] {
                   db->execute(QStringLiteral("SELECT 'Łódź' AS NOME INTO [%1] FROM t")
                                   .arg(folder.file("nuovo.dbf")));
               }),
               0);
-    pdv::win::SimulateWriteFault({});
+    pdv::base::SimulateWriteFault({});
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"t.dbf"}));
 }

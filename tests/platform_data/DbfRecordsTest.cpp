@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
@@ -108,7 +109,7 @@ TEST(DbfRecords, ATableReadInPartsReadsAsEachRecordsOwnBytes) {
 
     // What the whole read counted is what a count of the same bytes, never read, gives.
     const QList<DbfNullValues> fresh =
-        pdv::data::Database::dbfValuesReadAsNull(folder.filePath("copia.dbf"));
+        pdv::data::DbfValuesReadAsNull(folder.filePath("copia.dbf"));
     const auto counted = pdv::data::NullValuesOfLastRead(path);
     ASSERT_TRUE(counted);
     ASSERT_EQ(counted->size(), fresh.size());

@@ -8,7 +8,7 @@
 #include "platform/data/DbfTable.h"
 #include "platform/data/SharedTables.h"
 #include "platform/data/SqliteConnection.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/TempProgramFolder.h"
 

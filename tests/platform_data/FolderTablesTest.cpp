@@ -7,7 +7,7 @@
 
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/TextFolder.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 using pdv::data::DBaseFolder;
 using pdv::data::TableSource;

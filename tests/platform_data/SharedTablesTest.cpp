@@ -8,7 +8,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/SharedTables.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 
 using pdv::data::Database;

@@ -6,7 +6,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 

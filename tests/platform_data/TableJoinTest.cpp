@@ -5,7 +5,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/TableJoin.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"

@@ -8,8 +8,8 @@
 #include "platform/data/DbfTable.h"
 #include "platform/data/SchemaIni.h"
 #include "platform/data/TextTableReader.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
 #include "support/TempProgramFolder.h"
@@ -54,11 +55,11 @@ TEST(UserCondition, RefusesWhatWouldCloseTheConditionOrAddToTheStatement) {
         "POP2011 > $soglia",
     };
     for (const char* text : refused) {
-        EXPECT_EQ(errorOf([&] { Database::userCondition(QString::fromUtf8(text)); }),
+        EXPECT_EQ(errorOf([&] { pdv::data::CheckUserCondition(QString::fromUtf8(text)); }),
                   pdv::err::DbSqlSyntax)
             << text;
     }
-    EXPECT_EQ(errorOf([] { Database::userCondition(QString("1=1") + QChar(0) + "x"); }),
+    EXPECT_EQ(errorOf([] { pdv::data::CheckUserCondition(QString("1=1") + QChar(0) + "x"); }),
               pdv::err::DbSqlSyntax);
 }
 
@@ -90,7 +91,7 @@ TEST(UserCondition, TakesAnyOneExpressionAndBlanksItsComments) {
          "CASE WHEN POP2011 > 1 THEN 1 ELSE 0 END = 1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Database::userCondition(QString::fromUtf8(c.typed)),
+        EXPECT_EQ(pdv::data::CheckUserCondition(QString::fromUtf8(c.typed)),
                   QString::fromUtf8(c.condition))
             << c.typed;
 }
@@ -100,7 +101,7 @@ TEST(UserCondition, KeepsWhatTheStatementSaysAfterIt) {
     pdvtest::TempProgramFolder folder;
     dbftest::MakeDbf(folder.file("t.dbf"), {{"A", 'N', 5}}, {{"1"}, {"2"}, {"3"}});
     auto db = Database::open(folder.path(), "dBase IV", true);
-    const QString where = Database::userCondition("A > 1 -- le maggiori");
+    const QString where = pdv::data::CheckUserCondition("A > 1 -- le maggiori");
     const auto rs = db->openRecordset("SELECT A FROM t WHERE " + where + " ORDER BY A DESC");
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.rows()[0].value(0).toInt(), 3);

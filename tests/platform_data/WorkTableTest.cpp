@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "support/DbfFixtures.h"
 #include "support/TempProgramFolder.h"
@@ -87,7 +88,7 @@ TEST(WorkTable, EverySourceIsReadWhereItLiesIntoTheWorkTableAlone) {
                             "CharacterSet=1252\r\nCol1=COD Text\r\nCol2=NOME Text\r\n");
         const QStringList before = filesIn(sourceFolder);
 
-        const QList<FieldDef> fields = Database::writeWorkTable(
+        const QList<FieldDef> fields = pdv::data::WriteWorkTable(
             c.connect, sourceFolder + '/' + c.file, {}, c.fields, folder.file("tema/joinmdb.dbf"));
 
         QStringList names;

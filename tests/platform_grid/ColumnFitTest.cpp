@@ -16,6 +16,15 @@ using pdv::grid::RecordsetModel;
 
 namespace {
 
+// The font the program ships with, its texts shaped as any widget shapes them: its digits
+// kern in pairs, so that texts which differ only in their digits need not be as wide.
+QFont shippedFont(int pointSize) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleStrategy(QFont::PreferDefault);
+    font.setPointSize(pointSize);
+    return font;
+}
+
 struct Colonna {
     const char* name;
     data::FieldType type;
@@ -110,8 +119,7 @@ protected:
 
 TEST_P(ColumnFit, TheWidestTextOfEveryRowIsFound) {
     for (const int size : {8, 11}) {
-        QFont font = QApplication::font();
-        font.setPointSize(size);
+        const QFont font = shippedFont(size);
         const int widest = widestOfAll(font);
         SCOPED_TRACE(size);
         EXPECT_EQ(LarghezzaMassima(model, 0, font, 0), widest);
@@ -152,8 +160,7 @@ TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
     EXPECT_TRUE(codes[301].empty()); // a blank code: nothing to make
     EXPECT_NE(codes[301].data(), nullptr);
     for (const int size : {8, 11}) {
-        QFont font = QApplication::font();
-        font.setPointSize(size);
+        const QFont font = shippedFont(size);
         const QFontMetrics metrics(font);
         for (int column = 0; column < 2; ++column) {
             SCOPED_TRACE(testing::Message() << size << " " << column);
@@ -177,7 +184,7 @@ TEST(ColumnFitYesNo, AYesNoColumnIsAsWideAsItsWords) {
         QList<data::FieldDef>{field}, std::vector<QVariantList>{{-1}, {0}, {QVariant()}}));
     model.yesNo.assign(1, true);
     model.alignment.assign(1, 3);
-    const QFont font = QApplication::font();
+    const QFont font = shippedFont(QApplication::font().pointSize());
     const QFontMetrics metrics(font);
     EXPECT_EQ(LarghezzaMassima(model, 0, font, 0),
               std::max(metrics.horizontalAdvance("Sì"), metrics.horizontalAdvance("No")));

@@ -9,7 +9,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/SqliteFixture.h"
 
 using pdv::grid::DataControl;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/grid/FlexGrid.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ListComboBox.h"
 #include "services/NumeriLocali.h"
 

@@ -7,7 +7,7 @@
 #include "ShapeFixture.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/TempProgramFolder.h"
 
 namespace maptest {

@@ -74,11 +74,11 @@ TEST_F(PictureTest, APictureThatCannotBeMadeAtTheFactorRaises5022) {
 TEST_F(PictureTest, AWorkPictureIsNotWaitedForOnTheDiskButStillChecked) {
     const QString path = folder.file("temp.emf");
     {
-        pdvtest::FailingWrites failing(pdv::win::WriteFault::Stage::Sync, 0);
+        pdvtest::FailingWrites failing(pdv::base::WriteFault::Stage::Sync, 0);
         map.SaveMapPicture(0, path, 1, true);
     }
     EXPECT_TRUE(QFile::exists(path));
-    pdvtest::FailingWrites failing(pdv::win::WriteFault::Stage::Write, 100);
+    pdvtest::FailingWrites failing(pdv::base::WriteFault::Stage::Write, 100);
     try {
         map.SaveMapPicture(0, path, 1, true);
         ADD_FAILURE() << "a full disk is reported";

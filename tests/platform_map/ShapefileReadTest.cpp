@@ -7,7 +7,7 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 using namespace pdv::map;
 

@@ -13,7 +13,7 @@
 #include "platform/data/Database.h"
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/ReportTable.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "support/ErrorOf.h"
 #include "support/FakePrinters.h"
 

@@ -11,7 +11,7 @@
 #include <sqlite3.h>
 
 #include "platform/data/SqliteConnection.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/AttesaMotore.h"
 #include "platform/win/Pointer.h"
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/ColorFontDialog.h"
 #include "platform/win/Colors.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"
+#include "platform/win/Printers.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "support/ScriptedDialogs.h"
 
@@ -231,4 +232,34 @@ TEST(Colors, IntegersHaveRedInTheLowByteAndSpecialValuesStayDrawable) {
     EXPECT_TRUE(IsSystemColor(int(0x80000012u)));
     EXPECT_FALSE(IsSystemColor(DefaultOutlineColor));
     EXPECT_EQ(ColorFromQColor(QColor(1, 2, 3)), 0x030201);
+}
+
+namespace {
+// Printers as a system whose list changes while the program runs: what it says is what it
+// was last asked.
+class ChangingPrinters : public pdv::win::PrinterQueries {
+public:
+    QStringList installed{QStringLiteral("Laser d'ufficio")};
+    QStringList PrinterNames() const override { return asked_; }
+    QString DefaultPrinterName() const override { return asked_.value(0); }
+    int DefaultPaperCode() const override { return 9; }
+    int DefaultOrientation() const override { return 1; }
+    void SetDefault(const pdv::win::PrintSetup&) override {}
+    void Refresh() override { asked_ = installed; }
+
+private:
+    QStringList asked_{QStringLiteral("Laser d'ufficio")};
+};
+} // namespace
+
+TEST(PrintSetupDialog, OffersAPrinterAddedWhileTheProgramRuns) {
+    ChangingPrinters printers;
+    pdv::win::ScopedPrinters scope(printers);
+    pdvtest::ScriptedDialogs dialogs;
+    printers.installed << QStringLiteral("Plotter del piano terra");
+    dialogs->cancelPrintSetup();
+    EXPECT_FALSE(pdv::win::ShowPrintSetupDialog().has_value());
+    ASSERT_EQ(dialogs->calls().size(), 1);
+    EXPECT_EQ(dialogs->calls()[0].printSetup.printers,
+              (QStringList{QStringLiteral("Laser d'ufficio"), QStringLiteral("Plotter del piano terra")}));
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/EventGuard.h"
 #include "platform/win/MsgBox.h"
 #include "support/ScriptedDialogs.h"

@@ -5,7 +5,7 @@
 #include "platform/map/MapControl.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
 #include "services/DatabaseAppoggio.h"

@@ -10,7 +10,7 @@
 #include "PrintFixture.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "printing/PaginaMappa.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"

@@ -7,7 +7,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "printing/frmModMappa.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"

@@ -19,9 +19,9 @@
 #include "PrintFixture.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "printing/frmStampaTabella.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/DefinizioneReport.h"
@@ -157,7 +157,7 @@ TEST_F(ReportPreviewTest, LandscapeFromThePrinterSetUpLaysTheReportOutAgain) {
     EXPECT_EQ(w.VSPrinter1->ShownPage(), 1);
     EXPECT_EQ(w.Text1->text(), "1");
     EXPECT_EQ(w.lblTotale->text(), " di " + QString::number(w.VSPrinter1->PageCount()));
-    const QStringList lines = win::ReadTextLines(definition());
+    const QStringList lines = base::ReadTextLines(definition());
     EXPECT_EQ(lines.filter(QRegularExpression("^Orientation = ")), QStringList{"Orientation = 1"});
 
     // A cancelled set-up changes nothing: neither the file nor the pages.
@@ -167,7 +167,7 @@ TEST_F(ReportPreviewTest, LandscapeFromThePrinterSetUpLaysTheReportOutAgain) {
     w.Button("setup")->trigger();
     EXPECT_EQ(w.VSPrinter1->ShownPage(), 2);
     EXPECT_EQ(w.VSPrinter1->PageCount(), landscapePages);
-    EXPECT_EQ(win::ReadTextLines(definition()), lines);
+    EXPECT_EQ(base::ReadTextLines(definition()), lines);
 }
 
 TEST_F(ReportPreviewTest, PrintSendsTheWholeReportAndKeepsThePreview) {

@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "FakeMainWindow.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/Comandi.h"
 #include "services/Stack.h"
 #include "services/Utility.h"
@@ -133,7 +133,7 @@ TEST_F(Commands, EliminaEtichette) {
         layer->setFile(folder.file(QString("Italia/") + name));
         window.map->Layers().Add(layer);
         layer->setLabelField("LABEL");
-        win::WriteTextLines(folder.file(QString("Supporto/") + name + ".ini"),
+        base::WriteTextLines(folder.file(QString("Supporto/") + name + ".ini"),
                             {QString("[") + name + "]", "LABEL=Arial^0^900^0^LABEL^"});
     }
     Utility& u = Utility::get();
@@ -148,7 +148,7 @@ TEST_F(Commands, EliminaEtichette) {
     EXPECT_EQ(window.map->Layers("laghi").LabelField(), "dummy");
     EXPECT_FALSE(window.PulsanteAbilitato("nolabel")); // although fiumi still shows labels
     EXPECT_FALSE(window.ComandoAbilitato("mnuElimEtichette"));
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/laghi.ini")).value("laghi", "LABEL"),
+    EXPECT_EQ(base::ProfileFile::load(folder.file("Supporto/laghi.ini")).value("laghi", "LABEL"),
               "*");
 
     // While a link is made the caller rewrites the file itself.
@@ -156,7 +156,7 @@ TEST_F(Commands, EliminaEtichette) {
     EliminaEtichette("fiumi");
     EXPECT_EQ(u.colTemiLabel.Count(), 0);
     EXPECT_EQ(window.map->Layers("fiumi").LabelField(), "dummy");
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/fiumi.ini")).value("fiumi", "LABEL"),
+    EXPECT_EQ(base::ProfileFile::load(folder.file("Supporto/fiumi.ini")).value("fiumi", "LABEL"),
               "Arial^0^900^0^LABEL^");
 
     // A layer that is not on the map: the record is updated, then the error comes.

@@ -3,7 +3,7 @@
 #include "FakeMainWindow.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "services/DisegnoTema.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include "FakeMainWindow.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
@@ -81,7 +81,7 @@ protected:
     }
     QString ini(const QString& name) const { return folder.file("Supporto/" + name + ".ini"); }
     void writeIni(const QString& name, const QStringList& lines) {
-        win::WriteTextLines(ini(name), lines);
+        base::WriteTextLines(ini(name), lines);
     }
 
     pdvtest::TempProgramFolder folder{PENDOVA_SOURCE_DIR "/data"};
@@ -215,12 +215,12 @@ TEST_F(IniTemaFixture, LongValuesReachTheNewFileWhole) {
     writeIni("laghi", {"[laghi]", "STRUCTJOIN =" + longStruct, "CLASSIFICAZIONE=" + longClasses,
                        "JOIN=" + QString("p^").repeated(800)});
     ScriviVisibileIni("laghi", true);
-    const win::ProfileFile f = win::ProfileFile::load(ini("laghi"));
+    const base::ProfileFile f = base::ProfileFile::load(ini("laghi"));
     EXPECT_EQ(f.value("laghi", "CLASSIFICAZIONE"), longClasses);
     EXPECT_EQ(f.value("laghi", "STRUCTJOIN"), longStruct);
 
     ScriviIniTema("laghi", true);
-    const win::ProfileFile g = win::ProfileFile::load(ini("laghi"));
+    const base::ProfileFile g = base::ProfileFile::load(ini("laghi"));
     EXPECT_EQ(g.value("laghi", "STRUCTJOIN"), longStruct);
     EXPECT_EQ(g.value("laghi", "JOIN"), QString("p^").repeated(800));
 }
@@ -245,7 +245,7 @@ TEST_F(IniTemaFixture, ScriviIniTemaWritesTheMapLayer) {
     // Without the link: the keys say "no link", whatever the old file held.
     writeIni("laghi", {"[laghi]", "JOIN=a^b^c^d^e^laghi^", "STRUCTJOIN =-1,'x'^"});
     ScriviIniTema("laghi", false);
-    const win::ProfileFile f = win::ProfileFile::load(ini("laghi"));
+    const base::ProfileFile f = base::ProfileFile::load(ini("laghi"));
     EXPECT_EQ(f.value("laghi", "JOIN"), "-1^-1^-1^-1^-1^-1^");
     EXPECT_EQ(f.value("laghi", "STRUCTJOIN"), "*^");
 }
@@ -257,7 +257,7 @@ TEST_F(IniTemaFixture, ScriviIniTemaWritesOutlineColourOnlyForPolygons) {
     line->Symbol().OutlineColor = 255;
     line->Symbol().Size = 3;
     ScriviIniTema("fiumi", false);
-    EXPECT_EQ(win::ProfileFile::load(ini("fiumi")).value("fiumi", "SIMBOLO"),
+    EXPECT_EQ(base::ProfileFile::load(ini("fiumi")).value("fiumi", "SIMBOLO"),
               QString("1^3^0^%1^0^").arg(line->Symbol().Color));
 }
 

@@ -3,8 +3,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -151,7 +152,7 @@ TEST(JoinCodePages, TheJoinedTableIsInTheLayersPageWithItsOwnFieldsByteForByte) 
         QTemporaryDir dir;
         const QByteArray layer = writeLayer(dir.filePath("prova.dbf"), *p.layer);
         writeSource(dir.filePath("fonte.dbf"), p);
-        const data::TableJoinResult result = data::Database::joinDbfTables(
+        const data::TableJoinResult result = data::JoinDbfTables(
             dir.filePath("prova.dbf"), "PRO_COM", dir.filePath("fonte.dbf"), "COD",
             dir.filePath("temp.dbf"));
         ASSERT_TRUE(result.unique);
@@ -194,7 +195,7 @@ TEST(JoinCodePages, AJoinOnADateKeepsTheLayersPageToo) {
                    dbftest::RawDbf({{"DATA", 'D', 8}, {"DENOM", 'C', c.width}},
                                    {" 20240105" + c.text.leftJustified(c.width)}, 0x03, 0x00));
         WriteBytes(dir.filePath("fonte.cpg"), c.sourceCpg);
-        const auto result = data::Database::joinDbfTables(dir.filePath("prova.dbf"), "GIORNO",
+        const auto result = data::JoinDbfTables(dir.filePath("prova.dbf"), "GIORNO",
                                                           dir.filePath("fonte.dbf"), "DATA",
                                                           dir.filePath("temp.dbf"));
         ASSERT_TRUE(result.unique);

@@ -3,9 +3,9 @@
 #include <QTreeWidget>
 
 #include "FakeMainWindow.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -70,11 +70,11 @@ TEST_F(LinkTables, SalvaJoinIniWritesTheLinkRow) {
     layer->setFile(folder.file("Italia/laghi"));
     window.map->Layers().Add(layer);
     insertListaJoin();
-    win::WriteTextLines(folder.file("Supporto/laghi.ini"), {"[laghi]", "BASE=laghi.shp^laghi^"});
+    base::WriteTextLines(folder.file("Supporto/laghi.ini"), {"[laghi]", "BASE=laghi.shp^laghi^"});
     ImpostaAttesaJoinMs(0);
     SalvaJoinIni("laghi", map::StringList());
     ImpostaAttesaJoinMs(5000);
-    EXPECT_EQ(win::ReadTextLines(folder.file("Supporto/laghi.ini")),
+    EXPECT_EQ(base::ReadTextLines(folder.file("Supporto/laghi.ini")),
               QStringList({"[LAGHI]", "JOIN=/dati^ext.dbf^ext.dbf^LABEL^NOME^laghi^",
                            "STRUCTJOIN =", "BASE=laghi.shp^laghi^", "LABEL=*", "VISIBILE=1"}));
 }
@@ -221,7 +221,7 @@ TEST_F(LinkTables, EliminaJoinPutsThePristineTableBack) {
                         {QString(layer)});
         }
     }
-    win::WriteTextLines(folder.file("Supporto/comu_05.ini"),
+    base::WriteTextLines(folder.file("Supporto/comu_05.ini"),
                         {"[comu_05]", "JOIN=/d^f.dbf^Copia^A^B^comu_05^", "STRUCTJOIN =x^"});
 
     EXPECT_TRUE(EliminaJoin("COMU_05"));
@@ -233,7 +233,7 @@ TEST_F(LinkTables, EliminaJoinPutsThePristineTableBack) {
     EXPECT_FALSE(window.map->Layers(1).Visible());
     EXPECT_EQ(window.map->Layers(1).Symbol().Color, 13816530);
     EXPECT_EQ(window.legend->ActiveEntry(), 1);
-    const win::ProfileFile ini = win::ProfileFile::load(folder.file("Supporto/comu_05.ini"));
+    const base::ProfileFile ini = base::ProfileFile::load(folder.file("Supporto/comu_05.ini"));
     EXPECT_EQ(ini.value("comu_05", "JOIN"), "-1^-1^-1^-1^-1^-1^");
     EXPECT_EQ(ini.value("comu_05", "STRUCTJOIN"), "*^");
     // All three link tables forget the layer, and only that layer.
@@ -260,14 +260,14 @@ TEST_F(LinkTables, EliminaJoinOfALayerOffTheMapLeavesTheMapAlone) {
     ASSERT_TRUE(joined.open(QIODevice::WriteOnly));
     joined.write("unito");
     joined.close();
-    win::WriteTextLines(
+    base::WriteTextLines(
         folder.file("Supporto/fiumi.ini"),
         {"[fiumi]", "JOIN=/d^f.dbf^Copia^A^B^fiumi^", "STRUCTJOIN =x^", "VISIBILE=1"});
     EXPECT_TRUE(EliminaJoin("fiumi"));
     EXPECT_EQ(window.map->Layers().Count(), 1);
     EXPECT_EQ(fileBytes(folder.file("Italia/fiumi.dbf")),
               fileBytes(folder.file("originali/fiumi.dbf")));
-    EXPECT_EQ(win::ReadTextLines(folder.file("Supporto/fiumi.ini")),
+    EXPECT_EQ(base::ReadTextLines(folder.file("Supporto/fiumi.ini")),
               QStringList({"[FIUMI]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^", "VISIBILE=1"}));
 
     // Without its pristine copy nothing changes at all.

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AtomicFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
@@ -377,7 +377,7 @@ TEST_F(JoinReplay, AFailureAtAnyStepLeavesFilesAndLinkTablesAsTheyWere) {
     EXPECT_EQ(bytes(folder.file("Italia/prova.bak")), pristine);
     EXPECT_EQ(count("LISTAJOIN"), 1);
     // The older backup goes, under whatever name it was removed.
-    win::WaitForFilesRemovedLater();
+    base::WaitForFilesRemovedLater();
     EXPECT_TRUE(QDir(folder.file("Italia"))
                     .entryList({"*prova.bak?*"}, QDir::Files | QDir::Hidden)
                     .isEmpty());

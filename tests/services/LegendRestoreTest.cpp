@@ -5,8 +5,8 @@
 #include "FakeMainWindow.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
 #include "services/EditorLegenda.h"
 #include "services/IniTema.h"
 #include "services/Legenda.h"
@@ -70,7 +70,7 @@ protected:
         window.MapMain().Layers().Add(layer);
     }
     void writeIni(const QString& layer, const QStringList& keys) {
-        pdv::win::WriteTextLines(pdv::PercorsoIniTema(layer), QStringList{"[" + layer + "]"} + keys);
+        pdv::base::WriteTextLines(pdv::PercorsoIniTema(layer), QStringList{"[" + layer + "]"} + keys);
     }
     pdvtest::TempProgramFolder folder{QStringLiteral(PENDOVA_SOURCE_DIR "/data")};
     pdvtest::FakeMainWindow window;

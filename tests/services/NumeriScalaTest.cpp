@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "services/NumeriLocali.h"
 #include "services/Scala.h"
 

@@ -13,10 +13,10 @@
 #include "FakeMainWindow.h"
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/FileProgetto.h"
 #include "services/GestioneJoin.h"
@@ -127,7 +127,7 @@ TEST_F(ProjectNames, AProjectThatNamesFilesOutsideTheirFoldersIsRefusedAndNothin
     window.title = "Pendova - prima";
     for (const Case& c : cases) {
         const QString file = project("p.pdv");
-        win::WriteTextLines(file, c.lines);
+        base::WriteTextLines(file, c.lines);
         const auto before = snapshot(folder.path());
         Utility::get().bolProgettoModificato = true;
         pdvtest::ScriptedDialogs dialogs;
@@ -149,7 +149,7 @@ TEST_F(ProjectNames, AProjectThatNamesFilesOutsideTheirFoldersIsRefusedAndNothin
 
 TEST_F(ProjectNames, ASectionOrALinkWithAPathIsRefusedWhereverItComesFrom) {
     ASSERT_TRUE(QFile::copy(folder.file("Italia/05/comu_05.dbf"), folder.file("victim.dbf")));
-    win::WriteTextLines(project("p.pdv"), {"[PDV]", "[../victim]", "BASE=laghi.shp^laghi^"});
+    base::WriteTextLines(project("p.pdv"), {"[PDV]", "[../victim]", "BASE=laghi.shp^laghi^"});
     const auto before = snapshot(folder.path());
     CaricaTemaProgetto("../victim", project("p.pdv"));
     EXPECT_TRUE(GestionePrj::get().bolErroreProgetto);
@@ -202,9 +202,9 @@ TEST_F(ProjectNames, APathKeptInAFileIsFoundWhereverTheProgramFolderNowLies) {
 
 TEST_F(ProjectNames, SettingsFilesKeepTheLayerFolderRelativeToTheProgramFolder) {
     // The default project, and a project written where the program folder used to be.
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/laghi.ini")).value("laghi", "WORKSPACE"),
+    EXPECT_EQ(base::ProfileFile::load(folder.file("Supporto/laghi.ini")).value("laghi", "WORKSPACE"),
               "Italia");
-    win::WriteTextLines(project("vecchio.pdv"),
+    base::WriteTextLines(project("vecchio.pdv"),
                         {"[PDV]", "[cmont_05]", "WORKSPACE=/non/esiste/piu/Pendova/Italia/05",
                          "BASE=cmont_05.shp^cmont_05^", "SIMBOLO=2^0^0^56320^33554432^",
                          "VISIBILE=1"});
@@ -212,24 +212,24 @@ TEST_F(ProjectNames, SettingsFilesKeepTheLayerFolderRelativeToTheProgramFolder) 
     ASSERT_FALSE(GestionePrj::get().bolErroreProgetto);
     EXPECT_EQ(window.map->Layers("cmont_05").File(), folder.file("Italia/05/cmont_05"));
     EXPECT_EQ(
-        win::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
+        base::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
         "Italia/05");
 
     // A layer that lies elsewhere keeps its absolute folder.
     for (const char* ext : {".shp", ".shx", ".dbf"})
         ASSERT_TRUE(QFile::copy(folder.file(QString("Italia/laghi") + ext),
                                 elsewhere.path() + "/miei" + ext));
-    win::WriteTextLines(project("miei.pdv"), {"[PDV]", "[miei]", "WORKSPACE=" + elsewhere.path(),
+    base::WriteTextLines(project("miei.pdv"), {"[PDV]", "[miei]", "WORKSPACE=" + elsewhere.path(),
                                               "BASE=miei.shp^miei^", "VISIBILE=1"});
     CaricaTemaProgetto("miei", project("miei.pdv"));
     ASSERT_FALSE(GestionePrj::get().bolErroreProgetto);
-    EXPECT_EQ(win::ProfileFile::load(folder.file("Supporto/miei.ini")).value("miei", "WORKSPACE"),
+    EXPECT_EQ(base::ProfileFile::load(folder.file("Supporto/miei.ini")).value("miei", "WORKSPACE"),
               elsewhere.path());
 
     // The whole-file writer too.
     ScriviIniTema("cmont_05", true);
     EXPECT_EQ(
-        win::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
+        base::ProfileFile::load(folder.file("Supporto/cmont_05.ini")).value("cmont_05", "WORKSPACE"),
         "Italia/05");
 }
 

@@ -7,10 +7,10 @@
 #include "FakeMainWindow.h"
 #include "platform/data/Database.h"
 #include "platform/map/BreaksRenderer.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
 #include "platform/win/Pointer.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/FileProgetto.h"
 #include "services/GestioneJoin.h"
@@ -64,7 +64,7 @@ protected:
 } // namespace
 
 TEST_F(Projects, DefaultProjectLoadsItsLayersFromTheProgramFolder) {
-    const win::ProfileFile pdv = win::ProfileFile::load(folder.file("Supporto/default.pdv"));
+    const base::ProfileFile pdv = base::ProfileFile::load(folder.file("Supporto/default.pdv"));
     QStringList sections = pdv.sections();
     sections.removeFirst(); // [PDV]
     QStringList expected;
@@ -76,7 +76,7 @@ TEST_F(Projects, DefaultProjectLoadsItsLayersFromTheProgramFolder) {
     EXPECT_FALSE(window.map->Layers("comuni").Visible());
 
     // The default project always takes the program's own folder, kept relative to it.
-    const win::ProfileFile ini = win::ProfileFile::load(supporto("commont"));
+    const base::ProfileFile ini = base::ProfileFile::load(supporto("commont"));
     EXPECT_EQ(ini.value("commont", "WORKSPACE"), "Italia");
     EXPECT_EQ(ini.value("commont", "BASE"), "commont.shp^commont^");
     EXPECT_EQ(ini::get().strShpCommont, "commont.shp");
@@ -114,11 +114,11 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         "99999|",
         "OUTLINE=1",
         "VISIBILE=1"};
-    win::WriteTextLines(supporto("commont"), commont);
+    base::WriteTextLines(supporto("commont"), commont);
     window.map->Layers("comuni").setVisible(true);
-    win::WriteTextLines(
+    base::WriteTextLines(
         supporto("comuni"),
-        win::ReadTextLines(supporto("comuni")).replaceInStrings("VISIBILE=0", "VISIBILE=1"));
+        base::ReadTextLines(supporto("comuni")).replaceInStrings("VISIBILE=0", "VISIBILE=1"));
     GestionePrj::get().strDbfCommont = "c02s";
     map::MapRectObj view(612345.678901234, 4987654.321, 912345.1234567, 4512345.9876);
     window.map->setExtent(view);
@@ -137,7 +137,7 @@ TEST_F(Projects, SaveThenOpenGivesBackTheSameState) {
         EXPECT_EQ(dialogs.calls().at(0).file.title, "Salva progetto");
     }
     EXPECT_EQ(window.title, "Pendova - prova") << "a save names the project it wrote";
-    const QStringList lines = win::ReadTextLines(project("prova.pdv"));
+    const QStringList lines = base::ReadTextLines(project("prova.pdv"));
     EXPECT_EQ(lines.mid(0, 2), QStringList({"[PDV]", "DBFCOMMONT=c02s^"}));
     EXPECT_EQ(lines.at(2), "EXTENT=" + GestionePrj::get().strExtent);
     EXPECT_TRUE(lines.at(2).contains(',')) << "numbers in the Italian way";
@@ -188,11 +188,11 @@ TEST_F(Projects, AMapWithoutLayersSavesThreeLines) {
     while (window.map->Layers().Count() > 0)
         window.map->Layers().Remove(0);
     ScriviProgetto(project("vuoto.pdv"));
-    EXPECT_EQ(win::ReadTextLines(project("vuoto.pdv")).size(), 3);
+    EXPECT_EQ(base::ReadTextLines(project("vuoto.pdv")).size(), 3);
 }
 
 TEST_F(Projects, AFailedSaveSaysSoAndKeepsTheOldFile) {
-    win::WriteTextLines(project("vecchio.pdv"), {"[PDV]", "DBFCOMMONT=^"});
+    base::WriteTextLines(project("vecchio.pdv"), {"[PDV]", "DBFCOMMONT=^"});
     QFile::remove(supporto("laghi"));
     pdvtest::ScriptedDialogs dialogs;
     dialogs->answerFile(project("vecchio.pdv")).answerMsgBox(MsgBoxResult::Ok);
@@ -269,7 +269,7 @@ TEST_F(Projects, AnyFailureFallsBackToTheDefaultProject) {
     };
     for (const Case& c : cases) {
         if (!c.lines.isEmpty())
-            win::WriteTextLines(project(c.name), c.lines);
+            base::WriteTextLines(project(c.name), c.lines);
         QFile spoilt(folder.file("Italia/comuni.dbf"));
         ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
         spoilt.write("spoilt");
@@ -288,12 +288,12 @@ TEST_F(Projects, AnyFailureFallsBackToTheDefaultProject) {
     }
     // The layer of the failed project has its pristine settings back.
     EXPECT_EQ(
-        win::ProfileFile::load(supporto("laghi")).value("laghi", "SIMBOLO"),
-        win::ProfileFile::load(folder.file("Supporto/default.pdv")).value("laghi", "SIMBOLO"));
+        base::ProfileFile::load(supporto("laghi")).value("laghi", "SIMBOLO"),
+        base::ProfileFile::load(folder.file("Supporto/default.pdv")).value("laghi", "SIMBOLO"));
 }
 
 TEST_F(Projects, RegionalSectionsOnlyShowTheirRegion) {
-    win::WriteTextLines(project("veneto.pdv"),
+    base::WriteTextLines(project("veneto.pdv"),
                         {"[PDV]", "DBFCOMMONT=^", "[cmont_05]", "JOIN=-1^-1^-1^-1^-1^-1^",
                          "STRUCTJOIN =*^", "WORKSPACE=" + folder.file("Italia/05"),
                          "BASE=cmont_05.shp^cmont_05^", "SIMBOLO=2^0^0^56320^33554432^", "LABEL=*",
@@ -314,24 +314,24 @@ TEST_F(Projects, RegionalSectionsOnlyShowTheirRegion) {
     EXPECT_EQ(ModPendova::get().CodiceIndicatore, "I000");
     EXPECT_TRUE(GestionePrj::get().bolIndicatoreDaProgetto);
     EXPECT_EQ(ini::get().strShpCommont, "cmont_05.shp");
-    EXPECT_EQ(win::ReadTextLines(supporto("cmont_05")).at(0), "[cmont_05]");
+    EXPECT_EQ(base::ReadTextLines(supporto("cmont_05")).at(0), "[cmont_05]");
     EXPECT_EQ(LeggiCampoIni("cmont_05", false), "00");
     EXPECT_EQ(LeggiCampoIni("cmont_05", true), "0");
 }
 
 TEST_F(Projects, SectionsWithoutBaseOrLabel) {
-    win::WriteTextLines(project("p.pdv"), {"[PDV]", "[fiumi]", "LABEL=x", "VISIBILE=1", "[mari]",
+    base::WriteTextLines(project("p.pdv"), {"[PDV]", "[fiumi]", "LABEL=x", "VISIBILE=1", "[mari]",
                                            "WORKSPACE=" + folder.file("Italia"),
                                            "BASE=mari.shp^mari^", "CAMPO=_03004^7^5^Quota^"});
     CaricaTemaProgetto("fiumi", project("p.pdv"));
-    EXPECT_EQ(win::ReadTextLines(supporto("fiumi")),
+    EXPECT_EQ(base::ReadTextLines(supporto("fiumi")),
               QStringList({"[fiumi]", "STRUCTJOIN =", "LABEL=*", "VISIBILE=1"}));
     EXPECT_TRUE(GestionePrj::get().bolErroreProgetto) << "no layer of that name to show";
     GestionePrj::get().bolErroreProgetto = false;
 
     CaricaTemaProgetto("mari", project("p.pdv"));
     EXPECT_FALSE(GestionePrj::get().bolErroreProgetto);
-    EXPECT_TRUE(win::ReadTextLines(supporto("mari")).contains("LABEL="));
+    EXPECT_TRUE(base::ReadTextLines(supporto("mari")).contains("LABEL="));
     EXPECT_EQ(LeggiCampoIni("mari", false), "03");
     EXPECT_EQ(LeggiCampoIni("mari", true), "Quota");
 }
@@ -351,7 +351,7 @@ TEST_F(Projects, ASavedLinkIsReplayedBeforeTheLayerIsAdded) {
                                "','fonte.DBF','Dbase IV;','/x','comu_05'^"
                                "-1,'ABITANTI','ABITANTI',4,'Numerico',0,'no','" +
                                RaddoppiaApici(source) + "','fonte.DBF','Dbase IV;','/x','comu_05'^";
-    win::WriteTextLines(project("link.pdv"),
+    base::WriteTextLines(project("link.pdv"),
                         {"[PDV]", "[comu_05]",
                          "JOIN=" + source + "^fonte.DBF^fonte.DBF^PRO_COM^PRO_COM^comu_05^",
                          "STRUCTJOIN =" + structJoin, "WORKSPACE=" + folder.file("Italia/05"),
@@ -370,7 +370,7 @@ TEST_F(Projects, ASavedLinkIsReplayedBeforeTheLayerIsAdded) {
                              {{"023001", "023001", 1500}, {"023002", "023002", QVariant()}}));
     EXPECT_TRUE(EsisteJoin("comu_05"));
     // The settings file keeps the link, so that saving the project saves it again.
-    EXPECT_TRUE(win::ProfileFile::load(supporto("comu_05"))
+    EXPECT_TRUE(base::ProfileFile::load(supporto("comu_05"))
                     .value("comu_05", "JOIN")
                     .startsWith(source + "^fonte.DBF^"));
 }
@@ -379,7 +379,7 @@ TEST_F(Projects, AProjectWhoseLegendIsBeyondTheEditorsLimitsKeepsTheLayerWithIts
     QString rows;
     for (int i = 0; i < 100000; ++i)
         rows += QString("C%1^1^0^1^255^%1^0^%1^|").arg(i);
-    win::WriteTextLines(project("enorme.pdv"),
+    base::WriteTextLines(project("enorme.pdv"),
                         {"[PDV]", "DBFCOMMONT=^", "[laghi]", "WORKSPACE=Italia",
                          "BASE=laghi.shp^laghi^", "SIMBOLO=2^0^0^16711680^0^",
                          "TIPOCLASSIFICAZIONE=4", "CAMPO=AREA^7^100000^AREA^",
@@ -419,7 +419,7 @@ TEST_F(Projects, LinksThatCannotBeMadeAgainAreToldInOneMessageAndTheProjectOpens
                            "WORKSPACE=" + folder.file(layer == "comuni" ? "Italia" : "Italia/05"),
                            "BASE=" + layer + ".shp^" + layer + '^', "VISIBILE=1"};
     };
-    win::WriteTextLines(project("collegamenti.pdv"),
+    base::WriteTextLines(project("collegamenti.pdv"),
                         QStringList{"[PDV]", "DBFCOMMONT=^"} + link("comu_05", "manca.dbf") +
                             link("comuni", "rotta.dbf"));
     const QByteArray comuni = bytes(folder.file("Italia/comuni.dbf"));
@@ -463,7 +463,7 @@ TEST_F(Projects, AProjectOfTooManyLayersIsRefusedAndTheMapStays) {
             lines << QStringLiteral("[tema%1]").arg(i) << "JOIN=-1^-1^-1^-1^-1^-1^"
                   << "STRUCTJOIN =*^" << "LABEL=*" << "TIPOCLASSIFICAZIONE=0"
                   << "CAMPO=0^0^0^0^" << "VISIBILE=0";
-        win::WriteTextLines(project("molti.pdv"), lines);
+        base::WriteTextLines(project("molti.pdv"), lines);
         pdvtest::ScriptedDialogs dialogs;
         dialogs->answerFile(project("molti.pdv")).answerMsgBox(MsgBoxResult::Ok);
         window.title = "Pendova";

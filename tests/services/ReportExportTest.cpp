@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/DefinizioneReport.h"
 #include "services/Utility.h"
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override { RegistraFinestraStampaTabella({}); }
     std::unique_ptr<data::Database> support() { return DatabaseAppoggio::Apri(); }
-    QStringList definition() { return win::ReadTextLines(folder.file("dati/TempRpt.vrd")); }
+    QStringList definition() { return base::ReadTextLines(folder.file("dati/TempRpt.vrd")); }
 
     pdvtest::TempProgramFolder folder{PENDOVA_SOURCE_DIR "/data"};
     int shown = 0;
@@ -71,7 +71,7 @@ TEST_F(ReportExport, TempRptHoldsTheShownRowsWithTheirTypesAndNulls) {
 }
 
 TEST_F(ReportExport, TheDefinitionDescribesTheFieldsOfTheShownTable) {
-    win::WriteTextLines(folder.file("Supporto/stili.ini"),
+    base::WriteTextLines(folder.file("Supporto/stili.ini"),
                         {"[Styles]", "Font = Arial", "A = 1, \"B = 2, due\"", ""});
     CreaTempRpt(folder.file("Italia"), "prova.dbf", "SELECT NOME, POP FROM prova");
     ScriviTempRptVrd();

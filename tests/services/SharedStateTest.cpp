@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
 #include "services/Utility.h"

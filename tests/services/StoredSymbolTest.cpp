@@ -8,7 +8,7 @@
 #include "FakeMainWindow.h"
 #include "platform/map/MapColor.h"
 #include "platform/map/MapControl.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/LineWriter.h"
 #include "services/IniTema.h"
 #include "services/RipristinoLegenda.h"
 #include "services/Utility.h"
@@ -31,7 +31,7 @@ protected:
     pdv::map::LayerObj& regioni() { return window.map->Layers(QString("regioni")); }
     void writeIni(const QString& simbolo, const QString& tipo, const QString& campo,
                   const QString& classi, const QString& outline) {
-        pdv::win::WriteTextLines(pdv::PercorsoIniTema("regioni"),
+        pdv::base::WriteTextLines(pdv::PercorsoIniTema("regioni"),
                                  {"[regioni]", "JOIN=-1^-1^-1^-1^-1^-1^", "STRUCTJOIN =*^",
                                   "WORKSPACE=" + folder.file("Italia"), "BASE=regioni.shp^regioni^",
                                   "LABEL=*", "SIMBOLO=" + simbolo, "TIPOCLASSIFICAZIONE=" + tipo,
@@ -92,7 +92,7 @@ TEST_F(StoredSymbol, AClassifiedLayerKeepsTheStoredSymbolUnderItsClasses) {
 
     // A file without SIMBOLO leaves the symbol the layer has.
     regioni().Symbol().Color = 255;
-    pdv::win::WriteTextLines(pdv::PercorsoIniTema("regioni"),
+    pdv::base::WriteTextLines(pdv::PercorsoIniTema("regioni"),
                              {"[regioni]", "BASE=regioni.shp^regioni^", "LABEL=*",
                               "TIPOCLASSIFICAZIONE=2", "CAMPO=POP2011^3^1^0^",
                               "CLASSIFICAZIONE=a^1^0^1^255^1000000^0^0 - 999999|", "VISIBILE=1"});

@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "FakeMainWindow.h"
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
 #include "services/GestionePrj.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
@@ -104,9 +104,9 @@ TEST_F(LayerTables, APristineCopyThatCannotReachTheDiskLeavesTheLayerTable) {
 }
 
 TEST_F(LayerTables, RipristinaOriginaliTakesEachTableOnceAndCopiesTheSettings) {
-    win::WriteTextLines(folder.file("originali/comu_05.ini"), {"[COMU_05]", "VISIBILE=0"});
-    win::WriteTextLines(folder.file("originali/leggimi.txt"), {"not a table"});
-    win::WriteTextLines(folder.file("originali/vecchio.ini"), {"[VECCHIO]"}); // no table of its own
+    base::WriteTextLines(folder.file("originali/comu_05.ini"), {"[COMU_05]", "VISIBILE=0"});
+    base::WriteTextLines(folder.file("originali/leggimi.txt"), {"not a table"});
+    base::WriteTextLines(folder.file("originali/vecchio.ini"), {"[VECCHIO]"}); // no table of its own
     QFile::copy(folder.file("originali/fiumi.dbf"), folder.file("originali/FIUMI.DBF"));
     const QStringList names = NomiTabelleOriginali();
     EXPECT_EQ(names.filter("fiumi", Qt::CaseInsensitive).size(), 1);

@@ -9,7 +9,7 @@
 #include "fennic/ControlLibrary.h"
 #include "fennic/ControlRegistry.h"
 #include "fennic/IUserControl1.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/CreateObject.h"
 #include "support/TempProgramFolder.h"
 #include "support/WriteFaults.h"

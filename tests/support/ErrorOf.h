@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdvtest {
 

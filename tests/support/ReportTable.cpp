@@ -6,8 +6,8 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "services/DefinizioneReport.h"
 
 namespace pdvtest {
@@ -38,12 +38,12 @@ void WriteReportTable(const QString& database, const QList<pdv::data::FieldDef>&
 void WriteReportDefinition(const QString& path, const QString& storedDb, const QStringList& fields,
                            int orientation) {
     const QStringList styles =
-        pdv::win::ReadTextLines(QStringLiteral(PENDOVA_SOURCE_DIR "/data/Supporto/stili.ini"));
+        pdv::base::ReadTextLines(QStringLiteral(PENDOVA_SOURCE_DIR "/data/Supporto/stili.ini"));
     QStringList lines = pdv::RigheDefinizioneReport(storedDb, styles, fields);
     for (QString& line : lines)
         if (line.startsWith("Orientation = "))
             line = "Orientation = " + QString::number(orientation);
-    pdv::win::WriteTextLines(path, lines);
+    pdv::base::WriteTextLines(path, lines);
 }
 
 QList<pdv::data::FieldDef> TextFields(const QStringList& names) {

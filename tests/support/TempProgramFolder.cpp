@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdvtest {
 

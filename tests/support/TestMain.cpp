@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/AccessFile.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "support/CoreApplication.h"
 #include "support/ScriptedDialogs.h"
 

@@ -6,12 +6,12 @@
 
 namespace pdvtest {
 
-FailingWrites::FailingWrites(pdv::win::WriteFault::Stage stage, qint64 freeBytes) {
-    pdv::win::SimulateWriteFault({stage, freeBytes});
+FailingWrites::FailingWrites(pdv::base::WriteFault::Stage stage, qint64 freeBytes) {
+    pdv::base::SimulateWriteFault({stage, freeBytes});
 }
 
 FailingWrites::~FailingWrites() {
-    pdv::win::SimulateWriteFault({});
+    pdv::base::SimulateWriteFault({});
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes) {
@@ -32,7 +32,7 @@ FileSizeLimit::~FileSizeLimit() {
 }
 
 const QList<WriteFailureCase>& WriteFailureCases() {
-    using Stage = pdv::win::WriteFault::Stage;
+    using Stage = pdv::base::WriteFault::Stage;
     static const QList<WriteFailureCase> cases = {
         {"disk full from the first byte", Stage::Write, 0},
         {"disk full after 10 bytes", Stage::Write, 10},

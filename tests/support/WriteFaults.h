@@ -3,14 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace pdvtest {
 
 // While it lives, the program's file writes meet a full disk (or the failure given).
 class FailingWrites {
 public:
-    explicit FailingWrites(pdv::win::WriteFault::Stage stage = pdv::win::WriteFault::Stage::Write,
+    explicit FailingWrites(pdv::base::WriteFault::Stage stage = pdv::base::WriteFault::Stage::Write,
                            qint64 freeBytes = 0);
     ~FailingWrites();
     FailingWrites(const FailingWrites&) = delete;
@@ -35,7 +35,7 @@ private:
 // The failures a writer must survive, each with a readable name for test output.
 struct WriteFailureCase {
     const char* name;
-    pdv::win::WriteFault::Stage stage;
+    pdv::base::WriteFault::Stage stage;
     qint64 freeBytes;
 };
 // A full disk at the first byte and in the middle of the file, a failed flush to disk and a

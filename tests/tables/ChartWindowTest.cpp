@@ -6,7 +6,7 @@
 #include "TablesFixture.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/data/Recordset.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "printing/frmStampaGraph.h"
 #include "tables/frmChart.h"
 #include "tables/frmDbf.h"

@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "platform/grid/DataGrid.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 using pdv::data::FieldType;
 using pdv::grid::RecordsetModel;

@@ -14,7 +14,7 @@
 
 #include "TablesFixture.h"
 #include "links/ListMdb.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/Owner.h"
 #include "services/DatabaseAppoggio.h"

@@ -5,7 +5,7 @@
 #include "links/ListMdb.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"

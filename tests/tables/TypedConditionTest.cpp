@@ -4,7 +4,7 @@
 
 #include "TablesFixture.h"
 #include "platform/data/Database.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "tables/frmDbf.h"
 #include "tables/frmquery.h"
 #include "tables/modTabelle.h"

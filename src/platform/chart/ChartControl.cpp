@@ -25,8 +25,8 @@
 #include <cmath>
 
 #include "platform/chart/ChartView.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/Clipboard.h"
 
 namespace pdv::chart {

@@ -17,8 +17,8 @@
 
 #include "platform/data/EngineWait.h"
 #include "platform/data/MemoryTable.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -346,7 +346,7 @@ void AccessFile::open() {
         throw errors::fileNotFound(path_);
     QFile probe(path_);
     if (info.isFile() && !probe.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path_, win::FileErrorText(probe));
+        throw errors::cannotOpen(path_, base::FileErrorText(probe));
     probe.close();
     if (!info.isFile())
         throw errors::unrecognisedFormat(path_, QStringLiteral("il file non è un database Access"));

@@ -12,8 +12,8 @@
 #include "platform/data/DbfTable.h"
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SqliteConnection.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -231,7 +231,7 @@ void DBaseFolder::remove(const QString& table) {
         throw errors::readOnly(QDir::toNativeSeparators(path));
     QFile file(path);
     if (!file.remove())
-        throw errors::writeFailed(path, win::FileErrorText(file));
+        throw errors::writeFailed(path, base::FileErrorText(file));
     const QString memo = CompanionFile(path, QStringLiteral("dbt"));
     if (QFileInfo::exists(memo))
         QFile::remove(memo);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 // The engine's failures, each with its number and an Italian text the user can act on.
 namespace pdv::data::errors {

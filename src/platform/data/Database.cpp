@@ -19,9 +19,10 @@
 #include "platform/data/SqliteDatabase.h"
 #include "platform/data/TableJoin.h"
 #include "platform/data/TextFolder.h"
-#include "platform/data/UserCondition.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/Cp1252.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/data/TableFiles.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/Cp1252.h"
 
 namespace pdv::data {
 
@@ -128,20 +129,11 @@ long Database::executeEach(const QString& sql, const std::vector<QVariantList>& 
     return d->executeEach(sql, rows);
 }
 
-QString Database::userCondition(const QString& condition) {
-    return CheckUserCondition(condition);
-}
-
-QString Database::cutTextsNotice(const QString& dbfPath) {
+QString TextsCutNotice(const QString& dbfPath) {
     return CutTextsNotice(TextsCutInLastWrite(dbfPath));
 }
 
-bool Database::notTheStatementsFault(const QString& description) {
-    return errors::NotTheStatementsFault(description);
-}
-
-QVariantList Database::dbfColumnValues(const QString& folder, const QString& table,
-                                       const QString& field) {
+QVariantList DbfColumnValues(const QString& folder, const QString& table, const QString& field) {
     const DBaseFolder tables(folder, true);
     const QString name = tables.resolve(table);
     if (name.isEmpty())
@@ -163,29 +155,21 @@ QVariantList Database::dbfColumnValues(const QString& folder, const QString& tab
     return values;
 }
 
-QList<FieldDef> Database::dbfFields(const QString& dbfPath) {
+QList<FieldDef> DbfFields(const QString& dbfPath) {
     return DbfFieldDefs(ReadDbfHeaderOf(dbfPath));
 }
 
-QList<DbfNullValues> Database::dbfValuesReadAsNull(const QString& dbfPath) {
-    return DbfValuesReadAsNull(dbfPath);
-}
-
-quint32 Database::dbfRecordsLeftOut(const QString& dbfPath) {
+quint32 DbfRecordsLeftOut(const QString& dbfPath) {
     return ReadDbfHeaderOf(dbfPath).recordsLeftOut;
 }
 
-QString Database::dbfCodePage(const QString& dbfPath) {
-    return DbfEncoding(dbfPath);
-}
-
-bool Database::canEncode(const QString& text, const QString& encoding) {
+bool CanEncode(const QString& text, const QString& encoding) {
     const CodePage page = CodePageOf(encoding);
     switch (page) {
     case CodePage::Utf8:
         return true;
     case CodePage::Windows1252:
-        return win::IsCp1252Encodable(text);
+        return base::IsCp1252Encodable(text);
     case CodePage::Latin1:
         return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
     case CodePage::Other:
@@ -197,18 +181,12 @@ bool Database::canEncode(const QString& text, const QString& encoding) {
     return DbfEncodeText(page, encoding.toUtf8(), utf8.constData(), int(utf8.size()), bytes);
 }
 
-bool Database::holdsEveryCharacter(const QString& encoding) {
+bool HoldsEveryCharacter(const QString& encoding) {
     return CodePageOf(encoding) == CodePage::Utf8;
 }
 
-int Database::compareText(const char* a, int lenA, const char* b, int lenB) {
+int CompareText(const char* a, int lenA, const char* b, int lenB) {
     return CompareNoCase(a, lenA, b, lenB);
-}
-
-TableJoinResult Database::joinDbfTables(const QString& basePath, const QString& baseKey,
-                                        const QString& outsidePath, const QString& outsideKey,
-                                        const QString& outputPath) {
-    return JoinDbfTables(basePath, baseKey, outsidePath, outsideKey, outputPath);
 }
 
 QStringList Database::tableNames() const {

@@ -16,7 +16,7 @@
 #include "platform/data/FieldTypes.h"
 #include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
 // The records are read here byte by byte: a table of the municipalities is loaded, joined
 // or shown while the user waits, and a general-purpose layer costs several times the work
@@ -29,7 +29,7 @@ QByteArray readWholeFile(const QString& path) {
     if (!f.exists())
         throw errors::fileNotFound(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, win::FileErrorText(f));
+        throw errors::cannotOpen(path, base::FileErrorText(f));
     return f.readAll();
 }
 

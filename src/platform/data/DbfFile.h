@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/data/Database.h"
+#include "platform/data/TableFiles.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/Recordset.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 class QFile;
 
@@ -140,11 +140,5 @@ DbfParse ParseDbfMemo(std::string_view text, const QByteArray& dbt, QByteArray& 
 // Whether a number's bytes go on past the number a reader takes from them: "12x" and, in a
 // field of whole numbers, "12.5" read as 12.
 bool DbfNumberHasTail(std::string_view text, bool whole);
-
-// DbfNullValues (Database.h): the values of one field that read as Null because they are no
-// value of its type, and the numbers read only in part (DbfNumberHasTail).
-// The fields of the dBase file at `path` that hold such values, in field order, with their
-// counts (deleted records left out). Raises what opening the table raises.
-QList<DbfNullValues> DbfValuesReadAsNull(const QString& path);
 
 } // namespace pdv::data

@@ -12,7 +12,7 @@
 #include "platform/data/FieldNames.h"
 #include "platform/data/FolderFiles.h"
 #include "platform/data/StampedFiles.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -200,7 +200,7 @@ DbfHeader ReadDbfHeaderOf(const QString& path) {
     if (!f.exists())
         throw errors::fileNotFound(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, win::FileErrorText(f));
+        throw errors::cannotOpen(path, base::FileErrorText(f));
     QByteArray bytes = f.read(kDescriptorSize);
     if (bytes.size() == kDescriptorSize)
         bytes += f.read(qMax(0, int(le16(bytes, 8)) - kDescriptorSize));

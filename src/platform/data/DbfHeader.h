@@ -43,10 +43,6 @@ DbfHeader ReadDbfHeaderOf(const QString& path);
 // L -> Boolean, M -> Memo.
 QList<FieldDef> DbfFieldDefs(const DbfHeader& header);
 
-// The code page of a dBase file: what its .cpg says; without one, the code page its header's
-// language driver byte names (CP1252 when the byte is unknown). A byte of 0 names none: UTF-8
-// when TextsAreUtf8, CP1252 otherwise.
-QString DbfEncoding(const QString& dbfPath);
 // True when the text fields of the dBase file at `dbfPath` hold bytes beyond ASCII and all of
 // them are whole UTF-8 characters; false too for a file that cannot be read. Asked again only
 // once the file changes.

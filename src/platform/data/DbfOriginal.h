@@ -9,7 +9,7 @@
 
 #include "platform/data/DbfHeader.h"
 #include "platform/data/Recordset.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 // What a write of a dBase table keeps of the file it comes from: the fields it carries over
 // as that file defines them, and the bytes of every value it does not change. A value the

@@ -11,7 +11,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -375,7 +375,7 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
     // kept: the file whole would take the system fresh memory for every blank of its fields.
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, win::FileErrorText(in));
+        throw errors::cannotOpen(path, base::FileErrorText(in));
     const auto truncated = [&] {
         return errors::unrecognisedFormat(path, QStringLiteral("file troncato: mancano record"));
     };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/Database.h"
+#include "platform/data/TableFiles.h"
 #include "platform/data/DbfFile.h"
 
 // A dBase table's records held in memory as the engine reads them, once for every reader:

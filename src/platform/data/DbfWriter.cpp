@@ -19,7 +19,7 @@
 
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 // Records are written here byte by byte, as they are read: a table of the municipalities is
 // written back or exported while the user waits.
@@ -42,7 +42,7 @@ constexpr char kFileEnd = '\x1A';
 // Writes `bytes` over `path` through a temporary file beside it, flushed to disk before the
 // rename: a full disk leaves the old file as it was.
 void replaceFile(const QString& path, const QByteArray& bytes, bool workFile = false) {
-    win::AtomicFile out(path);
+    base::AtomicFile out(path);
     out.setWorkFile(workFile);
     if (!out.open()) {
         const QFileInfo info(path);
@@ -507,7 +507,7 @@ QByteArray DbfHeaderBytes(const QList<DbfField>& fields, quint32 records, const 
 DbfFileWriter::DbfFileWriter(const QString& path, const QByteArray& header, const QString& encoding,
                              bool workFile)
     : path_(path), encoding_(encoding), workFile_(workFile),
-      out_(std::make_unique<win::AtomicFile>(path)) {
+      out_(std::make_unique<base::AtomicFile>(path)) {
     out_->setWorkFile(workFile);
     if (!out_->open()) {
         const QFileInfo info(path);

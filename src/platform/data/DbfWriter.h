@@ -10,7 +10,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/data/Recordset.h"
 
-namespace pdv::win {
+namespace pdv::base {
 class AtomicFile;
 }
 
@@ -72,7 +72,7 @@ private:
     QString encoding_;
     bool workFile_;
     bool companionWork_ = false;
-    std::unique_ptr<win::AtomicFile> out_;
+    std::unique_ptr<base::AtomicFile> out_;
 };
 
 // --- records written from the program's fields ---------------------------------------------

@@ -8,8 +8,6 @@
 
 #include "platform/data/Recordset.h"
 
-struct sqlite3_stmt;
-
 namespace pdv::data {
 
 // The declared type of an SQLite column as the field definition it stands for
@@ -41,10 +39,28 @@ QString RecordNumberName(const QStringList& columns);
 // Long, any real gives Double, any text gives Text, blobs give LongBinary, only nulls Text.
 FieldType typeFromStorage(const QList<int>& sqliteTypes);
 
-// Column `column` of the current row of `stmt` as the program sees a value of `type`:
-// null -> QVariant(), yes/no -> -1 or 0, whole numbers -> int (qlonglong beyond 32 bits),
-// dates -> QDate or QDateTime, text -> QString.
-QVariant columnValue(sqlite3_stmt* stmt, int column, FieldType type);
+// A condition typed by the user is the one free piece of SQL the program runs: it goes after
+// a WHERE that the program wrote, often with more of the program's statement after it. It is
+// taken only as one expression. Refused, with the syntax error (3134): an empty text; a ")"
+// that closes more than was opened or a "(" left open; a string or quoted name left open;
+// at the outer level a word that ends the expression or adds a part to the statement (SELECT,
+// FROM, WHERE, GROUP, HAVING, WINDOW, ORDER, LIMIT, OFFSET, UNION, INTERSECT, EXCEPT,
+// VALUES, INTO, RETURNING); a ";" anywhere outside strings; a parameter, which would run as
+// Null; and any name of the engine's own (sqlite_..., pragma_..., pdv_..., a schema named
+// main or temp). Subqueries in parentheses are conditions like any other.
+// Returns the text to put after WHERE: the condition as written, each comment made a blank
+// so that nothing the program writes after it can be commented out.
+QString CheckUserCondition(const QString& condition);
+
+// True when code page `encoding` holds every character of `text`, so that the engine writes
+// it there without a "?".
+bool CanEncode(const QString& text, const QString& encoding);
+// True when code page `encoding` holds every character there is (UTF-8).
+bool HoldsEveryCharacter(const QString& encoding);
+
+// How the engine orders texts (UTF-8, `lenA` and `lenB` bytes) in its text columns: without
+// regard to case, an accented letter beside its base letter. Negative, 0 or positive.
+int CompareText(const char* a, int lenA, const char* b, int lenB);
 
 // A date stored as text ("2020-03-17", "2020-03-17 10:30:00") as the program sees it: QDate
 // or QDateTime; a text that is no date stays text.

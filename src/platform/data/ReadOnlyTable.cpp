@@ -20,7 +20,7 @@
 #include "platform/data/DbfRecords.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
-#include "platform/win/InParts.h"
+#include "platform/base/InParts.h"
 
 namespace pdv::data {
 namespace {
@@ -134,7 +134,7 @@ public:
             if ((used >> std::min(col, 63)) & 1u &&
                 !columns[size_t(col)].ready.load(std::memory_order_acquire))
                 wanted.push_back(col);
-        win::RunInParts(wanted.size(), win::ThreadsWorth(wanted.size(), size_t(count)),
+        base::RunInParts(wanted.size(), base::ThreadsWorth(wanted.size(), size_t(count)),
                         [&](std::size_t part) { decoded(wanted[part]); });
     }
     const QList<FieldDef>& fields() const { return fileOf().fields(); }

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 
 namespace pdv::data {
 namespace {
@@ -135,7 +135,7 @@ TextFileFormat ReadTextFileFormat(const QString& folder, const QString& fileName
     const QString path = SchemaIniPath(folder);
     if (path.isEmpty())
         return f;
-    const win::ProfileFile ini = win::ProfileFile::load(path);
+    const base::ProfileFile ini = base::ProfileFile::load(path);
     QString section;
     for (const QString& s : ini.sections()) {
         if (s.compare(fileName, Qt::CaseInsensitive) == 0) {
@@ -182,7 +182,7 @@ void CopyTextFileFormat(const QString& fromFolder, const QString& fromFile, cons
     bool found = false;
     if (!fromPath.isEmpty()) {
         bool inside = false;
-        for (const QString& line : win::ReadTextLines(fromPath)) {
+        for (const QString& line : base::ReadTextLines(fromPath)) {
             const QString section = sectionOf(line);
             if (!section.isNull()) {
                 if (inside)
@@ -201,7 +201,7 @@ void CopyTextFileFormat(const QString& fromFolder, const QString& fromFile, cons
     bool removed = false;
     if (!existing.isEmpty()) {
         bool skipping = false;
-        for (const QString& line : win::ReadTextLines(existing)) {
+        for (const QString& line : base::ReadTextLines(existing)) {
             const QString section = sectionOf(line);
             if (!section.isNull())
                 skipping = section.compare(toFile, Qt::CaseInsensitive) == 0;
@@ -218,7 +218,7 @@ void CopyTextFileFormat(const QString& fromFolder, const QString& fromFile, cons
 
     const QString target =
         existing.isEmpty() ? QDir(toFolder).filePath(QStringLiteral("schema.ini")) : existing;
-    win::WriteTextLines(target, lines);
+    base::WriteTextLines(target, lines);
 }
 
 } // namespace pdv::data

@@ -8,7 +8,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+#include "platform/data/Recordset.h"
+
 namespace pdv::data {
+
+// Column `column` of the current row of `stmt` as the program sees a value of `type`:
+// null -> QVariant(), yes/no -> -1 or 0, whole numbers -> int (qlonglong beyond 32 bits),
+// dates -> QDate or QDateTime, text -> QString.
+QVariant columnValue(sqlite3_stmt* stmt, int column, FieldType type);
 
 class SqliteConnection;
 struct StatementWatch;

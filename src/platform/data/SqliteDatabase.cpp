@@ -73,8 +73,9 @@ bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) 
     QList<FieldDef> fields;
     for (int i = 0; i < stmt.columnCount(); ++i)
         fields << declaredField(stmt, i);
+    const Database::StepRow at(reinterpret_cast<Database::StepRow::Statement*>(stmt.handle()));
     while (stmt.step())
-        row(stmt.handle(), fields);
+        row(at, fields);
     return true;
 }
 
@@ -222,6 +223,41 @@ void SqliteDatabase::dropTable(const QString& table) {
 
 void SqliteDatabase::close() {
     connection_.reset();
+}
+
+
+// The row stepRows stands on is the statement itself, read in place.
+namespace {
+sqlite3_stmt* handleOf(Database::StepRow::Statement* s) {
+    return reinterpret_cast<sqlite3_stmt*>(s);
+}
+} // namespace
+
+Database::StepRow::Storage Database::StepRow::storage(int column) const {
+    switch (sqlite3_column_type(handleOf(s), column)) {
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Real;
+    case SQLITE_TEXT: return Storage::Text;
+    case SQLITE_BLOB: return Storage::Blob;
+    default: return Storage::Null;
+    }
+}
+
+QByteArrayView Database::StepRow::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(handleOf(s), column));
+    return QByteArrayView(p, sqlite3_column_bytes(handleOf(s), column));
+}
+
+qint64 Database::StepRow::integer(int column) const {
+    return sqlite3_column_int64(handleOf(s), column);
+}
+
+double Database::StepRow::real(int column) const {
+    return sqlite3_column_double(handleOf(s), column);
+}
+
+QVariant Database::StepRow::value(int column, FieldType type) const {
+    return columnValue(handleOf(s), column, type);
 }
 
 } // namespace pdv::data

@@ -7,7 +7,7 @@
 #include "platform/data/FolderFiles.h"
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SchemaIni.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::data {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/FieldNames.h"
 #include "platform/data/TextValues.h"
-#include "platform/win/Cp1252.h"
-#include "platform/win/ProfileFile.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/ProfileFile.h"
+#include "platform/base/SystemError.h"
 
 namespace pdv::data {
 namespace {
@@ -63,7 +63,7 @@ bool isValidUtf8(const QByteArray& bytes, bool* beyondAscii) {
 QString decodeWithIconv(const QByteArray& bytes, const QString& charset) {
     iconv_t cd = iconv_open("UTF-8", charset.toLatin1().constData());
     if (cd == iconv_t(-1))
-        return win::DecodeCp1252(bytes);
+        return base::DecodeCp1252(bytes);
     QByteArray out;
     out.resize(bytes.size() * 4 + 16);
     char* in = const_cast<char*>(bytes.constData());
@@ -160,7 +160,7 @@ QString DecodeTextBytes(const QByteArray& bytes, const QString& charset) {
         return out;
     }
     if (cs == QLatin1String("CP1252"))
-        return win::DecodeCp1252(bytes);
+        return base::DecodeCp1252(bytes);
     return decodeWithIconv(bytes, cs);
 }
 
@@ -262,7 +262,7 @@ std::vector<QStringList> SplitDelimited(const QString& text, QChar delimiter, QC
 
 std::vector<QStringList> SplitFixed(const QString& text, const QList<int>& widths) {
     std::vector<QStringList> records;
-    const QStringList lines = win::SplitLines(text);
+    const QStringList lines = base::SplitLines(text);
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
             continue;
@@ -282,7 +282,7 @@ TextCells ReadTextCells(const QString& path, const TextFileFormat& format, const
     if (!file.exists())
         throw errors::fileNotFound(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw errors::cannotOpen(path, win::FileErrorText(file));
+        throw errors::cannotOpen(path, base::FileErrorText(file));
     TextCells cells;
     cells.text = DecodeTextBytes(file.readAll(), format.charset);
     const QString& text = cells.text;

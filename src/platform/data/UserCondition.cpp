@@ -1,11 +1,11 @@
-#include "platform/data/UserCondition.h"
+#include "platform/data/FieldTypes.h"
 
 #include <QSet>
 #include <algorithm>
 #include <vector>
 
 #include "platform/data/SqlRewrite.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::data {
 namespace {

@@ -2,6 +2,7 @@
 // beside the layer's table, for the join to take them from.
 #include <QFileInfo>
 
+#include "platform/data/TableFiles.h"
 #include "platform/data/DataErrors.h"
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseImpl.h"
@@ -10,7 +11,7 @@
 #include "platform/data/SchemaIni.h"
 #include "platform/data/TableJoin.h"
 #include "platform/data/TextTableReader.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::data {
 namespace {
@@ -32,28 +33,27 @@ bool sameFolder(const QFileInfo& a, const QFileInfo& b) {
 
 } // namespace
 
-QList<FieldDef> Database::writeWorkTable(const QString& connect, const QString& file,
-                                         const QString& table,
-                                         const QList<QPair<QString, QString>>& fields,
-                                         const QString& target) {
+QList<FieldDef> WriteWorkTable(const QString& connect, const QString& file, const QString& table,
+                               const QList<QPair<QString, QString>>& fields,
+                               const QString& target) {
     const QFileInfo source(file);
     switch (ConnectKind(file, connect)) {
-    case Kind::Access: {
-        auto db = open(file, connect, true);
+    case Database::Kind::Access: {
+        auto db = Database::open(file, connect, true);
         selectInto(*db, fields, table, target);
         return {};
     }
-    case Kind::DBase: {
+    case Database::Kind::DBase: {
         // The bytes of the chosen fields, as they stand, where nothing needs the engine.
         if (ProjectDbfFields(file, fields, target))
             return {};
         // A source beside the work table is a table of the same folder, which the work table
         // joins: that folder's database writes it.
-        auto db = open(source.path(), connect, !sameFolder(source, QFileInfo(target)));
+        auto db = Database::open(source.path(), connect, !sameFolder(source, QFileInfo(target)));
         selectInto(*db, fields, source.completeBaseName(), target);
         return {};
     }
-    case Kind::Text: {
+    case Database::Kind::Text: {
         // The file read once where it lies, as its own folder's schema.ini describes it.
         const TextCells cells =
             ReadTextCells(file, ReadTextFileFormat(source.path(), source.fileName()), UserLocale());
@@ -61,7 +61,7 @@ QList<FieldDef> Database::writeWorkTable(const QString& connect, const QString& 
         options.workFile = true;
         if (TextColumnsIntoDbf(cells, fields, target, options))
             return cells.fields;
-        auto db = open(source.path(), connect, true);
+        auto db = Database::open(source.path(), connect, true);
         const QList<FieldDef> all =
             db->openRecordset(QStringLiteral("SELECT * FROM [") + source.fileName() +
                               QStringLiteral("] WHERE 0"))
@@ -69,7 +69,7 @@ QList<FieldDef> Database::writeWorkTable(const QString& connect, const QString& 
         selectInto(*db, fields, source.fileName(), target);
         return all;
     }
-    case Kind::Sqlite:
+    case Database::Kind::Sqlite:
         break;
     }
     throw errors::isamNotFound(connect);

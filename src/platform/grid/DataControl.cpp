@@ -8,7 +8,7 @@
 #include "platform/data/SqlRewrite.h"
 #include "platform/data/TableFiles.h"
 #include "platform/grid/RowOrder.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::grid {
 namespace {

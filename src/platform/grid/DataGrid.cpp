@@ -18,7 +18,7 @@
 
 #include "platform/grid/LarghezzaColonna.h"
 #include "platform/grid/ReadableText.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Colors.h"
 #include "platform/win/ControlUnits.h"
 #include "platform/win/EventGuard.h"

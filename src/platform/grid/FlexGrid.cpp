@@ -8,8 +8,8 @@
 
 #include "platform/grid/ReadableText.h"
 #include "platform/map/MapColor.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 #include "platform/win/ControlUnits.h"
 
 namespace pdv::grid {

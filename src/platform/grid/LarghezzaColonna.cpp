@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/grid/RecordsetModel.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::grid {
 namespace {
@@ -39,10 +39,9 @@ public:
         // glyph of the font (a pixel more for the hinting of its advance) nor than a square
         // of its height.
         massimo = std::max({ascii, metrics_.maxWidth() + 1, metrics_.height()});
-        for (char16_t c = u'0'; c <= u'9'; ++c) {
-            cifreUguali = cifreUguali && (c == u'0' || di(c) == cifra);
+        for (char16_t c = u'0'; c <= u'9'; ++c)
             cifra = std::max(cifra, di(c));
-        }
+        cifreUguali = cifreComeTesti();
     }
 
     // The advance of `c`, below kCaratteri.
@@ -61,6 +60,28 @@ public:
     bool cifreUguali = true;
 
 private:
+    // Whether every digit takes the same room in a text, measured on texts as the grid draws
+    // them: a font may kern a pair ("11", "1,") where its texts are shaped, so that equal
+    // advances alone do not make texts of one shape as wide. Each digit is measured beside
+    // every digit and beside what stands next to digits in numbers and codes.
+    bool cifreComeTesti() const {
+        const QString accanto = QStringLiteral("0123456789 .,-+/:") + UserLocale().decimalPoint() +
+                                UserLocale().groupSeparator() + UserLocale().negativeSign();
+        const auto coppia = [this](QChar a, QChar b) {
+            const QChar both[2] = {a, b};
+            return metrics_.horizontalAdvance(QString(both, 2));
+        };
+        for (const QChar x : accanto) {
+            const double prima0 = coppia(QLatin1Char('0'), x);
+            const double dopo0 = coppia(x, QLatin1Char('0'));
+            for (char16_t d = u'1'; d <= u'9'; ++d)
+                if (di(d) != di(u'0') || coppia(QChar(d), x) != prima0 ||
+                    coppia(x, QChar(d)) != dopo0)
+                    return false;
+        }
+        return true;
+    }
+
     QFontMetricsF metrics_;
     mutable std::array<float, kCaratteri> avanzo_{};
 };

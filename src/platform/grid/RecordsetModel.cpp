@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <limits>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::grid {
 

@@ -11,7 +11,7 @@
 #include "platform/map/MapRenderer.h"
 #include "platform/map/PainterCanvas.h"
 #include "platform/map/ValuesRenderer.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::legend {
 

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "platform/data/Database.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/ProfileFile.h"
 
 namespace pdv::legend {
 
@@ -39,7 +39,7 @@ QString LegendSettings::readLayerKey(const QString& programFolder, const QString
     const QString path =
         ResolvePathNoCase(QString(programFolder).replace('\\', '/') + QStringLiteral("/Supporto/") +
                           layer + QStringLiteral(".ini"));
-    return win::GetProfileString(layer, key, QString(), path);
+    return base::GetProfileString(layer, key, QString(), path);
 }
 
 QStringList LegendSettings::split(const QString& text, QChar separator) {

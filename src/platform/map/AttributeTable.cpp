@@ -7,7 +7,7 @@
 
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::map {
 

@@ -19,7 +19,7 @@
 #include "platform/map/MapError.h"
 #include "platform/map/SmoothRaster.h"
 #include "platform/map/SpanRaster.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::map {
 

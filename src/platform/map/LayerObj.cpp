@@ -10,7 +10,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/map/MapError.h"
 #include "platform/map/ShapefileReader.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::map {
 

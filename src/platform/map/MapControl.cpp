@@ -14,8 +14,8 @@
 #include "platform/map/EmfWriter.h"
 #include "platform/map/MapError.h"
 #include "platform/map/PainterCanvas.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/AtomicFile.h"
 
 namespace pdv::map {
 
@@ -335,7 +335,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale, b
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(img) || !win::WriteFileAtomically(file, bytes, nullptr, workFile))
+        if (!writer.write(img) || !base::WriteFileAtomically(file, bytes, nullptr, workFile))
             throw AppError(kPathFileAccess,
                            QStringLiteral("Impossibile scrivere il file %1.").arg(path));
         return;
@@ -344,7 +344,7 @@ void MapControl::SaveMapPicture(int format, const QString& path, double scale, b
     const double mmPerPixel = 25.4 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
     EmfWriter emf(v.width, v.height, pixelWidth() * mmPerPixel, pixelHeight() * mmPerPixel);
     MapRenderer::render(emf, layers, v, kBackground);
-    if (!win::WriteFileAtomically(file, emf.finish(), nullptr, workFile))
+    if (!base::WriteFileAtomically(file, emf.finish(), nullptr, workFile))
         throw AppError(kPathFileAccess,
                        QStringLiteral("Impossibile scrivere il file %1.").arg(path));
 }

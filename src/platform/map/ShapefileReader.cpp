@@ -12,7 +12,7 @@
 #include "platform/data/DbfHeader.h"
 #include "platform/data/TableSource.h"
 #include "platform/map/MapError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::map {
 

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/win/Colors.h"
 
 namespace pdv::preview {
@@ -204,7 +204,7 @@ void WritePdf(const PreviewDocument& document, const QString& path) {
             throw cannot(QString());
     }
     QString error;
-    if (bytes.isEmpty() || !win::WriteFileAtomically(path, bytes, &error))
+    if (bytes.isEmpty() || !base::WriteFileAtomically(path, bytes, &error))
         throw cannot(error);
 }
 

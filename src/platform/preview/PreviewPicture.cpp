@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 
 #include "platform/map/EmfPlayer.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::preview {
 namespace {

@@ -4,7 +4,7 @@
 #include <QPrinterInfo>
 
 #include "platform/preview/PreviewPainter.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/Pointer.h"
 #include "platform/win/Printers.h"

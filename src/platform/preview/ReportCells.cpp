@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::preview {
 

@@ -9,16 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sqlite3.h>
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Recordset.h"
 #include "platform/preview/ReportMeasure.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/ProfileFile.h"
 
 namespace pdv::preview {
 namespace {
@@ -239,22 +238,22 @@ double widestWord(const QString& text, Measurer& m) {
     return widest;
 }
 
-// Appends the text of column `c` of the row SQLite stands on, as CellTexts::text gives it
-// for the value openRecordset reads there.
-void appendCellText(ReportData& out, sqlite3_stmt* row, int c, data::FieldType type,
-                    const CellTexts& texts) {
+// Appends the text of column `c` of the row the engine stands on, as CellTexts::text gives
+// it for the value openRecordset reads there.
+void appendCellText(ReportData& out, const data::Database::StepRow& row, int c,
+                    data::FieldType type, const CellTexts& texts) {
     using data::FieldType;
-    const int storage = sqlite3_column_type(row, c);
-    if (storage == SQLITE_NULL)
+    using Storage = data::Database::StepRow::Storage;
+    const Storage storage = row.storage(c);
+    if (storage == Storage::Null)
         return out.appendCell(QLatin1StringView("-"));
     const bool untyped = int(type) == 0;
-    if (storage == SQLITE_TEXT && (untyped || type == FieldType::Text || type == FieldType::Memo)) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-        const qsizetype size = sqlite3_column_bytes(row, c);
+    if (storage == Storage::Text && (untyped || type == FieldType::Text || type == FieldType::Memo)) {
+        const QByteArrayView bytes = row.utf8(c);
         // Codes and most names are ASCII, whose UTF-8 bytes are their characters.
-        if (std::all_of(p, p + size, [](char b) { return (b & 0x80) == 0; }))
-            return out.appendCell(QLatin1StringView(p, size));
-        return out.appendCell(QString::fromUtf8(p, size));
+        if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; }))
+            return out.appendCell(QLatin1StringView(bytes.data(), bytes.size()));
+        return out.appendCell(QString::fromUtf8(bytes));
     }
     // Numbers are written straight into the report's texts where their digits allow.
     const auto number = [&](auto value) {
@@ -263,14 +262,14 @@ void appendCellText(ReportData& out, sqlite3_stmt* row, int c, data::FieldType t
             return out.appendCell(QLatin1StringView(digits, length));
         out.appendCell(texts.number(value));
     };
-    if (storage == SQLITE_INTEGER && (untyped || type == FieldType::Byte ||
-                                      type == FieldType::Integer || type == FieldType::Long))
-        return number(qlonglong(sqlite3_column_int64(row, c)));
-    if ((storage == SQLITE_FLOAT && untyped) ||
-        ((storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) &&
+    if (storage == Storage::Integer && (untyped || type == FieldType::Byte ||
+                                        type == FieldType::Integer || type == FieldType::Long))
+        return number(qlonglong(row.integer(c)));
+    if ((storage == Storage::Real && untyped) ||
+        ((storage == Storage::Integer || storage == Storage::Real) &&
          (type == FieldType::Currency || type == FieldType::Single || type == FieldType::Double)))
-        return number(sqlite3_column_double(row, c));
-    out.appendCell(texts.text(data::columnValue(row, c, type)));
+        return number(row.real(c));
+    out.appendCell(texts.text(row.value(c, type)));
 }
 
 } // namespace
@@ -279,7 +278,7 @@ ReportDefinition ReadReportDefinition(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(err::FileNotFound,
                        QStringLiteral("La definizione del report non esiste: %1").arg(path));
-    const QStringList lines = win::ReadTextLines(path);
+    const QStringList lines = base::ReadTextLines(path);
     // Sections and keys, without regard to case; the first occurrence of a key wins.
     QHash<QString, QHash<QString, QString>> sections;
     QString section;
@@ -406,7 +405,8 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
         // The cells' texts straight from the rows as SQLite steps through them: a report
         // of thousands of rows does not wait for them to be copied into values first.
         const bool stepped =
-            db->stepRows(sql, [&](sqlite3_stmt* row, const QList<data::FieldDef>& fields) {
+            db->stepRows(sql, [&](const data::Database::StepRow& row,
+                                 const QList<data::FieldDef>& fields) {
                 for (int c = 0; c < int(fields.size()); ++c)
                     appendCellText(out, row, c, fields[c].type, texts);
                 out.endRow();

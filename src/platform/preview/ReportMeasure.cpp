@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win/InParts.h"
+#include "platform/base/InParts.h"
 
 namespace pdv::preview {
 namespace {
@@ -33,9 +33,9 @@ CellChars CellCharsOf(const ReportData& data, std::size_t n) {
     // Rows in parts on Qt's threads, as they are measured after; the parts' findings are
     // joined in the order of their rows.
     const std::size_t rows = data.rowCount();
-    const std::size_t parts = win::PartsWorth(rows);
+    const std::size_t parts = base::PartsWorth(rows);
     std::vector<CellChars> found(parts);
-    win::RunInParts(parts, parts, [&](std::size_t part) {
+    base::RunInParts(parts, parts, [&](std::size_t part) {
         CellChars& out = found[part];
         out.text.assign(n, false);
         for (std::size_t r = rows * part / parts, end = rows * (part + 1) / parts; r < end; ++r) {
@@ -72,7 +72,7 @@ void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
     const std::size_t n = body.size();
     const std::size_t rows = data.rowCount();
     // A part is worth a thread from some thousands of rows on.
-    const std::size_t parts = win::PartsWorth(rows);
+    const std::size_t parts = base::PartsWorth(rows);
     struct Widest {
         std::vector<double> body, least;
     };
@@ -94,7 +94,7 @@ void MeasureCells(const ReportData& data, const CellChars& cells, Measurer& m,
             });
         }
     };
-    win::RunInParts(parts, parts, measurePart);
+    base::RunInParts(parts, parts, measurePart);
     for (const Widest& w : widest)
         for (std::size_t c = 0; c < n; ++c) {
             body[c] = std::max(body[c], w.body[c]);

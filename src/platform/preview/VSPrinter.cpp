@@ -12,7 +12,7 @@
 
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/PrintOutput.h"
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Printers.h"
 
 namespace pdv::preview {

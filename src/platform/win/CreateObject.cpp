@@ -6,8 +6,8 @@
 
 #include "fennic/ControlLibrary.h"
 #include "fennic/ControlRegistry.h"
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
 
 namespace pdv::win {
 namespace {

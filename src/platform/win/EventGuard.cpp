@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/MsgBox.h"
 #include "platform/win/Pointer.h"
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::win {
 namespace {

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::win {
 

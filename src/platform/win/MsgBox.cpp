@@ -1,6 +1,6 @@
 #include "platform/win/MsgBox.h"
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::win {
 

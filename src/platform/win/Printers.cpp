@@ -5,7 +5,7 @@
 #include <QPrinterInfo>
 #include <future>
 
-#include "platform/win/InAnticipo.h"
+#include "platform/base/InAnticipo.h"
 
 namespace pdv::win {
 namespace {
@@ -28,7 +28,7 @@ int paperCodeOf(QPageSize::PageSizeId id) {
 }
 
 // What the system says of its printers. Asking CUPS takes a good part of opening a print
-// preview, and the answer does not change while the program runs: it is asked once.
+// preview: the answer is kept, and asked again where the user chooses a printer.
 struct SystemAnswer {
     QStringList names;    // the printers, the default first
     QString defaultName;  // empty when the system names none
@@ -55,8 +55,8 @@ std::future<SystemAnswer>& askedAhead() {
     return answer;
 }
 
-const SystemAnswer& systemAnswer() {
-    static const SystemAnswer answer = [] {
+SystemAnswer& systemAnswer() {
+    static SystemAnswer answer = [] {
         std::future<SystemAnswer>& ahead = askedAhead();
         return ahead.valid() ? ahead.get() : askSystem();
     }();
@@ -92,6 +92,7 @@ public:
     }
     int DefaultOrientation() const override { return chosen_ ? chosen_->orientation : 1; }
     void SetDefault(const PrintSetup& setup) override { chosen_ = setup; }
+    void Refresh() override { systemAnswer() = askSystem(); }
 
 private:
     std::optional<PrintSetup> chosen_;
@@ -119,7 +120,7 @@ ScopedPrinters::~ScopedPrinters() {
 }
 
 void AskPrintersAhead() {
-    AvviaInAnticipo<&askedAhead>(askSystem);
+    base::AvviaInAnticipo<&askedAhead>(askSystem);
 }
 
 bool PrinterInstalled() {
@@ -132,6 +133,8 @@ std::optional<PrintSetup> ShowPrintSetupDialog() {
 
 std::optional<PrintSetup> ShowPrintSetupDialog(int orientation) {
     PrinterQueries& printers = Printers();
+    // A printer added or removed while the program runs is seen where the user chooses one.
+    printers.Refresh();
     PrintSetupRequest request;
     request.printers = printers.PrinterNames();
     request.setup.printer = printers.DefaultPrinterName();

@@ -28,6 +28,8 @@ public:
     virtual int DefaultOrientation() const = 0;
     // Makes the choice of the print set-up dialog the default of this session.
     virtual void SetDefault(const PrintSetup& setup) = 0;
+    // Asks the system again for its printers (the print set-up dialog does, as it opens).
+    virtual void Refresh() {}
 };
 
 // The printers in use: the ones installed last, else the system's.

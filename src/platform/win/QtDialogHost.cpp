@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/Colors.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MsgBox.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 
 namespace pdv::win {
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/win/InAnticipo.h"
+#include "platform/base/InAnticipo.h"
 
 namespace pdv::win {
 namespace {
@@ -191,7 +191,7 @@ void DisegnaIconeInAnticipo(const QStringList& files, QSize size) {
     }
     if (paths.isEmpty())
         return;
-    AccodaInAnticipo<&aheadWork>([paths, size] {
+    base::AccodaInAnticipo<&aheadWork>([paths, size] {
         for (const QString& path : paths) {
             QSvgRenderer renderer(path);
             if (!renderer.isValid())

@@ -4,7 +4,7 @@
 #include <QActionGroup>
 #include <QIcon>
 
-#include "platform/win/AppError.h"
+#include "platform/base/AppError.h"
 #include "platform/win/SvgIcon.h"
 
 namespace pdv::win {

@@ -1,11 +1,15 @@
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,10 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/win/InAnticipo.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 constexpr qsizetype kBufferSize = 64 * 1024;
@@ -147,9 +150,16 @@ int createTemp(const QByteArray& folder, const QString& fileName, QByteArray& na
     return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
-std::future<void>& removals() {
-    static std::future<void> slot;
-    return slot;
+// The files set aside to be removed on Qt's pool, counted until their unlink is done.
+struct Removals {
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Removals& removals() {
+    static Removals r;
+    return r;
 }
 
 } // namespace
@@ -308,13 +318,27 @@ bool RemoveFileLater(const QString& path) {
             ::unlink(aside.constData());
         return ::unlink(from.constData()) == 0;
     }
-    AccodaInAnticipo<removals>([aside] { ::unlink(aside.constData()); });
+    // Waited for before the application object goes, as the files it set aside are its own.
+    static const bool waitedAtExit = (qAddPostRoutine(WaitForFilesRemovedLater), true);
+    Q_UNUSED(waitedAtExit);
+    Removals& r = removals();
+    {
+        const std::lock_guard lock(r.mutex);
+        ++r.pending;
+    }
+    QThreadPool::globalInstance()->start([aside, &r] {
+        ::unlink(aside.constData());
+        const std::lock_guard lock(r.mutex);
+        if (--r.pending == 0)
+            r.done.notify_all();
+    });
     return true;
 }
 
 void WaitForFilesRemovedLater() {
-    if (removals().valid())
-        removals().wait();
+    Removals& r = removals();
+    std::unique_lock lock(r.mutex);
+    r.done.wait(lock, [&r] { return r.pending == 0; });
 }
 
 void SimulateWriteFault(const WriteFault& f) {
@@ -345,4 +369,4 @@ int RemoveLeftoverTempFiles(const QString& folder) {
     return removed;
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

@@ -5,12 +5,12 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AtomicFile.h"
-#include "platform/win/LineWriter.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/LineWriter.h"
 #include "support/WriteFaults.h"
 
-using namespace pdv::win;
+using namespace pdv::base;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/win/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
 #include <array>
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 // Code points of the bytes 0x80-0x9F; undefined bytes keep their own value.
@@ -66,4 +66,4 @@ bool IsCp1252Encodable(QStringView text) {
     return true;
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

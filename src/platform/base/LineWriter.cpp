@@ -1,4 +1,4 @@
-#include "platform/win/LineWriter.h"
+#include "platform/base/LineWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/win/AppError.h"
-#include "platform/win/SystemError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/Cp1252.h"
+#include "platform/base/AppError.h"
+#include "platform/base/SystemError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/Cp1252.h"
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 QString existingSpelling(const QString& path) {
@@ -103,4 +103,4 @@ void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&
     }
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

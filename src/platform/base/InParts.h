@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace pdv::win {
+namespace pdv::base {
 
 // Runs `part(0)` to `part(parts - 1)`, each once, on at most `threads` threads: the calling
 // one and Qt's global thread pool. Returns when every part has run. The calling thread takes
@@ -25,4 +25,4 @@ std::size_t ThreadsWorth(std::size_t parts, std::size_t work);
 // pool has: at least one.
 std::size_t PartsWorth(std::size_t work);
 
-} // namespace pdv::win
+} // namespace pdv::base

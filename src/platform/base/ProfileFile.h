@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace pdv::win {
+namespace pdv::base {
 
 // Reader of settings and project files (INI form, Windows-1252, CRLF lines), with the rules
 // of Windows profile strings and none of their length limits:
@@ -64,4 +64,4 @@ QString DecodeTextFile(const QByteArray& bytes);
 // Splits text at CR LF, LF or CR; a final terminator adds no empty line.
 QStringList SplitLines(const QString& text);
 
-} // namespace pdv::win
+} // namespace pdv::base

@@ -1,10 +1,10 @@
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
 #include <QFileDevice>
 #include <cerrno>
 #include <cstring>
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 const char* italian(int errnum) {
@@ -85,4 +85,4 @@ QString SystemErrorText(int errnum) {
     return QStringLiteral("errore di sistema %1").arg(errnum);
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

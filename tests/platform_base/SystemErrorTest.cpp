@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "platform/win/SystemError.h"
+#include "platform/base/SystemError.h"
 
-using pdv::win::FileErrorText;
-using pdv::win::SystemErrorText;
+using pdv::base::FileErrorText;
+using pdv::base::SystemErrorText;
 
 // The user reads in Italian what failed, and only in Italian: the system's words are English.
 TEST(SystemError, FailuresAreToldInItalianOnly) {

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 #include "support/TempProgramFolder.h"
 
 using pdv::AppPath;

@@ -1,4 +1,4 @@
-#include "platform/win/InParts.h"
+#include "platform/base/InParts.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-namespace pdv::win {
+namespace pdv::base {
 
 void RunInParts(std::size_t parts, std::size_t threads,
                 const std::function<void(std::size_t)>& part) {
@@ -63,4 +63,4 @@ std::size_t ThreadsWorth(std::size_t parts, std::size_t work) {
     return std::clamp<std::size_t>(parts * work / kWorkAThread, 1, parts);
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

@@ -1,15 +1,15 @@
-#include "platform/win/ProfileFile.h"
+#include "platform/base/ProfileFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include "platform/win/AppError.h"
-#include "platform/win/AppPath.h"
-#include "platform/win/Cp1252.h"
-#include "platform/win/SystemError.h"
+#include "platform/base/AppError.h"
+#include "platform/base/AppPath.h"
+#include "platform/base/Cp1252.h"
+#include "platform/base/SystemError.h"
 
-namespace pdv::win {
+namespace pdv::base {
 namespace {
 
 bool isBlank(QChar c) {
@@ -163,4 +163,4 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
     return ProfileFile::load(path).value(section, key, defaultValue);
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "platform/win/AppError.h"
-#include "platform/win/LineWriter.h"
-#include "platform/win/ProfileFile.h"
+#include "platform/base/AppError.h"
+#include "platform/base/LineWriter.h"
+#include "platform/base/ProfileFile.h"
 #include "support/TempProgramFolder.h"
 #include "support/WriteFaults.h"
 
-using namespace pdv::win;
+using namespace pdv::base;
 
 namespace {
 

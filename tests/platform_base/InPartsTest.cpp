@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/win/InParts.h"
+#include "platform/base/InParts.h"
 
-using pdv::win::RunInParts;
-using pdv::win::ThreadsWorth;
+using pdv::base::RunInParts;
+using pdv::base::ThreadsWorth;
 
 namespace {
 

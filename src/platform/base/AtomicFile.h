@@ -4,7 +4,7 @@
 #include <QFileDevice>
 #include <QString>
 
-namespace pdv::win {
+namespace pdv::base {
 
 // A file that is written whole or not at all. The bytes go to a temporary file beside the
 // target (".<name>.pendova-<pid>-XXXXXX"); commit() checks every write, flushes the file to disk,
@@ -98,4 +98,4 @@ int RemoveLeftoverTempFiles(const QString& folder);
 // True when `fileName` is the name of such a leftover.
 bool IsLeftoverTempFile(const QString& fileName);
 
-} // namespace pdv::win
+} // namespace pdv::base

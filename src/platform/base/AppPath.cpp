@@ -1,4 +1,4 @@
-#include "platform/win/AppPath.h"
+#include "platform/base/AppPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/win/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
-namespace pdv::win {
+namespace pdv::base {
 
 // Writes a settings, project or other text file line by line in Windows-1252, each line ended
 // by CR LF; characters the code page lacks become '?'. Nothing reaches the target until
@@ -53,4 +53,4 @@ QString NewFilePath(const QString& path);
 void RewriteViaNewFile(const QString& path, const std::function<void(LineWriter&)>& writeNew,
                        const std::function<void()>& beforeReplace = {});
 
-} // namespace pdv::win
+} // namespace pdv::base

@@ -4,7 +4,7 @@
 #include <future>
 #include <utility>
 
-namespace pdv::win {
+namespace pdv::base {
 
 // Starts `work` once, on a thread of its own, so that what a first click needs is ready
 // before the click; `Slot` gives the future that holds it until it is taken. Such work uses
@@ -34,4 +34,4 @@ template <auto Slot, class Work> void AccodaInAnticipo(Work&& work) {
     });
 }
 
-} // namespace pdv::win
+} // namespace pdv::base

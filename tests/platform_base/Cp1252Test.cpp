@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/win/Cp1252.h"
+#include "platform/base/Cp1252.h"
 
-using namespace pdv::win;
+using namespace pdv::base;
 
 TEST(Cp1252, ItalianLettersAndEuroMapToTheirBytes) {
     const QString text = QStringLiteral("à è é ì ò ù €");

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace pdv::win {
+namespace pdv::base {
 
 // Settings and project files are 8-bit Windows-1252 text. Qt 6.4 has no built-in codec for
 // it, so the conversion is ours: 0x00-0x7F and 0xA0-0xFF are Latin-1, 0x80-0x9F follow the
@@ -20,4 +20,4 @@ QByteArray EncodeCp1252(QStringView text);
 // True when every character of `text` survives EncodeCp1252 unchanged.
 bool IsCp1252Encodable(QStringView text);
 
-} // namespace pdv::win
+} // namespace pdv::base

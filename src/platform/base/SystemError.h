@@ -4,7 +4,7 @@
 
 class QFileDevice;
 
-namespace pdv::win {
+namespace pdv::base {
 
 // What a failed system call means, in Italian for the user: "spazio su disco esaurito".
 // The system's own text is English on most systems and is not shown.
@@ -14,4 +14,4 @@ QString SystemErrorText(int errnum);
 // English, which is told apart and said in Italian.
 QString FileErrorText(const QFileDevice& file);
 
-} // namespace pdv::win
+} // namespace pdv::base
