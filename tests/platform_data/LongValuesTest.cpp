@@ -9,7 +9,7 @@
 #include "platform/data/EngineWait.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/data/TextTableReader.h"
-#include "platform/data/UserCondition.h"
+#include "platform/data/FieldTypes.h"
 #include "support/DbfFixtures.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
@@ -87,6 +87,10 @@ TEST_F(LongValues, AStatementThatBuildsAValueTooLongFailsAtOnceWithTheLengthMess
         "SELECT count(*) FROM c) > 0",
         // every label of a cross join of the table with itself, four times over
         "length((SELECT group_concat(printf('%.*c', 1000, a.LABEL)) FROM %T a, %T b, %T c)) > 0",
+        // the same over a hundred million rows: stopped where the text passes the limit, not
+        // after reading every row left (which would end on the time limit instead)
+        "length((SELECT group_concat(printf('%.*c', 1000, a.LABEL), '') "
+        "FROM %T a, %T b, %T c, %T d, %T e)) > 0",
     };
     for (const auto& [table, db] : databases()) {
         for (const char* condition : conditions) {
@@ -110,6 +114,23 @@ TEST_F(LongValues, AStatementThatBuildsAValueTooLongFailsAtOnceWithTheLengthMess
                             .arg(table))
                       .rows(),
                   (std::vector<QVariantList>{{1000, "002.3|a  |x", "7%", QVariant()}}));
+        // group_concat as SQLite's own: Nulls left out, its separator, Null for no value, and
+        // as a window function whose frame lets its oldest value go.
+        EXPECT_EQ(db->openRecordset(
+                        QStringLiteral("SELECT group_concat(VAL), group_concat(VAL, '; '), "
+                                       "group_concat(CASE WHEN VAL = 2 THEN NULL ELSE VAL END, ''), "
+                                       "group_concat(CASE WHEN VAL > 9 THEN VAL END), "
+                                       "group_concat(VAL, NULL) FROM %1 WHERE VAL <= 3")
+                            .arg(table))
+                      .rows(),
+                  (std::vector<QVariantList>{{"1,2,3", "1; 2; 3", "13", QVariant(), "123"}}));
+        EXPECT_EQ(db->openRecordset(
+                        QStringLiteral("SELECT group_concat(VAL, '-') OVER (ORDER BY VAL ROWS "
+                                       "BETWEEN 1 PRECEDING AND CURRENT ROW) FROM %1 "
+                                       "WHERE VAL <= 4 ORDER BY VAL")
+                            .arg(table))
+                      .rows(),
+                  (std::vector<QVariantList>{{"1"}, {"1-2"}, {"2-3"}, {"3-4"}}));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <map>
 #include <limits>
 #include <sqlite3.h>
@@ -320,6 +322,83 @@ void printfFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_clear_bindings(stmt);
 }
 
+// group_concat(X[, separator]) as SQLite's own, as an aggregate and as a window function,
+// except that it stops the statement the moment its text would pass kMaxValueBytes: SQLite's
+// stops growing there but reads every row left first, which over a cross join takes minutes.
+struct Concatenation {
+    std::string text;
+    // Each value in the text with the separator before it, oldest first, for a window's
+    // frame to let its oldest value go.
+    std::deque<std::pair<std::size_t, std::size_t>> pieces;
+    bool any = false;
+};
+
+Concatenation* concatenationOf(sqlite3_context* ctx, bool create) {
+    auto** slot = static_cast<Concatenation**>(
+        sqlite3_aggregate_context(ctx, create ? int(sizeof(Concatenation*)) : 0));
+    if (!slot)
+        return nullptr;
+    if (!*slot && create)
+        *slot = new Concatenation;
+    return *slot;
+}
+
+void concatStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    Concatenation* c = concatenationOf(ctx, true);
+    if (!c)
+        return sqlite3_result_error_nomem(ctx);
+    std::size_t separatorLength = 0;
+    if (c->any) {
+        const char* separator = ",";
+        int length = 1;
+        if (argc == 2) {
+            separator = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            length = separator ? sqlite3_value_bytes(argv[1]) : 0;
+        }
+        separatorLength = std::size_t(length);
+        c->text.append(separator ? separator : "", separatorLength);
+    }
+    const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::size_t valueLength = value ? std::size_t(sqlite3_value_bytes(argv[0])) : 0;
+    if (c->text.size() + valueLength > std::size_t(kMaxValueBytes))
+        return sqlite3_result_error_toobig(ctx);
+    c->text.append(value ? value : "", valueLength);
+    c->pieces.emplace_back(separatorLength, valueLength);
+    c->any = true;
+}
+
+void concatInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    Concatenation* c = concatenationOf(ctx, false);
+    if (!c || c->pieces.empty())
+        return;
+    // The oldest value goes, and with it the separator that joined the next one to it.
+    std::size_t cut = c->pieces.front().first + c->pieces.front().second;
+    c->pieces.pop_front();
+    if (!c->pieces.empty()) {
+        cut += c->pieces.front().first;
+        c->pieces.front().first = 0;
+    }
+    c->text.erase(0, cut);
+    c->any = !c->pieces.empty();
+}
+
+void concatValue(sqlite3_context* ctx) {
+    const Concatenation* c = concatenationOf(ctx, false);
+    if (!c || !c->any)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text64(ctx, c->text.data(), c->text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void concatFinal(sqlite3_context* ctx) {
+    concatValue(ctx);
+    if (Concatenation* c = concatenationOf(ctx, false))
+        delete c;
+}
+
 } // namespace
 
 int CompareNoCase(const char* a, int lenA, const char* b, int lenB) {
@@ -360,6 +439,9 @@ void RegisterSqlFunctions(sqlite3* db) {
     sqlite3_create_function(db, "format", -1, flags, nullptr, printfFunction, nullptr, nullptr);
     sqlite3_create_function(db, "var", 1, flags, nullptr, nullptr, spreadStep, varFinal);
     sqlite3_create_function(db, "stdev", 1, flags, nullptr, nullptr, spreadStep, stdevFinal);
+    for (const int args : {1, 2})
+        sqlite3_create_window_function(db, "group_concat", args, SQLITE_UTF8, nullptr, concatStep,
+                                       concatFinal, concatValue, concatInverse, nullptr);
 }
 
 } // namespace pdv::data

@@ -14,6 +14,8 @@ namespace pdv::data {
 //   or a divisor of zero;
 // - printf() and format() as SQLite's own, except that a text longer than kMaxValueBytes is
 //   an error rather than Null, and a character repeated past it fails at once;
+// - group_concat() as SQLite's own, except that a text longer than kMaxValueBytes stops the
+//   statement at once instead of after every row left;
 // - var() and stdev(): sample variance and standard deviation (n - 1), Null below 2 values.
 void RegisterSqlFunctions(sqlite3* db);
 
