@@ -125,9 +125,12 @@ QVariant TableColumn::value(std::size_t r) const {
 }
 
 DbfColumns ReadDbfColumns(const QString& path) {
-    // From the records the engine's store holds of the file, or reads into it now: numbers
-    // are read once for every reader of the table.
-    const std::shared_ptr<const DbfRecords> kept = DbfRecords::Of(path);
+    // From the records the engine's store holds of the file as it stands: numbers are read
+    // once for every reader of the table. Otherwise the file is read straight into columns,
+    // which is quicker than reading it into records first.
+    const std::shared_ptr<const DbfRecords> kept = DbfRecords::Kept(path);
+    if (!kept)
+        return ReadDbfColumns(DbfFile(path));
     const DbfRecords& d = *kept;
     DbfColumns out;
     out.fields = d.file().fields();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,9 @@
 #include "platform/data/DbfFile.h"
 #include "platform/data/DbfRecords.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/ReadTables.h"
 #include "platform/data/SqliteConnection.h"
+#include "platform/base/InParts.h"
 
 namespace pdv::data {
 namespace {
@@ -86,79 +89,149 @@ public:
     std::string texts;
 };
 
-// The records of a dBase file as the engine's store holds them, read where they are: numbers
-// and plain texts go to SQLite as they lie, any other value is made as LoadDbf makes it when
-// a statement reads it. Nothing is copied: a table read in place takes no memory beside the
-// records. Several connections, on several threads, may read one of these at once.
+// The records of a dBase file, each column decoded the first time it is read: from the
+// file's bytes, or from the records the table window read of it, when it shows the table as
+// the file stands. Several connections, on several threads, may read one of these at once.
 class DbfRows final : public Rows {
 public:
-    explicit DbfRows(std::shared_ptr<const DbfRecords> r) : kept(std::move(r)) {
+    explicit DbfRows(std::unique_ptr<const DbfFile> f)
+        : file(std::move(f)), columns(size_t(file->fields().size())) {
+        for (quint32 r = 0; r < file->records(); ++r)
+            if (!DbfFile::deleted(file->record(r)))
+                records.push_back(r);
+        count = qint64(records.size());
+        declare(file->fields());
+    }
+    explicit DbfRows(std::shared_ptr<const DbfRecords> r)
+        : kept(std::move(r)), columns(size_t(kept->file().fields().size())) {
         count = qint64(kept->count());
-        const QList<FieldDef>& defs = kept->file().fields();
-        plainText.reserve(size_t(defs.size()));
-        for (const FieldDef& f : defs)
-            plainText.push_back(f.type == FieldType::Text);
-        // As LoadDbf numbers them: where the fields take every name of the record number,
-        // the rows are numbered in their order.
-        byRecord = !RecordNumberName(defs).isEmpty();
-        declaration = CreateTableSql(QStringLiteral("x"), defs);
+        declare(kept->file().fields());
     }
     qint64 recordNumber(qint64 at) const override {
-        return byRecord ? qint64(kept->recordNumber(long(at))) + 1 : at + 1;
+        if (!byRecord)
+            return at + 1;
+        return kept ? qint64(kept->recordNumber(long(at))) + 1 : qint64(records[size_t(at)]) + 1;
     }
     qint64 find(qint64 number) const override {
         if (!byRecord)
             return number >= 1 && number <= count ? number - 1 : -1;
-        if (number < 1 || number > qint64(kept->file().records()))
+        if (number < 1 || number > qint64(fileOf().records()))
             return -1;
-        return kept->rowOfRecord(quint32(number - 1));
+        if (kept)
+            return kept->rowOfRecord(quint32(number - 1));
+        const auto it = std::lower_bound(records.begin(), records.end(), quint32(number - 1));
+        return it != records.end() && *it == quint32(number - 1) ? qint64(it - records.begin())
+                                                                 : -1;
     }
     void column(qint64 at, int col, sqlite3_context* context) const override {
-        const DbfRecords& d = *kept;
-        const long row = long(at);
-        if (d.numeric(col)) {
-            if (!d.present(col)[size_t(at)])
-                sqlite3_result_null(context);
-            else if (d.file().fields()[col].type == FieldType::Long)
-                sqlite3_result_int64(context, qint64(d.numbers(col)[size_t(at)]));
-            else
-                sqlite3_result_double(context, d.numbers(col)[size_t(at)]);
-            return;
-        }
-        if (plainText[size_t(col)] && d.ascii(row, col)) {
-            // The bytes are the value: they live as long as the records this table holds.
-            const std::string_view t = d.text(row, col);
-            if (t.empty())
-                sqlite3_result_null(context);
-            else
-                sqlite3_result_text(context, t.data(), int(t.size()), SQLITE_STATIC);
-            return;
-        }
-        std::string scratch;
-        const DbfValue v = d.value(row, col, scratch);
-        switch (v.kind) {
-        case DbfValue::Kind::Null:
-            sqlite3_result_null(context);
-            break;
-        case DbfValue::Kind::Integer:
-            sqlite3_result_int64(context, v.integer);
-            break;
-        case DbfValue::Kind::Real:
-            sqlite3_result_double(context, v.real);
-            break;
-        case DbfValue::Kind::Text:
-        case DbfValue::Kind::Date:
-            sqlite3_result_text(context, v.text.data(), int(v.text.size()), SQLITE_TRANSIENT);
-            break;
-        }
+        const Decoded& d = decoded(col);
+        result(context, d.cells[size_t(at)], d.texts);
     }
-    const QList<FieldDef>& fields() const { return kept->file().fields(); }
+    // The columns not yet decoded, each on a thread of its own.
+    void prepare(std::uint64_t used) const override {
+        std::vector<int> wanted;
+        for (int col = 0; col < int(columns.size()); ++col)
+            if ((used >> std::min(col, 63)) & 1u &&
+                !columns[size_t(col)].ready.load(std::memory_order_acquire))
+                wanted.push_back(col);
+        base::RunInParts(wanted.size(), base::ThreadsWorth(wanted.size(), size_t(count)),
+                        [&](std::size_t part) { decoded(wanted[part]); });
+    }
+    const QList<FieldDef>& fields() const { return fileOf().fields(); }
+    // What the decoded records take, beside the file's bytes or the records read.
+    qint64 bytes() const { return count * qint64(columns.size()) * 16; }
 
 private:
+    struct Decoded {
+        std::vector<Cell> cells;
+        std::string texts;
+    };
+    struct Column {
+        std::atomic<const Decoded*> ready{nullptr};
+        std::unique_ptr<Decoded> owned;
+        std::mutex mutex; // held while the column is decoded
+    };
+
+    const DbfFile& fileOf() const { return kept ? kept->file() : *file; }
+    void declare(const QList<FieldDef>& fields) {
+        // As LoadDbf numbers them: where the fields take every name of the record number,
+        // the rows are numbered in their order.
+        byRecord = !RecordNumberName(fields).isEmpty();
+        declaration = CreateTableSql(QStringLiteral("x"), fields);
+    }
+
+    const Decoded& decoded(int col) const {
+        Column& c = columns[size_t(col)];
+        if (const Decoded* d = c.ready.load(std::memory_order_acquire))
+            return *d;
+        std::lock_guard lock(c.mutex);
+        if (const Decoded* d = c.ready.load(std::memory_order_relaxed))
+            return *d;
+        auto d = std::make_unique<Decoded>();
+        d->cells.resize(size_t(count));
+        std::string scratch;
+        for (size_t i = 0; i < size_t(count); ++i) {
+            const DbfValue v = kept ? kept->value(long(i), col, scratch)
+                                    : file->value(file->record(records[i]), col, scratch);
+            Cell& cell = d->cells[i];
+            switch (v.kind) {
+            case DbfValue::Kind::Null:
+                break;
+            case DbfValue::Kind::Integer:
+                cell.type = SQLITE_INTEGER;
+                cell.whole = v.integer;
+                break;
+            case DbfValue::Kind::Real:
+                cell.type = SQLITE_FLOAT;
+                cell.real = v.real;
+                break;
+            case DbfValue::Kind::Text:
+            case DbfValue::Kind::Date:
+                cell.type = SQLITE_TEXT;
+                cell.offset = qint64(d->texts.size());
+                cell.length = int(v.text.size());
+                d->texts.append(v.text);
+                break;
+            }
+        }
+        c.owned = std::move(d);
+        c.ready.store(c.owned.get(), std::memory_order_release);
+        return *c.owned;
+    }
+
+    std::unique_ptr<const DbfFile> file;
+    std::vector<quint32> records; // of `file`: the records not deleted, in order
     std::shared_ptr<const DbfRecords> kept;
-    std::vector<char> plainText; // by field: a text field, whose ASCII bytes are its value
     bool byRecord = true;
+    mutable std::vector<Column> columns;
 };
+
+// The decoded records of the files read in place, held in the engine's store while their
+// files stay as they were: the program opens a folder afresh for nearly every operation.
+std::shared_ptr<const DbfRows> dbfRowsOf(const SharedTableKey& key) {
+    ReadTables& store = ReadTables::instance();
+    if (auto held = store.find(key.file, ReadTables::Form::Rows, key.stamp))
+        return std::static_pointer_cast<const DbfRows>(held);
+    std::shared_ptr<const DbfRows> rows;
+    qint64 beside = 0; // what the values they are decoded from take, beside the store's own
+    // The records the table window read of the file as it stands: no second read. They are
+    // counted again here, as these rows keep them should the store let them go first.
+    if (std::shared_ptr<const DbfRecords> read = DbfRecords::Kept(key.file)) {
+        beside = read->bytes();
+        rows = std::make_shared<const DbfRows>(std::move(read));
+    } else {
+        auto file = std::make_unique<const DbfFile>(key.file);
+        // A file too large to read whole is mapped, and a mapping kept for as long as the
+        // table would fault if another program cut the file short meanwhile.
+        if (file->mapped())
+            return nullptr;
+        file->readMemos(); // a table whose memo file is missing fails here, as its load does
+        beside = key.bytes;
+        rows = std::make_shared<const DbfRows>(std::move(file));
+    }
+    store.keep(key.file, ReadTables::Form::Rows, key.stamp, rows, beside + rows->bytes());
+    return rows;
+}
 
 // The tables of one connection, by name: the module's own data, freed with the connection.
 struct Registry {
@@ -463,9 +536,9 @@ void CreateReadOnlyTable(const SqliteConnection& connection, const QString& tabl
 std::optional<QList<FieldDef>> CreateDbfReadOnlyTable(const SqliteConnection& connection,
                                                       const QString& table,
                                                       const SharedTableKey& key) {
-    // The records as the store holds them while the file stands as it is, or read now.
-    (void)key.stamp;
-    auto rows = std::make_shared<const DbfRows>(DbfRecords::Of(key.file));
+    std::shared_ptr<const DbfRows> rows = dbfRowsOf(key);
+    if (!rows)
+        return std::nullopt;
     QList<FieldDef> fields = rows->fields();
     create(connection, table, std::move(rows));
     return fields;

@@ -24,6 +24,7 @@ public:
 
     enum class Form {
         Records, // the records of a dBase file, decoded field by field (DbfRecords)
+        Rows,    // the values of a dBase file as statements read them in place
         Stored,  // a table of SQLite rows loaded from any source (SharedTables)
     };
 
