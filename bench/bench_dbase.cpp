@@ -12,6 +12,7 @@
 
 #include "platform/data/Database.h"
 #include "platform/data/DbfColumns.h"
+#include "platform/data/TableFiles.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
 
@@ -115,6 +116,32 @@ void BM_ReadWholeTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same table unchanged since the engine last read it: the records its store holds fill
+// the window.
+void BM_ReadWholeTableKept(benchmark::State& state) {
+    openAndRead(state, false, wholeTableRead, "the table was not read whole");
+}
+BENCHMARK(BM_ReadWholeTableKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One column of numbers of every record, as the legend editor reads the field it classifies.
+bool populationRead(pdv::data::Database&) {
+    const QVariantList values =
+        pdv::data::DbfColumnValues(folder().path(), QStringLiteral("comuni"), "POP2011");
+    return values.size() == 7904 && values[7903].toInt() == 100 + (7903 * 37) % 100000;
+}
+
+// The column of a table rewritten since: nothing held serves.
+void BM_ColumnValues(benchmark::State& state) {
+    openAndRead(state, true, populationRead, "the population column was not read");
+}
+BENCHMARK(BM_ColumnValues)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The column of the table unchanged since: the records held serve.
+void BM_ColumnValuesKept(benchmark::State& state) {
+    openAndRead(state, false, populationRead, "the population column was not read");
+}
+BENCHMARK(BM_ColumnValuesKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_LoadIntoSqlite(benchmark::State& state) {
     openAndRead(state, true, storedAndCounted, "the table was not loaded");
 }
@@ -157,6 +184,9 @@ int main(int argc, char** argv) {
     benchdata::BoundsReporter reporter({
         {"BM_ReadIntoColumns", 10, "7,904 records into columns (warm)"},
         {"BM_ReadWholeTable", 10, "7,904 records into the rows of the whole table (warm)"},
+        {"BM_ReadWholeTableKept", 10, "the same, records held by the engine (warm)"},
+        {"BM_ColumnValues/", 10, "7,904 numbers of one column for the legend editor (warm)"},
+        {"BM_ColumnValuesKept", 10, "the same, records held by the engine (warm)"},
         {"BM_LoadIntoSqlite", 50, "7,904 records stored in the engine's tables (warm)"},
         {"BM_LoadKeptTable", 50, "the same, rows kept by the engine (warm)"},
         {"BM_ReadInPlace/", 15, "7,904 records, every column, read in place by a query (warm)"},

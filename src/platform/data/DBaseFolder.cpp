@@ -9,6 +9,7 @@
 
 #include "platform/data/DbfColumns.h"
 #include "platform/data/DbfHeader.h"
+#include "platform/data/DbfRecords.h"
 #include "platform/data/DbfTable.h"
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SqliteConnection.h"
@@ -153,6 +154,9 @@ std::optional<Recordset> DBaseFolder::readWhole(const QString& table) const {
 }
 
 std::optional<long> DBaseFolder::countWhole(const QString& table) const {
+    // The records held of the file as it stands know their count.
+    if (const std::shared_ptr<const DbfRecords> kept = DbfRecords::Kept(pathOf(table)))
+        return kept->count();
     const DbfFile file(pathOf(table));
     file.readMemos(); // a table whose memo file is missing cannot be read, nor counted
     long count = 0;

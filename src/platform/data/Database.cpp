@@ -138,21 +138,12 @@ QVariantList DbfColumnValues(const QString& folder, const QString& table, const 
     const QString name = tables.resolve(table);
     if (name.isEmpty())
         throw errors::tableNotFound(table);
-    const DbfColumns columns = ReadDbfColumns(tables.pathOf(name));
-    int index = -1;
-    for (int i = 0; i < columns.fields.size() && index < 0; ++i)
-        if (columns.fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
-            index = i;
-    if (index < 0)
-        throw errors::fieldNotFound(field);
-    // The records a query of the table reads: those not deleted.
-    const TableColumn& column = columns.columns[size_t(index)];
-    QVariantList values;
-    values.reserve(qsizetype(columns.records));
-    for (size_t r = 0; r < columns.deleted.size(); ++r)
-        if (!columns.deleted[r])
-            values.push_back(column.value(r));
-    return values;
+    const QString path = tables.pathOf(name);
+    const QList<FieldDef> fields = DbfFieldDefs(ReadDbfHeaderOf(path));
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return ReadDbfFieldValues(path, i);
+    throw errors::fieldNotFound(field);
 }
 
 QList<FieldDef> DbfFields(const QString& dbfPath) {

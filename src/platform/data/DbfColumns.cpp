@@ -125,7 +125,103 @@ QVariant TableColumn::value(std::size_t r) const {
 }
 
 DbfColumns ReadDbfColumns(const QString& path) {
-    return ReadDbfColumns(DbfFile(path));
+    // From the records the engine's store holds of the file as it stands: numbers are read
+    // once for every reader of the table. Otherwise the file is read straight into columns,
+    // which is quicker than reading it into records first.
+    const std::shared_ptr<const DbfRecords> kept = DbfRecords::Kept(path);
+    if (!kept)
+        return ReadDbfColumns(DbfFile(path));
+    const DbfRecords& d = *kept;
+    DbfColumns out;
+    out.fields = d.file().fields();
+    out.records = d.file().records();
+    const int n = int(out.fields.size());
+    const std::size_t records = out.records;
+    // The file record of each row, and the rows a deleted record leaves out.
+    std::vector<std::size_t> recordOf(std::size_t(d.count()));
+    out.deleted.assign(records, true);
+    for (long r = 0; r < d.count(); ++r) {
+        recordOf[std::size_t(r)] = d.recordNumber(r);
+        out.deleted[recordOf[std::size_t(r)]] = false;
+    }
+    out.columns.resize(std::size_t(n));
+    std::string scratch;
+    for (int i = 0; i < n; ++i) {
+        TableColumn& c = out.columns[std::size_t(i)];
+        c.kind = kindOf(out.fields[i].type);
+        switch (c.kind) {
+        case TableColumn::Kind::Integer:
+        case TableColumn::Kind::Real:
+            c.numbers.assign(records, kNull);
+            if (d.numeric(i)) {
+                const std::vector<double>& numbers = d.numbers(i);
+                const std::vector<char>& present = d.present(i);
+                for (std::size_t r = 0; r < recordOf.size(); ++r)
+                    if (present[r])
+                        c.numbers[recordOf[r]] = numbers[r];
+                break;
+            }
+            for (std::size_t r = 0; r < recordOf.size(); ++r) {
+                const DbfValue v = d.value(long(r), i, scratch);
+                if (v.kind == DbfValue::Kind::Integer)
+                    c.numbers[recordOf[r]] = double(v.integer);
+                else if (v.kind == DbfValue::Kind::Real)
+                    c.numbers[recordOf[r]] = v.real;
+            }
+            break;
+        case TableColumn::Kind::Text: {
+            c.ends.reserve(records);
+            std::size_t row = 0;
+            for (std::size_t rec = 0; rec < records; ++rec) {
+                const DbfValue v = row < recordOf.size() && recordOf[row] == rec
+                                       ? d.value(long(row++), i, scratch)
+                                       : DbfValue();
+                if (v.kind == DbfValue::Kind::Null) {
+                    c.ends.push_back(std::uint32_t(c.text.size()) | TableColumn::kNullText);
+                } else {
+                    appendUtf8(c.text, v.text);
+                    c.ends.push_back(std::uint32_t(c.text.size()));
+                }
+            }
+            c.text.squeeze();
+            break;
+        }
+        case TableColumn::Kind::Other:
+            c.other.assign(records, QVariant());
+            for (std::size_t r = 0; r < recordOf.size(); ++r)
+                c.other[recordOf[r]] = variantOf(d.value(long(r), i, scratch));
+            break;
+        }
+    }
+    return out;
+}
+
+QVariantList ReadDbfFieldValues(const QString& path, int field) {
+    const std::shared_ptr<const DbfRecords> kept = DbfRecords::Of(path);
+    const DbfRecords& d = *kept;
+    const long n = d.count();
+    QVariantList values;
+    values.reserve(qsizetype(n));
+    if (d.numeric(field)) {
+        // The numbers as read: no value is made twice.
+        const std::vector<double>& numbers = d.numbers(field);
+        const std::vector<char>& present = d.present(field);
+        const bool whole = d.file().fields()[field].type == FieldType::Long;
+        for (long r = 0; r < n; ++r) {
+            const std::size_t at = std::size_t(r);
+            if (!present[at])
+                values.push_back(QVariant());
+            else if (whole)
+                values.push_back(wholeNumber(qint64(numbers[at])));
+            else
+                values.push_back(QVariant(numbers[at]));
+        }
+        return values;
+    }
+    std::string scratch;
+    for (long r = 0; r < n; ++r)
+        values.push_back(variantOf(d.value(r, field, scratch)));
+    return values;
 }
 
 DbfColumns ReadDbfColumns(const DbfFile& file) {

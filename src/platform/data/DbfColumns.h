@@ -45,9 +45,13 @@ struct DbfColumns {
 };
 
 // Reads the dBase file at `path` (the engine's errors: 3343 for a damaged file, 3051 for a
-// missing memo file, ...).
+// missing memo file, ...), through the records the engine's store holds of it.
 DbfColumns ReadDbfColumns(const QString& path);
 DbfColumns ReadDbfColumns(const DbfFile& file);
+
+// The values of field `field` (by position) of the records of the dBase file at `path` that
+// are not deleted, in file order, as a query of the table gives them.
+QVariantList ReadDbfFieldValues(const QString& path, int field);
 
 // The records of the dBase file at `path` that are not deleted, in file order, as the query
 // "SELECT * FROM table" of the engine returns them. The values that read as Null for being

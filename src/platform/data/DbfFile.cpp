@@ -14,7 +14,6 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/DbfColumns.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/data/StampedFiles.h"
 #include "platform/data/TableSource.h"
 #include "platform/base/SystemError.h"
 
@@ -187,28 +186,6 @@ DbfParse ParseDbfLogical(std::string_view text, bool& value) {
 
 namespace {
 
-// The bytes of the dBase files read last, kept while each file stays as it was read: the
-// queries of a link, a filter or an export read one table several times over, and a fresh
-// read of megabytes costs more in the memory the system must give it than in the reading. Eight
-// files of at most 8 MB each: a link alone reads the layer's table, its source and the work
-// table.
-StampedFiles<QByteArray>& recentFiles() {
-    static StampedFiles<QByteArray> files(8);
-    return files;
-}
-
-// The whole file, or the bytes read of it before while it bears the same stamp.
-QByteArray readDbfBytes(const QString& path) {
-    if (std::optional<QByteArray> known = recentFiles().recall(path))
-        return std::move(*known);
-    const QByteArray stamp = FileStamp(path);
-    QByteArray bytes = readWholeFile(path);
-    // Kept only when nothing wrote the file while it was read.
-    if (!stamp.isEmpty() && bytes.size() <= (qsizetype(8) << 20) && FileStamp(path) == stamp)
-        recentFiles().remember(path, stamp, bytes);
-    return bytes;
-}
-
 // The file's bytes. A table of some megabytes is read: one copy costs far less than the
 // page faults and cold memory of first touching a mapping, field by field. A table too large
 // to copy lightly is mapped where the system allows it.
@@ -223,7 +200,7 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
             return bytes;
         }
     }
-    return readDbfBytes(path);
+    return readWholeFile(path);
 }
 
 } // namespace

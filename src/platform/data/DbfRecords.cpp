@@ -9,7 +9,7 @@
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
-#include "platform/data/StampedFiles.h"
+#include "platform/data/ReadTables.h"
 #include "platform/data/TableSource.h"
 #include "platform/base/SystemError.h"
 
@@ -310,22 +310,14 @@ bool keepField(const DbfFile& file, int i, const char* record, DbfFieldValues& f
     return true;
 }
 
-// The records read last, kept while each file stays as it was read: a table window, its
-// filter and its export read one table several times over. A few tables of at most 8 MB
-// each: a link alone reads the layer's table, its source and the work table.
-StampedFiles<std::shared_ptr<const DbfRecords>>& recentRecords() {
-    static StampedFiles<std::shared_ptr<const DbfRecords>> kept(4);
-    return kept;
-}
-
-// The stamps of the files the values of a table are read with beside its own: the one that
-// names its code page and, for a table with memo fields, its memos.
-QByteArray companionsStamp(const DbfFile& file) {
-    QByteArray stamp = FileStamp(CompanionFile(file.path(), QStringLiteral("cpg")));
-    if (std::any_of(file.fields().cbegin(), file.fields().cend(),
-                    [](const FieldDef& f) { return f.type == FieldType::Memo; }))
-        stamp += '|' + FileStamp(CompanionFile(file.path(), QStringLiteral("dbt")));
-    return stamp;
+// What the values of a table are read from: its own file, the one that names its code page
+// and its memos. The records are held in the engine's store under the stamps of all three.
+QByteArray readStamp(const QString& path) {
+    const QByteArray own = FileStamp(path);
+    if (own.isEmpty())
+        return own;
+    return own + '|' + FileStamp(CompanionFile(path, QStringLiteral("cpg"))) + '|' +
+           FileStamp(CompanionFile(path, QStringLiteral("dbt")));
 }
 
 } // namespace
@@ -334,12 +326,8 @@ DbfRecords::DbfRecords() = default;
 DbfRecords::~DbfRecords() = default;
 
 std::shared_ptr<const DbfRecords> DbfRecords::Kept(const QString& path) {
-    // Kept while the table's file bears the stamp it had (recall checks it) and so do the
-    // files read with it.
-    std::optional<std::shared_ptr<const DbfRecords>> known = recentRecords().recall(path);
-    if (known && (*known)->companions_ == companionsStamp((*known)->file()))
-        return std::move(*known);
-    return nullptr;
+    return std::static_pointer_cast<const DbfRecords>(
+        ReadTables::instance().find(path, ReadTables::Form::Records, readStamp(path)));
 }
 
 std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
@@ -347,9 +335,9 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
         return known;
     std::shared_ptr<DbfRecords> out(new DbfRecords());
     // The stamps come before the bytes: a file replaced in between is read again.
+    const QByteArray stamp = readStamp(path);
     out->stamp_ = FileStamp(path);
     auto file = std::make_shared<const DbfFile>(path, DbfFile::HeaderOnly{});
-    out->companions_ = companionsStamp(*file);
     file->readMemos();
     out->file_ = file;
     const DbfHeader& header = file->header();
@@ -424,9 +412,8 @@ std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
         if (r.odd.count > 0 || r.odd.partial > 0)
             out->odd_ << std::move(r.odd);
     // Kept only when nothing wrote the file while it was read.
-    if (!out->stamp_.isEmpty() && out->bytes() <= (qint64(8) << 20) &&
-        FileStamp(path) == out->stamp_ && companionsStamp(*file) == out->companions_)
-        recentRecords().remember(path, out->stamp_, out);
+    if (!stamp.isEmpty() && readStamp(path) == stamp)
+        ReadTables::instance().keep(path, ReadTables::Form::Records, stamp, out, out->bytes());
     return out;
 }
 

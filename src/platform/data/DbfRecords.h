@@ -29,8 +29,8 @@ public:
     // damaged or truncated file, 3051 for a missing memo file), or the ones read of it before
     // while it bears the same stamp.
     static std::shared_ptr<const DbfRecords> Of(const QString& path);
-    // The records read of `path` before, while the file bears the same stamp; null when
-    // there are none.
+    // The records read of `path` before and still held by the engine's store, while the file
+    // and those read with it bear the same stamps; null when there are none.
     static std::shared_ptr<const DbfRecords> Kept(const QString& path);
 
     DbfRecords(const DbfRecords&) = delete;
@@ -71,7 +71,6 @@ private:
 
     std::shared_ptr<const DbfFile> file_;
     QByteArray stamp_;
-    QByteArray companions_; // the stamps of the files read with the table's own
     long count_ = 0;
     std::vector<quint32> records_; // the record numbers, when some records are deleted (empty
                                    // when each row is its record)

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -19,6 +18,7 @@
 #include "platform/data/DbfFile.h"
 #include "platform/data/DbfRecords.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/data/ReadTables.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/base/InParts.h"
 
@@ -206,79 +206,32 @@ private:
     mutable std::vector<Column> columns;
 };
 
-// The decoded records of the files read in place, kept while their files stay as they were:
-// the program opens a folder afresh for nearly every operation.
-class DbfRowsKept {
-public:
-    static DbfRowsKept& instance() {
-        static DbfRowsKept kept;
-        return kept;
-    }
-
-    std::shared_ptr<const DbfRows> rowsOf(const SharedTableKey& key) {
-        {
-            std::lock_guard lock(mutex_);
-            const auto it = entries_.find(key.file);
-            if (it != entries_.end()) {
-                if (it->second.stamp == key.stamp) {
-                    it->second.lastUse = ++clock_;
-                    return it->second.rows;
-                }
-                total_ -= it->second.bytes;
-                entries_.erase(it);
-            }
-        }
-        // The records the table window read of the file as it stands: no second read.
-        if (std::shared_ptr<const DbfRecords> read = DbfRecords::Kept(key.file)) {
-            const qint64 readBytes = read->bytes();
-            return keep(key, std::make_shared<const DbfRows>(std::move(read)), readBytes);
-        }
+// The decoded records of the files read in place, held in the engine's store while their
+// files stay as they were: the program opens a folder afresh for nearly every operation.
+std::shared_ptr<const DbfRows> dbfRowsOf(const SharedTableKey& key) {
+    ReadTables& store = ReadTables::instance();
+    if (auto held = store.find(key.file, ReadTables::Form::Rows, key.stamp))
+        return std::static_pointer_cast<const DbfRows>(held);
+    std::shared_ptr<const DbfRows> rows;
+    qint64 beside = 0; // what the values they are decoded from take, beside the store's own
+    // The records the table window read of the file as it stands: no second read. They are
+    // counted again here, as these rows keep them should the store let them go first.
+    if (std::shared_ptr<const DbfRecords> read = DbfRecords::Kept(key.file)) {
+        beside = read->bytes();
+        rows = std::make_shared<const DbfRows>(std::move(read));
+    } else {
         auto file = std::make_unique<const DbfFile>(key.file);
         // A file too large to read whole is mapped, and a mapping kept for as long as the
         // table would fault if another program cut the file short meanwhile.
         if (file->mapped())
             return nullptr;
         file->readMemos(); // a table whose memo file is missing fails here, as its load does
-        return keep(key, std::make_shared<const DbfRows>(std::move(file)), key.bytes);
+        beside = key.bytes;
+        rows = std::make_shared<const DbfRows>(std::move(file));
     }
-
-private:
-    // Keeps `rows` for the next reader of the file, within the budget; `beside` is what the
-    // values they are decoded from take.
-    std::shared_ptr<const DbfRows> keep(const SharedTableKey& key,
-                                        std::shared_ptr<const DbfRows> rows, qint64 beside) {
-        const qint64 bytes = beside + rows->bytes();
-        if (bytes > kBudgetBytes / 2)
-            return rows;
-        std::lock_guard lock(mutex_);
-        while (total_ + bytes > kBudgetBytes && !entries_.empty()) {
-            auto oldest = entries_.begin();
-            for (auto it = entries_.begin(); it != entries_.end(); ++it)
-                if (it->second.lastUse < oldest->second.lastUse)
-                    oldest = it;
-            total_ -= oldest->second.bytes;
-            entries_.erase(oldest);
-        }
-        const auto it = entries_.find(key.file);
-        if (it != entries_.end()) // another thread read it meanwhile
-            total_ -= it->second.bytes;
-        entries_[key.file] = Entry{key.stamp, rows, bytes, ++clock_};
-        total_ += bytes;
-        return rows;
-    }
-
-    static constexpr qint64 kBudgetBytes = 96ll << 20;
-    struct Entry {
-        QByteArray stamp;
-        std::shared_ptr<const DbfRows> rows;
-        qint64 bytes = 0;
-        quint64 lastUse = 0;
-    };
-    std::mutex mutex_;
-    std::map<QString, Entry> entries_;
-    qint64 total_ = 0;
-    quint64 clock_ = 0;
-};
+    store.keep(key.file, ReadTables::Form::Rows, key.stamp, rows, beside + rows->bytes());
+    return rows;
+}
 
 // The tables of one connection, by name: the module's own data, freed with the connection.
 struct Registry {
@@ -583,7 +536,7 @@ void CreateReadOnlyTable(const SqliteConnection& connection, const QString& tabl
 std::optional<QList<FieldDef>> CreateDbfReadOnlyTable(const SqliteConnection& connection,
                                                       const QString& table,
                                                       const SharedTableKey& key) {
-    std::shared_ptr<const DbfRows> rows = DbfRowsKept::instance().rowsOf(key);
+    std::shared_ptr<const DbfRows> rows = dbfRowsOf(key);
     if (!rows)
         return std::nullopt;
     QList<FieldDef> fields = rows->fields();

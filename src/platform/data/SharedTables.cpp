@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/data/FieldTypes.h"
+#include "platform/data/ReadTables.h"
 #include "platform/data/SqlFunctions.h"
 #include "platform/data/SqliteConnection.h"
 
@@ -121,8 +122,10 @@ std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& co
     const auto it = entries_.find(file);
     if (it == entries_.end())
         return std::nullopt;
-    if (it->stamp != key.stamp) {
-        drop(file); // the file has changed since
+    // The store says whether the copy is still held under this stamp, and marks it used.
+    if (it->stamp != key.stamp ||
+        !ReadTables::instance().find(file, ReadTables::Form::Stored, key.stamp)) {
+        drop(file); // the file has changed since, or the store let the copy go
         return std::nullopt;
     }
     sqlite3* db = connection.handle();
@@ -145,7 +148,6 @@ std::optional<QList<FieldDef>> SharedTables::copyInto(const SqliteConnection& co
         drop(file);
         return std::nullopt;
     }
-    it->lastUse = ++clock_;
     ++copies_;
     return it->fields;
 }
@@ -157,7 +159,8 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     const qint64 bytes = key.bytes;
     drop(file);
     // A table whose fields hide the record number under every name is read afresh each time.
-    if (!holder_ || !key.valid() || bytes > kBudgetBytes / 2 || RecordNumberName(fields).isEmpty())
+    if (!holder_ || !key.valid() || bytes > ReadTables::kBudgetBytes / 2 ||
+        RecordNumberName(fields).isEmpty())
         return;
     // Keeping costs a copy: only a file loaded a second time as it was is likely to be
     // loaded again.
@@ -170,21 +173,13 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     const std::optional<QString> columnsSql = columnsSqlOf(db, table);
     if (!columnsSql)
         return;
-    while (total_ + bytes > kBudgetBytes && !entries_.isEmpty()) {
-        auto oldest = entries_.begin();
-        for (auto e = entries_.begin(); e != entries_.end(); ++e)
-            if (e->lastUse < oldest->lastUse)
-                oldest = e;
-        drop(oldest.key());
-    }
     if (!attach(db))
         return;
     Entry entry{key.stamp,
                 QStringLiteral("t%1").arg(++counter_),
                 *columnsSql,
                 fields,
-                bytes,
-                ++clock_};
+                bytes};
     const QString copy = QStringLiteral("%1.%2").arg(kSchema, quoteIdentifier(entry.name));
     const QString columns = columnList(fields);
     const bool kept = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&
@@ -198,17 +193,33 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     if (!kept)
         return;
     entry.contiguous = isContiguous(db, table, fields);
-    total_ += bytes;
+    const QString name = entry.name;
     entries_.insert(file, entry);
+    // The store bounds the copies with every other table read, and says when one goes.
+    const bool held = ReadTables::instance().keep(
+        file, ReadTables::Form::Stored, key.stamp, std::make_shared<const QString>(name), bytes,
+        [this, file, name] { dropped(file, name); });
+    if (!held)
+        drop(file);
 }
 
-void SharedTables::drop(const QString& file) {
+void SharedTables::dropped(const QString& file, const QString& name) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(file);
+    if (it != entries_.end() && it->name == name)
+        drop(file);
+}
+
+void SharedTables::drop(const QString& fileName) {
+    const QString file = fileName; // the caller's may be the key erased here
     const auto it = entries_.find(file);
     if (it == entries_.end())
         return;
-    run(holder_, QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(it->name));
-    total_ -= it->bytes;
+    const QString name = it->name;
     entries_.erase(it);
+    run(holder_, QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(name));
+    // Its place in the store goes too (nothing, when the store is what let it go).
+    ReadTables::instance().forget(file, ReadTables::Form::Stored);
 }
 
 void SharedTables::clear() {

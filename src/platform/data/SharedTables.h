@@ -59,9 +59,6 @@ public:
     // How many loads were served from the copies so far.
     quint64 copiesMade() const;
 
-    // The most the copies may take, counted by their files' sizes; the least recently used
-    // go first.
-    static constexpr qint64 kBudgetBytes = 96ll << 20;
 
 private:
     SharedTables();
@@ -73,23 +70,23 @@ private:
         QString columnsSql; // the declaration after the table's name: "(...)"
         QList<FieldDef> fields;
         qint64 bytes = 0;
-        quint64 lastUse = 0;
         // Record numbers 1 to n without gaps: a plain copy numbers the rows alike, and SQLite
         // then copies the table whole instead of row by row.
         bool contiguous = false;
     };
 
     void drop(const QString& file);
+    // The store let the copy `name` of `file` go.
+    void dropped(const QString& file, const QString& name);
     bool attach(sqlite3* db) const;
     static void detach(sqlite3* db);
 
-    mutable std::mutex mutex_;
+    // Held again when the store, called under it, lets a copy go.
+    mutable std::recursive_mutex mutex_;
     sqlite3* holder_ = nullptr; // keeps the shared database alive; null when unavailable
     QByteArray uri_;
     QHash<QString, Entry> entries_;   // file -> its copy
     QHash<QString, QByteArray> seen_; // file -> the stamp it was last loaded under
-    qint64 total_ = 0;
-    quint64 clock_ = 0;
     quint64 counter_ = 0;
     quint64 copies_ = 0;
 };

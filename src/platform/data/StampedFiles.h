@@ -12,19 +12,25 @@
 
 namespace pdv::data {
 
-// What the engine learnt of a file by reading or writing it, kept by the file's path for as
-// long as the file stays as it was then (its stamp): a file rewritten since is asked afresh.
-// A handful of tables are in use at a time, so no more than `most` files are kept.
+// What the engine learnt of a file by reading or writing it (small facts, never its rows:
+// those are in ReadTables), kept by the file's path for as long as the file stays as it was
+// then (its stamp): a file rewritten since is asked afresh. A handful of tables are in use at
+// a time, so no more than `most` files are kept, the least recently used going first.
 template <typename T> class StampedFiles {
 public:
     explicit StampedFiles(qsizetype most = 64) : most_(most) {}
 
     void remember(const QString& path, const QByteArray& stamp, T value) {
         const std::lock_guard lock(mutex_);
-        // Past `most` files one of the others makes room.
-        if (files_.size() >= most_ && !files_.contains(key(path)))
-            files_.erase(files_.begin());
-        files_.insert(key(path), {stamp, std::move(value)});
+        const QString k = key(path);
+        if (files_.size() >= most_ && !files_.contains(k)) {
+            auto oldest = files_.begin();
+            for (auto it = files_.begin(); it != files_.end(); ++it)
+                if (it->lastUse < oldest->lastUse)
+                    oldest = it;
+            files_.erase(oldest);
+        }
+        files_.insert(k, Known{stamp, std::move(value), ++clock_});
     }
     void forget(const QString& path) {
         const std::lock_guard lock(mutex_);
@@ -32,25 +38,34 @@ public:
     }
     // What was kept of `path`, while the file bears the stamp it had then.
     std::optional<T> recall(const QString& path) const {
-        std::pair<QByteArray, T> found;
+        QByteArray stamp;
+        T value;
         {
             const std::lock_guard lock(mutex_);
-            const auto it = files_.constFind(key(path));
-            if (it == files_.cend())
+            const auto it = files_.find(key(path));
+            if (it == files_.end())
                 return std::nullopt;
-            found = it.value();
+            it->lastUse = ++clock_;
+            stamp = it->stamp;
+            value = it->value;
         }
-        if (found.first.isEmpty() || found.first != FileStamp(path))
+        if (stamp.isEmpty() || stamp != FileStamp(path))
             return std::nullopt;
-        return std::move(found.second);
+        return value;
     }
 
 private:
     static QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+    struct Known {
+        QByteArray stamp;
+        T value;
+        quint64 lastUse = 0;
+    };
     const qsizetype most_;
     mutable std::mutex mutex_;
-    QHash<QString, std::pair<QByteArray, T>> files_;
+    mutable QHash<QString, Known> files_;
+    mutable quint64 clock_ = 0;
 };
 
 } // namespace pdv::data
