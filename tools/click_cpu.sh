@@ -3,9 +3,12 @@
 #   xvfb-run -a -s "-screen 0 1920x1080x24" tools/click_cpu.sh build/pendova 555,62
 # Starts openbox and the program on a fresh copy of its folder, waits for the main window
 # and for the program to go idle, then clicks the points given (x,y) in turn; for the last
-# click it prints the CPU time of every thread of the process (from
-# /proc/PID/task/*/schedstat) from the click until the program is idle again, beside the
-# idle baseline of the second before the click, and the page faults the process took. Points at 1920x1080 with the default
+# click it prints the CPU time of the whole process from the click until the program is idle
+# again, beside the idle baseline of the second before the click, and the page faults the
+# process took. The CPU is the process total, threads that ended during the click included
+# (the kernel's process CPU clock, the utime+stime of /proc/PID/stat to the nanosecond;
+# /proc/PID/stat itself, in ticks of 1/CLK_TCK s, where that clock cannot be read): summing
+# the threads alive at each moment would lose the CPU of a worker that finished meanwhile. Points at 1920x1080 with the default
 # project: 555,62 legend editor; 79,62 layers to print, then 1167,642 its "Stampa".
 set -u
 FOLDER=$(realpath "$1")
@@ -19,7 +22,15 @@ cd "$WORK/prog"
 ./pendova >"$WORK/app.log" 2>&1 &
 PID=$!
 faults() { awk '{print $10}' /proc/$PID/stat 2>/dev/null; }
-cpu() { awk '{s+=$1} END {printf "%.3f\n", s/1e6}' /proc/$PID/task/*/schedstat 2>/dev/null; }
+# Milliseconds of CPU the process has used, ended threads included.
+TCK=$(getconf CLK_TCK)
+cpu() {
+    python3 -c 'import sys, time
+try: print("%.3f" % (time.clock_gettime(((~int(sys.argv[1])) << 3) | 2) * 1e3))
+except OSError: sys.exit(1)' "$PID" 2>/dev/null && return
+    # utime and stime are fields 14 and 15; the name in field 2 may hold spaces.
+    sed 's/.*) //' /proc/$PID/stat 2>/dev/null | awk -v t="$TCK" '{printf "%.3f\n", ($12 + $13) * 1000 / t}'
+}
 wins() { xdotool search --onlyvisible --name "." 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' '|'; }
 for _ in $(seq 1 80); do sleep 0.25; wins | grep -q "^Pendova|\||Pendova|" && break; done
 # Idle: half a second without 0.3 ms of CPU in any 100 ms.

@@ -81,21 +81,36 @@ bool CreaTempRpt(const QString& folder, const QString& tableFile, const QString&
             columns.append({fields[i].name, fields[i].type, 0, 0}); // the engine's default size
         }
 
-        // TempRpt is replaced in one transaction: whole, or as it was.
+        // TempRpt is replaced in one transaction: whole, or as it was. The new rows go into a
+        // table of their own first, which takes the pages free when the transaction starts
+        // (SQLite writes those without copying their old bytes into its rollback journal);
+        // the old TempRpt is then dropped without overwriting its pages with zeros (its rows
+        // are a copy of a table the user has anyway) and the new table takes its name. The
+        // journal so holds the few pages of the catalogue and the free list, not the whole old
+        // table, and the commit waits for the new rows only. The rollback journal and its
+        // waits for the disk stay as they are: the reference tables in the same file are
+        // protected from a crash or a power failure as before.
+        const QString nuova = QStringLiteral("TempRpt_nuova");
         auto db = DatabaseAppoggio::Apri();
+        db->execute(QStringLiteral("PRAGMA secure_delete=OFF"));
+        // The rename changes the table's name only: no view or trigger names TempRpt.
+        db->execute(QStringLiteral("PRAGMA legacy_alter_table=ON"));
         {
             DatabaseAppoggio::Transazione t(*db);
-            if (db->hasTable(QStringLiteral("TempRpt")))
-                db->dropTable(QStringLiteral("TempRpt"));
-            db->createTable(QStringLiteral("TempRpt"), columns);
+            if (db->hasTable(nuova))
+                db->dropTable(nuova);
+            db->createTable(nuova, columns);
             QStringList names, marks;
             for (const data::FieldDef& f : columns) {
                 names << data::quoteIdentifier(f.name);
                 marks << QStringLiteral("?");
             }
-            const QString insert = QStringLiteral("INSERT INTO TempRpt (%1) VALUES (%2)")
-                                       .arg(names.join(','), marks.join(','));
+            const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(nuova, names.join(','), marks.join(','));
             db->executeEach(insert, rs.rows());
+            if (db->hasTable(QStringLiteral("TempRpt")))
+                db->dropTable(QStringLiteral("TempRpt"));
+            db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO TempRpt").arg(nuova));
             t.Commit();
         }
         db->close();
@@ -189,10 +204,13 @@ void ScriviTempRptVrd() {
         richiediFile(styles);
         const Utility& u = Utility::get();
         const QStringList fields = u.strNomiCampi.mid(0, u.strNumCampi.toInt());
-        // The database relative to the program folder, whatever that folder is called.
+        // The database relative to the program folder, whatever that folder is called. The
+        // definition is written again by every report before anything reads it: it is put in
+        // place whole, without waiting for the disk.
         base::WriteTextLines(percorsoDefinizione(),
-                            RigheDefinizioneReport(PercorsoDaSalvare(DatabaseAppoggio::Percorso()),
-                                                   base::ReadTextLines(styles), fields));
+                             RigheDefinizioneReport(PercorsoDaSalvare(DatabaseAppoggio::Percorso()),
+                                                    base::ReadTextLines(styles), fields),
+                             true);
     });
 }
 

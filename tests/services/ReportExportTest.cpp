@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
@@ -68,6 +69,43 @@ TEST_F(ReportExport, TempRptHoldsTheShownRowsWithTheirTypesAndNulls) {
     // A failing statement leaves the former TempRpt whole, without a message.
     CreaTempRpt(folder.file("Italia"), "prova.dbf", "SELECT MANCA FROM prova");
     EXPECT_EQ(support()->openRecordset("SELECT * FROM TempRpt").fields().at(0).name, "POP");
+}
+
+// Reports made one after another leave the support database sound: the reference tables as
+// shipped, TempRpt the only table the reports add, and the file no larger after a report than
+// after the same report made just before it.
+TEST_F(ReportExport, ReportsInTurnKeepTheSupportDatabaseWhole) {
+    const QStringList reference = {"ALIASTEMI", "CATEGORIE", "INDICATORI", "STRUTTURE"};
+    auto contents = [&] {
+        std::vector<std::vector<QVariantList>> all;
+        for (const QString& t : reference)
+            all.push_back(support()->openRecordset("SELECT * FROM " + t).rows());
+        return all;
+    };
+    const auto shipped = contents();
+    const QStringList tables = support()->tableNames();
+    const char* selects[] = {"SELECT NOME, POP FROM prova", "SELECT POP FROM prova WHERE POP < 0",
+                             "SELECT NOME, POP, QUOTA, DATA FROM prova",
+                             "SELECT NOME, POP, QUOTA, DATA FROM prova"};
+    const QString file = DatabaseAppoggio::Percorso();
+    qint64 before = -1, after = -1;
+    for (const char* select : selects) {
+        SCOPED_TRACE(select);
+        EXPECT_TRUE(CreaTempRpt(folder.file("Italia"), "prova.dbf", select));
+        QStringList expected = tables;
+        if (!expected.contains("TempRpt", Qt::CaseInsensitive))
+            expected << "TempRpt";
+        QStringList now = support()->tableNames();
+        expected.sort(Qt::CaseInsensitive);
+        now.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(now, expected);
+        EXPECT_EQ(support()->openRecordset("PRAGMA integrity_check").rows(),
+                  std::vector<QVariantList>({{"ok"}}));
+        EXPECT_EQ(contents(), shipped);
+        before = after;
+        after = QFileInfo(file).size();
+    }
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ReportExport, TheDefinitionDescribesTheFieldsOfTheShownTable) {

@@ -61,8 +61,9 @@ void LineWriter::commit() {
                                           .arg(shownName_, file_.errorString()));
 }
 
-void WriteTextLines(const QString& path, const QStringList& lines) {
+void WriteTextLines(const QString& path, const QStringList& lines, bool workFile) {
     LineWriter writer(path);
+    writer.setWorkFile(workFile);
     writer.writeLines(lines);
     writer.commit();
 }

@@ -25,6 +25,10 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
+    // A work file, written again by every operation that reads it, is put in place without
+    // waiting for the disk (see AtomicFile::setWorkFile).
+    void setWorkFile(bool work) { file_.setWorkFile(work); }
+
     void writeLine(const QString& line);
     void writeLines(const QStringList& lines);
     // Puts the file in place. Throws AppError 57 when it cannot be written.
@@ -39,8 +43,8 @@ private:
     bool committed_ = false;
 };
 
-// Writes a whole file from its lines (see LineWriter).
-void WriteTextLines(const QString& path, const QStringList& lines);
+// Writes a whole file from its lines (see LineWriter); `workFile`: see LineWriter::setWorkFile.
+void WriteTextLines(const QString& path, const QStringList& lines, bool workFile = false);
 
 // The ".new" companion of a file: same folder, same name, extension ".new".
 QString NewFilePath(const QString& path);
