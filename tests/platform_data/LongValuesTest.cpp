@@ -9,7 +9,7 @@
 #include "platform/data/EngineWait.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/data/TextTableReader.h"
-#include "platform/data/UserCondition.h"
+#include "platform/data/FieldTypes.h"
 #include "support/DbfFixtures.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
