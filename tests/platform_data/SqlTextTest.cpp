@@ -24,7 +24,8 @@ QString describe(const std::vector<SqlToken>& tokens) {
 // A reading carried along must be the one the text itself gives: every step that looks
 // into the tokens instead of the text would otherwise see another statement.
 void expectReadAsWritten(const SqlText& read) {
-    EXPECT_EQ(describe(read.tokens()), describe(TokenizeSql(read.text()))) << qPrintable(read.text());
+    EXPECT_EQ(describe(read.tokens()), describe(TokenizeSql(read.text())))
+        << qPrintable(read.text());
 }
 
 TEST(SqlText, JoinedPartsReadAsTheWholeText) {
@@ -123,10 +124,12 @@ TEST(SqlText, TheRewriteAndTheDivisionsWorkOnOneReading) {
     } cases[] = {
         {"SELECT * FROM [t.dbf] WHERE A \\ 2 = True", true,
          "SELECT * FROM \"t\" WHERE pdv_idiv(A , 2) = -1"},
-        {"SELECT True \\ 2, False / 4 FROM t", false, "SELECT pdv_idiv(-1 , 2), 0 * 1.0 / 4 FROM t"},
+        {"SELECT True \\ 2, False / 4 FROM t", false,
+         "SELECT pdv_idiv(-1 , 2), 0 * 1.0 / 4 FROM t"},
         {"SELECT A / B INTO [c:\\x\\y.dbf] FROM t.dbf WHERE C \\ 2 > 1", true,
          "SELECT A * 1.0 / B FROM \"t\" WHERE pdv_idiv(C , 2) > 1"},
-        {"DELETE * FROM t.dbf WHERE A \\ 2 = 1", true, "DELETE  FROM \"t\" WHERE pdv_idiv(A , 2) = 1"},
+        {"DELETE * FROM t.dbf WHERE A \\ 2 = 1", true,
+         "DELETE  FROM \"t\" WHERE pdv_idiv(A , 2) = 1"},
     };
     for (const auto& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

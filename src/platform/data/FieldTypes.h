@@ -24,7 +24,7 @@ struct SqlToken; // the engine's own
 class SqlText {
 public:
     SqlText();
-    explicit SqlText(const QString& text); // reads the text
+    explicit SqlText(const QString& text);               // reads the text
     SqlText(QString text, std::vector<SqlToken> tokens); // a reading the engine made
 
     const QString& text() const { return text_; }

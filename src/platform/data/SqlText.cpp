@@ -82,10 +82,10 @@ SqlText DecimalPoints(const QString& condition, const QLocale& locale) {
             // part items. After an operator, a word of the language, a number, another
             // parenthesis or nothing, it groups.
             static const QSet<QString> grouping = {
-                QStringLiteral("and"),  QStringLiteral("or"),   QStringLiteral("not"),
-                QStringLiteral("like"), QStringLiteral("between"), QStringLiteral("is"),
-                QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else"),
-                QStringLiteral("case"), QStringLiteral("where"), QStringLiteral("glob"),
+                QStringLiteral("and"),    QStringLiteral("or"),      QStringLiteral("not"),
+                QStringLiteral("like"),   QStringLiteral("between"), QStringLiteral("is"),
+                QStringLiteral("when"),   QStringLiteral("then"),    QStringLiteral("else"),
+                QStringLiteral("case"),   QStringLiteral("where"),   QStringLiteral("glob"),
                 QStringLiteral("exists"), QStringLiteral("select")};
             bool list = false;
             if (!out.empty()) {
