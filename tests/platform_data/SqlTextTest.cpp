@@ -1,8 +1,11 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqlRewrite.h"
+#include "support/DbfFixtures.h"
+#include "support/TempProgramFolder.h"
 
 using pdv::data::SqlText;
 using pdv::data::SqlToken;
@@ -135,6 +138,49 @@ TEST(SqlText, TheRewriteAndTheDivisionsWorkOnOneReading) {
         const QString sql = QString::fromUtf8(c.sql);
         EXPECT_EQ(pdv::data::AnalyseSql(SqlText(sql), c.dbf).sql, QString::fromUtf8(c.rewritten))
             << c.sql;
+    }
+}
+
+// A filter built from the typed condition's reading gives the rows its text gives, on each
+// way the engine runs a statement of one table: its rows picked by number, or the statement
+// rewritten and run whole.
+TEST(SqlText, AFilterBuiltFromTheReadingGivesTheRowsOfItsText) {
+    pdvtest::TempProgramFolder folder;
+    dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 10}, {"N", 'N', 6}, {"R", 'N', 8, 2}},
+                     {{"uno", "3", "1.50"},
+                      {"due", "1", ""},
+                      {"tre", "7", "2.25"},
+                      {"quattro", "", "1.50"},
+                      {"cinque", "2", "0.10"}});
+    auto db = pdv::data::Database::open(folder.path(), "dBase IV", true);
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const char* typed[] = {
+        "R > 1,4",
+        "N / 2 > 1,2 -- metà",
+        "N \\ 2 = 1 /* intera */ or R = 0,1",
+        "NOME in (select NOME from t where N < 3) and R < 2,0",
+        "\tN=3\n",
+    };
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        const SqlText condition = pdv::data::CheckUserCondition(
+            pdv::data::DecimalPoints(QString::fromUtf8(text), italian));
+        const struct {
+            SqlText read;
+            QString written;
+        } statements[] = {
+            {QStringLiteral("select * from t WHERE ") + condition,
+             QStringLiteral("select * from t WHERE ") + condition.text()},
+            {QStringLiteral("Select NOME from [t] Where (") + condition + QStringLiteral(")"),
+             QStringLiteral("Select NOME from [t] Where (") + condition.text() +
+                 QStringLiteral(")")},
+        };
+        for (const auto& s : statements) {
+            const auto read = db->openRecordset(s.read);
+            const auto written = db->openRecordset(s.written);
+            EXPECT_EQ(read.fields(), written.fields());
+            EXPECT_EQ(read.rows(), written.rows()) << qPrintable(s.written);
+        }
     }
 }
 
