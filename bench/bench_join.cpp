@@ -28,6 +28,7 @@
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"

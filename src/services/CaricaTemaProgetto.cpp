@@ -15,7 +15,7 @@
 #include "platform/base/ProfileFile.h"
 #include "services/DisegnoTema.h"
 #include "services/FinestraPrincipale.h"
-#include "services/GestioneJoin.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/ModPendova.h"

@@ -18,6 +18,7 @@
 #include "platform/win/Pointer.h"
 #include "platform/base/SystemError.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/NomiPercorsi.h"

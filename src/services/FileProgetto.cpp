@@ -15,6 +15,7 @@
 #include "services/CaricaTemaProgetto.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"

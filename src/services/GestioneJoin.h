@@ -103,22 +103,6 @@ struct EsitoCollegamento {
 // error, whether it came after the table had been replaced (and put back).
 EsitoCollegamento CollegaFonteEsterna(const ParametriCollegamento& p, bool* sostituita = nullptr);
 
-// --- replaying a saved link --------------------------------------------------------------------
-
-// Replays a link saved in a project from its six JOIN items, before the layer is on the map:
-// copies the outside fields into the layer table again and records the link as the wizard's
-// join would. The joined table is built and checked first; backup, link rows and the swap of
-// the table then happen together or not at all. Every failure is reported as the link's
-// failures are (or not at all) and ends the replay; it never reaches the caller. While a
-// project opens (GestionePrj::colCollegamentiMancati set), each failure is added there instead,
-// with the layer, the source and the reason, for one message at the end of the open.
-void EseguiJoinProgetto(const QString& PATHDB, const QString& NOMEDB, QString NOMETABELLA,
-                        const QString& CAMPOJOININT, const QString& CAMPOJOINEXT,
-                        const QString& SHPCOLLEGATO);
-
-// The one message that tells the links a project open could not make again.
-QString MessaggioCollegamentiMancati(const QList<CollegamentoMancato>& mancati);
-
 // The select list of the included outside fields of `layer`'s STRUCTJOIN rows in `db` (the
 // support database), each under its name in the work table; `linkName` comes in as the
 // source's link field and goes out as its name in the list.

@@ -6,11 +6,8 @@ namespace pdv {
 
 // What the query builders do to a condition typed by the user before it runs.
 
-// The condition with decimal commas made into full stops. A comma is a decimal comma only
-// inside a number literal that stands alone as an operand: "POP2011 > 12,5" runs as 12.5,
-// while the commas between the arguments of a function ("substr(LABEL,1,2)"), between the
-// items of an IN list ("IN (2297,5232)"), inside quotes or brackets and after the digits of
-// a name ("POP2011,5") stay commas.
+// The condition with decimal commas made into full stops, in the user's locale (see
+// data::DecimalPoints, which the builders call to keep the condition's reading).
 QString VirgoleDecimali(const QString& condition);
 
 // True for a text that holds no blank and reads as a number: a bare number is no condition.

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/base/AppPath.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
@@ -217,13 +218,14 @@ void frmquery::cmdEsegui_Click() {
         // The user's condition runs on a read-only connection. Decimal commas of numbers
         // become full stops; text values are left as written. The engine takes the text only
         // as one expression, which no ")" or UNION can turn into another statement.
-        const QString typed = VirgoleDecimali(txtQuery->text());
-        if (NumeroNudo(typed))
+        // The condition is read once, here, and its reading goes on with it to the engine.
+        const data::SqlText typed = data::DecimalPoints(txtQuery->text(), UserLocale());
+        if (NumeroNudo(typed.text()))
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
-        const QString condition = data::CheckUserCondition(typed);
+        const data::SqlText condition = data::CheckUserCondition(typed);
         auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
         rs = db->openRecordset(QStringLiteral("Select LABEL  from [") + tabellaTema() +
-                               QStringLiteral("] Where (") + condition + QLatin1Char(')'));
+                               QStringLiteral("] Where (") + condition + QStringLiteral(")"));
     } catch (const AppError& e) {
         win::SetDefaultPointer();
         win::MsgBox(TestoCondizioneRifiutata(e.description(),

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/base/AppPath.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/Database.h"
 #include "platform/map/LayerObj.h"
@@ -214,15 +215,16 @@ void queryDbf::cmd_esegui_Click() {
     try {
         // Only the decimal commas of numbers become full stops; the box keeps what the user
         // wrote, and a comma inside a quoted text stays a comma.
-        const QString typed = VirgoleDecimali(text);
-        if (NumeroNudo(typed))
+        // The condition is read once, here, and its reading goes on with it to the engine.
+        const data::SqlText typed = data::DecimalPoints(text, UserLocale());
+        if (NumeroNudo(typed.text()))
             throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
         // One expression only: the filter goes into every statement the table window builds
         // (its rows, its order, its export), and none of them may change shape.
-        const QString condition = data::CheckUserCondition(typed);
-        t.strWhere = QStringLiteral(" WHERE ") + condition;
+        const data::SqlText condition = data::CheckUserCondition(typed);
+        t.strWhere = QStringLiteral(" WHERE ") + condition.text();
         table.dataDbf->setRecordSource(QStringLiteral("select * from ") + ini::get().strTabella +
-                                       t.strWhere);
+                                       QStringLiteral(" WHERE ") + condition);
         table.dataDbf->Refresh();
         data::Recordset* rs = table.dataDbf->Recordset();
         if (rs->recordCount() == 0) {

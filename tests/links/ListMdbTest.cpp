@@ -16,6 +16,7 @@
 #include "platform/data/EngineWait.h"
 #include "platform/grid/DataGrid.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "support/DamagedAccess.h"
 

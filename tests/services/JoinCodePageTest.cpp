@@ -7,6 +7,7 @@
 #include "platform/data/Database.h"
 #include "platform/base/AppError.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/Utility.h"

@@ -7,6 +7,7 @@
 #include "platform/base/AppError.h"
 #include "platform/base/AtomicFile.h"
 #include "services/DatabaseAppoggio.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestioneJoin.h"
 #include "services/GestionePrj.h"
 #include "services/Utility.h"

@@ -19,7 +19,7 @@
 #include "platform/base/ProfileFile.h"
 #include "services/CaricaTemaProgetto.h"
 #include "services/FileProgetto.h"
-#include "services/GestioneJoin.h"
+#include "services/EseguiJoinProgetto.h"
 #include "services/GestionePrj.h"
 #include "services/IniTema.h"
 #include "services/NomiPercorsi.h"

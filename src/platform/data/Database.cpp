@@ -102,11 +102,15 @@ bool Database::readOnly() const {
 }
 
 Recordset Database::openRecordset(const QString& sql, const QVariantList& params) {
-    return d->openRecordset(sql, positional(params));
+    return d->openRecordset(SqlText(sql), positional(params));
 }
 
 Recordset Database::openRecordset(const QString& sql, const QVariantMap& params) {
-    return d->openRecordset(sql, named(params));
+    return d->openRecordset(SqlText(sql), named(params));
+}
+
+Recordset Database::openRecordset(const SqlText& sql, const QVariantList& params) {
+    return d->openRecordset(sql, positional(params));
 }
 
 bool Database::stepRows(const QString& sql, const RowStep& row) {

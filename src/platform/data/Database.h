@@ -20,6 +20,8 @@
 // code pages and the SQLite connection are the engine's own.
 namespace pdv::data {
 
+class SqlText; // a statement read once (FieldTypes.h)
+
 // A database as the program sees it: an SQLite file (the support database), a folder of
 // dBase tables ("dBase IV" connect), a folder of text tables ("Text;" connect) or an
 // Access file (read only). SQL is SQLite's dialect in every case; folders and Access files
@@ -44,6 +46,8 @@ public:
     // ("?") or by name (":pID").
     Recordset openRecordset(const QString& sql, const QVariantList& params = {});
     Recordset openRecordset(const QString& sql, const QVariantMap& params);
+    // The same for a statement already read, which the engine does not read again.
+    Recordset openRecordset(const SqlText& sql, const QVariantList& params = {});
 
     // The row a query stands on while stepRows walks it: its values read where the engine
     // holds them, without a copy of the row. Valid only inside the call that hands it over.

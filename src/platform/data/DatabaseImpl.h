@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/data/SqliteConnection.h"
 
 namespace pdv::data {
@@ -24,7 +25,9 @@ struct Database::Impl {
         : kind(kind), name(std::move(name)), readOnly(readOnly) {}
     virtual ~Impl() = default;
 
-    virtual Recordset openRecordset(const QString& sql, const Binder& bind) = 0;
+    // `sql` as read once by SqlText: the implementations look into its tokens, never the
+    // text again.
+    virtual Recordset openRecordset(const SqlText& sql, const Binder& bind) = 0;
     virtual Recordset openQuery(const QString& queryName, const QVariantMap& params);
     virtual bool stepRows(const QString&, const Database::RowStep&) { return false; }
     virtual long execute(const QString& sql, const Binder& bind) = 0;

@@ -5,10 +5,49 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 #include "platform/data/Recordset.h"
 
+class QLocale;
+
 namespace pdv::data {
+
+struct SqlToken; // the engine's own
+
+// A statement, or a part of one, read once: its text and the engine's reading of it into
+// tokens, which every step that looks into the statement shares (the checks of a typed
+// condition, the rewrite for SQLite, the tables it names, the shortcuts for whole tables),
+// so that no step reads the text again. Parts joined with `+` keep their readings; only
+// where two parts would read otherwise together is the whole read again.
+class SqlText {
+public:
+    SqlText();
+    explicit SqlText(const QString& text);               // reads the text
+    SqlText(QString text, std::vector<SqlToken> tokens); // a reading the engine made
+
+    const QString& text() const { return text_; }
+    const std::vector<SqlToken>& tokens() const { return *tokens_; }
+    bool isEmpty() const { return text_.isEmpty(); }
+
+    friend SqlText operator+(const SqlText& a, const SqlText& b);
+    friend SqlText operator+(const SqlText& a, const QString& b) { return a + SqlText(b); }
+    friend SqlText operator+(const QString& a, const SqlText& b) { return SqlText(a) + b; }
+
+private:
+    QString text_;
+    std::shared_ptr<const std::vector<SqlToken>> tokens_;
+};
+
+// The condition typed by the user with its decimal commas made points, where `locale`
+// writes numbers with a decimal comma (elsewhere the condition as typed). A comma is a
+// decimal comma only between the digits of a number literal that stands alone as an
+// operand: "POP2011 > 12,5" runs as 12.5, while the commas between the arguments of a
+// function ("substr(LABEL,1,2)"), between the items of an IN list ("IN (2297,5232)"),
+// inside strings, quoted names and comments, and after the digits of a name ("POP2011,5")
+// stay commas.
+SqlText DecimalPoints(const QString& condition, const QLocale& locale);
 
 // The declared type of an SQLite column as the field definition it stands for
 // ("TEXT(50)" -> Text 50, "DOUBLE" -> Double, "BOOLEAN" -> Boolean, ...). An empty
@@ -49,7 +88,9 @@ FieldType typeFromStorage(const QList<int>& sqliteTypes);
 // Null; and any name of the engine's own (sqlite_..., pragma_..., pdv_..., a schema named
 // main or temp). Subqueries in parentheses are conditions like any other.
 // Returns the text to put after WHERE: the condition as written, each comment made a blank
-// so that nothing the program writes after it can be commented out.
+// so that nothing the program writes after it can be commented out. The condition is read
+// once: the result carries its reading on into the statement it goes into.
+SqlText CheckUserCondition(const SqlText& condition);
 QString CheckUserCondition(const QString& condition);
 
 // True when code page `encoding` holds every character of `text`, so that the engine writes

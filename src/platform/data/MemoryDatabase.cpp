@@ -192,7 +192,7 @@ bool MemoryDatabase::sessionTableNamed(const QString& name) const {
     return temp.step();
 }
 
-std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
+std::optional<Recordset> MemoryDatabase::readWholeTable(const SqlText& sql) {
     const SqlWholeTable whole = ReadWholeTable(sql);
     const QString& name = whole.table;
     if (name.isEmpty())
@@ -217,14 +217,14 @@ std::optional<Recordset> MemoryDatabase::readWholeTable(const QString& sql) {
 // order name, and the rows are those of the whole table read from its file, which makes a
 // value only when it is shown. The same rows, in the same order, with the same values as the
 // statement itself gives.
-std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, const Binder& bind) {
+std::optional<Recordset> MemoryDatabase::readPickedRows(const SqlText& sql, const Binder& bind) {
     if (kind != Database::Kind::DBase)
         return std::nullopt;
     const SqlTableSelect select = ReadTableSelect(sql);
     if (select.table.isEmpty() || select.everyRow || select.columns != QStringList{"*"})
         return std::nullopt;
     // Nothing after the condition and the order that changes which rows come or how many.
-    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    const std::vector<SqlToken>& tokens = sql.tokens();
     int depth = 0;
     size_t tail = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -255,8 +255,12 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
     const QString number = RecordNumberName(src.fieldDefs(table));
     if (number.isEmpty())
         return std::nullopt;
-    const QString rest = sql.mid(tokens[tail].pos);
-    const auto numbers = [&](const QString& statement, bool bound) {
+    // What follows FROM keeps its reading: the statement is not read again.
+    std::vector<SqlToken> restTokens(tokens.cbegin() + qsizetype(tail), tokens.cend());
+    for (SqlToken& t : restTokens)
+        t.pos -= tokens[tail].pos;
+    const SqlText rest(sql.text().mid(tokens[tail].pos), std::move(restTokens));
+    const auto numbers = [&](const SqlText& statement, bool bound) {
         const SqlStatement st = AnalyseSql(statement, true, false);
         prepareTables(st);
         SqliteStatement stmt = connection().prepare(st.sql);
@@ -269,12 +273,12 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
     };
     const QByteArray stamp = src.stamp(table);
     const std::vector<qint64> picked =
-        numbers(QStringLiteral("SELECT %1 FROM %2").arg(number, rest), true);
+        numbers(SqlText(QStringLiteral("SELECT %1 FROM ").arg(number)) + rest, true);
     // Every row's number, in the table's order: where a deleted record leaves a gap, the
     // numbers are the records'.
     const std::vector<qint64> all =
-        numbers(QStringLiteral("SELECT %1 FROM %2")
-                    .arg(number, sql.mid(tokens[tail].pos, tokens[tail].len)),
+        numbers(SqlText(QStringLiteral("SELECT %1 FROM %2")
+                            .arg(number, sql.text().mid(tokens[tail].pos, tokens[tail].len))),
                 false);
     std::optional<Recordset> whole = src.readWhole(table);
     // A file rewritten meanwhile would pair the numbers with other rows: the statement then
@@ -296,7 +300,7 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const QString& sql, cons
     return whole->reordered(order);
 }
 
-Recordset MemoryDatabase::openRecordset(const QString& sql, const Binder& bind) {
+Recordset MemoryDatabase::openRecordset(const SqlText& sql, const Binder& bind) {
     // A whole table is read straight from its file: the window that shows it needs no
     // database between.
     if (std::optional<Recordset> whole = readWholeTable(sql))

@@ -20,7 +20,7 @@ class MemoryDatabase : public Database::Impl {
 public:
     MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource> source, bool readOnly);
 
-    Recordset openRecordset(const QString& sql, const Binder& bind) override;
+    Recordset openRecordset(const SqlText& sql, const Binder& bind) override;
     long execute(const QString& sql, const Binder& bind) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
@@ -41,8 +41,8 @@ private:
     TableSource& source() const;
     void prepareTables(const SqlStatement& statement);
     bool sessionTableNamed(const QString& name) const;
-    std::optional<Recordset> readWholeTable(const QString& sql);
-    std::optional<Recordset> readPickedRows(const QString& sql, const Binder& bind);
+    std::optional<Recordset> readWholeTable(const SqlText& sql);
+    std::optional<Recordset> readPickedRows(const SqlText& sql, const Binder& bind);
     void forget(const QString& table);
     FieldDef knownField(const SqliteStatement& stmt, int column) const;
     long runChange(const SqlStatement& statement, const QString& table, const Binder& bind);

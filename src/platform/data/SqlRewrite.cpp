@@ -314,6 +314,23 @@ private:
     std::vector<size_t> close_;
 };
 
+// The edits that make the divisions of `sql`, read as tokens `t`, run as the user reads
+// them (see RewriteDivisions).
+void divisionEdits(const QString& sql, const std::vector<SqlToken>& t, std::vector<Edit>& edits) {
+    bool whole = false;
+    for (const SqlToken& k : t) {
+        if (k.isSymbol('/')) {
+            const bool spaced = k.pos > 0 && sql.at(k.pos - 1).isSpace();
+            edits.push_back(
+                {k.pos, 1, spaced ? QStringLiteral("* 1.0 /") : QStringLiteral(" * 1.0 /")});
+        } else if (k.isSymbol('\\')) {
+            whole = true;
+        }
+    }
+    if (whole)
+        WholeDivisions(t, edits).run();
+}
+
 } // namespace
 
 bool SqlToken::isWord(const char* word) const {
@@ -384,8 +401,16 @@ std::vector<SqlToken> TokenizeSql(const QString& sql) {
 }
 
 SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
+    return AnalyseSql(SqlText(sql), dbfNames, textNames);
+}
+
+SqlStatement AnalyseSql(const SqlText& statement, bool dbfNames, bool textNames) {
     SqlStatement s;
-    const std::vector<SqlToken> t = TokenizeSql(sql);
+    const QString& sql = statement.text();
+    const std::vector<SqlToken>& t = statement.tokens();
+    // The INTO clause of a SELECT ... INTO, left out of the statement SQLite gets.
+    qsizetype intoBegin = -1;
+    qsizetype intoEnd = -1;
 
     std::vector<Edit> edits;
 
@@ -449,6 +474,8 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
                                    [&](const Edit& e) { return e.pos >= cut && e.pos < end; }),
                     edits.end());
                 edits.push_back({cut, end - cut, QString()});
+                intoBegin = cut;
+                intoEnd = end;
                 break;
             }
         } else if (first.isWord("insert") || first.isWord("replace")) {
@@ -514,33 +541,36 @@ SqlStatement AnalyseSql(const QString& sql, bool dbfNames, bool textNames) {
     }
 
     // The divisions are read in the statement as SQLite gets it: without the INTO clause,
-    // whose path may hold a "/" or a "\".
-    s.sql = RewriteDivisions(applyEdits(sql, edits));
+    // whose path may hold a "/" or a "\\".
+    if (intoBegin < 0) {
+        divisionEdits(sql, t, edits);
+    } else {
+        std::vector<SqlToken> kept;
+        kept.reserve(t.size());
+        for (const SqlToken& k : t)
+            if (k.pos < intoBegin || k.pos >= intoEnd)
+                kept.push_back(k);
+        divisionEdits(sql, kept, edits);
+    }
+    s.sql = applyEdits(sql, edits);
     return s;
 }
 
 QString RewriteDivisions(const QString& sql) {
     if (!sql.contains(QLatin1Char('/')) && !sql.contains(QLatin1Char('\\')))
         return sql;
-    const std::vector<SqlToken> t = TokenizeSql(sql);
     std::vector<Edit> edits;
-    bool whole = false;
-    for (const SqlToken& k : t) {
-        if (k.isSymbol('/')) {
-            const bool spaced = k.pos > 0 && sql.at(k.pos - 1).isSpace();
-            edits.push_back(
-                {k.pos, 1, spaced ? QStringLiteral("* 1.0 /") : QStringLiteral(" * 1.0 /")});
-        } else if (k.isSymbol('\\')) {
-            whole = true;
-        }
-    }
-    if (whole)
-        WholeDivisions(t, edits).run();
+    divisionEdits(sql, TokenizeSql(sql), edits);
     return applyEdits(sql, edits);
 }
 
 SqlTableSelect ReadTableSelect(const QString& sql) {
-    const std::vector<SqlToken> t = TokenizeSql(sql);
+    return ReadTableSelect(SqlText(sql));
+}
+
+SqlTableSelect ReadTableSelect(const SqlText& statement) {
+    const QString& sql = statement.text();
+    const std::vector<SqlToken>& t = statement.tokens();
     if (t.size() < 2 || !t[0].isWord("select") || t[1].isWord("distinct"))
         return {};
     // The select list ends at the FROM outside parentheses.
@@ -594,7 +624,11 @@ SqlTableSelect ReadTableSelect(const QString& sql) {
 }
 
 SqlWholeTable ReadWholeTable(const QString& sql) {
-    const SqlTableSelect select = ReadTableSelect(sql);
+    return ReadWholeTable(SqlText(sql));
+}
+
+SqlWholeTable ReadWholeTable(const SqlText& statement) {
+    const SqlTableSelect select = ReadTableSelect(statement);
     if (select.table.isEmpty() || !select.everyRow || select.columns.size() != 1)
         return {};
     if (!select.count.isEmpty())

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/data/FieldTypes.h"
+
 namespace pdv::data {
 
 struct SqlToken {
@@ -56,6 +58,8 @@ struct SqlStatement {
 // becomes "name"; with `textNames` set (text folders), a table written as "name.txt" or
 // "name#txt" (also .csv, .tab, .asc), bare or quoted, becomes "name#txt".
 // Every statement also has its divisions rewritten (RewriteDivisions).
+// The statement is read once: the rewrite, the divisions and the names work on its tokens.
+SqlStatement AnalyseSql(const SqlText& sql, bool dbfNames = false, bool textNames = false);
 SqlStatement AnalyseSql(const QString& sql, bool dbfNames = false, bool textNames = false);
 
 // Divisions as the user reads them. "/" gives the real quotient also of two whole numbers:
@@ -79,6 +83,7 @@ struct SqlTableSelect {
     // The select list is "count(*)" alone: that item as written, the name of its column.
     QString count;
 };
+SqlTableSelect ReadTableSelect(const SqlText& sql);
 SqlTableSelect ReadTableSelect(const QString& sql);
 
 // A statement that reads one whole table as it stands ("select * from t") or counts its
@@ -88,6 +93,7 @@ struct SqlWholeTable {
     QString table;
     QString count;
 };
+SqlWholeTable ReadWholeTable(const SqlText& sql);
 SqlWholeTable ReadWholeTable(const QString& sql);
 
 } // namespace pdv::data

@@ -40,7 +40,7 @@ const SqliteConnection& SqliteDatabase::connection() const {
     return *connection_;
 }
 
-SqliteStatement SqliteDatabase::prepareRows(const QString& sql) const {
+SqliteStatement SqliteDatabase::prepareRows(const SqlText& sql) const {
     const SqlStatement st = AnalyseSql(sql);
     if (st.verb == SqlVerb::SelectInto)
         throw errors::invalidOperation(
@@ -52,7 +52,7 @@ SqliteStatement SqliteDatabase::prepareRows(const QString& sql) const {
     return stmt;
 }
 
-Recordset SqliteDatabase::openRecordset(const QString& sql, const Binder& bind) {
+Recordset SqliteDatabase::openRecordset(const SqlText& sql, const Binder& bind) {
     SqliteStatement stmt = prepareRows(sql);
     bind(stmt);
     return ReadRecordset(stmt, declaredField);
@@ -69,7 +69,7 @@ bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) 
         }
         ~Mapped() { sqlite3_exec(c.handle(), "PRAGMA mmap_size=0", nullptr, nullptr, nullptr); }
     } mapped(connection());
-    SqliteStatement stmt = prepareRows(sql);
+    SqliteStatement stmt = prepareRows(SqlText(sql));
     QList<FieldDef> fields;
     for (int i = 0; i < stmt.columnCount(); ++i)
         fields << declaredField(stmt, i);
@@ -88,13 +88,14 @@ Recordset SqliteDatabase::openQuery(const QString& queryName, const QVariantMap&
         if (find.step()) {
             const QString sql = QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(find.handle(), 0)));
-            return openRecordset(sql, bindParams);
+            return openRecordset(SqlText(sql), bindParams);
         }
     }
     const QString view = tableNamed(queryName, "view");
     if (view.isEmpty())
         throw errors::queryNotFound(queryName);
-    return openRecordset(QStringLiteral("SELECT * FROM ") + quoteIdentifier(view), bindParams);
+    return openRecordset(SqlText(QStringLiteral("SELECT * FROM ") + quoteIdentifier(view)),
+                         bindParams);
 }
 
 long SqliteDatabase::execute(const QString& sql, const Binder& bind) {

@@ -10,7 +10,7 @@ class SqliteDatabase : public Database::Impl {
 public:
     SqliteDatabase(const QString& path, bool readOnly);
 
-    Recordset openRecordset(const QString& sql, const Binder& bind) override;
+    Recordset openRecordset(const SqlText& sql, const Binder& bind) override;
     Recordset openQuery(const QString& queryName, const QVariantMap& params) override;
     bool stepRows(const QString& sql, const Database::RowStep& row) override;
     long execute(const QString& sql, const Binder& bind) override;
@@ -25,7 +25,7 @@ public:
 private:
     const SqliteConnection& connection() const;
     // A statement that returns rows, prepared; refuses one that makes a table or changes data.
-    SqliteStatement prepareRows(const QString& sql) const;
+    SqliteStatement prepareRows(const SqlText& sql) const;
     QString tableNamed(const QString& table, const char* type) const;
     long selectInto(const struct SqlStatement& statement, const Binder& bind);
     // Prepares `statement` (no SELECT INTO) once and runs it `runs` times, `bind(stmt, run)`

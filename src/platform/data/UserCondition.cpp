@@ -46,8 +46,9 @@ bool schemaName(const SqlToken& t) {
 
 } // namespace
 
-QString CheckUserCondition(const QString& condition) {
-    const std::vector<SqlToken> tokens = TokenizeSql(condition);
+SqlText CheckUserCondition(const SqlText& typed) {
+    const QString& condition = typed.text();
+    const std::vector<SqlToken>& tokens = typed.tokens();
     if (tokens.empty())
         throw refused(QStringLiteral("la condizione è vuota"));
     int depth = 0;
@@ -78,6 +79,8 @@ QString CheckUserCondition(const QString& condition) {
     // The text between the tokens is blanks and comments; a comment becomes one blank.
     QString out;
     out.reserve(condition.size());
+    std::vector<SqlToken> read;
+    read.reserve(tokens.size());
     qsizetype at = 0;
     for (const SqlToken& t : tokens) {
         const QStringView gap = QStringView(condition).mid(at, t.pos - at);
@@ -87,10 +90,16 @@ QString CheckUserCondition(const QString& condition) {
             out += gap;
         else if (at > 0)
             out += QLatin1Char(' ');
+        read.push_back(t);
+        read.back().pos = out.size();
         out += QStringView(condition).mid(t.pos, t.len);
         at = t.pos + t.len;
     }
-    return out;
+    return SqlText(std::move(out), std::move(read));
+}
+
+QString CheckUserCondition(const QString& condition) {
+    return CheckUserCondition(SqlText(condition)).text();
 }
 
 } // namespace pdv::data

@@ -28,10 +28,10 @@ QString bracketed(const QString& name) {
 
 // The statement without its ORDER BY, blanks and brackets, for telling whether two
 // statements read the same rows.
-QString unordered(const QString& sql) {
-    QString s = sql;
+QString unordered(const data::SqlText& sql) {
+    QString s = sql.text();
     int depth = 0;
-    const std::vector<data::SqlToken> t = data::TokenizeSql(sql);
+    const std::vector<data::SqlToken>& t = sql.tokens();
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].isSymbol('('))
             ++depth;
@@ -95,7 +95,7 @@ data::Recordset DataControl::Read() {
     return rows;
 }
 
-std::vector<DataControl::FileRead> DataControl::filesOf(const QString& sql) {
+std::vector<DataControl::FileRead> DataControl::filesOf(const data::SqlText& sql) {
     std::vector<FileRead> files;
     if (!database_)
         return files;
@@ -117,7 +117,7 @@ std::vector<DataControl::FileRead> DataControl::filesOf(const QString& sql) {
     // A folder: its tables are the files whose name, less the extension, the statement
     // names (without regard to case); the files beside a table (code page, memo) count too.
     QStringList names;
-    for (const data::SqlToken& t : data::TokenizeSql(sql))
+    for (const data::SqlToken& t : sql.tokens())
         if (t.isName())
             names << t.value.toCaseFolded();
     const QDir folder(databaseName_);
@@ -161,12 +161,13 @@ void DataControl::Show(data::Recordset rows) {
 }
 
 void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascending) {
+    const data::SqlText source(sql);
     QList<SortKey> order;
     // The rows in hand are ordered only when they are the rows the statement reads: the same
     // statement, on files that have not changed since (another program, or another window
     // of this one, may have written the table).
     if (recordset_ && database_ &&
-        unordered(sql).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0 &&
+        unordered(source).compare(unordered(recordSource_), Qt::CaseInsensitive) == 0 &&
         sourcesUnchanged()) {
         for (const QString& k : keys) {
             const int field = recordset_->fieldIndex(k);
@@ -178,7 +179,7 @@ void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascendi
         }
     }
     if (order.isEmpty()) {
-        recordSource_ = sql;
+        recordSource_ = source;
         Refresh();
         return;
     }
@@ -189,7 +190,7 @@ void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascendi
         queried.push_back(queried_[r]);
     recordset_ = std::make_shared<data::Recordset>(recordset_->reordered(sorted));
     queried_ = std::move(queried);
-    recordSource_ = sql;
+    recordSource_ = source;
     readUpdateTarget();
     emit Refreshed();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data/Database.h"
+#include "platform/data/FieldTypes.h"
 #include "platform/data/Recordset.h"
 
 namespace pdv::grid {
@@ -27,8 +28,11 @@ public:
     void setDatabaseName(const QString& name);
     QString Connect() const { return connect_; }
     void setConnect(const QString& connect);
-    QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& sql) { recordSource_ = sql; }
+    QString RecordSource() const { return recordSource_.text(); }
+    void setRecordSource(const QString& sql) { recordSource_ = data::SqlText(sql); }
+    // A record source already read (one that holds a condition the user typed, say) is run
+    // and looked into as it was read.
+    void setRecordSource(const data::SqlText& sql) { recordSource_ = sql; }
     // A condition typed by the user reaches the record source: the database is opened read
     // only, so that no statement can change a table through the grid.
     bool ReadOnly() const { return readOnly_; }
@@ -84,7 +88,7 @@ signals:
 private:
     QString databaseName_;
     QString connect_ = QStringLiteral("dBASE III;");
-    QString recordSource_;
+    data::SqlText recordSource_;
     bool readOnly_ = true;
     std::unique_ptr<data::Database> database_;
     std::shared_ptr<data::Recordset> recordset_;
@@ -99,7 +103,7 @@ private:
     };
     std::vector<FileRead> sources_;
     std::vector<FileRead> readSources_; // of the last Read, until its rows are shown
-    std::vector<FileRead> filesOf(const QString& sql);
+    std::vector<FileRead> filesOf(const data::SqlText& sql);
     bool sourcesUnchanged() const;
     void readUpdateTarget();
     QString updateTable_;
