@@ -78,27 +78,11 @@ bool EtichettaValida(const QString& label) {
     return true;
 }
 
-QStringList CaratteriNonRegistrabili(const QString& label) {
-    QStringList out;
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        // A character beyond the basic plane is one character, two code units long.
-        const qsizetype n = label.at(i).isHighSurrogate() && i + 1 < label.size() &&
-                                    label.at(i + 1).isLowSurrogate()
-                                ? 2
-                                : 1;
-        const QString c = label.mid(i, n);
-        i += n - 1;
-        if (!base::IsCp1252Encodable(c) && !out.contains(c))
-            out << c;
-    }
-    return out;
-}
-
 QString RifiutoEtichetta(const QString& label) {
     for (const QChar c : kSeparatoriLegenda)
         if (label.contains(c))
             return QStringLiteral("L'etichetta non può contenere i caratteri \"^\" e \"|\".");
-    const QStringList persi = CaratteriNonRegistrabili(label);
+    const QStringList persi = base::CharactersNotInCp1252(label);
     if (persi.isEmpty())
         return QString();
     return QStringLiteral("L'etichetta contiene caratteri che il file delle impostazioni del "

@@ -29,9 +29,6 @@ std::optional<double> LeggiEstremo(const QString& text);
 // hold neither.
 inline const QString kSeparatoriLegenda = QStringLiteral("^|");
 bool EtichettaValida(const QString& label);
-// The characters of a label that the settings file's code page (Windows-1252) cannot hold,
-// each once, in the order they first appear.
-QStringList CaratteriNonRegistrabili(const QString& label);
 // Why a label typed for a class cannot be stored as it stands (a separator, or characters
 // the settings file would turn into "?"), naming what is wrong; empty for a label that can.
 QString RifiutoEtichetta(const QString& label);

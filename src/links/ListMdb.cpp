@@ -45,23 +45,6 @@ using namespace links;
 
 namespace {
 
-// The characters of `text` that Windows-1252 has not, each once, in the order they come; a
-// character beyond the basic plane is one character.
-QStringList caratteriNonRegistrabili(const QString& text) {
-    QStringList out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
-        const QString c = text.mid(i, n);
-        i += n - 1;
-        if (!base::IsCp1252Encodable(c) && !out.contains(c))
-            out << c;
-    }
-    return out;
-}
-
 const QString kElenco = QStringLiteral("Elenco Tabelle");
 const QString kNoAlfa =
     QStringLiteral("Impossibile collegare la tabella. Non ci sono campi di tipo alfanumerico.");
@@ -333,7 +316,7 @@ void ListMdb::ScegliFileEsterno() {
                                    "riapertura. Spostare o rinominare la fonte usando solo "
                                    "lettere dell'Europa occidentale (come à, ç, ñ, ß, ø) e "
                                    "riprovare.")
-                        .arg(stored, caratteriNonRegistrabili(stored).join(' ')),
+                        .arg(stored, base::CharactersNotInCp1252(stored).join(' ')),
                     win::mb::Critical, QStringLiteral("Pendova"));
         bolSceltaAnnullata = true;
         return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "platform/base/Cp1252.h"
 #include "classification/EditorSimboli.h"
 #include "classification/frmClassificazione.h"
 #include "classification/frmModFlx.h"
@@ -76,7 +77,7 @@ TEST(ClassRowText, LabelsTheSettingsFileCannotHoldAreRefusedNamingTheCharacters)
         {"", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pdv::CaratteriNonRegistrabili(c.label), c.lost) << c.label.toStdString();
+        EXPECT_EQ(pdv::base::CharactersNotInCp1252(c.label), c.lost) << c.label.toStdString();
         const QString refusal = pdv::RifiutoEtichetta(c.label);
         EXPECT_EQ(refusal.isEmpty(), c.lost.isEmpty()) << c.label.toStdString();
         for (const QString& ch : c.lost)

@@ -14,6 +14,7 @@
 #include "support/DbfFixtures.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
+#include "support/ThreeKindsOfTable.h"
 
 // Statements the engine cannot finish as written: it stops them with an Italian message and
 // stays usable, whatever the kind of database.
@@ -40,38 +41,15 @@ template <typename F> AppError failureOf(F&& f) {
 // SQLite file.
 class EngineLimits : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QList<QStringList> rows;
-        QString csv = QStringLiteral("LABEL,VAL\n");
-        QStringList inserts = {QStringLiteral("CREATE TABLE t (LABEL TEXT, VAL INTEGER)")};
-        for (int i = 1; i <= kRows; ++i) {
-            rows << QStringList{QStringLiteral("riga %1").arg(i), QString::number(i)};
-            csv += QStringLiteral("riga %1,%1\n").arg(i);
-            inserts << QStringLiteral("INSERT INTO t VALUES ('riga %1', %1)").arg(i);
-        }
-        dbftest::MakeDbf(folder.file("t.dbf"), {{"LABEL", 'C', 20}, {"VAL", 'N', 5}}, rows);
-        QDir(folder.path()).mkdir("testo");
-        QFile text(folder.file("testo/t.csv"));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write(csv.toUtf8());
-        text.close();
-        pdvtest::CreateSqliteDatabase(folder.file("t.db"), inserts);
-    }
     void TearDown() override {
         pdv::data::SetStatementTimeLimitForTests(0);
         pdv::data::SetEngineWatcher({});
     }
 
-    // Each database with the name its statements give the table.
-    std::vector<std::pair<QString, std::unique_ptr<Database>>> databases() const {
-        std::vector<std::pair<QString, std::unique_ptr<Database>>> all;
-        all.emplace_back("t", Database::open(folder.path(), "dBase IV", true));
-        all.emplace_back("t#csv", Database::open(folder.file("testo"), "Text;"));
-        all.emplace_back("t", Database::open(folder.file("t.db")));
-        return all;
-    }
+    auto databases() const { return tables.databases(); }
 
-    pdvtest::TempProgramFolder folder;
+    pdvtest::ThreeKindsOfTable tables{kRows};
+    pdvtest::TempProgramFolder& folder = tables.folder;
 };
 
 TEST_F(EngineLimits, RunawayAndHeavyConditionsStopWithAnItalianMessageAndTheDatabaseGoesOn) {

@@ -13,6 +13,7 @@
 #include "support/DbfFixtures.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
+#include "support/ThreeKindsOfTable.h"
 
 // Values no table here holds: a statement that would build one fails at once with the
 // engine's length message, whatever the database; a text table that holds one is refused
@@ -41,34 +42,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 class LongValues : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QList<QStringList> rows;
-        QByteArray csv = "LABEL,VAL\n";
-        QStringList inserts = {QStringLiteral("CREATE TABLE t (LABEL TEXT, VAL INTEGER)")};
-        for (int i = 1; i <= 40; ++i) {
-            rows << QStringList{QStringLiteral("riga %1").arg(i), QString::number(i)};
-            csv += QStringLiteral("riga %1,%1\n").arg(i).toUtf8();
-            inserts << QStringLiteral("INSERT INTO t VALUES ('riga %1', %1)").arg(i);
-        }
-        dbftest::MakeDbf(folder.file("t.dbf"), {{"LABEL", 'C', 20}, {"VAL", 'N', 5}}, rows);
-        QDir(folder.path()).mkdir("testo");
-        writeFile(folder.file("testo/t.csv"), csv);
-        pdvtest::CreateSqliteDatabase(folder.file("t.db"), inserts);
-    }
     void TearDown() override {
         pdv::data::SetEngineWatcher({});
         pdv::data::SetStatementTimeLimitForTests(0);
     }
 
-    std::vector<std::pair<QString, std::unique_ptr<Database>>> databases() const {
-        std::vector<std::pair<QString, std::unique_ptr<Database>>> all;
-        all.emplace_back("t", Database::open(folder.path(), "dBase IV", true));
-        all.emplace_back("t#csv", Database::open(folder.file("testo"), "Text;"));
-        all.emplace_back("t", Database::open(folder.file("t.db")));
-        return all;
-    }
+    auto databases() const { return tables.databases(); }
 
-    pdvtest::TempProgramFolder folder;
+    // Forty rows: five of them crossed are a hundred million.
+    pdvtest::ThreeKindsOfTable tables{40};
+    pdvtest::TempProgramFolder& folder = tables.folder;
 };
 
 TEST_F(LongValues, AStatementThatBuildsAValueTooLongFailsAtOnceWithTheLengthMessage) {

@@ -1,5 +1,7 @@
 #include "platform/base/Cp1252.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace pdv::base {
@@ -64,6 +66,21 @@ bool IsCp1252Encodable(QStringView text) {
             return false;
     }
     return true;
+}
+
+QStringList CharactersNotInCp1252(const QString& text) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString c = text.mid(i, n);
+        i += n - 1;
+        if (!IsCp1252Encodable(c) && !out.contains(c))
+            out << c;
+    }
+    return out;
 }
 
 } // namespace pdv::base

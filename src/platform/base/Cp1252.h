@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace pdv::base {
@@ -19,5 +20,9 @@ QByteArray EncodeCp1252(QStringView text);
 
 // True when every character of `text` survives EncodeCp1252 unchanged.
 bool IsCp1252Encodable(QStringView text);
+
+// The characters of `text` that Windows-1252 has not, each once, in the order they come; a
+// character beyond the basic plane is one character, two code units long.
+QStringList CharactersNotInCp1252(const QString& text);
 
 } // namespace pdv::base
