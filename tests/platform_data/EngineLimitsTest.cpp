@@ -12,6 +12,7 @@
 #include "platform/data/ReadOnlyTable.h"
 #include "platform/data/SqliteConnection.h"
 #include "support/DbfFixtures.h"
+#include "support/ErrorOf.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/ThreeKindsOfTable.h"
@@ -22,20 +23,11 @@ using pdv::AppError;
 using pdv::data::Database;
 namespace errors = pdv::data::errors;
 namespace err = pdv::err;
+using pdvtest::failureOf;
 
 namespace {
 
 constexpr int kRows = 20;
-
-// The error a call raises; a default one (number 0) when it raises none.
-template <typename F> AppError failureOf(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e;
-    }
-    return AppError(0, QString());
-}
 
 // The same small table t (LABEL, VAL 1..kRows) in a dBase folder, a text folder and an
 // SQLite file.

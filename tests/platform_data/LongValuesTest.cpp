@@ -11,6 +11,7 @@
 #include "platform/data/TextTableReader.h"
 #include "platform/data/FieldTypes.h"
 #include "support/DbfFixtures.h"
+#include "support/ErrorOf.h"
 #include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/ThreeKindsOfTable.h"
@@ -22,17 +23,9 @@ using pdv::AppError;
 using pdv::data::Database;
 namespace errors = pdv::data::errors;
 namespace err = pdv::err;
+using pdvtest::failureOf;
 
 namespace {
-
-template <typename F> AppError failureOf(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e;
-    }
-    return AppError(0, QString());
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

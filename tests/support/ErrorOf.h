@@ -17,4 +17,14 @@ template <typename F> long errorOf(F&& f) {
     return 0;
 }
 
+// The AppError a call raises; a default one (number 0, no text) when it raises none.
+template <typename F> pdv::AppError failureOf(F&& f) {
+    try {
+        f();
+    } catch (const pdv::AppError& e) {
+        return e;
+    }
+    return pdv::AppError(0, QString());
+}
+
 } // namespace pdvtest
