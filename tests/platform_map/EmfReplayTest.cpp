@@ -2,6 +2,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ bool sameDouble(double a, double b) {
 } // namespace
 
 // Every vertex of the picture reaches the device on the pixel the painter's own transform
-// puts it on, rounded as std::round does (halves away from zero, the sign of a zero kept),
+// puts it on, rounded as std::round does (allButOne away from zero, the sign of a zero kept),
 // whatever the target and the transform the caller drew with; the polygons, the poly-polygon
 // and the 32-bit polygon alike.
 TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
@@ -95,7 +96,7 @@ TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
     const double bw = b.width(), bh = b.height();
     const Case cases[] = {
         {"as written", QRectF(b.left(), b.top(), bw, bh), QTransform()},
-        {"halves", QRectF(0.25, -7.5, bw / 2, bh / 2), QTransform()},
+        {"allButOne", QRectF(0.25, -7.5, bw / 2, bh / 2), QTransform()},
         {"just below zero", QRectF(-0.3, -0.2, bw, bh), QTransform()},
         {"shifted", QRectF(3.5, 0, bw, bh), QTransform::fromTranslate(0.5, -0.5)},
         {"enlarged", QRectF(-3.75, 2.5, bw * 1.5, bh * 2.5), QTransform()},
@@ -203,11 +204,11 @@ TEST(EmfReplayTest, VerticesThatAddNoPixelAreLeftOut) {
     }
 }
 
-// On a picture in memory the player writes the smoothed map itself; what it writes is the
-// map the painter draws on any other device, to a few levels of a channel on the average,
-// and a hatched fill and a dashed line, which it leaves to the painter, are the painter's
-// own to the pixel.
-TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
+namespace {
+
+// A small map: municipalities sharing their sides, one with a hole, a river, markers, and a
+// hatched fill and a dashed line that the player leaves to the painter.
+EmfPlayer SampleMap() {
     EmfWriter writer(320, 240, 100, 100);
     DrawStyle style;
     style.color = QColor(40, 160, 60);
@@ -243,20 +244,35 @@ TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
     writer.setStyle(style);
     const std::vector<QPoint> dashed = {{100, 135}, {160, 158}};
     writer.polyline(dashed.data(), 2);
-    const EmfPlayer player = EmfPlayer::fromData(writer.finish());
+    return EmfPlayer::fromData(writer.finish());
+}
+
+} // namespace
+
+// On a picture in memory the player writes the smoothed map itself; what it writes is the
+// map the painter draws on any other device, to a few levels of a channel on the average,
+// and a hatched fill and a dashed line, which it leaves to the painter, are the painter's
+// own to the pixel.
+TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
+    const EmfPlayer player = SampleMap();
 
     const QSize size(256, 192); // a picture on a page shown smaller than it was made
     QImage ours(size, QImage::Format_RGB32);
     ours.fill(Qt::white);
-    QPixmap theirs(size); // the painter's own path: a device that is no image in memory
+    // The painter's own path: a picture whose clip is more than one rectangle (all of it but
+    // its last pixel, where nothing is drawn), which the player leaves to the painter.
+    QImage theirs(size, QImage::Format_RGB32);
     theirs.fill(Qt::white);
-    for (QPaintDevice* device :
-         {static_cast<QPaintDevice*>(&ours), static_cast<QPaintDevice*>(&theirs)}) {
+    const QRegion allButOne = QRegion(0, 0, size.width(), size.height()) -
+                              QRegion(size.width() - 1, size.height() - 1, 1, 1);
+    for (QImage* device : {&ours, &theirs}) {
         QPainter painter(device);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (device == &theirs)
+            painter.setClipRegion(allButOne);
         player.play(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    const QImage reference = theirs.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& reference = theirs;
     long total = 0;
     int worst = 0;
     for (int y = 0; y < size.height(); ++y)
@@ -273,4 +289,77 @@ TEST(EmfReplayTest, AMapPlayedIntoAnImageIsTheMapThePainterDraws) {
         }
     EXPECT_LT(double(total) / (size.width() * size.height()), 2.0);
     EXPECT_GT(worst, 0); // the image was written by the player, not the painter
+}
+
+// A window's painter draws into the image of the window's backing store, away from its
+// corner and within the part of it the window is given: the player writes the smoothed map
+// there itself, the same pixels as into an image of its own, and nothing outside the clip.
+TEST(EmfReplayTest, AMapPlayedOnAWindowIsTheMapPlayedIntoAnImage) {
+    const EmfPlayer player = SampleMap();
+    // Off the pixels' edges and middles: where a point falls on one, a sum's last bit may
+    // tip a pixel of the outline either way.
+    const QRectF target(11.3, 7.7, 256, 192);
+    class Shown : public QWidget {
+    public:
+        Shown(QWidget* parent, const EmfPlayer& map, QRectF box)
+            : QWidget(parent), map_(map), box_(box) {}
+        QRect clip;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!clip.isNull())
+                painter.setClipRect(clip);
+            map_.play(painter, box_);
+        }
+
+    private:
+        const EmfPlayer& map_;
+        QRectF box_;
+    };
+    struct Case {
+        const char* what;
+        QRect clip; // in the window's pixels; null: none
+    };
+    for (const Case& c : {Case{"the whole window", QRect()},
+                          Case{"a clip across the map", QRect(40, 30, 150, 90)}}) {
+        SCOPED_TRACE(c.what);
+        QWidget outer;
+        outer.resize(360, 280);
+        QPalette palette = outer.palette();
+        palette.setColor(QPalette::Window, QColor(1, 2, 3));
+        outer.setPalette(palette);
+        outer.setAutoFillBackground(true);
+        Shown inner(&outer, player, target);
+        inner.setGeometry(37, 23, 300, 240);
+        inner.clip = c.clip;
+        const QPoint at(5, 3); // where the outer window lands in the image
+        QImage onWindow(400, 300, QImage::Format_RGB32);
+        onWindow.fill(Qt::white);
+        outer.render(&onWindow, at);
+
+        QImage own(400, 300, QImage::Format_RGB32);
+        own.fill(QColor(1, 2, 3));
+        const QPoint corner = at + inner.pos();
+        {
+            QPainter painter(&own);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(corner);
+            painter.setClipRect(c.clip.isNull() ? inner.rect() : c.clip);
+            player.play(painter, target);
+        }
+        // The map's box less its edge, whose pixels it covers in part over what lay below.
+        const QRect box = target.toAlignedRect().adjusted(1, 1, -1, -1);
+        const QRect drawn = (c.clip.isNull() ? box : c.clip & box).translated(corner);
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x)
+                ASSERT_EQ(onWindow.pixel(x, y), own.pixel(x, y)) << x << "," << y;
+        if (!c.clip.isNull()) {
+            // Beside the clip, inside the map's box: the window's own background.
+            const QRgb background = qRgb(1, 2, 3);
+            EXPECT_EQ(onWindow.pixel(drawn.right() + 1, drawn.top() + 10), background);
+            EXPECT_EQ(onWindow.pixel(drawn.left() + 10, drawn.bottom() + 1), background);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "MapTestSupport.h"
 
@@ -189,6 +190,56 @@ TEST(RenderBands, ALargeMarkerIsWholeAcrossTheDrawingBands) {
     const QImage img = map.picture();
     for (int y : {240, 270, 300, 305})
         EXPECT_EQ(Pixel(img, 150, y), Rgb(255, 0, 0)) << y;
+}
+
+TEST(RenderBands, APictureDrawnInBandsOnSeveralThreadsIsTheSameAsInOne) {
+    // Dense drawings are shared out in horizontal bands over the thread pool: every look a
+    // feature can have, crossing the bands' edges, must come out the same as in one band.
+    pdvtest::TempProgramFolder folder;
+    auto points = NewLayer(WriteShapefile(
+        folder.path(), "punti", "point", {{"LABEL", 'C'}},
+        {{"POINT (150 330)", {"A"}}, {"POINT (60 95)", {"B"}}, {"POINT (240 505)", {"C"}}}));
+    auto lines = NewLayer(WriteShapefile(
+        folder.path(), "linee", "line", {{"LABEL", 'C'}},
+        {{"LINESTRING (0 0, 300 600, 310 -20)", {"D"}}, {"LINESTRING (10 590, 290 13)", {"E"}}}));
+    auto areas = NewLayer(WriteShapefile(
+        folder.path(), "aree", "polygon", {{"LABEL", 'C'}},
+        {{"POLYGON ((20 20, 280 40, 260 580, 30 560, 20 20), (100 200, 200 200, 150 400, 100 "
+          "200))",
+          {"F"}},
+         {"POLYGON ((-50 250, 350 260, 340 300, -40 330, -50 250))", {"G"}}}));
+    areas->Symbol().Color = ColorInt(0, 160, 0);
+    areas->Symbol().OutlineColor = ColorInt(120, 0, 120);
+    lines->Symbol().Color = ColorInt(0, 0, 255);
+    points->Symbol().Color = ColorInt(255, 0, 0);
+    points->Symbol().Size = 70;
+    points->setLabelField(QStringLiteral("LABEL"));
+    const std::vector<std::shared_ptr<LayerObj>> layers = {points, lines, areas};
+    struct Case {
+        int fill, line, marker;
+        double pixelScale;
+    };
+    for (const Case& c : {Case{0, 0, 0, 1}, Case{2, 1, 1, 1}, Case{3, 2, 2, 1}, Case{5, 3, 3, 2},
+                          Case{7, 4, 0, 3}, Case{1, 0, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << "fill " << c.fill << ", line " << c.line << ", marker "
+                                        << c.marker << ", scale " << c.pixelScale);
+        areas->Symbol().Style = c.fill;
+        lines->Symbol().Style = c.line;
+        lines->Symbol().Size = int(c.pixelScale);
+        points->Symbol().Style = c.marker;
+        ViewTransform view;
+        view.width = int(300 * c.pixelScale);
+        view.height = int(600 * c.pixelScale);
+        view.unitsPerPixel = 1 / c.pixelScale;
+        view.top = 600;
+        view.pixelScale = c.pixelScale;
+        QImage whole(view.width, view.height, QImage::Format_RGB32);
+        QImage banded(view.width, view.height, QImage::Format_RGB32);
+        MapRenderer::renderImage(whole, layers, view, QColor(Qt::white),
+                                 std::numeric_limits<double>::infinity());
+        MapRenderer::renderImage(banded, layers, view, QColor(Qt::white), 0);
+        EXPECT_TRUE(whole == banded);
+    }
 }
 
 namespace {

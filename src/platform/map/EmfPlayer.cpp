@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/AppPath.h"
 #include "platform/map/EmfFormat.h"
 #include "platform/map/MapError.h"
 #include "platform/map/SmoothRaster.h"
 #include "platform/map/SpanRaster.h"
-#include "platform/base/AppPath.h"
 
 namespace pdv::map {
 
@@ -211,11 +211,19 @@ private:
 // The pixels of a smoothed picture on screen, written by the program itself where the
 // painter draws into an image with nothing more than a clip to a rectangle: there the
 // painter's own path costs most of a preview for the thousands of small shapes of a map.
-std::optional<SmoothRaster> smoothRasterOf(QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster ||
-        !painter.testRenderHint(QPainter::Antialiasing) ||
+// A window's painter draws into the image of the window's backing store, its pixels `offset`
+// from the window's, within the part of that image the window is given (the system clip); a
+// pixmap's into the image that holds its pixels.
+struct SmoothTarget {
+    SmoothRaster raster;
+    QPoint offset;
+};
+
+std::optional<SmoothTarget> smoothRasterOf(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image ||
+        engine->type() != QPaintEngine::Raster || !painter.testRenderHint(QPainter::Antialiasing) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.opacity() != 1.0 || !painter.transform().isIdentity())
         return std::nullopt;
@@ -224,14 +232,27 @@ std::optional<SmoothRaster> smoothRasterOf(QPainter& painter) {
     // the painter draws on.
     if (!SpanRaster::supports(*image) || image->devicePixelRatio() != 1.0 || !image->isDetached())
         return std::nullopt;
+    // What remains of the painter's own transform moves by whole pixels only.
+    const QTransform toImage = painter.deviceTransform();
+    if (toImage.type() > QTransform::TxTranslate || toImage.dx() != std::round(toImage.dx()) ||
+        toImage.dy() != std::round(toImage.dy()))
+        return std::nullopt;
+    const QPoint offset(int(toImage.dx()), int(toImage.dy()));
     QRect clip = image->rect();
     if (painter.hasClipping()) {
         const QRegion region = painter.clipRegion();
         if (region.rectCount() != 1)
             return std::nullopt;
-        clip = region.boundingRect();
+        clip &= region.boundingRect().translated(offset);
     }
-    return SmoothRaster(*image, clip);
+    // A window's or a pixmap's painter drawing into this image: only where it is let, when
+    // it is given a part of the image.
+    if (const QRegion system = engine->systemClip(); !system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return std::nullopt;
+        clip &= system.boundingRect();
+    }
+    return SmoothTarget{SmoothRaster(*image, clip), offset};
 }
 
 // The colour of an opaque solid brush; none for no brush. False for any other brush.
@@ -369,8 +390,7 @@ void drawHatch(QPainter& painter, const QPainterPath& shape, const QBrush& brush
                 const double lo = std::min(v0, v1), hi = std::max(v0, v1);
                 // The lines an edge meets, each edge taking its lower end and not its upper,
                 // so that a line through a vertex is met once.
-                const double first =
-                    std::ceil((std::max(lo, shownLo - spacing) - phase) / spacing);
+                const double first = std::ceil((std::max(lo, shownLo - spacing) - phase) / spacing);
                 const double end = std::min(hi, shownHi + spacing);
                 for (double k = first; k * spacing + phase < end; ++k) {
                     const double t = (k * spacing + phase - v0) / (v1 - v0);
@@ -485,8 +505,9 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target, HatchSize hatch) c
     painter.setClipRect(bounds_, Qt::IntersectClip);
     DevicePoints device(painter.combinedTransform());
     painter.resetTransform();
-    std::optional<SmoothRaster> smooth = smoothRasterOf(painter);
+    std::optional<SmoothTarget> smooth = smoothRasterOf(painter);
     std::vector<QPointF> rings; // the rings of a shape drawn by `smooth`
+    std::vector<QPointF> moved; // a shape's points moved onto the image's pixels
     std::vector<int> ringSizes;
     bool smoothKnown = false, smoothLine = false, smoothFill = false;
     std::optional<QRgb> lineColor, fillColor;
@@ -529,12 +550,24 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target, HatchSize hatch) c
             return smoothLine && (!closed || smoothFill);
         };
         // Draws what canSmooth() allowed.
-        auto drawSmooth = [&](const QPointF* pts, const int* sizes, int count, bool closed) {
+        // Points of the painter's pixels, unless `onImage` says they are the image's already.
+        auto drawSmooth = [&](const QPointF* pts, const int* sizes, int count, bool closed,
+                              bool onImage = false) {
+            if (!onImage && !smooth->offset.isNull()) {
+                int total = 0;
+                for (int k = 0; k < count; ++k)
+                    total += sizes[k];
+                moved.resize(std::size_t(total));
+                const QPointF by(smooth->offset);
+                for (int i = 0; i < total; ++i)
+                    moved[std::size_t(i)] = pts[i] + by;
+                pts = moved.data();
+            }
             if (closed && fillColor)
-                smooth->fill(pts, sizes, count, *fillColor, fill == Qt::OddEvenFill);
+                smooth->raster.fill(pts, sizes, count, *fillColor, fill == Qt::OddEvenFill);
             if (lineColor)
                 for (int k = 0; k < count; pts += sizes[k], ++k)
-                    smooth->stroke(pts, sizes[k], closed, *lineColor);
+                    smooth->raster.stroke(pts, sizes[k], closed, *lineColor);
         };
         // The brush a shape is filled with; a hatch is drawn here, inside the shape that
         // `shape` gives, and the shape then takes no brush of its own.
@@ -699,13 +732,14 @@ void EmfPlayer::play(QPainter& painter, const QRectF& target, HatchSize hatch) c
                 const int sides = std::max(
                     16, int(std::ceil(std::numbers::pi * (oval.width() + oval.height()) / 2)));
                 rings.resize(size_t(sides));
-                const QPointF centre = oval.center();
+                // Worked out on the image's pixels, as a marker drawn into an image is.
+                const QPointF centre = oval.center() + QPointF(smooth->offset);
                 for (int k = 0; k < sides; ++k) {
                     const double a = 2 * std::numbers::pi * k / sides;
                     rings[size_t(k)] = centre + QPointF(oval.width() / 2 * std::cos(a),
                                                         oval.height() / 2 * std::sin(a));
                 }
-                drawSmooth(rings.data(), &sides, 1, true);
+                drawSmooth(rings.data(), &sides, 1, true, true);
                 break;
             }
             painter.drawEllipse(oval);

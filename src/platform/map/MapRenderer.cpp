@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,10 +13,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/base/InParts.h"
 #include "platform/map/BreaksRenderer.h"
 #include "platform/map/LineClip.h"
 #include "platform/map/MapColor.h"
 #include "platform/map/PainterCanvas.h"
+#include "platform/map/StylePatterns.h"
 #include "platform/map/ValuesRenderer.h"
 
 namespace pdv::map {
@@ -26,6 +29,7 @@ namespace {
 // 16-bit metafile records need small numbers.
 constexpr double kSafe = 30000;
 constexpr double kMargin = 64;
+constexpr int kMaxDrawingThreads = 8;
 
 // Nearest integer, halves away from zero; the library call costs more than the drawing here.
 inline int iround(double v) {
@@ -510,20 +514,122 @@ void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTra
     }
 }
 
-void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
-                              const ViewTransform& view, const QColor& background) {
-    {
-        // The features in device pixels: a view of the image's memory without the image's
-        // pixel ratio, which the painter would otherwise scale them by.
-        QImage pixels(image.bits(), image.width(), image.height(), image.bytesPerLine(),
-                      image.format());
-        QPainter painter(&pixels);
-        PainterCanvas canvas(painter);
-        canvas.fillBackground(background);
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            if ((*it)->Visible())
-                drawPlan(canvas, plan(**it, view.pixelScale), view);
+namespace {
+
+// Rows [cut[k], cut[k + 1]) for band k: about equal shares of the drawing's work, each
+// feature's vertices and area spread over the rows it covers; the whole drawing in one band
+// when it has fewer than `fewest` vertices.
+std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
+                               const ViewTransform& view, int height, int bands, double fewest) {
+    const Box visible = view.visibleBox();
+    double work = 0;
+    for (const MapRenderer::LayerPlan& p : plans)
+        if (p.geometry)
+            for (int i = 0; i < p.geometry->shapeCount(); ++i)
+                if (const Box& b = p.geometry->boxes[size_t(i)];
+                    !b.isEmpty() && visible.intersects(b))
+                    work += p.geometry->partStart[p.geometry->endPart(i)] -
+                            p.geometry->partStart[p.geometry->firstPart(i)];
+    if (bands <= 1 || work < fewest)
+        return {0, height};
+    std::vector<double> delta(size_t(height) + 1, 0.0);
+    for (const MapRenderer::LayerPlan& p : plans) {
+        if (!p.geometry)
+            continue;
+        const LayerGeometry& g = *p.geometry;
+        for (int i = 0; i < g.shapeCount(); ++i) {
+            const Box& b = g.boxes[size_t(i)];
+            if (b.isEmpty() || !visible.intersects(b))
+                continue;
+            const int y0 = std::clamp(int(view.toDeviceY(b.ymax)), 0, height - 1);
+            const int y1 = std::clamp(int(view.toDeviceY(b.ymin)) + 1, y0 + 1, height);
+            const double wide =
+                std::min(double(view.width), (b.xmax - b.xmin) / view.unitsPerPixel);
+            const double vertices = g.partStart[g.endPart(i)] - g.partStart[g.firstPart(i)];
+            // A vertex costs about as much as a few dozen pixels of fill.
+            const double cost = vertices * 30 + wide * (y1 - y0);
+            delta[size_t(y0)] += cost / (y1 - y0);
+            delta[size_t(y1)] -= cost / (y1 - y0);
+        }
     }
+    double total = 0, perRow = 0;
+    std::vector<double> cumulative(size_t(height) + 1, 0.0);
+    for (int y = 0; y < height; ++y) {
+        perRow += delta[size_t(y)];
+        // Every row costs its background and its share of the scan.
+        total += std::max(perRow, 0.0) + view.width;
+        cumulative[size_t(y) + 1] = total;
+    }
+    std::vector<int> cut{0};
+    for (int k = 1; k < bands; ++k) {
+        const double target = total * k / bands;
+        int y = int(std::lower_bound(cumulative.begin(), cumulative.end(), target) -
+                    cumulative.begin());
+        y = std::clamp(y, cut.back() + 1, height - (bands - k));
+        cut.push_back(y);
+    }
+    cut.push_back(height);
+    return cut;
+}
+
+// True when every feature of the plan is drawn the same in a band as in the whole picture:
+// hatches and dashed lines are not, as the painter lays their patterns from where a band's
+// clip starts them.
+bool drawsInBands(const MapRenderer::LayerPlan& p) {
+    auto plain = [](const DrawStyle& s) {
+        switch (s.kind) {
+        case ShapeKind::Polygon:
+            return FillPattern(s.style) == Qt::SolidPattern || FillPattern(s.style) == Qt::NoBrush;
+        case ShapeKind::Line:
+            return LinePattern(s.style) == Qt::SolidLine;
+        case ShapeKind::Point:
+            return true;
+        }
+        return false;
+    };
+    return plain(p.base) && std::all_of(p.classStyles.begin(), p.classStyles.end(), plain);
+}
+
+} // namespace
+
+void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
+                              const ViewTransform& view, const QColor& background,
+                              double verticesForBands) {
+    std::vector<LayerPlan> plans;
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->Visible())
+            plans.push_back(plan(**it, view.pixelScale));
+    const int height = image.height();
+    // Threads of Qt's pool beside this one; more bands than threads, so that a thread the
+    // machine holds back leaves its share to the others instead of keeping them waiting.
+    const int threads =
+        std::clamp(QThreadPool::globalInstance()->maxThreadCount() + 1, 1, kMaxDrawingThreads);
+    const int bands = threads > 1 && std::all_of(plans.begin(), plans.end(), drawsInBands)
+                          ? std::min(threads * 3, std::max(1, height / 16))
+                          : 1;
+    const std::vector<int> cut = balancedBands(plans, view, height, bands, verticesForBands);
+    // The features in device pixels: views of the image's memory without the image's pixel
+    // ratio, which the painter would otherwise scale them by. A band is a view of its rows
+    // (same memory, no copy) whose painter keeps the picture's coordinates; the bands share
+    // no pixel, and each feature is drawn whole in every band it reaches, clipped to it, so
+    // the picture is the same whatever the bands.
+    uchar* const bits = image.bits(); // detached once, before the bands share the memory
+    auto drawBand = [&](std::size_t band) {
+        const int y0 = cut[band], y1 = cut[band + 1];
+        QImage part(bits + qsizetype(y0) * image.bytesPerLine(), image.width(), y1 - y0,
+                    image.bytesPerLine(), image.format());
+        QPainter painter(&part);
+        painter.translate(0, -y0);
+        PainterCanvas canvas(painter, height);
+        canvas.fillBackground(background);
+        for (const LayerPlan& p : plans)
+            drawPlan(canvas, p, view, y0, y1);
+    };
+    const std::size_t parts = cut.size() - 1;
+    if (parts == 1)
+        drawBand(0);
+    else
+        base::RunInParts(parts, std::size_t(threads), drawBand);
     QPainter painter(&image);
     PainterCanvas canvas(painter);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)

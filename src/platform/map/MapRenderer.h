@@ -45,10 +45,16 @@ public:
     static void renderShape(MapCanvas& canvas, const LayerGeometry& geometry, int shape,
                             const ViewTransform& view, const DrawStyle& style);
 
-    // The same into a 32-bit image, on the calling thread: a redraw of every municipality of
-    // Italy takes a couple of milliseconds on one core, and threads would save less than one.
+    // The same into a 32-bit image, the labels over the features. A drawing of many vertices
+    // is shared out in horizontal bands of about equal work over Qt's thread pool (the caller
+    // takes bands too); the picture is the same whatever the bands.
+    // A drawing of fewer vertices than `verticesForBands` is done on the calling thread: the
+    // municipalities of Italy take it a few milliseconds, and waking threads would save less
+    // than it costs.
+    static constexpr double kVerticesForBands = 600000;
     static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
-                            const ViewTransform& view, const QColor& background);
+                            const ViewTransform& view, const QColor& background,
+                            double verticesForBands = kVerticesForBands);
 
     static DrawStyle resolve(const SymbolObj& symbol, ShapeKind kind, double pixelScale);
 
