@@ -280,7 +280,7 @@ QString EsportaTabellaDbf(data::Database& db, const QString& table, const QStrin
             avvisi << AvvisoValoriNonLetti(data::CompanionFile(
                 db.name() + QLatin1Char('/') + table + QStringLiteral(".dbf"),
                 QStringLiteral("dbf")));
-        avvisi << data::TextsCutNotice(temp);
+        avvisi << data::TextsCutNotice(temp) << data::NumbersRoundedNotice(temp);
         avvisi.removeAll(QString());
         avviso = avvisi.join(QStringLiteral("\r\n\r\n"));
         auto sposta = [&](const QString& from, const QString& to) {

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/data/Database.h"
@@ -107,6 +108,47 @@ TEST(TableOddValues, AnExportTellsTheValuesItCouldNotCarryAsStored) {
     // A table read whole says nothing on export.
     dbftest::MakeDbf(folder.file("buona.dbf"), {{"NOME", 'C', 4}}, {{"a"}});
     EXPECT_EQ(pdv::EsportaTabellaDbf(folder.path(), "buona", "", folder.file("copia2.dbf")), "");
+}
+
+} // namespace
+
+namespace {
+
+// A number with more decimals than its field holds ("  .5" in a field of whole numbers wider
+// than 9, read as 0.5) goes out as the bytes it is, not rounded to the field: the copy reads
+// as the table does, and the export has nothing to tell of it.
+TEST(TableOddValues, AnExportKeepsNumbersWithMoreDecimalsThanTheirField) {
+    struct Case {
+        const char* name;
+        char width, decimals;
+        QByteArray stored; // the field's bytes, in the source and in the copy
+    };
+    const Case cases[] = {
+        {"zeroDecimals", 11, 0, "         .5"},
+        {"zeroDecimalsNegative", 11, 0, "      -2.75"},
+        {"twoDecimalsHoldingThree", 8, 2, "   1.234"},
+        {"fitsTwoDecimals", 8, 2, "    2.50"},
+        {"fitsWhole", 11, 0, "          7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdvtest::TempProgramFolder folder;
+        dbftest::WriteBytes(
+            folder.file("numeri.dbf"),
+            dbftest::RawDbf({{"C", 'C', 2}, {"V", 'N', c.width, c.decimals}},
+                            {QByteArray(" ab") + c.stored, QByteArray(" cd") + c.stored}));
+        for (const char* where : {"", " WHERE C = 'cd'"}) {
+            SCOPED_TRACE(where);
+            const QString out = folder.file("copia.dbf");
+            QFile::remove(out);
+            EXPECT_EQ(pdv::EsportaTabellaDbf(folder.path(), "numeri", where, out), "");
+            const QByteArray bytes = dbftest::FileBytes(out);
+            const int header = 32 * 3 + 1;
+            ASSERT_GE(bytes.size(), header + 3 + c.width);
+            EXPECT_EQ(bytes.mid(header + 1, 2), *where ? QByteArray("cd") : QByteArray("ab"));
+            EXPECT_EQ(bytes.mid(header + 3, c.width), c.stored);
+        }
+    }
 }
 
 } // namespace

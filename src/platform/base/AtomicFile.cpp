@@ -232,6 +232,27 @@ bool AtomicFile::write(const char* data, qint64 size) {
     return error == 0 || fail(error);
 }
 
+bool AtomicFile::writeAt(qint64 offset, const char* data, qint64 size) {
+    if (fd_ < 0)
+        return fail(EBADF);
+    if (!flushBuffer())
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, data, size_t(size), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            return fail(ENOSPC);
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
 bool AtomicFile::flushBuffer() {
     if (failed_)
         return false;

@@ -25,6 +25,9 @@ public:
     // Appends bytes; false once any write has failed (the failure is kept for commit()).
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 size);
+    // Writes over bytes written before, at `offset` from the start (a count in a header that
+    // is known only at the end); false as write() is.
+    bool writeAt(qint64 offset, const char* data, qint64 size);
     // Permissions the file gets in place of the old target's (or the default ones).
     void setPermissions(QFileDevice::Permissions permissions);
     // A work file, removed by the operation that writes it, need not reach the disk before

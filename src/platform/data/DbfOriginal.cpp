@@ -131,6 +131,11 @@ StampedFiles<QList<DbfCutTexts>>& cutFiles() {
     return files;
 }
 
+StampedFiles<QList<DbfRoundedNumbers>>& roundedFiles() {
+    static StampedFiles<QList<DbfRoundedNumbers>> files;
+    return files;
+}
+
 } // namespace
 
 AppError DbfRefusal(const AppError& error, qint64 record, const DbfCell& cell) {
@@ -164,6 +169,35 @@ QString CutTextsNotice(const QList<DbfCutTexts>& cut) {
                       .arg(c.count == 1 ? QStringLiteral("valore") : QStringLiteral("valori"));
     return QStringLiteral("Alcuni testi dei campi memo erano più lunghi dei 254 caratteri di un "
                           "campo di testo dBase e sono stati troncati: ") +
+           fields.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+void RememberRoundedNumbers(const QString& path, QList<DbfRoundedNumbers> rounded) {
+    if (rounded.isEmpty())
+        roundedFiles().forget(path);
+    else
+        roundedFiles().remember(path, FileStamp(path), std::move(rounded));
+}
+
+QString NumbersRoundedNotice(const QString& dbfPath) {
+    const QList<DbfRoundedNumbers> rounded =
+        roundedFiles().recall(dbfPath).value_or(QList<DbfRoundedNumbers>());
+    if (rounded.isEmpty())
+        return {};
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto shown = [&](double v) {
+        return locale.toString(v, 'g', QLocale::FloatingPointShortest);
+    };
+    QStringList fields;
+    for (const DbfRoundedNumbers& r : rounded)
+        fields << QStringLiteral("%1 (%2 %3, per esempio %4 scritto come %5)")
+                      .arg(r.field)
+                      .arg(r.count)
+                      .arg(r.count == 1 ? QStringLiteral("valore") : QStringLiteral("valori"),
+                           shown(r.example), shown(r.written));
+    return QStringLiteral("Alcuni numeri hanno più decimali di quanti ne tiene il loro campo e "
+                          "sono stati scritti arrotondati: ") +
            fields.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 

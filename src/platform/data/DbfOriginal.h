@@ -97,4 +97,15 @@ QList<DbfCutTexts> TextsCutInLastWrite(const QString& path);
 // The notice a window shows of `cut`: which fields, how many values.
 QString CutTextsNotice(const QList<DbfCutTexts>& cut);
 
+// The numbers of a field that a write rounded to the field's decimals, with the first of them
+// and what it became.
+struct DbfRoundedNumbers {
+    QString field;
+    long count = 0;
+    double example = 0;
+    double written = 0;
+};
+// Keeps what the write of the dBase file at `path` rounded, while the file stays as written.
+void RememberRoundedNumbers(const QString& path, QList<DbfRoundedNumbers> rounded);
+
 } // namespace pdv::data

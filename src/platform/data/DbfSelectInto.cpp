@@ -141,23 +141,22 @@ struct KeptTexts {
     std::string scratch;
 };
 
-// The records of a dBase file that the rows kept for a new file come from (see
-// DbfCarriedColumns): each row's record number + 1, and the file read when first needed.
+// The records of a dBase file that the rows written to a new file come from (see
+// DbfCarriedColumns), the file read when first needed.
 class CarriedRecords {
 public:
-    CarriedRecords(const DbfCarriedColumns* columns, std::vector<qint64> rows)
-        : columns_(columns), rows_(std::move(rows)) {}
+    explicit CarriedRecords(const DbfCarriedColumns* columns) : columns_(columns) {}
     const DbfFile* file() {
         if (!tried_ && columns_ && columns_->file)
             file_ = columns_->file();
         tried_ = true;
         return file_.get();
     }
-    // Writes at `at` the bytes of field `field` of the record that row `r` comes from, when
+    // Writes at `at` the bytes of field `field` of record `record` (its number + 1), when
     // they read as `cell`; false when they do not, or there are none.
-    bool keep(qint64 r, int field, const DbfCell& cell, char* at) {
-        const DbfFile* f = size_t(r) < rows_.size() ? file() : nullptr;
-        const char* source = f ? DbfOriginalRecord(*f, rows_[size_t(r)]) : nullptr;
+    bool keep(qint64 record, int field, const DbfCell& cell, char* at) {
+        const DbfFile* f = record > 0 ? file() : nullptr;
+        const char* source = f ? DbfOriginalRecord(*f, record) : nullptr;
         if (!source || !DbfSameValue(cell, *f, source, field, stored_))
             return false;
         std::memcpy(at, source + f->offset(field), size_t(f->header().fields[field].width));
@@ -166,11 +165,97 @@ public:
 
 private:
     const DbfCarriedColumns* columns_;
-    std::vector<qint64> rows_;
     std::string stored_; // a value of the file, decoded
     std::shared_ptr<const DbfFile> file_;
     bool tried_ = false;
 };
+
+// Whether number `v` went into field `f` (its bytes at `at`) as another number, the field
+// holding fewer decimals than the value has; `written` is then the number written.
+template <typename Value>
+bool writtenRounded(const Value& v, const FieldDef& f, const char* at, double& written) {
+    if (v.storage() != SQLITE_FLOAT)
+        return false;
+    const double x = v.real();
+    if (x == std::trunc(x))
+        return false; // a whole number is written whole, or not at all
+    switch (f.type) {
+    case FieldType::Boolean:
+    case FieldType::Date:
+    case FieldType::Text:
+    case FieldType::Memo:
+        return false;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        written = double(std::llround(x));
+        return true;
+    default: {
+        const std::string_view t = DbfFieldText(at, f.size);
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), written);
+        return ec == std::errc() && written != x;
+    }
+    }
+}
+
+// The numbers of each field a write rounded, for the notice of the file written.
+class RoundedNumbers {
+public:
+    explicit RoundedNumbers(qsizetype fields) : counts_(size_t(fields)) {}
+    void add(int field, double value, double written) {
+        Count& c = counts_[size_t(field)];
+        if (c.count++ == 0) {
+            c.example = value;
+            c.written = written;
+        }
+    }
+    void remember(const QString& path, const QList<FieldDef>& fields) const {
+        QList<DbfRoundedNumbers> out;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const Count& c = counts_[size_t(i)];
+            if (c.count > 0)
+                out << DbfRoundedNumbers{fields[i].name, c.count, c.example, c.written};
+        }
+        RememberRoundedNumbers(path, std::move(out));
+    }
+
+private:
+    struct Count {
+        long count = 0;
+        double example = 0, written = 0;
+    };
+    std::vector<Count> counts_;
+};
+
+// Fills field `i` of a record at `at` from `v`: a Null or a value the field cannot hold as
+// it is (refused, or rounded to fewer decimals) is the bytes of its record in the carried
+// file where they read as the same value; a number rounded otherwise is counted.
+template <typename Value>
+void putField(char* at, const Value& v, FieldDef& f, int i, int carriedField, bool nullBytes,
+              qint64 record, qint64 row, CarriedRecords& sources, CodePage page,
+              const QByteArray& encoding, const QString& tableName, std::string& scratch,
+              bool substitute, long& cut, RoundedNumbers& rounded) {
+    if (nullBytes && v.storage() == SQLITE_NULL && sources.keep(record, carriedField, v.cell(), at))
+        return;
+    try {
+        cut += putValue(at, v, f, page, encoding, tableName, scratch, substitute);
+    } catch (const AppError& e) {
+        // A value the field holds only as the file has it stays so.
+        if (carriedField < 0 || !sources.keep(record, carriedField, v.cell(), at))
+            throw DbfRefusal(e, row + 1, v.cell());
+        return;
+    }
+    double written = 0;
+    if (writtenRounded(v, f, at, written)) {
+        if (carriedField >= 0) {
+            std::memset(at, ' ', size_t(f.size));
+            if (sources.keep(record, carriedField, v.cell(), at))
+                return;
+            putValue(at, v, f, page, encoding, tableName, scratch, substitute);
+        }
+        rounded.add(i, v.real(), written);
+    }
+}
 
 // Writes the rows kept in `values` (row after row, `fields` values each) as the dBase file
 // `path`, the widths that `fields` leave open settled from the values. `lossless`: the code
@@ -205,7 +290,8 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
         carriedColumns ? DbfCarriedFields(fields, carriedColumns->header, carriedColumns->fields,
                                           carriedColumns->encoding == encodingName)
                        : QList<int>(n, -1);
-    CarriedRecords sources(carriedColumns, std::move(sourceRows));
+    CarriedRecords sources(carriedColumns);
+    RoundedNumbers rounded(n);
     // Per field: whether a Null of it may be bytes that are no value of its type (a number,
     // a date, a yes/no), to be copied; a text that reads as Null is blank.
     std::vector<char> nullBytes(size_t(n), 0);
@@ -256,29 +342,136 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
         char* record = chunk.data();
         for (qint64 r = first; r < last; ++r, record += recordLength) {
             std::memset(record, ' ', size_t(recordLength));
+            const qint64 number = size_t(r) < sourceRows.size() ? sourceRows[size_t(r)] : 0;
             for (int i = 0; i < n; ++i) {
                 const StoredValue v(values[size_t(r * n + i)], texts);
-                char* at = record + offsets[i];
-                if (nullBytes[size_t(i)] && v.storage() == SQLITE_NULL &&
-                    sources.keep(r, carried[i], v.cell(), at))
-                    continue;
-                try {
-                    cut[size_t(i)] += putValue(at, v, fields[i], page, encoding, tableName, scratch,
-                                               options.keepEncoding);
-                } catch (const AppError& e) {
-                    // A value the field holds only as the file has it stays so.
-                    if (carried[i] < 0 || !sources.keep(r, carried[i], v.cell(), at))
-                        throw DbfRefusal(e, r + 1, v.cell());
-                }
+                putField(record + offsets[i], v, fields[i], i, carried[i], nullBytes[size_t(i)],
+                         number, r, sources, page, encoding, tableName, scratch,
+                         options.keepEncoding, cut[size_t(i)], rounded);
             }
         }
         writer.write(chunk.constData(), record - chunk.constData());
     }
     writer.commit();
     RememberCutTexts(path, cutTexts(fields, cut));
+    rounded.remember(path, fields);
     if (rowCount)
         *rowCount = long(rows);
     return fields;
+}
+
+// A value of the row `select` stands on, as the rows kept for a new file take it (see
+// SelectIntoDbf); a text's bytes are SQLite's own, valid until the next step.
+KeptValue columnValue(sqlite3_stmt* h, int i, const FieldDef& f, const char*& text) {
+    KeptValue v;
+    v.storage = sqlite3_column_type(h, i);
+    const bool textField = f.type == FieldType::Text || f.type == FieldType::Memo;
+    text = nullptr;
+    if (v.storage == SQLITE_INTEGER && !textField) {
+        v.whole = sqlite3_column_int64(h, i);
+    } else if (v.storage == SQLITE_FLOAT && !textField) {
+        v.real = sqlite3_column_double(h, i);
+    } else if (v.storage != SQLITE_NULL) {
+        // The text's bytes as they are: asked as text, SQLite would first copy a text that
+        // comes without its terminating NUL, as a table read in place hands it.
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(h, i));
+        const int bytes = sqlite3_column_bytes(h, i);
+        text = blob ? blob : "";
+        if (textField || !asNumber(text, bytes, v)) {
+            v.storage = SQLITE_TEXT;
+            v.offset = 0;
+            v.length = bytes;
+        } else {
+            text = nullptr;
+        }
+    }
+    return v;
+}
+
+// Writes the rows of `select` straight to the dBase file `path` when every field's width is
+// known before the values are seen, in blocks of records that stay in the cache: nothing of
+// the rows is kept. Nothing is written, and false returned, when a field's width comes from
+// the values or a text needs a code page other than the file's (the rows are then kept
+// first, see writeKeptRows); the statement is then to be run again from its start.
+bool streamRows(SqliteStatement& select, QList<FieldDef>& fields, const QString& path,
+                const DbfWriteOptions& options, long* rowCount, const DbfCarriedColumns* columns) {
+    const int n = int(fields.size());
+    const QString encodingName = options.encoding;
+    const CodePage page = CodePageOf(encodingName);
+    const QByteArray encoding = encodingName.toUtf8();
+    const QList<int> carried =
+        columns ? DbfCarriedFields(fields, columns->header, columns->fields,
+                                   columns->encoding == encodingName)
+                : QList<int>(n, -1);
+    for (int i = 0; i < n; ++i) {
+        if (carried[i] >= 0)
+            continue;
+        FieldDef f = fields[i];
+        if (DbfFixedWidth(f) != DbfMeasure::None)
+            return false;
+    }
+    QList<FieldDef> out = fields;
+    for (int i = 0; i < n; ++i)
+        if (carried[i] < 0)
+            DbfFixedWidth(out[i]);
+    DbfRecordLayout layout = DbfLayoutOf(out);
+    if (columns)
+        DbfCarryDefinitions(layout.described, carried, columns->header);
+    const QList<int>& offsets = layout.offsets;
+    const int recordLength = layout.recordLength;
+    std::vector<char> nullBytes(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        nullBytes[size_t(i)] = carried[i] >= 0 && out[i].type != FieldType::Text;
+
+    const QString tableName = QFileInfo(path).completeBaseName();
+    // The count of records goes into the header once they are all written.
+    DbfFileWriter writer(path, DbfHeaderBytes(layout.described, 0, encodingName, path),
+                         encodingName, options.workFile);
+    CarriedRecords sources(columns);
+    RoundedNumbers rounded(n);
+    std::vector<long> cut(size_t(n), 0);
+    std::string scratch, texts;
+    const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
+    QByteArray chunk(qsizetype(perChunk) * recordLength, Qt::Uninitialized);
+    sqlite3_stmt* h = select.handle();
+    qint64 rows = 0;
+    char* record = chunk.data();
+    const char* const chunkEnd = chunk.constData() + chunk.size();
+    while (select.step()) {
+        if (rows == qint64(std::numeric_limits<quint32>::max()))
+            throw errors::writeFailed(path, QStringLiteral("troppi record"));
+        const qint64 number = columns ? sqlite3_column_int64(h, n) : 0;
+        std::memset(record, ' ', size_t(recordLength));
+        for (int i = 0; i < n; ++i) {
+            const char* text = nullptr;
+            KeptValue kept = columnValue(h, i, out[i], text);
+            if (text)
+                texts.assign(text, size_t(kept.length));
+            const StoredValue v(kept, texts);
+            try {
+                putField(record + offsets[i], v, out[i], i, carried[i], nullBytes[size_t(i)],
+                         number, rows, sources, page, encoding, tableName, scratch,
+                         options.keepEncoding, cut[size_t(i)], rounded);
+            } catch (const DbfNeedsUtf8&) {
+                return false; // the writer drops what it wrote
+            }
+        }
+        ++rows;
+        record += recordLength;
+        if (record == chunkEnd) {
+            writer.write(chunk.constData(), chunk.size());
+            record = chunk.data();
+        }
+    }
+    writer.write(chunk.constData(), record - chunk.constData());
+    writer.setRecordCount(quint32(rows));
+    writer.commit();
+    RememberCutTexts(path, cutTexts(out, cut));
+    rounded.remember(path, out);
+    if (rowCount)
+        *rowCount = long(rows);
+    fields = out;
+    return true;
 }
 
 } // namespace
@@ -287,6 +480,9 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
                               const DbfWriteOptions& options, long* rowCount,
                               const DbfCarriedColumns* carried) {
     CheckDbfWritable(path);
+    if (streamRows(select, fields, path, options, rowCount, carried))
+        return fields;
+    select.rewind();
     const int n = int(fields.size());
     // The rows are kept first, compactly: the widths come from the values.
     KeptTexts keep(options.encoding);

@@ -526,6 +526,13 @@ void DbfFileWriter::write(const char* records, qint64 bytes) {
         throw errors::writeFailed(path_, out_->errorString());
 }
 
+void DbfFileWriter::setRecordCount(quint32 records) {
+    char count[4];
+    putLe32(count, records);
+    if (!out_->writeAt(4, count, sizeof count))
+        throw errors::writeFailed(path_, out_->errorString());
+}
+
 void DbfFileWriter::commit() {
     const char end = kFileEnd;
     write(&end, 1);

@@ -65,6 +65,8 @@ public:
     // The file is to take another table's place, whose own .cpg stays: the .cpg written
     // beside it is removed with the swap, and need not reach the disk before it.
     void setCompanionWorkFile(bool work) { companionWork_ = work; }
+    // The header's count of records, for a writer that knows it only once they are written.
+    void setRecordCount(quint32 records);
     void commit();
 
 private:

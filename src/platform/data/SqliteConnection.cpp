@@ -422,6 +422,11 @@ bool SqliteStatement::step() {
     connection_->fail(rc, select_);
 }
 
+void SqliteStatement::rewind() {
+    finish();
+    sqlite3_reset(stmt_);
+}
+
 void SqliteStatement::reset() {
     finish();
     sqlite3_reset(stmt_);

@@ -61,6 +61,8 @@ public:
     // Advances to the next row; false at the end. Errors become AppError.
     bool step();
     void reset();
+    // Back to the first row, the values bound kept.
+    void rewind();
 
     bool readOnly() const;
     int columnCount() const;

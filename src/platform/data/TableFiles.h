@@ -64,6 +64,9 @@ QVariantList DbfColumnValues(const QString& folder, const QString& table, const 
 // texts longer than the 254 characters of a dBase text field, cut (fields and how many
 // values). Empty when the write cut nothing or the file has changed since.
 QString TextsCutNotice(const QString& dbfPath);
+// The same of numbers that the last write rounded to their field's decimals, the field holding
+// fewer than the value has (fields, how many values, an example); empty when none were.
+QString NumbersRoundedNotice(const QString& dbfPath);
 
 // Left-joins the dBase table `basePath` with `outsidePath` on baseKey = outsideKey and
 // writes the result as the dBase table `outputPath`: every field of the base table followed
