@@ -117,6 +117,19 @@ bool Database::stepRows(const QString& sql, const RowStep& row) {
     return d->stepRows(sql, row);
 }
 
+long Database::insertRowsOf(Database& source, const QString& select,
+                            const InsertFor& insertFor) {
+    const SqlText sql(select);
+    long inserted = 0;
+    if (d->kind == Kind::Sqlite &&
+        source.d->withRows(sql, [&](SqliteStatement& rows, const QList<FieldDef>& fields) {
+            inserted = d->insertRows(insertFor(fields), rows, fields);
+        }))
+        return inserted;
+    Recordset rs = source.openRecordset(sql);
+    return executeEach(insertFor(rs.fields()), rs.rows());
+}
+
 Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {
     return d->openQuery(queryName, params);
 }

@@ -89,6 +89,15 @@ public:
     // own (a dBase table is then written back once a row).
     long executeEach(const QString& sql, const std::vector<QVariantList>& rows);
 
+    // Copies the rows of the query `select`, run on `source`, into this database: `insertFor`
+    // is handed the query's fields as openRecordset gives them, before the first row, makes
+    // the table they go to and returns the statement that stores one row, with one "?" for
+    // each field in order; the statement then runs once for each row, in order, with the
+    // values openRecordset gives. Returns the records inserted. Into an SQLite file the
+    // values go straight from the query to the statement, without a copy of the rows.
+    using InsertFor = std::function<QString(const QList<FieldDef>& fields)>;
+    long insertRowsOf(Database& source, const QString& select, const InsertFor& insertFor);
+
     // Table definitions.
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;

@@ -39,6 +39,11 @@ long Database::Impl::executeEach(const QString& sql, const std::vector<QVariantL
     return changed;
 }
 
+long Database::Impl::insertRows(const QString&, SqliteStatement&, const QList<FieldDef>&) {
+    throw errors::invalidOperation(
+        QStringLiteral("il database non può ricevere le righe di una query."));
+}
+
 Recordset ReadRecordset(SqliteStatement& stmt, const KnownField& known) {
     const int n = stmt.columnCount();
     QList<FieldDef> fields;

@@ -33,6 +33,16 @@ struct Database::Impl {
     virtual long execute(const QString& sql, const Binder& bind) = 0;
     // execute() for each list of values, bound by position.
     virtual long executeEach(const QString& sql, const std::vector<QVariantList>& rows);
+    // Hands `run` the query `sql` prepared as openRecordset runs it, with the fields
+    // openRecordset gives, to step it. False, having run nothing, where openRecordset does
+    // not read the rows from one statement or a field's type waits for the values.
+    using RunRows = std::function<void(SqliteStatement& rows, const QList<FieldDef>& fields)>;
+    virtual bool withRows(const SqlText&, const RunRows&) { return false; }
+    // Runs `insert` once for each row of `rows`, its values bound by position as
+    // openRecordset gives them for `fields`; returns the records inserted. Only an SQLite
+    // file takes rows that way.
+    virtual long insertRows(const QString& insert, SqliteStatement& rows,
+                            const QList<FieldDef>& fields);
     virtual QStringList tableNames() const = 0;
     virtual bool hasTable(const QString& table) const = 0;
     virtual QList<FieldDef> tableDef(const QString& table) const = 0;

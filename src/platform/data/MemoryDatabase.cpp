@@ -300,13 +300,7 @@ std::optional<Recordset> MemoryDatabase::readPickedRows(const SqlText& sql, cons
     return whole->reordered(order);
 }
 
-Recordset MemoryDatabase::openRecordset(const SqlText& sql, const Binder& bind) {
-    // A whole table is read straight from its file: the window that shows it needs no
-    // database between.
-    if (std::optional<Recordset> whole = readWholeTable(sql))
-        return std::move(*whole);
-    if (std::optional<Recordset> picked = readPickedRows(sql, bind))
-        return std::move(*picked);
+SqliteStatement MemoryDatabase::prepareQuery(const SqlText& sql, const Binder& bind) {
     const SqlStatement st =
         AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
     if (st.verb == SqlVerb::SelectInto)
@@ -318,8 +312,32 @@ Recordset MemoryDatabase::openRecordset(const SqlText& sql, const Binder& bind) 
         throw errors::invalidOperation(
             QStringLiteral("un'istruzione che modifica i dati non restituisce record."));
     bind(stmt);
+    return stmt;
+}
+
+Recordset MemoryDatabase::openRecordset(const SqlText& sql, const Binder& bind) {
+    // A whole table is read straight from its file: the window that shows it needs no
+    // database between.
+    if (std::optional<Recordset> whole = readWholeTable(sql))
+        return std::move(*whole);
+    if (std::optional<Recordset> picked = readPickedRows(sql, bind))
+        return std::move(*picked);
+    SqliteStatement stmt = prepareQuery(sql, bind);
     return ReadRecordset(stmt,
                          [this](const SqliteStatement& s, int c) { return knownField(s, c); });
+}
+
+bool MemoryDatabase::withRows(const SqlText& sql, const RunRows& run) {
+    // The statement gives the rows and values that the direct reads of openRecordset give;
+    // a table is read in place when the statement names it alone.
+    SqliteStatement stmt = prepareQuery(sql, [](SqliteStatement& s) { s.bind(QVariantList()); });
+    QList<FieldDef> fields;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        fields << knownField(stmt, i);
+    if (!AllTypesKnown(fields))
+        return false;
+    run(stmt, fields);
+    return true;
 }
 
 long MemoryDatabase::execute(const QString& sql, const Binder& bind) {

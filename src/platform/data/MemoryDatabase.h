@@ -21,6 +21,7 @@ public:
     MemoryDatabase(Database::Kind kind, std::unique_ptr<TableSource> source, bool readOnly);
 
     Recordset openRecordset(const SqlText& sql, const Binder& bind) override;
+    bool withRows(const SqlText& sql, const RunRows& run) override;
     long execute(const QString& sql, const Binder& bind) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
@@ -41,6 +42,8 @@ private:
     TableSource& source() const;
     void prepareTables(const SqlStatement& statement);
     bool sessionTableNamed(const QString& name) const;
+    // The statement of a query whose rows openRecordset does not read from a file directly.
+    SqliteStatement prepareQuery(const SqlText& sql, const Binder& bind);
     std::optional<Recordset> readWholeTable(const SqlText& sql);
     std::optional<Recordset> readPickedRows(const SqlText& sql, const Binder& bind);
     void forget(const QString& table);

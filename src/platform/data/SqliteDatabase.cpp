@@ -58,6 +58,80 @@ Recordset SqliteDatabase::openRecordset(const SqlText& sql, const Binder& bind) 
     return ReadRecordset(stmt, declaredField);
 }
 
+bool SqliteDatabase::withRows(const SqlText& sql, const RunRows& run) {
+    SqliteStatement stmt = prepareRows(sql);
+    stmt.bind(QVariantList());
+    QList<FieldDef> fields;
+    for (int i = 0; i < stmt.columnCount(); ++i)
+        fields << declaredField(stmt, i);
+    if (!AllTypesKnown(fields))
+        return false;
+    run(stmt, fields);
+    return true;
+}
+
+long SqliteDatabase::insertRows(const QString& insert, SqliteStatement& rows,
+                                const QList<FieldDef>& fields) {
+    const SqlStatement st = AnalyseSql(insert);
+    if (st.verb != SqlVerb::Insert)
+        throw errors::invalidOperation(
+            QStringLiteral("le righe di una query si copiano solo con un'istruzione INSERT."));
+    SqliteStatement stmt = connection().prepare(st.sql);
+    if (readOnly)
+        throw errors::readOnly(name);
+    const int n = int(fields.size());
+    if (sqlite3_bind_parameter_count(stmt.handle()) != n || rows.columnCount() != n)
+        throw errors::invalidArgument(
+            QStringLiteral("l'istruzione ha %1 parametri, la query dà %2 campi.")
+                .arg(sqlite3_bind_parameter_count(stmt.handle()))
+                .arg(n));
+    sqlite3_stmt* from = rows.handle();
+    sqlite3_stmt* to = stmt.handle();
+    long inserted = 0;
+    bool first = true;
+    while (rows.step()) {
+        if (!first)
+            stmt.reset();
+        first = false;
+        for (int i = 0; i < n; ++i) {
+            // A value that openRecordset would give as it is stored goes over as it is;
+            // another takes the way of its typed value, as executeEach binds it.
+            const FieldType type = fields[i].type;
+            const int storage = sqlite3_column_type(from, i);
+            bool same = storage == SQLITE_NULL;
+            switch (type) {
+            case FieldType::Text:
+            case FieldType::Memo:
+                same |= storage == SQLITE_TEXT;
+                break;
+            case FieldType::Byte:
+            case FieldType::Integer:
+            case FieldType::Long:
+                same |= storage == SQLITE_INTEGER;
+                break;
+            case FieldType::Currency:
+            case FieldType::Single:
+            case FieldType::Double:
+                same |= storage == SQLITE_FLOAT;
+                break;
+            default:
+                break;
+            }
+            if (!same) {
+                stmt.bindValue(i + 1, columnValue(from, i, type));
+                continue;
+            }
+            const int rc = sqlite3_bind_value(to, i + 1, sqlite3_column_value(from, i));
+            if (rc != SQLITE_OK)
+                connection().fail(rc);
+        }
+        while (stmt.step()) {
+        }
+        inserted += connection().changes();
+    }
+    return inserted;
+}
+
 bool SqliteDatabase::stepRows(const QString& sql, const Database::RowStep& row) {
     // A scan of every row reads the file through a mapping of it, for the scan only: its
     // pages are then the system's own, not each copied into fresh memory of SQLite's cache.

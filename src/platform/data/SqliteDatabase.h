@@ -15,6 +15,9 @@ public:
     bool stepRows(const QString& sql, const Database::RowStep& row) override;
     long execute(const QString& sql, const Binder& bind) override;
     long executeEach(const QString& sql, const std::vector<QVariantList>& rows) override;
+    bool withRows(const SqlText& sql, const RunRows& run) override;
+    long insertRows(const QString& insert, SqliteStatement& rows,
+                    const QList<FieldDef>& fields) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
     QList<FieldDef> tableDef(const QString& table) const override;
