@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <functional>
@@ -13,7 +12,6 @@
 #include "platform/data/SqliteConnection.h"
 #include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
-#include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/ThreeKindsOfTable.h"
 

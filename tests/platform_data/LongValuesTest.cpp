@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -10,9 +9,7 @@
 #include "platform/data/SqliteConnection.h"
 #include "platform/data/TextTableReader.h"
 #include "platform/data/FieldTypes.h"
-#include "support/DbfFixtures.h"
 #include "support/ErrorOf.h"
-#include "support/SqliteFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/ThreeKindsOfTable.h"
 
