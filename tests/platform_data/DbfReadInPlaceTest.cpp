@@ -13,22 +13,8 @@ namespace {
 class DbfReadInPlace : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Values of every kind, and what reads as Null: a blank, a number that is none, a day
-        // that is none, an unknown yes/no; a deleted record between.
-        dbftest::WriteBytes(
-            folder.file("t.dbf"),
-            dbftest::RawDbf(
-                {{"NOME", 'C', 12},
-                 {"POP", 'N', 9},
-                 {"QUOTA", 'N', 8, 2},
-                 {"DATA", 'D', 8},
-                 {"CAPO", 'L', 1}},
-                {QByteArray(" Forl\xEC       ") + "   117550" + "   34.00" + "20110101" + "T",
-                 QByteArray("*Cancellato  ") + "        1" + "    1.00" + "20000101" + "F",
-                 QByteArray(" Bertinoro   ") + "         " + "  254.50" + "        " + "F",
-                 QByteArray(" Cesena      ") + "      abc" + "********" + "20111340" + "?",
-                 QByteArray(" ROMA        ") + "  2761632" + "   20.00" + "19990615" + "Y"}));
-        dbftest::WriteBytes(folder.file("t.cpg"), "CP1252");
+        // Values of every kind, and what reads as Null; a deleted record between.
+        dbftest::WriteMixedValuesDbf(folder.file("t.dbf"));
         // Fields that take every name of the record number: the rows are numbered in order.
         dbftest::WriteBytes(
             folder.file("n.dbf"),

@@ -32,20 +32,7 @@ protected:
     void SetUp() override {
         // Values of every kind and what reads as Null, a deleted record between.
         ASSERT_TRUE(QDir(folder.path()).mkdir("dbf"));
-        dbftest::WriteBytes(
-            folder.file("dbf/t.dbf"),
-            dbftest::RawDbf(
-                {{"NOME", 'C', 12},
-                 {"POP", 'N', 9},
-                 {"QUOTA", 'N', 8, 2},
-                 {"DATA", 'D', 8},
-                 {"CAPO", 'L', 1}},
-                {QByteArray(" Forl\xEC       ") + "   117550" + "   34.00" + "20110101" + "T",
-                 QByteArray("*Cancellato  ") + "        1" + "    1.00" + "20000101" + "F",
-                 QByteArray(" Bertinoro   ") + "         " + "  254.50" + "        " + "F",
-                 QByteArray(" Cesena      ") + "      abc" + "********" + "20111340" + "?",
-                 QByteArray(" ROMA        ") + "  2761632" + "   20.00" + "19990615" + "Y"}));
-        dbftest::WriteBytes(folder.file("dbf/t.cpg"), "CP1252");
+        dbftest::WriteMixedValuesDbf(folder.file("dbf/t.dbf"));
         // A file whose columns hold values of other storage than their declared types.
         rawExec(folder.file("source.db"), R"(
             CREATE TABLE s (B BOOLEAN, L INTEGER, D DOUBLE, T TEXT(20), G DATETIME);

@@ -163,4 +163,20 @@ QByteArray RawDbf(const QList<Field>& fields, const QList<QByteArray>& records, 
     return bytes + '\x1A';
 }
 
+void WriteMixedValuesDbf(const QString& path) {
+    WriteBytes(path,
+               RawDbf({{"NOME", 'C', 12},
+                       {"POP", 'N', 9},
+                       {"QUOTA", 'N', 8, 2},
+                       {"DATA", 'D', 8},
+                       {"CAPO", 'L', 1}},
+                      {QByteArray(" Forl\xEC       ") + "   117550" + "   34.00" + "20110101" + "T",
+                       QByteArray("*Cancellato  ") + "        1" + "    1.00" + "20000101" + "F",
+                       QByteArray(" Bertinoro   ") + "         " + "  254.50" + "        " + "F",
+                       QByteArray(" Cesena      ") + "      abc" + "********" + "20111340" + "?",
+                       QByteArray(" ROMA        ") + "  2761632" + "   20.00" + "19990615" + "Y"}));
+    const QFileInfo dbf(path);
+    WriteBytes(dbf.path() + "/" + dbf.completeBaseName() + ".cpg", "CP1252");
+}
+
 } // namespace dbftest

@@ -43,6 +43,11 @@ struct Table {
 // Reads `path` as OGR reads it (its .cpg honoured) plus the header's own field letters.
 Table ReadDbf(const QString& path);
 
+// Writes `path` (.dbf, with a CP1252 .cpg beside it) holding values of every kind and what
+// reads as Null: a blank, a number that is none, a day that is none, an unknown yes/no; a
+// deleted record between. Fields NOME (C 12), POP (N 9), QUOTA (N 8.2), DATA (D), CAPO (L).
+void WriteMixedValuesDbf(const QString& path);
+
 QByteArray FileBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 

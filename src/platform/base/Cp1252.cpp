@@ -7,20 +7,12 @@
 namespace pdv::base {
 namespace {
 
-// Code points of the bytes 0x80-0x9F; undefined bytes keep their own value.
-constexpr std::array<char16_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
 // Byte for one UTF-16 code unit, or -1 when Windows-1252 has none.
 int byteFor(char16_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
     for (int i = 0; i < 32; ++i) {
-        if (kHighTable[i] == u)
+        if (kCp1252High[i] == u)
             return 0x80 + i;
     }
     return -1;
@@ -37,7 +29,7 @@ QString DecodeCp1252(QByteArrayView bytes) {
         if (b >= 0x80 && b <= 0x9F) {
             if (!dst)
                 dst = out.data();
-            dst[i] = QChar(kHighTable[b - 0x80]);
+            dst[i] = QChar(kCp1252High[b - 0x80]);
         }
     }
     return out;

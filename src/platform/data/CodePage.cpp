@@ -1,13 +1,9 @@
 #include "platform/data/CodePage.h"
 
+#include "platform/base/Cp1252.h"
+
 namespace pdv::data {
 namespace {
-
-// Windows-1252 0x80..0x9F; the five unassigned bytes keep their C1 code points.
-constexpr char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
@@ -35,7 +31,7 @@ char byteFor(CodePage page, char32_t c) {
     if (c >= 0xA0 && c <= 0xFF)
         return char(c);
     for (int i = 0; i < 32; ++i) {
-        if (kHigh1252[i] == c)
+        if (base::kCp1252High[i] == c)
             return char(0x80 + i);
     }
     return '?';
@@ -168,7 +164,7 @@ void DecodeToUtf8(CodePage page, const char* bytes, int length, std::string& out
         if (b < 0x80)
             out += char(b);
         else if (page == CodePage::Windows1252 && b < 0xA0)
-            appendUtf8(kHigh1252[b - 0x80], out);
+            appendUtf8(base::kCp1252High[b - 0x80], out);
         else
             appendUtf8(b, out);
     }

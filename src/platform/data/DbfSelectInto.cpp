@@ -494,22 +494,11 @@ QList<FieldDef> SelectIntoDbf(SqliteStatement& select, QList<FieldDef> fields, c
             sourceRows.push_back(sqlite3_column_int64(h, n));
         for (int i = 0; i < n; ++i) {
             const FieldDef& f = fields[i];
-            KeptValue v;
-            v.storage = sqlite3_column_type(h, i);
-            const bool textField = f.type == FieldType::Text || f.type == FieldType::Memo;
-            if (v.storage == SQLITE_INTEGER && !textField) {
-                v.whole = sqlite3_column_int64(h, i);
-            } else if (v.storage == SQLITE_FLOAT && !textField) {
-                v.real = sqlite3_column_double(h, i);
-            } else if (v.storage != SQLITE_NULL) {
-                // The text's bytes as they are: asked as text, SQLite would first copy a text
-                // that comes without its terminating NUL, as a table read in place hands it.
-                const auto* blob = static_cast<const char*>(sqlite3_column_blob(h, i));
-                const int bytes = sqlite3_column_bytes(h, i);
-                const char* text = blob ? blob : "";
-                if (textField || !asNumber(text, bytes, v))
-                    keep.text(v, text, bytes, textField);
-            }
+            const char* text = nullptr;
+            KeptValue v = columnValue(h, i, f, text);
+            if (text)
+                keep.text(v, text, v.length,
+                          f.type == FieldType::Text || f.type == FieldType::Memo);
             values.push(v);
         }
     }
