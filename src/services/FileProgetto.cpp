@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
@@ -103,8 +104,9 @@ QStringList sezioniTemi(const base::ProfileFile& project) {
 // Why a file cannot be opened as a project, or empty when it can: a file that is no project
 // (no [PDV] section), is too large, holds too many layers or names files outside their
 // folders is refused before anything changes. A file that cannot be found is left to the
-// open.
-QString motivoRifiuto(const QString& fileName) {
+// open. The file accepted is kept in `letto`: the open uses the very text the limits were
+// checked on, read once.
+QString motivoRifiuto(const QString& fileName, std::optional<base::ProfileFile>& letto) {
     const QString path = ResolvePathNoCase(fileName);
     const QFileInfo info(path);
     if (!info.isFile())
@@ -116,7 +118,7 @@ QString motivoRifiuto(const QString& fileName) {
                    .arg(info.size() / (1024 * 1024))
                    .arg(kMassimoByte / (1024 * 1024)) +
                resta;
-    const base::ProfileFile project = base::ProfileFile::load(path);
+    base::ProfileFile project = base::ProfileFile::load(path);
     if (!haSezionePdv(project) || !NomeNonSempliceProgetto(project).isNull())
         return kRifiutato;
     const qsizetype temi = sezioniTemi(project).size();
@@ -126,6 +128,7 @@ QString motivoRifiuto(const QString& fileName) {
                    .arg(temi)
                    .arg(kMassimoTemi) +
                resta;
+    letto = std::move(project);
     return QString();
 }
 
@@ -158,7 +161,8 @@ void ripristinaTabellaProgetto(const QString& table, const QString& layer) {
                                "montane"));
 }
 
-void caricaProgetto(const QString& fileName) {
+// `letto` is the text of `fileName` as it was checked; none when the file was not found.
+void caricaProgetto(const QString& fileName, const std::optional<base::ProfileFile>& letto) {
     FinestraPrincipale& w = Principale();
     map::MapControl& map = w.MapMain();
     legend::LegendControl& legend = w.MapLegend1();
@@ -170,9 +174,9 @@ void caricaProgetto(const QString& fileName) {
     g.bolErroreProgetto = false; // a failed section of an earlier default load counts no more
     mostraTuttaItalia(w);
 
-    if (!QFileInfo(ResolvePathNoCase(fileName)).isFile())
+    if (!letto)
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(fileName));
-    const base::ProfileFile project = base::ProfileFile::load(fileName);
+    const base::ProfileFile& project = *letto;
     const QStringList sections = sezioniTemi(project);
     const SezionePdv pdv = leggiSezionePdv(project);
     const QString table = pdv.tabella;
@@ -358,10 +362,11 @@ void ApriProgetto() {
         return;
     }
     QString motivo;
+    std::optional<base::ProfileFile> progetto;
     {
         // Reading a large file takes a moment: the user sees the program at work.
         win::HourglassPointer attesa;
-        motivo = motivoRifiuto(chosen.fileName);
+        motivo = motivoRifiuto(chosen.fileName, progetto);
     }
     if (!motivo.isEmpty()) {
         critico(motivo);
@@ -369,7 +374,7 @@ void ApriProgetto() {
     }
     win::HourglassPointer hourglass;
     try {
-        caricaProgetto(chosen.fileName);
+        caricaProgetto(chosen.fileName, progetto);
     } catch (const std::exception&) {
         critico(kNonApribile);
         ripristinaProgettoIniziale();
