@@ -64,7 +64,7 @@ bool sameDouble(double a, double b) {
 } // namespace
 
 // Every vertex of the picture reaches the device on the pixel the painter's own transform
-// puts it on, rounded as std::round does (allButOne away from zero, the sign of a zero kept),
+// puts it on, rounded as std::round does (halves away from zero, the sign of a zero kept),
 // whatever the target and the transform the caller drew with; the polygons, the poly-polygon
 // and the 32-bit polygon alike.
 TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
@@ -96,7 +96,7 @@ TEST(EmfReplayTest, VerticesLandOnThePixelTheTransformPutsThemOn) {
     const double bw = b.width(), bh = b.height();
     const Case cases[] = {
         {"as written", QRectF(b.left(), b.top(), bw, bh), QTransform()},
-        {"allButOne", QRectF(0.25, -7.5, bw / 2, bh / 2), QTransform()},
+        {"halves", QRectF(0.25, -7.5, bw / 2, bh / 2), QTransform()},
         {"just below zero", QRectF(-0.3, -0.2, bw, bh), QTransform()},
         {"shifted", QRectF(3.5, 0, bw, bh), QTransform::fromTranslate(0.5, -0.5)},
         {"enlarged", QRectF(-3.75, 2.5, bw * 1.5, bh * 2.5), QTransform()},

@@ -521,6 +521,8 @@ namespace {
 // when it has fewer than `fewest` vertices.
 std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
                                const ViewTransform& view, int height, int bands, double fewest) {
+    if (bands <= 1)
+        return {0, height};
     const Box visible = view.visibleBox();
     double work = 0;
     for (const MapRenderer::LayerPlan& p : plans)
@@ -530,7 +532,7 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
                     !b.isEmpty() && visible.intersects(b))
                     work += p.geometry->partStart[p.geometry->endPart(i)] -
                             p.geometry->partStart[p.geometry->firstPart(i)];
-    if (bands <= 1 || work < fewest)
+    if (work < fewest)
         return {0, height};
     std::vector<double> delta(size_t(height) + 1, 0.0);
     for (const MapRenderer::LayerPlan& p : plans) {

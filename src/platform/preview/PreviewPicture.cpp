@@ -112,7 +112,7 @@ void Picture::draw(QPainter& painter, const QRectF& target, PictureHatch hatch) 
     case Kind::Metafile:
         painter.save();
         painter.setClipRect(target, Qt::IntersectClip);
-        metafile_->play(painter, target, {hatch.spacing, hatch.width});
+        metafile_->play(painter, target, hatch);
         painter.restore();
         break;
     case Kind::Vector:

@@ -7,22 +7,15 @@
 #include <QString>
 #include <memory>
 
+#include "platform/map/EmfPlayer.h"
+
 class QPainter;
 class QSvgRenderer;
 
-namespace pdv::map {
-class EmfPlayer;
-}
-
 namespace pdv::preview {
 
-// The hatch of a metafile's hatched fills, in the painter's units: lines `spacing` apart and
-// `width` wide. Left at 0, the hatch is of the metafile's own units and grows with the box
-// the picture fills.
-struct PictureHatch {
-    double spacing = 0;
-    double width = 0;
-};
+// The hatch of a metafile's hatched fills, as the metafile player takes it.
+using PictureHatch = map::HatchSize;
 
 // A picture the preview places on a page: an enhanced metafile (the map picture, drawn back
 // as vectors through the metafile player) or a raster image (the north arrow, a bitmap).
