@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "platform/data/Database.h"
 #include "platform/base/AppPath.h"
+#include "platform/data/Database.h"
 #include "support/BoundsReporter.h"
 
 using namespace pdv;
@@ -30,14 +30,14 @@ QString accessFile(const QString& name) {
 void leggi(benchmark::State& state, bool again) {
     const QString good = accessFile("indexTestV2003.mdb");
     if (good.isEmpty()) {
-        state.SkipWithError("the shared Access files are absent");
+        benchdata::Fail(state, "the shared Access files are absent");
         return;
     }
     QTemporaryDir folder;
     int copies = 0;
     QString file = folder.path() + "/fonte.mdb";
     if (!QFile::copy(good, file)) {
-        state.SkipWithError("the Access file could not be copied");
+        benchdata::Fail(state, "the Access file could not be copied");
         return;
     }
     for (auto _ : state) {
@@ -51,7 +51,7 @@ void leggi(benchmark::State& state, bool again) {
         const std::vector<QVariantList> rows =
             db->openRecordset("SELECT data FROM Table2 ORDER BY id").rows();
         if (rows.size() != 3 || rows[0][0] != QVariant("foo0")) {
-            state.SkipWithError("the table was not read whole");
+            benchdata::Fail(state, "the table was not read whole");
             break;
         }
     }

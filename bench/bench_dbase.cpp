@@ -50,7 +50,7 @@ void BM_ReadIntoColumns(benchmark::State& state) {
         const pdv::data::DbfColumns table = pdv::data::ReadDbfColumns(path);
         if (table.columns.size() != 12 || table.columns[8].numbers.size() != 7904 ||
             table.columns[8].numbers[7903] != 100 + (7903 * 37) % 100000) {
-            state.SkipWithError("the population column was not read");
+            benchdata::Fail(state, "the population column was not read");
             break;
         }
     }
@@ -105,7 +105,7 @@ void openAndRead(benchmark::State& state, bool rewritten, bool (*read)(pdv::data
         }
         auto db = pdv::data::Database::open(path, "dBase IV");
         if (!read(*db)) {
-            state.SkipWithError(wrong);
+            benchdata::Fail(state, wrong);
             break;
         }
     }
@@ -169,7 +169,7 @@ void BM_WriteBack(benchmark::State& state) {
     db->openRecordset(kStoredCount);
     for (auto _ : state) {
         if (db->execute("UPDATE comuni SET ALTITUD = ALTITUD WHERE rowid = 1") != 1) {
-            state.SkipWithError("the record was not written");
+            benchdata::Fail(state, "the record was not written");
             break;
         }
     }

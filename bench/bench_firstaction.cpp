@@ -42,9 +42,9 @@
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 #include "links/ListMdb.h"
+#include "platform/base/AppPath.h"
 #include "platform/data/Database.h"
 #include "platform/map/MapControl.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/GestioneJoin.h"
 #include "services/IniTema.h"
@@ -336,7 +336,7 @@ void firstAction(benchmark::State& state, const char* what, double boundMs) {
         Medians m;
         std::string error;
         if (!measure(what, 1, m, error)) {
-            state.SkipWithError(error.c_str());
+            benchdata::Fail(state, error.c_str());
             return;
         }
         g_shipped[what] = m;
@@ -345,7 +345,7 @@ void firstAction(benchmark::State& state, const char* what, double boundMs) {
             const std::string over =
                 "median " + std::to_string(m.wallMs) + " ms on the clock, over the bound of " +
                 std::to_string(boundMs) + " ms (CPU " + std::to_string(m.cpuMs) + " ms)";
-            state.SkipWithError(over.c_str());
+            benchdata::Fail(state, over.c_str());
         }
     }
 }
@@ -358,7 +358,7 @@ void largerTable(benchmark::State& state, const char* what) {
         if (!g_shipped.count(what)) {
             Medians shipped;
             if (!measure(what, 1, shipped, error)) {
-                state.SkipWithError(error.c_str());
+                benchdata::Fail(state, error.c_str());
                 return;
             }
             g_shipped[what] = shipped;
@@ -366,7 +366,7 @@ void largerTable(benchmark::State& state, const char* what) {
         const Medians& one = g_shipped[what];
         Medians m;
         if (!measure(what, kTimes, m, error)) {
-            state.SkipWithError(error.c_str());
+            benchdata::Fail(state, error.c_str());
             return;
         }
         report(state, m);

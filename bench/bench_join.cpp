@@ -19,12 +19,11 @@
 #include <sqlite3.h>
 
 #include "links/ListMdb.h"
-#include "services/TemaTolto.h"
+#include "platform/base/AppPath.h"
 #include "platform/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/DatabaseAppoggio.h"
@@ -34,6 +33,7 @@
 #include "services/IniTema.h"
 #include "services/Legenda.h"
 #include "services/ModPendova.h"
+#include "services/TemaTolto.h"
 #include "services/Utility.h"
 #include "services/ini.h"
 #include "support/BoundsReporter.h"
@@ -164,7 +164,7 @@ void collega(benchmark::State& state, const char* file, const char* tipo) {
         state.PauseTiming();
         if (!esito.fatto || !EsisteJoin("comuni") || map.Layers().Count() != 4 ||
             !map.Layers(kPosition).Fields().items().contains("DENOM")) {
-            state.SkipWithError("the join did not replace the table");
+            benchdata::Fail(state, "the join did not replace the table");
             break;
         }
         state.ResumeTiming();
@@ -192,7 +192,7 @@ void BM_EseguiJoinProgetto(benchmark::State& state) {
                            "comuni");
         state.PauseTiming();
         if (!EsisteJoin("comuni")) {
-            state.SkipWithError("the replay did not join the tables");
+            benchdata::Fail(state, "the replay did not join the tables");
             break;
         }
         state.ResumeTiming();
@@ -329,7 +329,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
         state.PauseTiming();
         ListMdb* w = program.toStepThree(file, option, outsideKey);
         if (!w) {
-            state.SkipWithError("the wizard did not reach step 3");
+            benchdata::Fail(state, "the wizard did not reach step 3");
             break;
         }
         settleFully();
@@ -343,7 +343,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
         const long matched = rs ? benchdata::JoinedRows(*rs) : 0;
         map::MapControl& map = *program.window->map;
         if (!painted.all()) {
-            state.SkipWithError("Fine left the table window, the map or the legend undrawn");
+            benchdata::Fail(state, "Fine left the table window, the map or the legend undrawn");
             break;
         }
         if (!shown || !shown->isVisible() || !rs || rs->recordCount() != kRows ||
@@ -351,7 +351,7 @@ void fine(benchmark::State& state, const char* file, QRadioButton* ListMdb::*opt
             map.Layers(Program::kPosition).Name().toLower() != "comuni" ||
             program.window->legend->ActiveEntry() != Program::kPosition ||
             program.dialogs.calls().size() != 1) {
-            state.SkipWithError("Fine did not show the joined table");
+            benchdata::Fail(state, "Fine did not show the joined table");
             break;
         }
         program.dialogs.reset();

@@ -27,12 +27,12 @@
 #include "app/SingleInstance.h"
 #include "app/frmMain.h"
 
+#include "platform/base/AppPath.h"
+#include "platform/base/ProfileFile.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
 #include "platform/map/ShapefileReader.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/DialogHost.h"
-#include "platform/base/ProfileFile.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
 #include "services/FileProgetto.h"
@@ -98,7 +98,7 @@ void BM_CaricaProgettoDefaultACaldo(benchmark::State& state) {
         state.PauseTiming();
         const std::string wrong = checkLoaded(expected, *g_window->map);
         if (!wrong.empty()) {
-            state.SkipWithError(wrong.c_str());
+            benchdata::Fail(state, wrong.c_str());
             break;
         }
         state.ResumeTiming();
@@ -129,7 +129,7 @@ void BM_ApriProgettoDefaultACaldo(benchmark::State& state) {
         if (wrong.empty() && !host.failures().isEmpty())
             wrong = host.failures().join(' ').toStdString();
         if (!wrong.empty()) {
-            state.SkipWithError(wrong.c_str());
+            benchdata::Fail(state, wrong.c_str());
             break;
         }
         state.ResumeTiming();
@@ -201,7 +201,7 @@ void openInProcesses(benchmark::State& state, bool keepShapes) {
     for (auto _ : state) {
         QTemporaryDir dir;
         if (!benchdata::CopyTree(g_installed, dir.path())) {
-            state.SkipWithError("cannot copy the program folder");
+            benchdata::Fail(state, "cannot copy the program folder");
             return;
         }
         QProcess child;
@@ -216,9 +216,9 @@ void openInProcesses(benchmark::State& state, bool keepShapes) {
         const QList<QByteArray> answer = out.mid(out.lastIndexOf('\n') + 1).split(' ');
         if (answer.value(0) != "ok" || answer.size() < 3 || child.exitCode() != 0) {
             std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-            state.SkipWithError(("the project was not opened: " +
-                                 (out.isEmpty() ? QByteArray("no answer") : out).toStdString())
-                                    .c_str());
+            benchdata::Fail(state, ("the project was not opened: " +
+                                    (out.isEmpty() ? QByteArray("no answer") : out).toStdString())
+                                       .c_str());
             return;
         }
         state.SetIterationTime(answer[1].toDouble() / 1000);

@@ -70,7 +70,7 @@ void BM_StartupFreshProcess(benchmark::State& state) {
         double cpu = 0;
         const double ms = startProcess(self, error, &cpu);
         if (ms < 0) {
-            state.SkipWithError(error.c_str());
+            benchdata::Fail(state, error.c_str());
             break;
         }
         state.SetIterationTime(ms / 1000);

@@ -10,12 +10,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "platform/base/AppPath.h"
 #include "platform/chart/ChartControl.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbfHeader.h"
 #include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
 #include "support/MunicipalTable.h"
@@ -56,7 +56,7 @@ void statistics(benchmark::State& state, bool filtered) {
     for (auto _ : state) {
         const int field = rs.fieldIndex("POP2011");
         if (field < 0 || !TipoNumerico(int(rs.field(field).type))) {
-            state.SkipWithError("POP2011 is not a numeric column");
+            benchdata::Fail(state, "POP2011 is not a numeric column");
             break;
         }
         std::vector<frmStatistiche::Colonna> colonne{
@@ -110,7 +110,7 @@ void esporta(benchmark::State& state, bool cold) {
         EsportaTabellaDbf(folder().path(), "comuni", QString(), path);
         state.PauseTiming();
         if (!exportedWhole(path)) {
-            state.SkipWithError("the export is not the whole table");
+            benchdata::Fail(state, "the export is not the whole table");
             break;
         }
         state.ResumeTiming();

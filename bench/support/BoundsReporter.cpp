@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace benchdata {
@@ -17,14 +18,41 @@ bool boundOf(const std::string& name, const char* prefix) {
            (name.size() == n || prefix[n - 1] == '/' || name[n] == '/' || name[n] == '_');
 }
 
+// What Fail kept since the last benchmark was reported: the runner reports a benchmark once
+// all its repetitions ran, so these are the failures of the benchmark reported next.
+std::vector<std::string>& pendingFailures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+std::mutex& pendingMutex() {
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
+
+void Fail(benchmark::State& state, const char* why) {
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex());
+        pendingFailures().emplace_back(why);
+    }
+    state.SkipWithError(why);
+}
 
 BoundsReporter::BoundsReporter(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {}
 
 void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
+    std::vector<std::string> pending;
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex());
+        pending.swap(pendingFailures());
+    }
     for (const Run& r : runs) {
         const std::string name = r.benchmark_name();
+        if (!pending.empty() && !r.error_occurred)
+            failedRepetitions_.emplace(r.run_name.str(), pending.front());
         if (r.error_occurred) {
             failed_ = true;
             bool named = false;
@@ -41,6 +69,15 @@ void BoundsReporter::ReportRuns(const std::vector<Run>& runs) {
         // One figure per benchmark: the median of its repetitions, or its only run.
         if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1)
             continue;
+        const auto repetition = failedRepetitions_.find(r.run_name.str());
+        if (repetition != failedRepetitions_.end()) {
+            failed_ = true;
+            for (const Bound& b : bounds_)
+                if (boundOf(name, b.prefix))
+                    addLine(QString::asprintf("%-36s FAILED in a repetition: %s", b.what,
+                                              repetition->second.c_str()));
+            continue;
+        }
         const double unit = r.time_unit == benchmark::kMicrosecond  ? 0.001
                             : r.time_unit == benchmark::kNanosecond ? 1e-6
                             : r.time_unit == benchmark::kSecond     ? 1000.0

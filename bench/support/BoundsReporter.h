@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct Bound {
 
 // The usual console output, then one summary line per bounded figure: its median (or its
 // only run) against its bound, OK or OVER. A benchmark that stopped with an error or was
-// skipped has no figure: its line says FAILED with the reason, and failed() turns true.
+// skipped has no figure: its line says FAILED with the reason, and failed() turns true; so
+// does one of which a single repetition failed through Fail.
 class BoundsReporter : public benchmark::ConsoleReporter {
 public:
     explicit BoundsReporter(std::vector<Bound> bounds);
@@ -41,8 +43,18 @@ protected:
 private:
     std::vector<Bound> bounds_;
     std::vector<QString> lines_;
+    // Why a repetition of the benchmark (by run name) failed, where its others succeeded.
+    std::map<std::string, std::string> failedRepetitions_;
     bool failed_ = false;
 };
+
+// Stops the benchmark as SkipWithError does, and keeps `why` for the summary: Google
+// Benchmark leaves a repetition that failed out of the others' aggregates, so without this
+// one failed repetition out of five would still show a median and "OK".
+void Fail(benchmark::State& state, const char* why);
+inline void Fail(benchmark::State& state, const std::string& why) {
+    Fail(state, why.c_str());
+}
 
 // The command line for benchmark::Initialize with a bench's own number of repetitions (and
 // only their aggregates shown) unless the command line gives one: --benchmark_repetitions
