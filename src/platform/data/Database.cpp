@@ -130,6 +130,10 @@ long Database::insertRowsOf(Database& source, const QString& select,
     return executeEach(insertFor(rs.fields()), rs.rows());
 }
 
+QByteArray Database::readStamp(const SqlText& sql) {
+    return d->readStamp(sql);
+}
+
 Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {
     return d->openQuery(queryName, params);
 }

@@ -99,6 +99,11 @@ public:
     long insertRowsOf(Database& source, const QString& select, const InsertFor& insertFor);
 
     // Table definitions.
+    // A stamp of the files the engine reads the tables of `sql` from, taken now: it differs
+    // from one taken before once one of them changed on disk (another program or another
+    // Database wrote it), or a table the statement names came or went. Empty where that
+    // cannot be told (a table of this session, kept in no file): read the rows again.
+    QByteArray readStamp(const SqlText& sql);
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
     QList<FieldDef> tableDef(const QString& table) const;

@@ -43,6 +43,8 @@ struct Database::Impl {
     // file takes rows that way.
     virtual long insertRows(const QString& insert, SqliteStatement& rows,
                             const QList<FieldDef>& fields);
+    // See Database::readStamp.
+    virtual QByteArray readStamp(const SqlText& sql) = 0;
     virtual QStringList tableNames() const = 0;
     virtual bool hasTable(const QString& table) const = 0;
     virtual QList<FieldDef> tableDef(const QString& table) const = 0;

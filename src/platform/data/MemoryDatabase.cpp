@@ -594,6 +594,24 @@ std::optional<DbfCarriedColumns> MemoryDatabase::carriedColumns(const QString& s
     return carried;
 }
 
+QByteArray MemoryDatabase::readStamp(const SqlText& sql) {
+    TableSource& src = source();
+    src.refresh();
+    // The tables as the statement's reading resolves them, so that the stamp follows the
+    // same files the rows come from.
+    const SqlStatement st =
+        AnalyseSql(sql, kind == Database::Kind::DBase, kind == Database::Kind::Text);
+    QByteArray stamp("tables:");
+    for (const QString& name : st.names) {
+        if (sessionTableNamed(name))
+            return {};
+        const QString table = src.resolve(name);
+        stamp += name.toCaseFolded().toUtf8() + '=' +
+                 (table.isEmpty() ? QByteArray("-") : src.stamp(table)) + ';';
+    }
+    return stamp;
+}
+
 QStringList MemoryDatabase::tableNames() const {
     TableSource& src = source();
     src.refresh();

@@ -23,6 +23,7 @@ public:
     Recordset openRecordset(const SqlText& sql, const Binder& bind) override;
     bool withRows(const SqlText& sql, const RunRows& run) override;
     long execute(const QString& sql, const Binder& bind) override;
+    QByteArray readStamp(const SqlText& sql) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
     QList<FieldDef> tableDef(const QString& table) const override;

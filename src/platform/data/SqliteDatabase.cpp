@@ -7,6 +7,7 @@
 #include "platform/data/DbfTable.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/SqlRewrite.h"
+#include "platform/data/TableFiles.h"
 
 namespace pdv::data {
 namespace {
@@ -255,6 +256,11 @@ QString SqliteDatabase::tableNamed(const QString& table, const char* type) const
     if (!find.step())
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.handle(), 0)));
+}
+
+QByteArray SqliteDatabase::readStamp(const SqlText& sql) {
+    (void)sql; // every table is in the one file, with the committed rows not yet in it
+    return FileStamp(name) + '|' + FileStamp(name + QStringLiteral("-wal"));
 }
 
 QStringList SqliteDatabase::tableNames() const {

@@ -18,6 +18,7 @@ public:
     bool withRows(const SqlText& sql, const RunRows& run) override;
     long insertRows(const QString& insert, SqliteStatement& rows,
                     const QList<FieldDef>& fields) override;
+    QByteArray readStamp(const SqlText& sql) override;
     QStringList tableNames() const override;
     bool hasTable(const QString& table) const override;
     QList<FieldDef> tableDef(const QString& table) const override;

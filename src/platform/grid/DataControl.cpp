@@ -1,12 +1,9 @@
 #include "platform/grid/DataControl.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <numeric>
 #include <vector>
 
 #include "platform/data/SqlRewrite.h"
-#include "platform/data/TableFiles.h"
 #include "platform/grid/RowOrder.h"
 #include "platform/base/AppError.h"
 
@@ -89,70 +86,25 @@ data::Database& DataControl::OpenDatabase() {
 data::Recordset DataControl::Read() {
     data::Database& db = OpenDatabase();
     // The stamps before the rows: a file written while it is read reads as changed later.
-    std::vector<FileRead> files = filesOf(recordSource_);
+    QByteArray stamp;
+    try {
+        stamp = db.readStamp(recordSource_);
+    } catch (const AppError&) {
+        // The read says what is wrong with the statement; these rows are read again to sort.
+    }
     data::Recordset rows = db.openRecordset(recordSource_);
-    readSources_ = std::move(files);
+    readStamp_ = std::move(stamp);
     return rows;
 }
 
-std::vector<DataControl::FileRead> DataControl::filesOf(const data::SqlText& sql) {
-    std::vector<FileRead> files;
-    if (!database_)
-        return files;
-    const auto add = [&files](const QString& path) {
-        files.push_back({path, data::FileStamp(path)});
-    };
-    switch (database_->kind()) {
-    case data::Database::Kind::Sqlite:
-        add(databaseName_);
-        add(databaseName_ + QStringLiteral("-wal")); // committed rows not yet in the file
-        return files;
-    case data::Database::Kind::Access:
-        add(databaseName_);
-        return files;
-    case data::Database::Kind::DBase:
-    case data::Database::Kind::Text:
-        break;
-    }
-    // A folder: its tables are the files whose name, less the extension, the statement
-    // names (without regard to case); the files beside a table (code page, memo) count too.
-    QStringList names;
-    for (const data::SqlToken& t : sql.tokens())
-        if (t.isName())
-            names << t.value.toCaseFolded();
-    const QDir folder(databaseName_);
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries) {
-        const QString folded = entry.toCaseFolded();
-        const int first = folded.indexOf('.');
-        const int last = folded.lastIndexOf('.');
-        const QString stem = first < 0 ? folded : folded.left(first); // "t" of t.dbf.cpg
-        const QString base = last < 0 ? folded : folded.left(last);
-        const QString extension = last < 0 ? QString() : folded.mid(last + 1);
-        for (const QString& name : names) {
-            // "t", "t.dbf" and "t#txt" name the files t.dbf and t.txt, and those beside them.
-            if (name == stem || name == base || name == folded ||
-                name == base + QLatin1Char('#') + extension) {
-                add(folder.filePath(entry));
-                break;
-            }
-        }
-    }
-    return files;
-}
-
 bool DataControl::sourcesUnchanged() const {
-    if (sources_.empty())
-        return false;
-    for (const FileRead& f : sources_)
-        if (data::FileStamp(f.path) != f.stamp)
-            return false;
-    return true;
+    return database_ && !sourceStamp_.isEmpty() &&
+           database_->readStamp(recordSource_) == sourceStamp_;
 }
 
 void DataControl::Show(data::Recordset rows) {
-    sources_ = std::move(readSources_);
-    readSources_.clear();
+    sourceStamp_ = std::move(readStamp_);
+    readStamp_.clear();
     recordset_ = std::make_shared<data::Recordset>(std::move(rows));
     queried_.resize(std::size_t(recordset_->recordCount()));
     std::iota(queried_.begin(), queried_.end(), std::size_t(0));
@@ -198,8 +150,8 @@ void DataControl::Sort(const QString& sql, const QStringList& keys, bool ascendi
 void DataControl::Close() {
     recordset_.reset();
     queried_.clear();
-    sources_.clear();
-    readSources_.clear();
+    sourceStamp_.clear();
+    readStamp_.clear();
     database_.reset();
     updateTable_.clear();
     baseColumns_.clear();

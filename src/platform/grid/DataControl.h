@@ -94,16 +94,11 @@ private:
     std::shared_ptr<data::Recordset> recordset_;
     // The position of each row of the recordset in the rows the query gave.
     std::vector<std::size_t> queried_;
-    // The files the shown rows were read from, each with its stamp taken before the read: a
-    // sort orders the rows in hand only while every one of them is as it was. Empty when the
-    // files are not known (the rows are then read again).
-    struct FileRead {
-        QString path;
-        QByteArray stamp;
-    };
-    std::vector<FileRead> sources_;
-    std::vector<FileRead> readSources_; // of the last Read, until its rows are shown
-    std::vector<FileRead> filesOf(const data::SqlText& sql);
+    // The engine's stamp of the files the shown rows were read from, taken before the read: a
+    // sort orders the rows in hand only while it is the same. Empty when the engine cannot
+    // tell (the rows are then read again).
+    QByteArray sourceStamp_;
+    QByteArray readStamp_; // of the last Read, until its rows are shown
     bool sourcesUnchanged() const;
     void readUpdateTarget();
     QString updateTable_;
