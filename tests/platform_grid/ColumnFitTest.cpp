@@ -174,6 +174,7 @@ TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
                                                   model.index(r, column).data().toString()));
             EXPECT_EQ(LarghezzaMassima(model, column, font, 0), widest);
             EXPECT_EQ(LarghezzaMassima(model, column, font, widest - 1), widest);
+            EXPECT_LE(LarghezzaMassima(model, column, font, widest + 20), widest + 20);
         }
     }
 }
