@@ -9,7 +9,9 @@
 # (the kernel's process CPU clock, the utime+stime of /proc/PID/stat to the nanosecond;
 # /proc/PID/stat itself, in ticks of 1/CLK_TCK s, where that clock cannot be read): summing
 # the threads alive at each moment would lose the CPU of a worker that finished meanwhile. Points at 1920x1080 with the default
-# project: 555,62 legend editor; 79,62 layers to print, then 1167,642 its "Stampa".
+# project: 555,62 legend editor; 79,62 layers to print, then 1167,642 its "Stampa";
+# 105,351 the legend entry of COMUNI (the active layer), then 621,62 "Apri tabella" (the table
+# window on the municipalities), then 807,315 the table window's "Stampa" (the report).
 set -u
 FOLDER=$(realpath "$1")
 shift

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QFont;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -22,6 +23,11 @@ void AllargaDidascalia(QWidget& caption, QWidget* next = nullptr);
 // `beside` to its left (left to right) move left as far as it needs; `shrinks`, left of
 // them, gives up the room.
 void AllargaPulsante(QPushButton& button, std::initializer_list<QWidget*> beside, QWidget* shrinks);
+
+// The advance in `font` of the longest item of `combo`. Each item is measured once, as it is
+// added: a list filled item by item is not measured again for every item; the whole list is
+// measured again only after items are taken out, changed or moved.
+int VoceLarghissima(QComboBox& combo, const QFont& font);
 
 // Gives a combo box a drop-down as wide as its longest item, now and whenever its items
 // change, and the full text of the chosen item as its tool tip.

@@ -141,7 +141,7 @@ QString frmClassificazione::SuggerimentoGriglia(const QPoint& pos) const {
 namespace {
 
 // The width a combo box needs to show each of its items whole.
-int larghezzaVoci(const QComboBox& combo) {
+int larghezzaVoci(QComboBox& combo) {
     QStyleOptionComboBox opt;
     opt.initFrom(&combo);
     opt.rect = combo.rect();
@@ -149,10 +149,7 @@ int larghezzaVoci(const QComboBox& combo) {
         combo.style()
             ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo)
             .width();
-    int text = 0;
-    for (int i = 0; i < combo.count(); ++i)
-        text = std::max(text, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
-    return combo.width() - room + text;
+    return combo.width() - room + classify::VoceLarghissima(combo, combo.font());
 }
 
 } // namespace

@@ -143,7 +143,10 @@ TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
     for (int i = 1; i <= 300; ++i)
         rows << QStringList{"Comune " + QString::number(i), QString("00%1").arg(1000 + i)};
     rows << QStringList{"Città di Castello", "ΩΩ"} << QStringList{"MMMMMMM", ""}
-         << QStringList{"", "0011111"} << QStringList{"Comune 1111", "W"};
+         << QStringList{"", "0011111"} << QStringList{"Comune 1111", "W"}
+         // The longest texts, of narrow letters: their length passes every other text's
+         // width, their advances do not.
+         << QStringList{"iiiiiiiiiiiiiiiiiiii", "11111111"} << QStringList{"l.l.l.l.l.l.l.l.l.l.", "i"};
     dbftest::MakeDbf(folder.file("t.dbf"), {{"NOME", 'C', 20}, {"CODICE", 'C', 8}}, rows);
     auto db = data::Database::open(folder.path(), "dBase IV");
     RecordsetModel model;
@@ -171,6 +174,7 @@ TEST(ColumnFitFile, ATableReadFromItsFileFindsTheWidestTextOfEveryRow) {
                                                   model.index(r, column).data().toString()));
             EXPECT_EQ(LarghezzaMassima(model, column, font, 0), widest);
             EXPECT_EQ(LarghezzaMassima(model, column, font, widest - 1), widest);
+            EXPECT_LE(LarghezzaMassima(model, column, font, widest + 20), widest + 20);
         }
     }
 }

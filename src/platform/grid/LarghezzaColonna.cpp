@@ -306,51 +306,96 @@ int LarghezzaMassima(const RecordsetModel& model, int column, const QFont& font,
     const auto perLunghezza = [&](qsizetype length, bool plain) {
         return int(std::ceil(double(length) * (plain ? a.ascii * 1.08 : a.massimo))) + 2;
     };
-    std::vector<int> chiavi;
+    // Each row's key, its bound in pixels, and what it costs nothing to know of it: `limiti`
+    // holds the key itself, or for an ASCII text wider than the floor by its length that
+    // bound by its length, above the key, which the sum of its advances then gives.
+    std::vector<int> limiti;
+    std::vector<char> perSomma; // the row's key is the sum of its advances, not yet taken
     int top = -1;
     std::vector<std::string_view> ascii;
     if (rs->asciiTextsOf(column, ascii)) {
         // Only the values the rows do not give as bytes are made.
-        chiavi.assign(ascii.size(), -1);
+        limiti.assign(ascii.size(), -1);
+        perSomma.assign(ascii.size(), 0);
+        std::vector<int> perLunghezze; // the bound of each length, worked out once
         for (size_t r = 0; r < ascii.size(); ++r) {
             const std::string_view t = ascii[r];
             int key = -1;
             if (!t.empty()) {
-                key = perLunghezza(qsizetype(t.size()), true);
-                // A text no wider than the floor by its length is not told apart from others.
-                if (key > floor) {
-                    double sum = 0;
-                    for (const char c : t)
-                        sum += a.di(char16_t(static_cast<unsigned char>(c)));
-                    key = int(std::ceil(sum * 1.08)) + 2;
+                const size_t length = t.size();
+                if (length < 4096) {
+                    if (perLunghezze.size() <= length)
+                        perLunghezze.resize(length + 1, -1);
+                    int& known = perLunghezze[length];
+                    if (known < 0)
+                        known = perLunghezza(qsizetype(length), true);
+                    key = known;
+                } else {
+                    key = perLunghezza(qsizetype(length), true);
                 }
+                // A text no wider than the floor by its length is not told apart from others.
+                perSomma[r] = key > floor;
             } else if (!t.data()) {
                 if (const qsizetype length = rs->at(long(r), column).toString().size(); length > 0)
                     key = perLunghezza(length, false);
             }
-            chiavi[r] = key;
+            limiti[r] = key;
             top = std::max(top, key);
         }
     } else {
         std::vector<qsizetype> lengths;
         std::vector<char> plain;
         rs->textLengthsOf(column, lengths, &plain);
-        chiavi.assign(lengths.size(), -1);
+        limiti.assign(lengths.size(), -1);
         for (size_t r = 0; r < lengths.size(); ++r) {
             if (lengths[r] < 0)
                 continue;
-            chiavi[r] = perLunghezza(lengths[r], plain[r] != 0);
-            top = std::max(top, chiavi[r]);
+            limiti[r] = perLunghezza(lengths[r], plain[r] != 0);
+            top = std::max(top, limiti[r]);
         }
     }
     if (top < 0)
         return -1;
-    // Texts no wider than the floor are never measured: they are left out of the order.
-    const std::vector<long> order = perChiaveDecrescente(chiavi, top, floor);
+    const auto chiave = [&](long r) {
+        if (perSomma.empty() || !perSomma[size_t(r)])
+            return limiti[size_t(r)];
+        double sum = 0;
+        for (const char c : ascii[size_t(r)])
+            sum += a.di(char16_t(static_cast<unsigned char>(c)));
+        return int(std::ceil(sum * 1.08)) + 2;
+    };
+    // The rows by their key, largest first, a key the same taken in the order of the rows;
+    // texts no wider than the floor are never measured and left out. The keys are taken as
+    // the rows come by their bounds: a row is next when no row not yet taken can pass it, so
+    // the rows whose bounds never pass the widest text found are never summed.
+    const std::vector<long> perLimite = perChiaveDecrescente(limiti, top, floor);
+    struct Prossima {
+        int key;
+        long row;
+        bool operator<(const Prossima& o) const {
+            return key != o.key ? key < o.key : row > o.row; // the heap's top: this order's first
+        }
+    };
+    std::vector<Prossima> presi; // a heap
+    size_t dopo = 0;             // the next row of perLimite not yet taken
     widest = 0;
     std::unordered_set<std::string> forme; // the shapes of the ASCII texts measured
-    for (const long r : order) {
-        if (chiavi[size_t(r)] <= soglia())
+    for (;;) {
+        const int limite = dopo < perLimite.size() ? limiti[size_t(perLimite[dopo])]
+                                                   : std::numeric_limits<int>::min();
+        if (presi.empty() || presi.front().key <= limite) {
+            if (dopo == perLimite.size() || limite <= soglia())
+                break; // every row left is no wider than the widest found
+            presi.push_back({chiave(perLimite[dopo]), perLimite[dopo]});
+            std::push_heap(presi.begin(), presi.end());
+            ++dopo;
+            continue;
+        }
+        std::pop_heap(presi.begin(), presi.end());
+        const Prossima next = presi.back();
+        presi.pop_back();
+        const long r = next.row;
+        if (next.key <= soglia())
             break; // no text left can be wider
         if (!ascii.empty() && !ascii[size_t(r)].empty()) {
             std::string forma(ascii[size_t(r)]);
