@@ -21,6 +21,7 @@
 #include "platform/data/TextFolder.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/TableFiles.h"
+#include "platform/base/AppError.h"
 #include "platform/base/AppPath.h"
 #include "platform/base/Cp1252.h"
 
@@ -128,6 +129,57 @@ long Database::insertRowsOf(Database& source, const QString& select,
         return inserted;
     Recordset rs = source.openRecordset(sql);
     return executeEach(insertFor(rs.fields()), rs.rows());
+}
+
+long Database::replaceTable(const QString& table, Database& source, const QString& select,
+                            const ColumnsFor& columnsFor) {
+    if (d->kind != Kind::Sqlite)
+        throw errors::notSupported(
+            QStringLiteral("sostituire in un colpo solo una tabella che non sta in un file SQLite."));
+    if (d->readOnly)
+        throw errors::readOnly(d->name);
+    const QString fresh = table + QStringLiteral("_nuova");
+    long stored = 0;
+    static_cast<SqliteDatabase&>(*d).withReplaceSettings([&] {
+        bool open = false; // the transaction, begun once the query has its fields
+        try {
+            stored = insertRowsOf(source, select, [&](const QList<FieldDef>& fields) {
+                const QList<FieldDef> columns = columnsFor(fields);
+                if (columns.size() != fields.size())
+                    throw errors::invalidArgument(
+                        QStringLiteral("la tabella nuova ha %1 campi, la query ne dà %2.")
+                            .arg(columns.size())
+                            .arg(fields.size()));
+                execute(QStringLiteral("BEGIN IMMEDIATE"));
+                open = true;
+                if (hasTable(fresh))
+                    dropTable(fresh);
+                createTable(fresh, columns);
+                QStringList names, marks;
+                for (const FieldDef& f : columns) {
+                    names << quoteIdentifier(f.name);
+                    marks << QStringLiteral("?");
+                }
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoteIdentifier(fresh), names.join(','), marks.join(','));
+            });
+            if (hasTable(table))
+                dropTable(table);
+            execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                        .arg(quoteIdentifier(fresh), quoteIdentifier(table)));
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (open) {
+                try {
+                    execute(QStringLiteral("ROLLBACK"));
+                } catch (const AppError&) {
+                    // closing the connection rolls back what is left
+                }
+            }
+            throw;
+        }
+    });
+    return stored;
 }
 
 Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {
