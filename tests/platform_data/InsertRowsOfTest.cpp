@@ -109,6 +109,8 @@ const struct {
     {"dbf", "dBase IV", "SELECT CAPO, NOME FROM t WHERE POP > 200000 OR POP IS NULL"},
     {"dbf", "dBase IV", "SELECT NOME, POP * 2 AS DOPPIO, QUOTA || 'm' AS Q FROM t"},
     {"dbf", "dBase IV", "SELECT NOME FROM t WHERE POP < 0"},
+    {"dbf", "dBase IV", "SELECT NOME, POP, QUOTA FROM t ORDER BY QUOTA DESC"},
+    {"dbf", "dBase IV", "SELECT QUOTA, NOME AS N FROM t WHERE POP IS NOT NULL;"},
     {"source.db", "", "SELECT * FROM s"},
     {"source.db", "", "SELECT T, B FROM s WHERE L IS NOT NULL ORDER BY T"},
     {"source.db", "", "SELECT L + 1 AS M, D FROM s"},
@@ -178,6 +180,8 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
             "(SELECT secure_delete FROM pragma_secure_delete)");
         EXPECT_EQ(settings.rows().at(0).at(0).toInt(), 0);
         target->close();
+        // The source reads on as before.
+        EXPECT_EQ(long(source->openRecordset(c.select).recordCount()), count);
         EXPECT_EQ(stored("Sostituita", expected), stored(viaRows, expected));
     }
 }
@@ -202,6 +206,27 @@ TEST_F(InsertRowsOf, AReplacementThatFailsLeavesTheOldTable) {
         EXPECT_EQ(target->tableNames(), QStringList({"x"}));
         EXPECT_EQ(target->tableDef("x").at(0).name, "a");
     }
+    // A file another program writes is reported as locked, from either kind of source.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("target.db").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto file = Database::open(folder.file("source.db"));
+    for (Database* from : {source.get(), file.get()}) {
+        const char* select = from == file.get() ? "SELECT T FROM s" : "SELECT NOME FROM t";
+        SCOPED_TRACE(select);
+        try {
+            target->replaceTable("x", *from, select, sameColumns);
+            ADD_FAILURE() << "no error";
+        } catch (const pdv::AppError& e) {
+            EXPECT_EQ(e.number(), pdv::err::DbTableLocked);
+        }
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(target->tableNames(), QStringList({"x"}));
+    // and then replaces the table.
+    EXPECT_EQ(target->replaceTable("x", *source, "SELECT NOME FROM t", sameColumns), 4);
+    EXPECT_EQ(target->tableDef("x").at(0).name, "NOME");
 }
 
 } // namespace
