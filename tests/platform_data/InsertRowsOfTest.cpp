@@ -41,6 +41,12 @@ protected:
                                  (NULL, NULL, NULL, NULL, NULL);
         )");
         rawExec(folder.file("target.db"), "CREATE TABLE x (a)");
+        // A text table whose column of numbers has a word in it, and one of decimals.
+        ASSERT_TRUE(QDir(folder.path()).mkdir("txt"));
+        QFile text(folder.file("txt/c.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("NOME,POP,QUOTA\r\nForli,117550,34.5\r\nCesena,nd,44\r\n,7,\r\n");
+        text.close();
     }
 
     // The rows of `select` as a table of the target: `insertRowsOf` copies them in one call,
@@ -111,6 +117,8 @@ const struct {
     {"dbf", "dBase IV", "SELECT NOME FROM t WHERE POP < 0"},
     {"dbf", "dBase IV", "SELECT NOME, POP, QUOTA FROM t ORDER BY QUOTA DESC"},
     {"dbf", "dBase IV", "SELECT QUOTA, NOME AS N FROM t WHERE POP IS NOT NULL;"},
+    {"txt", "Text;", "SELECT * FROM c#txt"},
+    {"txt", "Text;", "SELECT QUOTA, NOME FROM c#txt ORDER BY NOME"},
     {"source.db", "", "SELECT * FROM s"},
     {"source.db", "", "SELECT T, B FROM s WHERE L IS NOT NULL ORDER BY T"},
     {"source.db", "", "SELECT L + 1 AS M, D FROM s"},
