@@ -379,6 +379,11 @@ QStringList WrapText(const QString& text, const TextFont& font, double width) {
     return wrap(text, m, width);
 }
 
+namespace {
+// The most runs the rows of a report are read in, side by side.
+constexpr std::size_t kReadRuns = 2;
+} // namespace
+
 ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
     QString path =
         ResolveDatabase ? ResolveDatabase(definition.databaseName) : definition.databaseName;
@@ -426,10 +431,14 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
                 if (range.storage(0) != Storage::Integer || range.storage(1) != Storage::Integer)
                     return; // no rows
                 const qint64 first = range.integer(0), last = range.integer(1);
-                // Record numbers far apart, or below 0, are read in one run.
+                // Record numbers far apart, or below 0, are read in one run. Each run opens
+                // a connection of its own, which reads the file's schema: past two runs, what
+                // one more saves is about what its connection costs.
                 const bool near = first >= 0 && last - first < qint64(1) << 40;
                 const std::size_t parts =
-                    near ? base::PartsWorth(std::size_t(last - first + 1)) : 1;
+                    near ? std::min<std::size_t>(kReadRuns,
+                                                 base::PartsWorth(std::size_t(last - first + 1)))
+                         : 1;
                 std::vector<ReportData> read(parts);
                 const qint64 span = parts == 1 ? 0 : (last - first) / qint64(parts) + 1;
                 base::RunInParts(parts, parts, [&](std::size_t p) {
