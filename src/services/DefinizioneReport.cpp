@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
@@ -67,56 +66,26 @@ bool CreaTempRpt(const QString& folder, const QString& tableFile, const QString&
     try {
         auto source = data::Database::open(folder, QStringLiteral("DBASE IV"));
         auto db = DatabaseAppoggio::Apri();
-        db->execute(QStringLiteral("PRAGMA secure_delete=OFF"));
-        // The rename changes the table's name only: no view or trigger names TempRpt.
-        db->execute(QStringLiteral("PRAGMA legacy_alter_table=ON"));
-
-        // TempRpt is replaced in one transaction: whole, or as it was. The new rows go into a
-        // table of their own first, which takes the pages free when the transaction starts
-        // (SQLite writes those without copying their old bytes into its rollback journal);
-        // the old TempRpt is then dropped without overwriting its pages with zeros (its rows
-        // are a copy of a table the user has anyway) and the new table takes its name. The
-        // journal so holds the few pages of the catalogue and the free list, not the whole old
-        // table, and the commit waits for the new rows only. The rollback journal and its
-        // waits for the disk stay as they are: the reference tables in the same file are
-        // protected from a crash or a power failure as before.
-        // The transaction begins once the query has its fields: a query that cannot run
-        // leaves the database untouched.
-        const QString nuova = QStringLiteral("TempRpt_nuova");
-        std::optional<DatabaseAppoggio::Transazione> t;
-        const auto insertFor = [&](const QList<data::FieldDef>& fields) {
-            Utility& u = Utility::get();
-            const int n = int(fields.size());
-            u.strNumCampi = QString::number(n);
-            u.strNomiCampi = QStringList(n + 1);
-            u.strTipiCampi = QStringList(n + 1);
-            QList<data::FieldDef> columns;
-            for (int i = 0; i < n; ++i) {
-                u.strNomiCampi[i] = fields[i].name;
-                u.strTipiCampi[i] = QString::number(int(fields[i].type));
-                columns.append({fields[i].name, fields[i].type, 0, 0}); // the engine's default size
-            }
-            t.emplace(*db);
-            if (db->hasTable(nuova))
-                db->dropTable(nuova);
-            db->createTable(nuova, columns);
-            QStringList names, marks;
-            for (const data::FieldDef& f : columns) {
-                names << data::quoteIdentifier(f.name);
-                marks << QStringLiteral("?");
-            }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(nuova, names.join(','), marks.join(','));
-        };
-        // The rows go from the table's file to the support database as the engine reads
-        // them, without a copy of the whole table between.
-        db->insertRowsOf(*source, select, insertFor);
+        // TempRpt is replaced whole, or stays as it was; a query that cannot run leaves the
+        // database untouched. The rows go from the table's file to the support database as
+        // the engine reads them, without a copy of the whole table between.
+        db->replaceTable(QStringLiteral("TempRpt"), *source, select,
+                         [](const QList<data::FieldDef>& fields) {
+                             Utility& u = Utility::get();
+                             const int n = int(fields.size());
+                             u.strNumCampi = QString::number(n);
+                             u.strNomiCampi = QStringList(n + 1);
+                             u.strTipiCampi = QStringList(n + 1);
+                             QList<data::FieldDef> columns;
+                             for (int i = 0; i < n; ++i) {
+                                 u.strNomiCampi[i] = fields[i].name;
+                                 u.strTipiCampi[i] = QString::number(int(fields[i].type));
+                                 // the engine's default size
+                                 columns.append({fields[i].name, fields[i].type, 0, 0});
+                             }
+                             return columns;
+                         });
         source->close();
-        if (db->hasTable(QStringLiteral("TempRpt")))
-            db->dropTable(QStringLiteral("TempRpt"));
-        db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO TempRpt").arg(nuova));
-        t->Commit();
-        t.reset();
         db->close();
         return true;
     } catch (const AppError& e) {

@@ -41,6 +41,12 @@ protected:
                                  (NULL, NULL, NULL, NULL, NULL);
         )");
         rawExec(folder.file("target.db"), "CREATE TABLE x (a)");
+        // A text table whose column of numbers has a word in it, and one of decimals.
+        ASSERT_TRUE(QDir(folder.path()).mkdir("txt"));
+        QFile text(folder.file("txt/c.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("NOME,POP,QUOTA\r\nForli,117550,34.5\r\nCesena,nd,44\r\n,7,\r\n");
+        text.close();
     }
 
     // The rows of `select` as a table of the target: `insertRowsOf` copies them in one call,
@@ -98,23 +104,29 @@ protected:
     pdvtest::TempProgramFolder folder;
 };
 
+// Queries of a dBase folder and of an SQLite file, with values of every kind.
+const struct {
+    const char* folder;
+    const char* connect;
+    const char* select;
+} kCopies[] = {
+    {"dbf", "dBase IV", "SELECT * FROM t"},
+    {"dbf", "dBase IV", "SELECT NOME, POP, QUOTA, DATA, CAPO FROM [t] "},
+    {"dbf", "dBase IV", "SELECT CAPO, NOME FROM t WHERE POP > 200000 OR POP IS NULL"},
+    {"dbf", "dBase IV", "SELECT NOME, POP * 2 AS DOPPIO, QUOTA || 'm' AS Q FROM t"},
+    {"dbf", "dBase IV", "SELECT NOME FROM t WHERE POP < 0"},
+    {"dbf", "dBase IV", "SELECT NOME, POP, QUOTA FROM t ORDER BY QUOTA DESC"},
+    {"dbf", "dBase IV", "SELECT QUOTA, NOME AS N FROM t WHERE POP IS NOT NULL;"},
+    {"txt", "Text;", "SELECT * FROM c#txt"},
+    {"txt", "Text;", "SELECT QUOTA, NOME FROM c#txt ORDER BY NOME"},
+    {"source.db", "", "SELECT * FROM s"},
+    {"source.db", "", "SELECT T, B FROM s WHERE L IS NOT NULL ORDER BY T"},
+    {"source.db", "", "SELECT L + 1 AS M, D FROM s"},
+};
+
 TEST_F(InsertRowsOf, StoresTheRowsAsTheQuerysRecordsetWould) {
-    const struct {
-        const char* folder;
-        const char* connect;
-        const char* select;
-    } cases[] = {
-        {"dbf", "dBase IV", "SELECT * FROM t"},
-        {"dbf", "dBase IV", "SELECT NOME, POP, QUOTA, DATA, CAPO FROM [t] "},
-        {"dbf", "dBase IV", "SELECT CAPO, NOME FROM t WHERE POP > 200000 OR POP IS NULL"},
-        {"dbf", "dBase IV", "SELECT NOME, POP * 2 AS DOPPIO, QUOTA || 'm' AS Q FROM t"},
-        {"dbf", "dBase IV", "SELECT NOME FROM t WHERE POP < 0"},
-        {"source.db", "", "SELECT * FROM s"},
-        {"source.db", "", "SELECT T, B FROM s WHERE L IS NOT NULL ORDER BY T"},
-        {"source.db", "", "SELECT L + 1 AS M, D FROM s"},
-    };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : kCopies) {
         SCOPED_TRACE(c.select);
         auto source = Database::open(folder.file(c.folder), c.connect);
         const QString viaRows = QStringLiteral("via_righe_%1").arg(n);
@@ -148,6 +160,81 @@ TEST_F(InsertRowsOf, AQueryThatFailsInsertsNothing) {
     EXPECT_THROW(target->insertRowsOf(*source, "SELECT NOME, POP FROM t", insertFor),
                  pdv::AppError);
     EXPECT_EQ(target->openRecordset("SELECT count(*) FROM x").rows().at(0).at(0).toInt(), 0);
+}
+
+// A table replaced in one call holds the rows insertRowsOf stores, under the table's name,
+// with nothing else left in the file; the connection's settings are as they were.
+TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
+    int n = 0;
+    for (const auto& c : kCopies) {
+        SCOPED_TRACE(c.select);
+        auto source = Database::open(folder.file(c.folder), c.connect);
+        const QString viaRows = QStringLiteral("via_righe_%1").arg(n++);
+        long expectedCount = -1;
+        const QList<FieldDef> expected = copy(*source, c.select, viaRows, true, &expectedCount);
+        auto target = Database::open(folder.file("target.db"));
+        const long count = target->replaceTable("Sostituita", *source, c.select,
+                                                [](const QList<FieldDef>& fields) {
+                                                    QList<FieldDef> columns;
+                                                    for (const FieldDef& f : fields)
+                                                        columns.append({f.name, f.type, 0, 0});
+                                                    return columns;
+                                                });
+        EXPECT_EQ(count, expectedCount);
+        EXPECT_EQ(target->tableDef("Sostituita").size(), expected.size());
+        EXPECT_FALSE(target->hasTable("Sostituita_nuova"));
+        const pdv::data::Recordset settings = target->openRecordset(
+            "SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
+            "(SELECT secure_delete FROM pragma_secure_delete)");
+        EXPECT_EQ(settings.rows().at(0).at(0).toInt(), 0);
+        target->close();
+        // The source reads on as before.
+        EXPECT_EQ(long(source->openRecordset(c.select).recordCount()), count);
+        EXPECT_EQ(stored("Sostituita", expected), stored(viaRows, expected));
+    }
+}
+
+// A query that cannot run, or columns that do not fit it, leave the old table whole.
+TEST_F(InsertRowsOf, AReplacementThatFailsLeavesTheOldTable) {
+    auto source = Database::open(folder.file("dbf"), "dBase IV");
+    auto target = Database::open(folder.file("target.db"));
+    const auto sameColumns = [](const QList<FieldDef>& fields) { return fields; };
+    const auto tooFew = [](const QList<FieldDef>& fields) { return fields.mid(1); };
+    const struct {
+        const char* select;
+        Database::ColumnsFor columns;
+    } cases[] = {
+        {"SELECT MANCA FROM t", sameColumns},
+        {"SELECT NOME FROM t WHERE POP > ?", sameColumns},
+        {"SELECT NOME, POP FROM t", tooFew},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        EXPECT_THROW(target->replaceTable("x", *source, c.select, c.columns), pdv::AppError);
+        EXPECT_EQ(target->tableNames(), QStringList({"x"}));
+        EXPECT_EQ(target->tableDef("x").at(0).name, "a");
+    }
+    // A file another program writes is reported as locked, from either kind of source.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("target.db").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto file = Database::open(folder.file("source.db"));
+    for (Database* from : {source.get(), file.get()}) {
+        const char* select = from == file.get() ? "SELECT T FROM s" : "SELECT NOME FROM t";
+        SCOPED_TRACE(select);
+        try {
+            target->replaceTable("x", *from, select, sameColumns);
+            ADD_FAILURE() << "no error";
+        } catch (const pdv::AppError& e) {
+            EXPECT_EQ(e.number(), pdv::err::DbTableLocked);
+        }
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(target->tableNames(), QStringList({"x"}));
+    // and then replaces the table.
+    EXPECT_EQ(target->replaceTable("x", *source, "SELECT NOME FROM t", sameColumns), 4);
+    EXPECT_EQ(target->tableDef("x").at(0).name, "NOME");
 }
 
 } // namespace

@@ -307,6 +307,50 @@ TEST_F(ReportEngineTest, LockedDatabaseIsReported) {
     sqlite3_close(other);
 }
 
+// The rows of a long table come in the order they were stored, each cell its value's text,
+// wherever records were deleted before, between them or at either end.
+TEST_F(ReportEngineTest, ALongTableIsReadInStoredOrder) {
+    QList<data::FieldDef> fields = pdvtest::TextFields({"CODICE", "POP"});
+    fields[1].type = data::FieldType::Long;
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 12000; ++i)
+        rows.push_back({QStringLiteral("R%1").arg(i), i % 5 == 0 ? QVariant() : QVariant(i)});
+    pdvtest::WriteReportTable(db(), fields, rows);
+    pdvtest::WriteReportDefinition(vrd(), db(), {"CODICE", "POP"});
+    const QString written = dir.filePath("scritta.db");
+    ASSERT_TRUE(QFile::copy(db(), written));
+    const struct {
+        const char* name;
+        const char* deleted; // the records taken out of the table before it is read
+    } cases[] = {
+        {"as written", "0"},
+        {"gaps", "rowid % 7 = 3 OR rowid BETWEEN 4000 AND 6500"},
+        {"ends", "rowid < 100 OR rowid > 11990"},
+        {"all but one", "rowid <> 5000"},
+    };
+    ReportEngine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(db()) && QFile::copy(written, db()));
+        auto d = data::Database::open(db());
+        const data::Recordset left = d->openRecordset(
+            QStringLiteral("SELECT rowid FROM TempRpt WHERE NOT (%1) ORDER BY rowid").arg(c.deleted));
+        std::vector<int> kept;
+        for (const QVariantList& r : left.rows())
+            kept.push_back(r.at(0).toInt() - 1);
+        d->execute(QStringLiteral("DELETE FROM TempRpt WHERE ") + c.deleted);
+        d->close();
+        const preview::ReportData data =
+            engine.ReadData(preview::ReadReportDefinition(vrd()));
+        ASSERT_EQ(data.rowCount(), kept.size());
+        for (std::size_t r = 0; r < kept.size(); ++r) {
+            const int i = kept[r];
+            ASSERT_EQ(data.cell(r, 0).toString(), QStringLiteral("R%1").arg(i)) << r;
+            ASSERT_EQ(data.cell(r, 1).toString(), i % 5 == 0 ? "-" : QString::number(i)) << r;
+        }
+    }
+}
+
 // The pages of a long report are drawn when first shown: any page looks the same whichever
 // page was shown before it.
 TEST_F(ReportEngineTest, PagesDrawnInAnyOrderAreTheSame) {
@@ -388,7 +432,16 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     preview::ReportData copy = data;
     copy.appendCell(QLatin1StringView("ancora"));
     copy.endRow();
-    for (const preview::ReportData* d : {&data, &copy}) {
+    // Rows read in parts and put together in order read as the rows given at once.
+    preview::ReportData joined;
+    const std::size_t ends[] = {0, 10, 21, 25001, rows.size()};
+    for (std::size_t part = 0; part + 1 < std::size(ends); ++part) {
+        preview::ReportData read;
+        for (std::size_t r = ends[part]; r < ends[part + 1]; ++r)
+            read.appendRow(rows[r]);
+        joined.append(std::move(read));
+    }
+    for (const preview::ReportData* d : {&data, &copy, &joined}) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             ASSERT_EQ(d->cellCount(r), rows[r].size()) << r;
             for (qsizetype c = 0; c < 4; ++c)
@@ -397,6 +450,10 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     }
     ASSERT_EQ(copy.rowCount(), rows.size() + 1);
     EXPECT_EQ(copy.cell(rows.size(), 0), QLatin1StringView("ancora"));
+    joined.appendRow({"ancora"});
+    ASSERT_EQ(joined.rowCount(), rows.size() + 1);
+    EXPECT_EQ(joined.cell(rows.size(), 0), QLatin1StringView("ancora"));
+    EXPECT_EQ(joined.cell(rows.size() - 1, 2), QString::fromUtf8("Forlì"));
     EXPECT_EQ(data.rowCount(), rows.size());
 }
 

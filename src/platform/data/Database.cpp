@@ -1,6 +1,7 @@
 #include "platform/data/Database.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <algorithm>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/data/TextFolder.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/TableFiles.h"
+#include "platform/base/AppError.h"
 #include "platform/base/AppPath.h"
 #include "platform/base/Cp1252.h"
 
@@ -132,6 +134,189 @@ long Database::insertRowsOf(Database& source, const QString& select,
 
 QByteArray Database::readStamp(const SqlText& sql) {
     return d->readStamp(sql);
+}
+
+namespace {
+
+// True when each value of the rows of `fields` goes into `columns` as it is read, column
+// affinity alone settling its storage, as insertRows stores it: the types are the same, and
+// none is one whose values insertRows rewrites (yes/no as -1 and 0, dates in one form).
+bool StoredAsRead(const QList<FieldDef>& fields, const QList<FieldDef>& columns) {
+    if (fields.size() != columns.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (columns[i].type != fields[i].type)
+            return false;
+        switch (fields[i].type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::Byte:
+        case FieldType::Integer:
+        case FieldType::Long:
+        case FieldType::Currency:
+        case FieldType::Single:
+        case FieldType::Double:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name under which the source's connection sees the file whose table it replaces.
+const QString kTarget = QStringLiteral("pdv_sostituita");
+
+// Replaces `table` of the SQLite file `file` with the rows of `rows`, a statement of a
+// connection of tables read from files, prepared and not yet stepped: the file attached to
+// that connection for the call, the new rows stored by one INSERT ... SELECT there, with no
+// value handed from one connection to the other. The steps and the transaction are those of
+// Database::replaceTable, with the same settings; the file is detached whatever happens.
+long ReplaceThroughSource(SqliteStatement& rows, const QString& file, const QString& table,
+                          const QString& fresh, const QList<FieldDef>& columns) {
+    const SqliteConnection& c = rows.owner();
+    sqlite3* db = c.handle();
+    {
+        SqliteStatement attach = c.prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + kTarget);
+        attach.bindValue(1, file);
+        while (attach.step()) {
+        }
+    }
+    int legacyAlter = -1;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA legacy_alter_table", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            legacyAlter = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    struct Detach {
+        sqlite3* db;
+        int legacyAlter;
+        ~Detach() {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "DETACH DATABASE pdv_sostituita", nullptr, nullptr, nullptr);
+            if (legacyAlter == 0)
+                sqlite3_exec(db, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
+        }
+    } detach{db, legacyAlter};
+    c.exec(QStringLiteral("PRAGMA %1.secure_delete=OFF").arg(kTarget));
+    c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    const auto existing = [&](const QString& name) {
+        SqliteStatement find = c.prepare(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
+                           "COLLATE NOCASE")
+                .arg(kTarget));
+        find.bindValue(1, name);
+        return find.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                 sqlite3_column_text(find.handle(), 0)))
+                           : QString();
+    };
+    const QString target = kTarget + '.';
+    c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (const QString old = existing(fresh); !old.isEmpty())
+        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
+    c.exec(CreateTableSql(target + quoteIdentifier(fresh), columns));
+    QStringList names;
+    for (const FieldDef& f : columns)
+        names << quoteIdentifier(f.name);
+    long stored = 0;
+    {
+        SqliteStatement insert =
+            c.prepare(QStringLiteral("INSERT INTO %1 (%2) ")
+                          .arg(target + quoteIdentifier(fresh), names.join(',')) +
+                      QString::fromUtf8(sqlite3_sql(rows.handle())));
+        insert.bind(QVariantList());
+        while (insert.step()) {
+        }
+        stored = c.changes();
+    }
+    if (const QString old = existing(table); !old.isEmpty())
+        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
+    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+               .arg(target + quoteIdentifier(fresh), quoteIdentifier(table)));
+    c.exec(QStringLiteral("COMMIT"));
+    return stored;
+}
+
+} // namespace
+
+long Database::replaceTable(const QString& table, Database& source, const QString& select,
+                            const ColumnsFor& columnsFor) {
+    if (d->kind != Kind::Sqlite)
+        throw errors::notSupported(
+            QStringLiteral("sostituire in un colpo solo una tabella che non sta in un file SQLite."));
+    if (d->readOnly)
+        throw errors::readOnly(d->name);
+    const QString fresh = table + QStringLiteral("_nuova");
+    const auto columnsOf = [&](const QList<FieldDef>& fields) {
+        const QList<FieldDef> columns = columnsFor(fields);
+        if (columns.size() != fields.size())
+            throw errors::invalidArgument(QStringLiteral("la tabella nuova ha %1 campi, la query ne dà %2.")
+                                              .arg(columns.size())
+                                              .arg(fields.size()));
+        return columns;
+    };
+    // On this file's own connection: the transaction begins once the query has its fields.
+    bool open = false;
+    const auto beginHere = [&](const QList<FieldDef>& columns) {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        open = true;
+        if (hasTable(fresh))
+            dropTable(fresh);
+        createTable(fresh, columns);
+        QStringList names, marks;
+        for (const FieldDef& f : columns) {
+            names << quoteIdentifier(f.name);
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteIdentifier(fresh), names.join(','), marks.join(','));
+    };
+    const auto endHere = [&] {
+        if (hasTable(table))
+            dropTable(table);
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                    .arg(quoteIdentifier(fresh), quoteIdentifier(table)));
+        execute(QStringLiteral("COMMIT"));
+        open = false;
+    };
+    long stored = 0;
+    static_cast<SqliteDatabase&>(*d).withReplaceSettings([&] {
+        try {
+            // Rows of tables read from files whose values go in as they are read are stored
+            // by the source's own connection, in one statement.
+            bool done = false;
+            if (source.d->kind != Kind::Sqlite)
+                done = source.d->withRows(
+                    SqlText(select), [&](SqliteStatement& rows, const QList<FieldDef>& fields) {
+                        const QList<FieldDef> columns = columnsOf(fields);
+                        if (StoredAsRead(fields, columns)) {
+                            stored = ReplaceThroughSource(rows, d->name, table, fresh, columns);
+                            return;
+                        }
+                        stored = d->insertRows(beginHere(columns), rows, fields);
+                        endHere();
+                    });
+            if (!done) {
+                stored = insertRowsOf(source, select, [&](const QList<FieldDef>& fields) {
+                    return beginHere(columnsOf(fields));
+                });
+                endHere();
+            }
+        } catch (...) {
+            if (open) {
+                try {
+                    execute(QStringLiteral("ROLLBACK"));
+                } catch (const AppError&) {
+                    // closing the connection rolls back what is left
+                }
+            }
+            throw;
+        }
+    });
+    return stored;
 }
 
 Recordset Database::openQuery(const QString& queryName, const QVariantMap& params) {

@@ -98,6 +98,22 @@ public:
     using InsertFor = std::function<QString(const QList<FieldDef>& fields)>;
     long insertRowsOf(Database& source, const QString& select, const InsertFor& insertFor);
 
+    // Replaces `table` of this SQLite file with the rows of the query `select` run on
+    // `source`, in one transaction: the new table whole, or the old one as it was. Once the
+    // query has its fields, `columnsFor` is handed them as openRecordset gives them and
+    // returns the new table's columns, one for each field in order; the rows then go in as
+    // insertRowsOf stores them. A query that cannot run leaves the database untouched.
+    // The rows go into a table of their own first, which takes the pages free when the
+    // transaction starts (their old bytes are not copied into the rollback journal); the old
+    // table is then dropped without its pages overwritten with zeros, and the new one takes
+    // its name. The journal holds the few pages of the catalogue and the free list, not the
+    // old table, and the commit waits for the new rows only; the journal and its waits for
+    // the disk protect the file's other tables from a crash as before. Views and triggers
+    // that name `table` are not rewritten: none may. Returns the records stored.
+    using ColumnsFor = std::function<QList<FieldDef>(const QList<FieldDef>& fields)>;
+    long replaceTable(const QString& table, Database& source, const QString& select,
+                      const ColumnsFor& columnsFor);
+
     // Table definitions.
     // A stamp of the files the engine reads the tables of `sql` from, taken now: it differs
     // from one taken before once one of them changed on disk (another program or another

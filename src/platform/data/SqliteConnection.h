@@ -72,6 +72,7 @@ public:
     QString originColumn(int column) const;
     int columnStorage(int column) const;
     sqlite3_stmt* handle() const { return stmt_; }
+    const SqliteConnection& owner() const { return *connection_; }
 
 private:
     // The statement's work begins at its first step and ends when it is done, fails, is

@@ -302,6 +302,40 @@ void SqliteDatabase::dropTable(const QString& table) {
     connection().exec(QStringLiteral("DROP TABLE ") + quoteIdentifier(real));
 }
 
+void SqliteDatabase::withReplaceSettings(const std::function<void()>& work) {
+    sqlite3* db = connection().handle();
+    const auto setting = [db](const char* pragma) {
+        sqlite3_stmt* stmt = nullptr;
+        int value = -1;
+        if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    const int secureDelete = setting("PRAGMA secure_delete");
+    const int legacyAlter = setting("PRAGMA legacy_alter_table");
+    struct Restore {
+        sqlite3* db;
+        int secureDelete, legacyAlter;
+        ~Restore() {
+            // A connection that lost its settings is closed by its owner soon after: the
+            // failure of a restore changes nothing the caller could act on.
+            if (secureDelete >= 0)
+                sqlite3_exec(db, QByteArray("PRAGMA secure_delete=" + QByteArray::number(secureDelete))
+                                     .constData(),
+                             nullptr, nullptr, nullptr);
+            if (legacyAlter >= 0)
+                sqlite3_exec(db, legacyAlter ? "PRAGMA legacy_alter_table=ON"
+                                             : "PRAGMA legacy_alter_table=OFF",
+                             nullptr, nullptr, nullptr);
+        }
+    } restore{db, secureDelete, legacyAlter};
+    connection().exec(QStringLiteral("PRAGMA secure_delete=OFF"));
+    connection().exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    work();
+}
+
 void SqliteDatabase::close() {
     connection_.reset();
 }

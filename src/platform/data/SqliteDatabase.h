@@ -26,6 +26,12 @@ public:
     void dropTable(const QString& table) override;
     void close() override;
 
+    // Runs `work` with the settings under which a table is replaced in one go: the pages a
+    // dropped table frees are not overwritten with zeros, and a renamed table changes its
+    // name alone, leaving the catalogue's other entries unread. The connection's own
+    // settings come back afterwards, whatever `work` does.
+    void withReplaceSettings(const std::function<void()>& work);
+
 private:
     const SqliteConnection& connection() const;
     // A statement that returns rows, prepared; refuses one that makes a table or changes data.
