@@ -101,7 +101,6 @@ frmStampaNew::frmStampaNew() {
     VSPrinter->setTopMarginTwips(1440);
     VSPrinter->setBottomMarginTwips(1440);
 
-    imgLogo = preview::Picture::fromImage(RosaDeiVenti());
 
     resize(win::TwipsToPixelsX(4995, this), win::TwipsToPixelsY(5940, this));
     // A person sees more of the page than the designed window shows.
@@ -378,6 +377,9 @@ void frmStampaNew::DoGraphics() {
          [&] {
              if (!s.blnNord)
                  return;
+             // Drawn the first time the page shows it: it is off unless the user asks.
+             if (imgLogo.isNull())
+                 imgLogo = preview::Picture::fromImage(RosaDeiVenti());
              const QRectF& n = geometria_.nord;
              vs.setPictureBox(n.left(), n.top(), n.right(), n.bottom());
              vs.PlacePicture(imgLogo);

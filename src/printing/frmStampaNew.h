@@ -37,7 +37,7 @@ public:
 
     QToolBar* Toolbar1 = nullptr;
     preview::VSPrinter* VSPrinter = nullptr;
-    preview::Picture imgLogo; // the north arrow
+    preview::Picture imgLogo; // the north arrow, once the page has shown it
 
     // --- window state shared with the legend drawers ---------------------------------
     int intYLegenda = 0;

@@ -74,6 +74,9 @@ TEST_F(MapPage, NorthArrowAndPrintedScale) {
     p.DoGraphics();
     const auto pictures = page().pictures();
     ASSERT_EQ(pictures.size(), 2u);
+    // Drawn when the page first shows it, not left empty.
+    EXPECT_EQ(pictures[1].picture.kind(), preview::Picture::Kind::Image);
+    EXPECT_FALSE(pictures[1].picture.image().isNull());
     const QRectF arrow = pictures[1].box;
     EXPECT_NEAR(arrow.left(), 9406, 0.01);
     EXPECT_NEAR(arrow.top(), 6670.67, 0.01);

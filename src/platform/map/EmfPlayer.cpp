@@ -99,7 +99,11 @@ inline double roundHalfAway(double v) {
         return std::round(v);
     const double t = double(std::int64_t(v)); // toward zero, exact below 2^52
     const double rest = v - t;                // exact
-    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : std::copysign(t, v); // -0.3 gives -0
+    // The step by comparisons rather than branches: which way a vertex rounds is a toss, and
+    // a wrong guess costs more than the rounding. The sign is v's (-0.3 gives -0): rounding
+    // never crosses zero.
+    const int step = int(rest >= 0.5) - int(rest <= -0.5);
+    return std::copysign(t + double(step), v);
 }
 
 // Two whole-pixel points compared as QPointF compares them, without its fuzzy arithmetic:
