@@ -54,7 +54,7 @@ template <typename Method> void classify(benchmark::State& state, bool fresh) {
         const ClassBreaksResult r = Method::calculateBreaks(values, classes);
         if (!r.ok() || int(r.classes.size()) != classes ||
             values.numbers.size() + size_t(values.nulls) != 7904) {
-            state.SkipWithError(r.message.toUtf8().constData());
+            benchdata::Fail(state, r.message.toUtf8().constData());
             break;
         }
         benchmark::DoNotOptimize(r.classes.data());
@@ -64,7 +64,7 @@ template <typename Method> void classify(benchmark::State& state, bool fresh) {
 template <typename Method> void computeOnly(benchmark::State& state) {
     const ClassValues values = ReadFieldValues(g_folder, kTable, kField);
     if (!values.ok() || values.numbers.size() < 7000) {
-        state.SkipWithError("the population column could not be read");
+        benchdata::Fail(state, "the population column could not be read");
         return;
     }
     const int classes = int(state.range(0));

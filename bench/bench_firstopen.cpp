@@ -145,7 +145,7 @@ void runClicks(benchmark::State& state, const char* what) {
         std::string error;
         const Click click = openInProcess(QString::fromLatin1(what), error);
         if (click.wallMs < 0) {
-            state.SkipWithError(error.c_str());
+            benchdata::Fail(state, error.c_str());
             break;
         }
         state.SetIterationTime(click.wallMs / 1000);

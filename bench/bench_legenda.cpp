@@ -25,10 +25,10 @@
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
 #include "classification/frmClassificazione.h"
+#include "platform/base/AppPath.h"
 #include "platform/data/SharedTables.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/map/MapControl.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/ListComboBox.h"
 #include "platform/win/QtSettings.h"
 #include "platform/win/ScriptedDialogHost.h"
@@ -119,7 +119,7 @@ void apertura(benchmark::State& state, bool cold) {
         benchmark::DoNotOptimize(e.flxSimboli->Rows());
         state.PauseTiming();
         if (e.flxSimboli->Rows() != 42) {
-            state.SkipWithError("the stored legend did not come back");
+            benchdata::Fail(state, "the stored legend did not come back");
             break;
         }
         closeEditor(e);
@@ -141,7 +141,7 @@ bool regionsClassed(Editor& e) {
 
 void valoriUnici(benchmark::State& state, bool cold) {
     if (!showMunicipalities()) {
-        state.SkipWithError("the municipalities are not shown");
+        benchdata::Fail(state, "the municipalities are not shown");
         return;
     }
     Editor& e = openEditor();
@@ -156,7 +156,7 @@ void valoriUnici(benchmark::State& state, bool cold) {
         g_main->MapMain->Refresh();
         state.PauseTiming();
         if (!regionsClassed(e)) {
-            state.SkipWithError("the classes are not in the grid");
+            benchdata::Fail(state, "the classes are not in the grid");
             break;
         }
         state.ResumeTiming();
@@ -183,7 +183,7 @@ void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
         chooseField(e, QStringLiteral("COMUNE"));
     }
     if (host.calls().size() != qsizetype(state.iterations()))
-        state.SkipWithError("the refusal was not shown");
+        benchdata::Fail(state, "the refusal was not shown");
     closeEditor(e);
 }
 
@@ -192,7 +192,7 @@ void BM_ValoriUniciNomeRifiutati(benchmark::State& state) {
 // the class-method dialog does, outside the timing.
 template <bool quantiles> void graduati(benchmark::State& state, bool cold) {
     if (!showMunicipalities()) {
-        state.SkipWithError("the municipalities are not shown");
+        benchdata::Fail(state, "the municipalities are not shown");
         return;
     }
     Editor& e = openEditor();
@@ -211,7 +211,7 @@ template <bool quantiles> void graduati(benchmark::State& state, bool cold) {
         g_main->MapMain->Refresh();
         state.PauseTiming();
         if (!ok || e.flxSimboli->Rows() != 2 + 2 * int(classes)) {
-            state.SkipWithError("the classes are not in the grid");
+            benchdata::Fail(state, "the classes are not in the grid");
             break;
         }
         state.ResumeTiming();
@@ -235,7 +235,7 @@ void BM_IntervalliRegolariPopolazioneWarm(benchmark::State& state) {
 // For reference: the map redraw alone, which the classification includes.
 void BM_RidisegnoMappa(benchmark::State& state) {
     if (!showMunicipalities())
-        state.SkipWithError("the municipalities are not shown");
+        benchdata::Fail(state, "the municipalities are not shown");
     for (auto _ : state)
         g_main->MapMain->Refresh();
 }

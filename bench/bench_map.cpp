@@ -195,7 +195,7 @@ void BM_OpenLayerWithAttributes(benchmark::State& state) {
         auto l = open(g_layer);
         // Every record of the table, read from its file (a layer's table is not kept).
         if (l->attributes().recordCount() != l->geometry()->shapeCount()) {
-            state.SkipWithError("the attribute table is not the layer's");
+            benchdata::Fail(state, "the attribute table is not the layer's");
             break;
         }
     }
@@ -237,7 +237,7 @@ void redraw(benchmark::State& state, const QString& path) {
     state.counters["vertices"] = double(vertices);
     const std::string wrong = checkPicture(map);
     if (!wrong.empty())
-        state.SkipWithError(wrong.c_str());
+        benchdata::Fail(state, wrong.c_str());
 }
 
 void BM_RedrawItaly(benchmark::State& state) {
@@ -264,7 +264,7 @@ void BM_RedrawItalyFirst(benchmark::State& state) {
             break;
     }
     if (!wrong.empty())
-        state.SkipWithError(wrong.c_str());
+        benchdata::Fail(state, wrong.c_str());
 }
 
 void BM_Identify(benchmark::State& state) {

@@ -23,12 +23,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/AppPath.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "printing/frmSelTemi.h"
 #include "printing/frmStampaNew.h"
@@ -159,9 +159,9 @@ void BM_StampaMappaPdf(benchmark::State& state) {
         const QByteArray out = child.readAllStandardOutput().trimmed();
         const QList<QByteArray> answer = out.mid(out.lastIndexOf('\n') + 1).split(' ');
         if (answer.value(0) != "ok" || answer.size() < 7 || child.exitCode() != 0) {
-            state.SkipWithError(("the fresh program did not write the page: " +
-                                 (out.isEmpty() ? QByteArray("no answer") : out).toStdString())
-                                    .c_str());
+            benchdata::Fail(state, ("the fresh program did not write the page: " +
+                                    (out.isEmpty() ? QByteArray("no answer") : out).toStdString())
+                                       .c_str());
             return;
         }
         state.SetIterationTime(answer[1].toDouble() / 1000);
@@ -200,7 +200,7 @@ void BM_StampaMappaPdfACaldo(benchmark::State& state) {
     state.counters["pdf_ms"] = sum.pdf / n;
     wrong = checkPdf(pdf);
     if (!wrong.empty())
-        state.SkipWithError(wrong.c_str());
+        benchdata::Fail(state, wrong.c_str());
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     unloadPage();
     Unload_frmSelTemi();
@@ -239,7 +239,7 @@ void BM_AperturaAnteprimaMappaACaldo(benchmark::State& state) {
     const double n = std::max<double>(1, double(state.iterations()));
     state.counters["paint_ms"] = msPaint / n;
     if (!ok)
-        state.SkipWithError("the preview did not open on the composed page");
+        benchdata::Fail(state, "the preview did not open on the composed page");
     Unload_frmStampaNew();
     Unload_frmSelTemi();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -19,12 +19,12 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/base/AppPath.h"
 #include "platform/data/Database.h"
 #include "platform/data/SharedTables.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/LayerObj.h"
 #include "platform/map/MapControl.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/FinestraPrincipale.h"
@@ -121,7 +121,7 @@ void apriTabella(benchmark::State& state, bool cold) {
         class frmDbf& w = openAndDraw();
         state.PauseTiming();
         if (!benchdata::ShowsTheMunicipalities(w)) {
-            state.SkipWithError("the table window did not show the municipalities");
+            benchdata::Fail(state, "the table window did not show the municipalities");
             break;
         }
         closeWindows();
@@ -178,7 +178,7 @@ void firstInAFreshWindow(benchmark::State& state, Prepare prepare, Act act, Done
         act(w, prepared);
         state.PauseTiming();
         if (!done(w, prepared)) {
-            state.SkipWithError(wrong);
+            benchdata::Fail(state, wrong);
             break;
         }
         closeWindows();
@@ -208,7 +208,7 @@ void BM_OrdinaDiNuovoWarm(benchmark::State& state) {
         sortByPopulation(w, ascending);
         state.PauseTiming();
         if (!sortedByPopulation(w, ascending)) {
-            state.SkipWithError("the municipalities were not sorted by population");
+            benchdata::Fail(state, "the municipalities were not sorted by population");
             break;
         }
         state.ResumeTiming();
@@ -251,7 +251,7 @@ void BM_FiltraDiNuovoWarm(benchmark::State& state) {
         w.grdDbf->viewport()->repaint();
         state.PauseTiming();
         if (!benchdata::FilterKeptHalf(w)) {
-            state.SkipWithError("the filter did not keep about half the rows");
+            benchdata::Fail(state, "the filter did not keep about half the rows");
             break;
         }
         settle();
