@@ -432,16 +432,7 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     preview::ReportData copy = data;
     copy.appendCell(QLatin1StringView("ancora"));
     copy.endRow();
-    // Rows read in parts and put together in order read as the rows given at once.
-    preview::ReportData joined;
-    const std::size_t ends[] = {0, 10, 21, 25001, rows.size()};
-    for (std::size_t part = 0; part + 1 < std::size(ends); ++part) {
-        preview::ReportData read;
-        for (std::size_t r = ends[part]; r < ends[part + 1]; ++r)
-            read.appendRow(rows[r]);
-        joined.append(std::move(read));
-    }
-    for (const preview::ReportData* d : {&data, &copy, &joined}) {
+    for (const preview::ReportData* d : {&data, &copy}) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             ASSERT_EQ(d->cellCount(r), rows[r].size()) << r;
             for (qsizetype c = 0; c < 4; ++c)
@@ -450,10 +441,6 @@ TEST(ReportRows, CellsReadBackAsGiven) {
     }
     ASSERT_EQ(copy.rowCount(), rows.size() + 1);
     EXPECT_EQ(copy.cell(rows.size(), 0), QLatin1StringView("ancora"));
-    joined.appendRow({"ancora"});
-    ASSERT_EQ(joined.rowCount(), rows.size() + 1);
-    EXPECT_EQ(joined.cell(rows.size(), 0), QLatin1StringView("ancora"));
-    EXPECT_EQ(joined.cell(rows.size() - 1, 2), QString::fromUtf8("Forlì"));
     EXPECT_EQ(data.rowCount(), rows.size());
 }
 

@@ -123,20 +123,6 @@ void ReportData::endRow() {
     open_ = false;
 }
 
-void ReportData::append(ReportData&& other) {
-    const auto offset = std::uint32_t(blocks_.size());
-    for (Block& block : other.blocks_)
-        blocks_.push_back(std::move(block));
-    for (Row row : other.rows_) {
-        row.block += offset;
-        rows_.push_back(row);
-    }
-    other.blocks_.clear();
-    other.rows_.clear();
-    other.open_ = false;
-    open_ = false;
-}
-
 void ReportData::appendRow(const QStringList& cells) {
     for (const QString& cell : cells)
         appendCell(cell);

@@ -62,9 +62,6 @@ public:
         std::memcpy(p, text.data(), std::size_t(text.size()));
     }
     void endRow();
-    // The rows of `other` after these, their texts moved, not copied; the last row of each
-    // ended.
-    void append(ReportData&& other);
 
 private:
     struct Row {

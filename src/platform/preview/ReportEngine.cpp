@@ -17,7 +17,6 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/base/AppError.h"
 #include "platform/base/AppPath.h"
-#include "platform/base/InParts.h"
 #include "platform/base/ProfileFile.h"
 
 namespace pdv::preview {
@@ -379,11 +378,6 @@ QStringList WrapText(const QString& text, const TextFont& font, double width) {
     return wrap(text, m, width);
 }
 
-namespace {
-// The most runs the rows of a report are read in, side by side.
-constexpr std::size_t kReadRuns = 2;
-} // namespace
-
 ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
     QString path =
         ResolveDatabase ? ResolveDatabase(definition.databaseName) : definition.databaseName;
@@ -404,57 +398,18 @@ ReportData ReportEngine::ReadData(const ReportDefinition& definition) const {
     out.headings = definition.titles;
     if (!columns.isEmpty()) {
         // The rows in the order they were stored.
-        const QString select =
-            QStringLiteral("SELECT %1 FROM %2")
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                 .arg(columns.join(','), data::quoteIdentifier(definition.recordSource));
-        const QString sql = select + QStringLiteral(" ORDER BY rowid");
         const CellTexts texts(UserLocale());
         // The cells' texts straight from the rows as SQLite steps through them: a report
         // of thousands of rows does not wait for them to be copied into values first.
-        const auto textsInto = [&texts](ReportData& into) {
-            return [&texts, &into](const data::Database::StepRow& row,
-                                   const QList<data::FieldDef>& fields) {
+        const bool stepped =
+            db->stepRows(sql, [&](const data::Database::StepRow& row,
+                                 const QList<data::FieldDef>& fields) {
                 for (int c = 0; c < int(fields.size()); ++c)
-                    appendCellText(into, row, c, fields[c].type, texts);
-                into.endRow();
-            };
-        };
-        // The rows are read in runs of record numbers side by side, each run by a
-        // connection and a thread of its own, and put together in order. The statement that
-        // finds the runs holds the file while they are read: no other program's change can
-        // come between them.
-        const bool stepped = db->stepRows(
-            QStringLiteral("SELECT min(rowid), max(rowid) FROM %1")
-                .arg(data::quoteIdentifier(definition.recordSource)),
-            [&](const data::Database::StepRow& range, const QList<data::FieldDef>&) {
-                using Storage = data::Database::StepRow::Storage;
-                if (range.storage(0) != Storage::Integer || range.storage(1) != Storage::Integer)
-                    return; // no rows
-                const qint64 first = range.integer(0), last = range.integer(1);
-                // Record numbers far apart, or below 0, are read in one run. Each run opens
-                // a connection of its own, which reads the file's schema: past two runs, what
-                // one more saves is about what its connection costs.
-                const bool near = first >= 0 && last - first < qint64(1) << 40;
-                const std::size_t parts =
-                    near ? std::min<std::size_t>(kReadRuns,
-                                                 base::PartsWorth(std::size_t(last - first + 1)))
-                         : 1;
-                std::vector<ReportData> read(parts);
-                const qint64 span = parts == 1 ? 0 : (last - first) / qint64(parts) + 1;
-                base::RunInParts(parts, parts, [&](std::size_t p) {
-                    const qint64 from = first + qint64(p) * span;
-                    const qint64 to = p + 1 == parts ? last : from + span - 1;
-                    auto own = data::Database::open(path);
-                    own->stepRows(parts == 1 ? sql
-                                             : select + QStringLiteral(" WHERE rowid BETWEEN %1 "
-                                                                       "AND %2 ORDER BY rowid")
-                                                            .arg(from)
-                                                            .arg(to),
-                                  textsInto(read[p]));
-                    own->close();
-                });
-                for (ReportData& part : read)
-                    out.append(std::move(part));
+                    appendCellText(out, row, c, fields[c].type, texts);
+                out.endRow();
             });
         if (stepped) {
             db->close();
