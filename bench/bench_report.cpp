@@ -29,10 +29,10 @@
 #include <ctime>
 #include <sys/resource.h>
 
+#include "platform/base/AppPath.h"
 #include "platform/preview/PreviewPainter.h"
 #include "platform/preview/ReportEngine.h"
 #include "platform/preview/VSPrinter.h"
-#include "platform/base/AppPath.h"
 #include "platform/win/QtSettings.h"
 #include "services/DefinizioneReport.h"
 #include "services/NomiPercorsi.h"
@@ -202,7 +202,7 @@ void freshProcesses(benchmark::State& state, bool all) {
         state.counters["faults"] = answer.value(7).toDouble();
     }
     if (!ok)
-        state.SkipWithError("the fresh program did not show the report");
+        benchdata::Fail(state, "the fresh program did not show the report");
 }
 
 void BM_ReportPrimaPagina(benchmark::State& state) {
@@ -239,7 +239,7 @@ void warm(benchmark::State& state, bool all) {
     state.counters["layout_ms"] = sum.layout / n;
     state.counters["paint_ms"] = sum.paint / n;
     if (pages < kMinPages)
-        state.SkipWithError("the report was not rendered");
+        benchdata::Fail(state, "the report was not rendered");
 }
 
 void BM_ReportPrimaPaginaACaldo(benchmark::State& state) {
