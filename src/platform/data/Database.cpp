@@ -147,19 +147,9 @@ bool StoredAsRead(const QList<FieldDef>& fields, const QList<FieldDef>& columns)
     for (int i = 0; i < fields.size(); ++i) {
         if (columns[i].type != fields[i].type)
             return false;
-        switch (fields[i].type) {
-        case FieldType::Text:
-        case FieldType::Memo:
-        case FieldType::Byte:
-        case FieldType::Integer:
-        case FieldType::Long:
-        case FieldType::Currency:
-        case FieldType::Single:
-        case FieldType::Double:
-            break;
-        default:
+        const FieldType type = fields[i].type;
+        if (type != FieldType::Text && type != FieldType::Memo && !isNumericType(type))
             return false;
-        }
     }
     return true;
 }
