@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -98,6 +99,21 @@ TEST(AtomicFile, AWorkFileIsNotWaitedForOnTheDiskButStillChecked) {
     }
     EXPECT_EQ(readBytes(path), "righe");
     EXPECT_EQ(pdvtest::FilesIn(dir.path()), QStringList{"joinmdb.dbf"});
+}
+
+// A new file gets the mode any program's new file gets under the umask, and the umask is as
+// it was.
+TEST(AtomicFile, ANewFileTakesTheModeTheUmaskLeaves) {
+    QTemporaryDir dir;
+    const mode_t before = ::umask(027);
+    const QString path = dir.filePath("nuova.dbf");
+    const bool written = WriteFileAtomically(path, QByteArray("righe"));
+    const mode_t after = ::umask(before);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(after, mode_t(027));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
 }
 
 TEST(AtomicFile, ACommittedFileTakesThePlaceOfTheOldWithItsPermissions) {

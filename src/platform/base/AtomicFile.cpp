@@ -37,7 +37,22 @@ QString reason(int error) {
 }
 
 mode_t defaultMode() {
-    // The mode a newly created file gets from open(2): 0666 less the umask.
+    // The mode a newly created file gets from open(2): 0666 less the umask. The kernel tells
+    // the umask without changing it; setting it to read it back would give the files other
+    // threads create meanwhile the wrong mode.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~mode_t(mask);
+            break;
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -278,11 +293,13 @@ bool AtomicFile::commit() {
     if (!failed_) {
         // The file keeps the old target's permissions, as an edited file does.
         struct stat st;
-        mode_t mode = defaultMode();
+        mode_t mode;
         if (permissionsSet_)
             mode = modeOf(permissions_);
         else if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
             mode = st.st_mode & 07777;
+        else
+            mode = defaultMode();
         ::fchmod(fd_, mode);
     }
     if (!failed_ && !workFile_) {
