@@ -6,6 +6,7 @@
 #include "platform/data/DataErrors.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
+#include "platform/base/AppError.h"
 #include "platform/base/AppPath.h"
 #include "services/Utility.h"
 
@@ -13,6 +14,13 @@ namespace pdv {
 
 QString VirgoleDecimali(const QString& condition) {
     return data::DecimalPoints(condition, UserLocale()).text();
+}
+
+data::SqlText CondizioneDigitata(const QString& condition) {
+    const data::SqlText typed = data::DecimalPoints(condition, UserLocale());
+    if (NumeroNudo(typed.text()))
+        throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
+    return data::CheckUserCondition(typed);
 }
 
 bool NumeroNudo(const QString& text) {

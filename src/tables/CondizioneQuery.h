@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/data/FieldTypes.h"
+
 namespace pdv {
 
 // What the query builders do to a condition typed by the user before it runs.
@@ -9,6 +11,11 @@ namespace pdv {
 // The condition with decimal commas made into full stops, in the user's locale (see
 // data::DecimalPoints, which the builders call to keep the condition's reading).
 QString VirgoleDecimali(const QString& condition);
+
+// The condition as the builders run it, read once: decimal commas made full stops, refused
+// (syntax error) when it is a bare number, and checked by the engine to be one expression,
+// which no ")" or UNION can turn into another statement.
+data::SqlText CondizioneDigitata(const QString& condition);
 
 // True for a text that holds no blank and reads as a number: a bare number is no condition.
 bool NumeroNudo(const QString& text);

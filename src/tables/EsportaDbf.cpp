@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/data/TableFiles.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/data/TableFiles.h"

@@ -218,11 +218,7 @@ void frmquery::cmdEsegui_Click() {
         // The user's condition runs on a read-only connection. Decimal commas of numbers
         // become full stops; text values are left as written. The engine takes the text only
         // as one expression, which no ")" or UNION can turn into another statement.
-        // The condition is read once, here, and its reading goes on with it to the engine.
-        const data::SqlText typed = data::DecimalPoints(txtQuery->text(), UserLocale());
-        if (NumeroNudo(typed.text()))
-            throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
-        const data::SqlText condition = data::CheckUserCondition(typed);
+        const data::SqlText condition = CondizioneDigitata(txtQuery->text());
         auto db = data::Database::open(cartella_, QStringLiteral("DBASE IV"), true);
         rs = db->openRecordset(QStringLiteral("Select LABEL  from [") + tabellaTema() +
                                QStringLiteral("] Where (") + condition + QStringLiteral(")"));

@@ -215,16 +215,12 @@ void queryDbf::cmd_esegui_Click() {
     try {
         // Only the decimal commas of numbers become full stops; the box keeps what the user
         // wrote, and a comma inside a quoted text stays a comma.
-        // The condition is read once, here, and its reading goes on with it to the engine.
-        const data::SqlText typed = data::DecimalPoints(text, UserLocale());
-        if (NumeroNudo(typed.text()))
-            throw AppError(err::DbSqlSyntax, QStringLiteral("Errore di sintassi"));
         // One expression only: the filter goes into every statement the table window builds
         // (its rows, its order, its export), and none of them may change shape.
-        const data::SqlText condition = data::CheckUserCondition(typed);
+        const data::SqlText condition = CondizioneDigitata(text);
         t.strWhere = QStringLiteral(" WHERE ") + condition.text();
         table.dataDbf->setRecordSource(QStringLiteral("select * from ") + ini::get().strTabella +
-                                       QStringLiteral(" WHERE ") + condition);
+                                       t.strWhere);
         table.dataDbf->Refresh();
         data::Recordset* rs = table.dataDbf->Recordset();
         if (rs->recordCount() == 0) {
