@@ -64,6 +64,9 @@ TEST_F(LongValues, AStatementThatBuildsAValueTooLongFailsAtOnceWithTheLengthMess
         // after reading every row left (which would end on the time limit instead)
         "length((SELECT group_concat(printf('%.*c', 1000, a.LABEL), '') "
         "FROM %T a, %T b, %T c, %T d, %T e)) > 0",
+        // values that add no text at all, a hundred million of them: what the function holds
+        // for each counts, or it would grow without end
+        "length((SELECT group_concat('', '') FROM %T a, %T b, %T c, %T d, %T e)) >= 0",
     };
     for (const auto& [table, db] : databases()) {
         for (const char* condition : conditions) {

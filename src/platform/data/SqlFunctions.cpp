@@ -362,7 +362,11 @@ void concatStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::size_t valueLength = value ? std::size_t(sqlite3_value_bytes(argv[0])) : 0;
-    if (c->text.size() + valueLength > std::size_t(kMaxValueBytes))
+    // The value's place in `pieces` counts too: values that add no text (empty ones, with an
+    // empty separator) would otherwise grow it without end.
+    const std::size_t held = c->text.size() + valueLength +
+                             (c->pieces.size() + 1) * sizeof(decltype(c->pieces)::value_type);
+    if (held > std::size_t(kMaxValueBytes))
         return sqlite3_result_error_toobig(ctx);
     c->text.append(value ? value : "", valueLength);
     c->pieces.emplace_back(separatorLength, valueLength);
