@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/base/AppError.h"
 #include "platform/data/Database.h"
 #include "platform/data/FieldTypes.h"
-#include "platform/base/AppError.h"
 #include "support/DbfFixtures.h"
 #include "support/TempProgramFolder.h"
 
@@ -182,7 +182,7 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
                                                 });
         EXPECT_EQ(count, expectedCount);
         EXPECT_EQ(target->tableDef("Sostituita").size(), expected.size());
-        EXPECT_FALSE(target->hasTable("Sostituita_nuova"));
+        EXPECT_FALSE(target->hasTable("pdv_nuova_Sostituita"));
         const pdv::data::Recordset settings = target->openRecordset(
             "SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
             "(SELECT secure_delete FROM pragma_secure_delete)");
@@ -192,6 +192,19 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
         EXPECT_EQ(long(source->openRecordset(c.select).recordCount()), count);
         EXPECT_EQ(stored("Sostituita", expected), stored(viaRows, expected));
     }
+}
+
+// A table of the user's whose name is the replaced one's with a suffix is the user's: it stays.
+TEST_F(InsertRowsOf, AReplacementLeavesTheUsersOtherTables) {
+    rawExec(folder.file("target.db"), "CREATE TABLE Sostituita_nuova (a); INSERT INTO "
+                                      "Sostituita_nuova VALUES (7)");
+    auto source = Database::open(folder.file("dbf"), "dBase IV");
+    auto target = Database::open(folder.file("target.db"));
+    target->replaceTable("Sostituita", *source, "SELECT * FROM t",
+                         [](const QList<FieldDef>& f) { return f; });
+    EXPECT_TRUE(target->hasTable("Sostituita"));
+    EXPECT_EQ(target->openRecordset("SELECT a FROM Sostituita_nuova").rows().at(0).at(0).toInt(),
+              7);
 }
 
 // A query that cannot run, or columns that do not fit it, leave the old table whole.

@@ -239,7 +239,9 @@ long Database::replaceTable(const QString& table, Database& source, const QStrin
             QStringLiteral("sostituire in un colpo solo una tabella che non sta in un file SQLite."));
     if (d->readOnly)
         throw errors::readOnly(d->name);
-    const QString fresh = table + QStringLiteral("_nuova");
+    // The rows go first into a table under the engine's own prefix, which no user's table
+    // may take: a name of the user's could be dropped as a left-over of an earlier call.
+    const QString fresh = QStringLiteral("pdv_nuova_") + table;
     const auto columnsOf = [&](const QList<FieldDef>& fields) {
         const QList<FieldDef> columns = columnsFor(fields);
         if (columns.size() != fields.size())
