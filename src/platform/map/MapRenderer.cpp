@@ -523,6 +523,14 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
                                const ViewTransform& view, int height, int bands, double fewest) {
     if (bands <= 1)
         return {0, height};
+    // The layers' whole vertex counts first: a drawing that is small even where all of it
+    // shows needs no look at each shape.
+    double all = 0;
+    for (const MapRenderer::LayerPlan& p : plans)
+        if (p.geometry)
+            all += double(p.geometry->xy.size() / 2);
+    if (all < fewest)
+        return {0, height};
     const Box visible = view.visibleBox();
     double work = 0;
     for (const MapRenderer::LayerPlan& p : plans)
@@ -543,8 +551,10 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
             const Box& b = g.boxes[size_t(i)];
             if (b.isEmpty() || !visible.intersects(b))
                 continue;
-            const int y0 = std::clamp(int(view.toDeviceY(b.ymax)), 0, height - 1);
-            const int y1 = std::clamp(int(view.toDeviceY(b.ymin)) + 1, y0 + 1, height);
+            // Clamped before the cast: a large box deep in a zoom lies far past any int.
+            const int y0 = int(std::clamp(view.toDeviceY(b.ymax), 0.0, double(height - 1)));
+            const int y1 =
+                int(std::clamp(view.toDeviceY(b.ymin) + 1, double(y0 + 1), double(height)));
             const double wide =
                 std::min(double(view.width), (b.xmax - b.xmin) / view.unitsPerPixel);
             const double vertices = g.partStart[g.endPart(i)] - g.partStart[g.firstPart(i)];
