@@ -98,8 +98,13 @@ data::Recordset DataControl::Read() {
 }
 
 bool DataControl::sourcesUnchanged() const {
-    return database_ && !sourceStamp_.isEmpty() &&
-           database_->readStamp(recordSource_) == sourceStamp_;
+    if (!database_ || sourceStamp_.isEmpty())
+        return false;
+    try {
+        return database_->readStamp(recordSource_) == sourceStamp_;
+    } catch (const AppError&) {
+        return false; // the rows are read again, and the read says what is wrong
+    }
 }
 
 void DataControl::Show(data::Recordset rows) {
