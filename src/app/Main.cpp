@@ -11,7 +11,6 @@
 #include "platform/win/Printers.h"
 #include "platform/win/QtSettings.h"
 #include "printing/BarraAnteprima.h"
-#include "printing/RosaDeiVenti.h"
 #include "tables/frmDbf.h"
 
 namespace pdv {
@@ -64,7 +63,6 @@ void LoadQtTranslations() {
 void Main() {
     win::ImpostaQt();
     win::AskPrintersAhead();
-    PreparaRosaDeiVenti();
     PreparaIconeTabella();
     PreparaIconeAnteprima();
     class frmBanner& banner = frmBanner();

@@ -5,10 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <future>
 #include <numbers>
-
-#include "platform/base/InAnticipo.h"
 
 namespace pdv {
 namespace {
@@ -77,21 +74,11 @@ QImage disegnaRosa() {
     return image;
 }
 
-// The rose drawn ahead, on a thread of its own.
-std::future<QImage>& rosaPreparata() {
-    static std::future<QImage> rose;
-    return rose;
-}
-
 } // namespace
 
-void PreparaRosaDeiVenti() {
-    base::AvviaInAnticipo<&rosaPreparata>(disegnaRosa);
-}
-
 QImage RosaDeiVenti() {
-    // Always the same picture: drawn once.
-    static const QImage rose = rosaPreparata().valid() ? rosaPreparata().get() : disegnaRosa();
+    // Always the same picture: drawn once, when a page first shows the north arrow.
+    static const QImage rose = disegnaRosa();
     return rose;
 }
 

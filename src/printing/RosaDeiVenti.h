@@ -9,8 +9,4 @@ namespace pdv {
 // map shows through.
 QImage RosaDeiVenti();
 
-// Draws the rose on a thread of its own, at start-up, so that the first map page finds it
-// ready: its antialiased points and letters are a good part of opening the first preview.
-void PreparaRosaDeiVenti();
-
 } // namespace pdv
