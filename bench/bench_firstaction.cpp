@@ -209,7 +209,9 @@ int actOnce(int argc, char** argv, const QString& folder, const QString& what,
     painted.mapWidget = main.MapMain;
     painted.legendWidget = main.MapLegend1->viewport(); // where its entries are drawn
     qApp->installEventFilter(&painted);
-    benchdata::ResetPeakMemory();
+    // Without the kernel's peak, the memory the action took would be a figure of nothing.
+    if (!benchdata::ResetPeakMemory())
+        fail("the kernel does not report the process's peak memory");
     const qint64 held = benchdata::ResidentBytes();
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);

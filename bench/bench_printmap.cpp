@@ -178,7 +178,7 @@ void BM_StampaMappaPdfACaldo(benchmark::State& state) {
     const QString pdf = AppPath() + "/mappa.pdf";
     Phases phases, sum;
     mapPageToPdf(pdf, phases); // written once before in this process
-    const double cpu0 = benchdata::ProcessCpuMs();
+    double cpu = 0;
     std::string wrong;
     for (auto _ : state) {
         // The page closed takes the choice with it: opened again, as the user does.
@@ -187,14 +187,16 @@ void BM_StampaMappaPdfACaldo(benchmark::State& state) {
         frmSelTemi();
         QFile::remove(pdf);
         state.ResumeTiming();
+        const double cpu0 = benchdata::ProcessCpuMs();
         mapPageToPdf(pdf, phases);
+        cpu += benchdata::ProcessCpuMs() - cpu0;
         sum.picture += phases.picture;
         sum.page += phases.page;
         sum.pdf += phases.pdf;
     }
     // Where the time goes: the picture, the page, the PDF file.
     const double n = std::max<double>(1, double(state.iterations()));
-    state.counters["cpu_ms"] = (benchdata::ProcessCpuMs() - cpu0) / n;
+    state.counters["cpu_ms"] = cpu / n; // of the timed part only
     state.counters["picture_ms"] = sum.picture / n;
     state.counters["page_ms"] = sum.page / n;
     state.counters["pdf_ms"] = sum.pdf / n;

@@ -41,6 +41,7 @@
 #include "services/Utility.h"
 #include "support/BoundsReporter.h"
 #include "support/FreshProgram.h"
+#include "support/JoinSetup.h"
 #include "support/ProgramFolder.h"
 
 using namespace pdv;
@@ -141,20 +142,6 @@ void BM_ApriProgettoDefaultACaldo(benchmark::State& state) {
 constexpr const char* kChild = "--apri-progetto";
 QString g_installed; // the built program folder, its first start done, every process copies
 
-// Which of the map and the legend received a paint since the command.
-class Painted : public QObject {
-public:
-    QObject *map = nullptr, *legend = nullptr;
-    bool mapPainted = false, legendPainted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            mapPainted = mapPainted || watched == map;
-            legendPainted = legendPainted || watched == legend;
-        }
-        return false;
-    }
-};
-
 // The child: the program started on `folder`, idle, then the open command on default.pdv,
 // the shapes read at the start dropped unless `keepShapes`. Prints "ok", the milliseconds on
 // the clock and of CPU (every thread); or "errore" and why.
@@ -168,24 +155,23 @@ int openOnce(int argc, char** argv, const QString& folder, bool keepShapes) {
         map::ForgetReadShapes();
     benchdata::Settle(300);
     host.answerFile(ResolveAppPath(QStringLiteral("Supporto/default.pdv")));
-    Painted painted;
-    painted.map = main.MapMain;
-    painted.legend = main.MapLegend1->viewport(); // where its entries are drawn
+    benchdata::Painted painted;
+    painted.mapWidget = main.MapMain;
+    painted.legendWidget = main.MapLegend1->viewport(); // where its entries are drawn
     qApp->installEventFilter(&painted);
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = benchdata::ProcessCpuMs();
     main.mnuApriProgetto->trigger();
-    const bool drawn =
-        benchdata::WaitFor([&] { return painted.mapPainted && painted.legendPainted; }, 10000);
+    const bool drawn = benchdata::WaitFor([&] { return painted.map && painted.legend; }, 10000);
     const double ms = double(wall.nsecsElapsed()) / 1e6;
     const double cpu = benchdata::ProcessCpuMs() - cpu0;
     qApp->removeEventFilter(&painted);
     std::string wrong = drawn ? checkLoaded(expected, *main.MapMain)
                               : std::string("the map and the legend were not drawn within 10 s (") +
-                                    (painted.mapPainted ? "map drawn" : "map not drawn") + ", " +
-                                    (painted.legendPainted ? "legend drawn" : "legend not drawn") +
-                                    ") " + host.failures().join(' ').toStdString();
+                                    (painted.map ? "map drawn" : "map not drawn") + ", " +
+                                    (painted.legend ? "legend drawn" : "legend not drawn") + ") " +
+                                    host.failures().join(' ').toStdString();
     if (wrong.empty() && !host.failures().isEmpty())
         wrong = host.failures().join(' ').toStdString();
     if (wrong.empty())

@@ -12,9 +12,9 @@
 #include "app/Main.h"
 #include "app/frmBanner.h"
 #include "app/frmMain.h"
+#include "platform/base/AppPath.h"
 #include "platform/legend/LegendControl.h"
 #include "platform/map/MapControl.h"
-#include "platform/base/AppPath.h"
 #include "services/DatabaseAppoggio.h"
 #include "services/Legenda.h"
 #include "services/Utility.h"
@@ -83,10 +83,10 @@ qint64 PeakResidentBytes() {
     return statusBytes("VmHWM");
 }
 
-void ResetPeakMemory() {
+bool ResetPeakMemory() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1 && refs.flush() &&
+           PeakResidentBytes() > 0;
 }
 
 bool MakeComuniActive(class pdv::frmMain& main) {

@@ -30,8 +30,8 @@ double ProcessCpuMs();
 qint64 ResidentBytes();
 qint64 PeakResidentBytes();
 // Starts the peak over from what the process holds now, so that a start-up's peak does not
-// hide what an action needs.
-void ResetPeakMemory();
+// hide what an action needs. False when the kernel cannot start it over or tell the peak.
+bool ResetPeakMemory();
 
 // Clicks the municipalities' check box on (when off) and their caption in the legend of the
 // program's main window, as a user makes them the active layer. False when the program did
