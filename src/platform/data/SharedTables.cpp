@@ -178,8 +178,7 @@ void SharedTables::keep(const SqliteConnection& connection, const SharedTableKey
     Entry entry{key.stamp,
                 QStringLiteral("t%1").arg(++counter_),
                 *columnsSql,
-                fields,
-                bytes};
+                fields};
     const QString copy = QStringLiteral("%1.%2").arg(kSchema, quoteIdentifier(entry.name));
     const QString columns = columnList(fields);
     const bool kept = run(db, QStringLiteral("SAVEPOINT pdv_share")) &&

@@ -59,7 +59,6 @@ public:
     // How many loads were served from the copies so far.
     quint64 copiesMade() const;
 
-
 private:
     SharedTables();
     ~SharedTables();
@@ -69,7 +68,6 @@ private:
         QString name;       // the table in the shared database
         QString columnsSql; // the declaration after the table's name: "(...)"
         QList<FieldDef> fields;
-        qint64 bytes = 0;
         // Record numbers 1 to n without gaps: a plain copy numbers the rows alike, and SQLite
         // then copies the table whole instead of row by row.
         bool contiguous = false;
