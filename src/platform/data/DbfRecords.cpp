@@ -331,11 +331,11 @@ std::shared_ptr<const DbfRecords> DbfRecords::Kept(const QString& path) {
 }
 
 std::shared_ptr<const DbfRecords> DbfRecords::Of(const QString& path) {
-    if (std::shared_ptr<const DbfRecords> known = Kept(path))
-        return known;
-    std::shared_ptr<DbfRecords> out(new DbfRecords());
     // The stamps come before the bytes: a file replaced in between is read again.
     const QByteArray stamp = readStamp(path);
+    if (auto known = ReadTables::instance().find(path, ReadTables::Form::Records, stamp))
+        return std::static_pointer_cast<const DbfRecords>(known);
+    std::shared_ptr<DbfRecords> out(new DbfRecords());
     out->stamp_ = FileStamp(path);
     auto file = std::make_shared<const DbfFile>(path, DbfFile::HeaderOnly{});
     file->readMemos();
