@@ -300,7 +300,7 @@ void BM_Memory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenLayerWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLayerWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_RedrawItaly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RedrawItalyFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RedrawDense)->Unit(benchmark::kMillisecond)->Iterations(3);

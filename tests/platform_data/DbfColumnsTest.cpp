@@ -395,3 +395,28 @@ TEST(WholeTable, ReadsNumbersAndTextsInEveryFormAsAQueryDoes) {
         EXPECT_EQ((*counted)[i].count, fresh[i].count) << fresh[i].field.toStdString();
     }
 }
+
+// A layer's table read after another, larger or smaller, is read over the memory of the one
+// before: each still reads its own texts and numbers, none of the other's bytes.
+TEST(WholeTable, TablesReadOneAfterAnotherGiveTheirOwnValues) {
+    pdvtest::TempProgramFolder folder;
+    const auto table = [&](const char* name, int rows, const char* word) {
+        QList<QStringList> values;
+        for (int r = 0; r < rows; ++r)
+            values.append({QString("%1 %2").arg(word).arg(r), QString::number(r * 3)});
+        dbftest::MakeDbf(folder.file(QString(name) + ".dbf"), {{"NOME", 'C', 30}, {"N", 'N', 9}},
+                         values);
+    };
+    table("grande", 400, "grande");
+    table("piccola", 3, "piccola");
+    table("altra", 300, "altra");
+    for (const auto& [name, rows] : {std::pair{"grande", 400}, {"piccola", 3}, {"altra", 300},
+                                     {"grande", 400}}) {
+        const auto read = pdv::map::AttributeTable::load(folder.path(), name);
+        ASSERT_EQ(read->recordCount(), rows) << name;
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(read->text(r, 0), QString("%1 %2").arg(name).arg(r)) << name;
+            ASSERT_EQ(read->value(r, 1), r * 3) << name;
+        }
+    }
+}

@@ -2,10 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/Database.h"
@@ -198,6 +203,68 @@ TEST(DbfValues, TheNumberAtTheStartOfAFieldIsItsValue) {
         expect(r, 1, cases[r].wideRead, cases[r].wideValue, cases[r].bytes.constData());
     }
     expect(quint32(std::size(cases)), 1, true, 12345678901234567.0, "seventeen digits");
+}
+
+// The readings of a field's bytes take shortcuts for the common forms; over many generated
+// fields they give what the plain rules give: the text up to the first NUL without the blanks
+// around it, C's reading of the leading number, and ASCII as no byte above 127.
+TEST(DbfValues, TheShortcutsReadWhatThePlainRulesRead) {
+    std::mt19937 random(52);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const std::string pieces[] = {" ", " ", "        ", "\0", "7", "42", "ab", "\xe8", "."};
+    for (int k = 0; k < 20000; ++k) {
+        std::string field;
+        const int width = 1 + pick(40);
+        while (int(field.size()) < width)
+            field += k % 3 == 0 ? std::string(1, " \0a\x80"[pick(4)])
+                                : pieces[pick(int(std::size(pieces)))];
+        field.resize(std::size_t(width));
+        std::string plain = field.substr(0, std::min(field.find('\0'), field.size()));
+        plain.erase(0, std::min(plain.find_first_not_of(' '), plain.size()));
+        plain.erase(plain.find_last_not_of(' ') + 1);
+        ASSERT_EQ(std::string(pdv::data::DbfFieldText(field.data(), width)), plain)
+            << "field of " << width << " bytes, case " << k;
+        const bool ascii = std::all_of(field.begin(), field.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 128; });
+        ASSERT_EQ(pdv::data::IsAscii(field.data(), width), ascii) << "case " << k;
+    }
+    // Decimals as fields hold them, of up to 17 digits, and forms around the shortcut's edge.
+    std::vector<std::string> numbers = {"0", "-0", "+0.0", "5.", "12.5.3", "1.5e3", "1e", "9.e2",
+                                        "007", "-+5", "+-5", "999999999999999.9",
+                                        "0.30000000000000004", "123456789012345678",
+                                        "1234567890123456789", "-9223372036854775808"};
+    for (int k = 0; k < 20000; ++k) {
+        std::string n = pick(4) == 0 ? "-" : pick(8) == 0 ? "+" : "";
+        const int digits = 1 + pick(17);
+        const int point = pick(digits + 3);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                n += '.';
+            n += char('0' + pick(10));
+        }
+        numbers.push_back(n + (pick(10) == 0 ? "x" : ""));
+    }
+    for (const std::string& n : numbers) {
+        double real = -1;
+        const char* end = nullptr;
+        const char* start = n.c_str() + (n[0] == '+' ? 1 : 0); // a plus sign is passed over
+        const double expected = std::strtod(start, const_cast<char**>(&end));
+        const bool readable = end != start;
+        ASSERT_EQ(pdv::data::ParseDbfNumber(n, real) == pdv::data::DbfParse::Read, readable) << n;
+        if (readable) {
+            ASSERT_EQ(std::memcmp(&real, &expected, sizeof real), 0) << n;
+        }
+        qint64 whole = -1;
+        errno = 0;
+        const long long expectedWhole = std::strtoll(start, const_cast<char**>(&end), 10);
+        const bool wholeReadable = end != start && errno == 0;
+        ASSERT_EQ(pdv::data::ParseDbfInteger(n, whole) == pdv::data::DbfParse::Read,
+                  wholeReadable)
+            << n;
+        if (wholeReadable) {
+            ASSERT_EQ(whole, expectedWhole) << n;
+        }
+    }
 }
 
 TEST(DbfValues, TheFieldsAndCountsOfValuesReadAsNullAreTold) {

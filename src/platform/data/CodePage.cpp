@@ -1,5 +1,8 @@
 #include "platform/data/CodePage.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/base/Cp1252.h"
 
 namespace pdv::data {
@@ -134,11 +137,19 @@ void AppendUtf8(QStringView text, std::string& out) {
 }
 
 bool IsAscii(const char* bytes, int length) {
-    for (int i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+    // Eight bytes at a time: every text of a table passes here.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & kHighBits)
             return false;
     }
-    return true;
+    unsigned char seen = 0;
+    for (; i < length; ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return seen < 0x80;
 }
 
 void DecodeToUtf8(CodePage page, const char* bytes, int length, std::string& out) {

@@ -75,6 +75,17 @@ QVariant variantOf(const DbfValue& v) {
     }
 }
 
+// A field's texts go into one buffer: once the first records show how long they run, the
+// buffer takes room for the rest of the table at once, instead of growing by copies into
+// fresh memory. What is left over goes back when the buffer is squeezed.
+constexpr std::size_t kTextSample = 64;
+
+void roomForTexts(TableColumn& c, std::size_t records) {
+    if (records > 2 * kTextSample)
+        c.text.reserve(qsizetype(double(c.text.size()) / kTextSample * double(records) * 1.125) +
+                       16);
+}
+
 // The counts of the whole reads, by file, each with the stamp of the file it read.
 StampedFiles<QList<DbfNullValues>>& counted() {
     static StampedFiles<QList<DbfNullValues>> files;
@@ -129,8 +140,17 @@ DbfColumns ReadDbfColumns(const QString& path) {
     // once for every reader of the table. Otherwise the file is read straight into columns,
     // which is quicker than reading it into records first.
     const std::shared_ptr<const DbfRecords> kept = DbfRecords::Kept(path);
-    if (!kept)
-        return ReadDbfColumns(DbfFile(path));
+    if (!kept) {
+        // The bytes of the last table read here are read over: a layer opened after another
+        // touches memory it has touched before. Only a table of a few megabytes is held so.
+        constexpr qsizetype kHeldBytes = 8 << 20;
+        thread_local QByteArray lastRead;
+        DbfFile file(path, std::move(lastRead));
+        DbfColumns out = ReadDbfColumns(file);
+        if (QByteArray bytes = file.releaseBytes(); bytes.capacity() <= kHeldBytes)
+            lastRead = std::move(bytes);
+        return out;
+    }
     const DbfRecords& d = *kept;
     DbfColumns out;
     out.fields = d.file().fields();
@@ -173,6 +193,8 @@ DbfColumns ReadDbfColumns(const QString& path) {
             c.ends.reserve(records);
             std::size_t row = 0;
             for (std::size_t rec = 0; rec < records; ++rec) {
+                if (rec == kTextSample)
+                    roomForTexts(c, records);
                 const DbfValue v = row < recordOf.size() && recordOf[row] == rec
                                        ? d.value(long(row++), i, scratch)
                                        : DbfValue();
@@ -245,6 +267,10 @@ DbfColumns ReadDbfColumns(const DbfFile& file) {
     out.deleted.resize(records);
     std::string scratch;
     for (quint32 r = 0; r < out.records; ++r) {
+        if (r == kTextSample)
+            for (TableColumn& c : out.columns)
+                if (c.kind == TableColumn::Kind::Text)
+                    roomForTexts(c, records);
         const char* record = file.record(r);
         const bool deleted = DbfFile::deleted(record);
         out.deleted[r] = deleted;

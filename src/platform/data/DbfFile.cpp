@@ -6,9 +6,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/data/CodePage.h"
 #include "platform/data/DataErrors.h"
@@ -77,26 +79,84 @@ AppError DbfFlagMissing(const QString& path, quint64 record) {
                   .arg(record));
 }
 
-std::string_view DbfFieldText(const char* at, int width) {
-    const char* end = static_cast<const char*>(std::memchr(at, '\0', size_t(width)));
-    if (!end)
-        end = at + width;
-    while (at < end && *at == ' ')
-        ++at;
+namespace {
+
+// Text fields are wide and mostly blank: the blanks at either end go eight at a time.
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+inline const char* withoutTrailingBlanks(const char* at, const char* end) {
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        end -= 8;
+    }
     while (end > at && end[-1] == ' ')
         --end;
+    return end;
+}
+
+inline const char* withoutLeadingBlanks(const char* at, const char* end) {
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word != kEightBlanks)
+            break;
+        at += 8;
+    }
+    while (at < end && *at == ' ')
+        ++at;
+    return at;
+}
+
+} // namespace
+
+std::string_view DbfFieldText(const char* at, int width) {
+    // The text ends at the first NUL. Blanks are no NUL, so the first NUL lies before the
+    // trailing blanks if anywhere: it is looked for only in what they leave.
+    const char* end = withoutTrailingBlanks(at, at + width);
+    if (const void* nul = std::memchr(at, '\0', size_t(end - at)))
+        end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
+    at = withoutLeadingBlanks(at, end);
     return {at, size_t(end - at)};
 }
 
 DbfParse ParseDbfNumber(std::string_view text, double& value) {
     if (missingNumber(text))
         return DbfParse::Blank;
+    // A plain decimal of at most 15 digits with digits before the point, as nearly every
+    // field holds: the digits and the power of ten are both doubles exactly, so their
+    // quotient is the correctly rounded value the full reading gives. Exponents, a bare or
+    // second point and longer numbers take the full reading.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
+    int decimals = 0;
+    if (digits > 0 && at < end && *at == '.' && at + 1 < end && unsigned(at[1] - '0') < 10)
+        for (++at; at < end && unsigned(*at - '0') < 10; ++at, ++decimals)
+            whole = whole * 10 + quint64(*at - '0');
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits > 0 && digits + decimals <= 15 &&
+        (at == end || (*at != '.' && *at != 'e' && *at != 'E'))) {
+        const double magnitude = double(whole) / kTens[decimals];
+        value = negative ? -magnitude : magnitude;
+        return DbfParse::Read;
+    }
     return leadingNumber(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
 DbfParse ParseDbfInteger(std::string_view text, qint64& value) {
     if (missingNumber(text))
         return DbfParse::Blank;
+    // Up to 18 digits cannot overflow; anything longer takes the full reading.
+    const char* at = text.data();
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, text.data() + text.size());
+    if (digits > 0 && digits <= 18) {
+        value = negative ? -qint64(whole) : qint64(whole);
+        return DbfParse::Read;
+    }
     return leadingInteger(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
@@ -189,7 +249,7 @@ namespace {
 // The file's bytes. A table of some megabytes is read: one copy costs far less than the
 // page faults and cold memory of first touching a mapping, field by field. A table too large
 // to copy lightly is mapped where the system allows it.
-QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
+QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped, QByteArray reuse) {
     constexpr qint64 kReadWhole = 256ll << 20;
     auto file = std::make_unique<QFile>(path);
     if (file->open(QIODevice::ReadOnly) && file->size() > kReadWhole) {
@@ -200,19 +260,44 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped) {
             return bytes;
         }
     }
-    return readWholeFile(path);
+    const qint64 size = file->isOpen() ? file->size() : -1;
+    if (size < 0 || !reuse.isDetached() || reuse.capacity() < size)
+        return readWholeFile(path);
+    // Read to the end as readAll() reads, into the memory given.
+    reuse.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file->read(reuse.data() + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    reuse.resize(done);
+    if (done == size)
+        reuse.append(file->readAll()); // grown since its size was taken
+    return reuse;
 }
 
 } // namespace
 
-DbfFile::DbfFile(const QString& path)
-    : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_)),
+DbfFile::DbfFile(const QString& path) : DbfFile(path, QByteArray()) {}
+
+DbfFile::DbfFile(const QString& path, QByteArray reuse)
+    : path_(path), encoding_(DbfEncoding(path)),
+      bytes_(mapOrRead(path, mapped_, std::move(reuse))),
       header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
     placeFields();
     for (quint32 r = 0; r < header_.records; ++r) {
         if (!flagged(record(r)))
             throw DbfFlagMissing(path_, quint64(r) + 1);
     }
+}
+
+QByteArray DbfFile::releaseBytes() {
+    header_.records = 0;
+    if (mapped_)
+        return {};
+    return std::exchange(bytes_, QByteArray());
 }
 
 DbfFile::DbfFile(const QString& path, HeaderOnly)

@@ -36,6 +36,10 @@ public:
     // itself. Such a file has no record() to give.
     struct HeaderOnly {};
     DbfFile(const QString& path, HeaderOnly);
+    // As DbfFile(path), reading the bytes into `reuse` where it has room for them: a reader
+    // that reads one table after another writes into memory it has touched before instead
+    // of fresh pages. releaseBytes() gives the memory back for the next read.
+    DbfFile(const QString& path, QByteArray reuse);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
@@ -75,6 +79,8 @@ public:
     // (they read as Null, and DbfValuesReadAsNull counts them). Needs readMemos() first.
     bool unreadable(const char* record, int field) const;
     bool unreadableText(std::string_view text, int field) const;
+    // The bytes read, for another DbfFile to reuse; this one has no records after.
+    QByteArray releaseBytes();
     // Reads the memo file a table with memo fields needs (3051 when it is missing), once;
     // nothing for a table without them.
     void readMemos() const;
