@@ -79,50 +79,7 @@ AppError DbfFlagMissing(const QString& path, quint64 record) {
                   .arg(record));
 }
 
-namespace {
-
-// Text fields are wide and mostly blank: the blanks at either end go eight at a time.
-constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-
-inline const char* withoutTrailingBlanks(const char* at, const char* end) {
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, end - 8, 8);
-        if (word != kEightBlanks)
-            break;
-        end -= 8;
-    }
-    while (end > at && end[-1] == ' ')
-        --end;
-    return end;
-}
-
-inline const char* withoutLeadingBlanks(const char* at, const char* end) {
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (word != kEightBlanks)
-            break;
-        at += 8;
-    }
-    while (at < end && *at == ' ')
-        ++at;
-    return at;
-}
-
-} // namespace
-
-std::string_view DbfFieldText(const char* at, int width) {
-    // The text ends at the first NUL. Blanks are no NUL, so the first NUL lies before the
-    // trailing blanks if anywhere: it is looked for only in what they leave.
-    const char* end = withoutTrailingBlanks(at, at + width);
-    if (const void* nul = std::memchr(at, '\0', size_t(end - at)))
-        end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
-    at = withoutLeadingBlanks(at, end);
-    return {at, size_t(end - at)};
-}
-
-DbfParse ParseDbfNumber(std::string_view text, double& value) {
+DbfParse ParseDbfNumber(std::string_view text, double& value, bool* all) {
     if (missingNumber(text))
         return DbfParse::Blank;
     // A plain decimal of at most 15 digits with digits before the point, as nearly every
@@ -142,19 +99,24 @@ DbfParse ParseDbfNumber(std::string_view text, double& value) {
         (at == end || (*at != '.' && *at != 'e' && *at != 'E'))) {
         const double magnitude = double(whole) / kTens[decimals];
         value = negative ? -magnitude : magnitude;
+        if (all)
+            *all = at == end;
         return DbfParse::Read;
     }
     return leadingNumber(text, value) ? DbfParse::Read : DbfParse::Unreadable;
 }
 
-DbfParse ParseDbfInteger(std::string_view text, qint64& value) {
+DbfParse ParseDbfInteger(std::string_view text, qint64& value, bool* all) {
     if (missingNumber(text))
         return DbfParse::Blank;
     // Up to 18 digits cannot overflow; anything longer takes the full reading.
     const char* at = text.data();
-    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, text.data() + text.size());
+    const char* const end = at + text.size();
+    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
     if (digits > 0 && digits <= 18) {
         value = negative ? -qint64(whole) : qint64(whole);
+        if (all)
+            *all = at == end;
         return DbfParse::Read;
     }
     return leadingInteger(text, value) ? DbfParse::Read : DbfParse::Unreadable;

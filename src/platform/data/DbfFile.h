@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,9 +105,46 @@ private:
 // The error for a file whose record `record` (from 1) starts with no deletion flag: 3343.
 AppError DbfFlagMissing(const QString& path, quint64 record);
 
+// The blanks at the end or at the start of a field's bytes, passed over eight at a time:
+// text fields are wide and mostly blank, and numbers stand at the right of wide fields.
+inline const char* DbfWithoutTrailingBlanks(const char* at, const char* end) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, 8);
+        if (word != kEightBlanks)
+            break;
+        end -= 8;
+    }
+    while (end > at && end[-1] == ' ')
+        --end;
+    return end;
+}
+
+inline const char* DbfWithoutLeadingBlanks(const char* at, const char* end) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word != kEightBlanks)
+            break;
+        at += 8;
+    }
+    while (at < end && *at == ' ')
+        ++at;
+    return at;
+}
+
 // `width` bytes of a field at `at` without the blanks around them; a NUL ends the value as
-// it ends a C string.
-std::string_view DbfFieldText(const char* at, int width);
+// it ends a C string. Blanks are no NUL, so the first NUL lies before the trailing blanks
+// if anywhere: it is looked for only in what they leave.
+inline std::string_view DbfFieldText(const char* at, int width) {
+    const char* end = DbfWithoutTrailingBlanks(at, at + width);
+    if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
+        end = DbfWithoutTrailingBlanks(at, static_cast<const char*>(nul));
+    at = DbfWithoutLeadingBlanks(at, end);
+    return {at, std::size_t(end - at)};
+}
 
 // How the bytes of a field (without the blanks around them, as DbfFile::text gives them)
 // read as a value of the field's type. Every reader of dBase records decides through these,
@@ -114,9 +153,11 @@ std::string_view DbfFieldText(const char* at, int width);
 enum class DbfParse { Read, Blank, Unreadable };
 // N or F with decimals or wider than 9: the leading number, as strtod reads it; blank or
 // stars are Blank; no finite number ("inf", "1e400", "abc") is Unreadable.
-DbfParse ParseDbfNumber(std::string_view text, double& value);
-// N or F without decimals, at most 9 wide: the leading whole number.
-DbfParse ParseDbfInteger(std::string_view text, qint64& value);
+// `all`, when given, is set when the number was read from the whole text with nothing after
+// it, and left as it is when that is not known (DbfNumberHasTail tells).
+DbfParse ParseDbfNumber(std::string_view text, double& value, bool* all = nullptr);
+// N or F without decimals, at most 9 wide: the leading whole number; `all` as above.
+DbfParse ParseDbfInteger(std::string_view text, qint64& value, bool* all = nullptr);
 // The sign and leading digits of a number's bytes from `at`, the first step of every
 // reader that takes a number in place: `at` is left on the first byte after the digits.
 struct DbfLeadingDigits {

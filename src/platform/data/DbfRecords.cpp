@@ -16,98 +16,9 @@
 namespace pdv::data {
 namespace {
 
-// The bytes of a field as DbfFieldText gives them, read in place. Text fields are wide and
-// mostly blank: the blanks at the end go first, eight at a time, and a NUL can only be in
-// what is left.
-inline const char* withoutTrailingBlanks(const char* at, const char* end) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, end - 8, 8);
-        if (word != kBlanks)
-            break;
-        end -= 8;
-    }
-    while (end > at && end[-1] == ' ')
-        --end;
-    return end;
-}
-
-// Numbers stand at the right of wide fields: the blanks before them go eight at a time too.
-inline const char* withoutLeadingBlanks(const char* at, const char* end) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (word != kBlanks)
-            break;
-        at += 8;
-    }
-    while (at < end && *at == ' ')
-        ++at;
-    return at;
-}
-
-inline std::string_view trimmedField(const char* at, int width) {
-    const char* end = withoutTrailingBlanks(at, at + width);
-    if (end > at) {
-        if (const void* nul = std::memchr(at, '\0', std::size_t(end - at)))
-            end = withoutTrailingBlanks(at, static_cast<const char*>(nul));
-    }
-    at = withoutLeadingBlanks(at, end);
-    return {at, size_t(end - at)};
-}
-
-// ParseDbfInteger for a whole number of up to 18 digits, the width of every field read so;
-// anything longer is left to it. `all`, when given, is set when the number was read from the
-// whole text, nothing after it.
-inline DbfParse wholeNumberOf(std::string_view text, qint64& value, bool* all = nullptr) {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    if (at == end || *at == '*')
-        return DbfParse::Blank;
-    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
-    if (digits == 0)
-        return DbfParse::Unreadable;
-    if (digits > 18)
-        return ParseDbfInteger(text, value);
-    value = negative ? -qint64(whole) : qint64(whole);
-    if (all)
-        *all = at == end;
-    return DbfParse::Read;
-}
-
-// ParseDbfNumber for a plain decimal of at most 15 digits with digits before the point:
-// the digits are a double exactly, and so is the power of ten, so their quotient is the
-// correctly rounded value strtod gives. Anything else (exponents, a bare point, more
-// digits, words) is left to ParseDbfNumber.
-inline DbfParse realNumberOf(std::string_view text, double& value, bool* all = nullptr) {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    if (at == end || *at == '*')
-        return DbfParse::Blank;
-    auto [negative, whole, digits] = ReadDbfLeadingDigits(at, end);
-    int decimals = 0;
-    if (digits > 0 && at < end && *at == '.') {
-        ++at;
-        for (; at < end && unsigned(*at - '0') < 10; ++at, ++decimals)
-            whole = whole * 10 + quint64(*at - '0');
-    }
-    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (digits == 0 || (at > text.data() && at[-1] == '.') || digits + decimals > 15 ||
-        (at < end && (*at == 'e' || *at == 'E' || *at == '.')))
-        return ParseDbfNumber(text, value);
-    const double magnitude = double(whole) / kTens[decimals];
-    value = negative ? -magnitude : magnitude;
-    if (all)
-        *all = at == end;
-    return DbfParse::Read;
-}
-
 // The length of a text field's value without the blanks around it, when its bytes are
 // plain ASCII without a NUL (-1 for a blank field), and where that value starts (`start`,
-// when given); kNotPlain otherwise, for the full rule (trimmedField and the code page) to
+// when given); kNotPlain otherwise, for the full rule (DbfFieldText and the code page) to
 // decide. Eight bytes at a time.
 constexpr qsizetype kNotPlain = -2;
 
@@ -155,7 +66,7 @@ inline qsizetype asciiLength(const char* at, int width, const char** start = nul
 #else
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    end = withoutTrailingBlanks(at, end);
+    end = DbfWithoutTrailingBlanks(at, end);
     std::uint64_t seen = 0;
     bool nul = false;
     const char* p = at;
@@ -172,7 +83,7 @@ inline qsizetype asciiLength(const char* at, int width, const char** start = nul
     if (nul || (seen & kHighs))
         return kNotPlain;
 #endif
-    at = withoutLeadingBlanks(at, end);
+    at = DbfWithoutLeadingBlanks(at, end);
     if (start)
         *start = at;
     return at == end ? -1 : qsizetype(end - at);
@@ -270,12 +181,12 @@ bool keepField(const DbfFile& file, int i, const char* record, DbfFieldValues& f
         text = std::string_view(start, std::size_t(std::max<qsizetype>(length, 0)));
         if (length == kNotPlain) {
             // A NUL or a byte beyond ASCII: the full rule decides.
-            text = trimmedField(at, f.width);
+            text = DbfFieldText(at, f.width);
             if (!IsAscii(text.data(), int(text.size())))
                 flags = DbfFieldValues::kNotAscii;
         }
     } else {
-        text = trimmedField(at, f.width);
+        text = DbfFieldText(at, f.width);
     }
     if (f.numeric()) {
         // A number read from its whole text has no tail to look for.
@@ -283,10 +194,10 @@ bool keepField(const DbfFile& file, int i, const char* record, DbfFieldValues& f
         double number = 0;
         if (f.type == FieldType::Long) {
             qint64 whole = 0;
-            parsed = wholeNumberOf(text, whole, &all);
+            parsed = ParseDbfInteger(text, whole, &all);
             number = double(whole);
         } else {
-            parsed = realNumberOf(text, number, &all);
+            parsed = ParseDbfNumber(text, number, &all);
         }
         f.numbers.push_back(number);
         f.present.push_back(parsed == DbfParse::Read);
