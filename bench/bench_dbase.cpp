@@ -123,22 +123,33 @@ void BM_ReadWholeTableKept(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeTableKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One column of numbers of every record, as the legend editor reads the field it classifies.
-bool populationRead(pdv::data::Database&) {
-    const QVariantList values =
-        pdv::data::DbfColumnValues(folder().path(), QStringLiteral("comuni"), "POP2011");
-    return values.size() == 7904 && values[7903].toInt() == 100 + (7903 * 37) % 100000;
+// One column of numbers of every record, as the legend editor reads the field it classifies:
+// straight from the folder, with no database opened; with `rewritten` as above.
+void populationRead(benchmark::State& state, bool rewritten) {
+    for (auto _ : state) {
+        if (rewritten) {
+            state.PauseTiming();
+            touchTable();
+            state.ResumeTiming();
+        }
+        const QVariantList values =
+            pdv::data::DbfColumnValues(folder().path(), QStringLiteral("comuni"), "POP2011");
+        if (values.size() != 7904 || values[7903].toInt() != 100 + (7903 * 37) % 100000) {
+            benchdata::Fail(state, "the population column was not read");
+            break;
+        }
+    }
 }
 
 // The column of a table rewritten since: nothing held serves.
 void BM_ColumnValues(benchmark::State& state) {
-    openAndRead(state, true, populationRead, "the population column was not read");
+    populationRead(state, true);
 }
 BENCHMARK(BM_ColumnValues)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The column of the table unchanged since: the records held serve.
 void BM_ColumnValuesKept(benchmark::State& state) {
-    openAndRead(state, false, populationRead, "the population column was not read");
+    populationRead(state, false);
 }
 BENCHMARK(BM_ColumnValuesKept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
