@@ -167,6 +167,7 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
             const QPointF from = box.topLeft() + scan.start * unit;
             const double length = std::min(box.width(), box.height()) * 0.6;
             const double paper = pdfTools ? darkness(fine, 300, box) : 0;
+            int pdfSpacings = 0; // the zooms at which the PDF's spacing was measured
             for (std::size_t k = 0; k < size.dpis.size(); ++k) {
                 const int dpi = size.dpis[k];
                 SCOPED_TRACE(dpi);
@@ -187,6 +188,11 @@ TEST(HatchOnThePage, OneSpacingAndWeightInThePreviewAtAnyZoomAndInThePdf) {
                 EXPECT_NEAR(spacingAlong(pdf, dpi, from, scan.direction, length), expected,
                             expected * 0.03)
                     << "in the PDF";
+                ++pdfSpacings;
+            }
+            // The zooms too small for it leave others where it is measured.
+            if (pdfTools) {
+                EXPECT_GT(pdfSpacings, 0);
             }
         }
     }
