@@ -586,7 +586,8 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
 
 // True when every feature of the plan is drawn the same in a band as in the whole picture:
 // hatches and dashed lines are not, as the painter lays their patterns from where a band's
-// clip starts them.
+// clip starts them; nor are crosses, whose wide square-capped bars the painter cuts short
+// where a band's clip crosses their ends.
 bool drawsInBands(const MapRenderer::LayerPlan& p) {
     auto plain = [](const DrawStyle& s) {
         switch (s.kind) {
@@ -595,7 +596,7 @@ bool drawsInBands(const MapRenderer::LayerPlan& p) {
         case ShapeKind::Line:
             return LinePattern(s.style) == Qt::SolidLine;
         case ShapeKind::Point:
-            return true;
+            return s.style != kCrossMarker;
         }
         return false;
     };

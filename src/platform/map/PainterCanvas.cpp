@@ -155,16 +155,16 @@ void PainterCanvas::marker(const QPoint& c) {
     p_.setBrush(fill_);
     p_.setPen(outlinePen_);
     switch (style_.style) {
-    case 1:
+    case kSquareMarker:
         p_.drawRect(box);
         break;
-    case 2: {
+    case kTriangleMarker: {
         const QPointF tri[3] = {
             {c.x() - r, c.y() + r}, {c.x() + r, c.y() + r}, {double(c.x()), c.y() - r}};
         p_.drawPolygon(tri, 3);
         break;
     }
-    case 3: {
+    case kCrossMarker: {
         QPen pen(style_.color, std::max(1.0, d / 5));
         p_.setPen(pen);
         p_.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));

@@ -46,4 +46,9 @@ inline Qt::PenStyle LinePattern(int style) {
     }
 }
 
+// The marker of a point's style (SymbolObj::Style of a point); any other code draws a circle.
+constexpr int kSquareMarker = 1;
+constexpr int kTriangleMarker = 2;
+constexpr int kCrossMarker = 3;
+
 } // namespace pdv::map
