@@ -257,6 +257,95 @@ void putField(char* at, const Value& v, FieldDef& f, int i, int carriedField, bo
     }
 }
 
+// The records of a new dBase file `path`, each filled field by field and written in blocks
+// that stay in the cache: the layout of `fields` (the ones carried from `columns`' file keep
+// their definition there), and what the writing of the values gathers (texts cut short,
+// numbers rounded) remembered for the file once it is in place.
+class NewRecords {
+public:
+    NewRecords(QList<FieldDef>& fields, const QList<int>& carried,
+               const DbfCarriedColumns* columns, const QString& encodingName,
+               const QString& path, const DbfWriteOptions& options)
+        : fields_(fields), carried_(carried), path_(path),
+          tableName_(QFileInfo(path).completeBaseName()), page_(CodePageOf(encodingName)),
+          encoding_(encodingName.toUtf8()), substitute_(options.keepEncoding),
+          layout_(layoutOf(fields, carried, columns)),
+          // The count of records goes into the header once they are all written.
+          writer_(path, DbfHeaderBytes(layout_.described, 0, encodingName, path), encodingName,
+                  options.workFile),
+          sources_(columns), rounded_(int(fields.size())), cut_(std::size_t(fields.size()), 0),
+          chunk_(qMax<qint64>(1, (256 * 1024) / layout_.recordLength) * layout_.recordLength,
+                 Qt::Uninitialized),
+          next_(chunk_.data()) {
+        // A Null of a carried field may be bytes that are no value of its type (a number,
+        // a date, a yes/no), to be copied; a text that reads as Null is blank.
+        for (int i = 0; i < fields.size(); ++i)
+            nullBytes_.push_back(carried[i] >= 0 && fields[i].type != FieldType::Text);
+    }
+
+    // The next record, blank, for put() to fill.
+    char* record() {
+        if (rows_ == qint64(std::numeric_limits<quint32>::max()))
+            throw errors::writeFailed(path_, QStringLiteral("troppi record"));
+        if (next_ == chunk_.constData() + chunk_.size()) {
+            writer_.write(chunk_.constData(), chunk_.size());
+            next_ = chunk_.data();
+        }
+        char* record = next_;
+        std::memset(record, ' ', std::size_t(layout_.recordLength));
+        next_ += layout_.recordLength;
+        ++rows_;
+        return record;
+    }
+
+    // Field `i` of `record`, the last one record() gave, from `v`; `source` is the record of
+    // the carried file the row comes from.
+    template <typename Value>
+    void put(char* record, int i, const Value& v, qint64 source) {
+        putField(record + layout_.offsets[i], v, fields_[i], i, carried_[i],
+                 nullBytes_[std::size_t(i)], source, rows_ - 1, sources_, page_, encoding_,
+                 tableName_, scratch_, substitute_, cut_[std::size_t(i)], rounded_);
+    }
+
+    // The rest of the records written and the file put in place; the count of records.
+    long finish() {
+        writer_.write(chunk_.constData(), next_ - chunk_.constData());
+        writer_.setRecordCount(quint32(rows_));
+        writer_.commit();
+        RememberCutTexts(path_, cutTexts(fields_, cut_));
+        rounded_.remember(path_, fields_);
+        return long(rows_);
+    }
+
+private:
+    // The names of `fields` become the ones the file stores.
+    static DbfRecordLayout layoutOf(QList<FieldDef>& fields, const QList<int>& carried,
+                                    const DbfCarriedColumns* columns) {
+        DbfRecordLayout layout = DbfLayoutOf(fields);
+        if (columns)
+            DbfCarryDefinitions(layout.described, carried, columns->header);
+        return layout;
+    }
+
+    QList<FieldDef>& fields_;
+    const QList<int>& carried_;
+    const QString path_;
+    const QString tableName_;
+    const CodePage page_;
+    const QByteArray encoding_;
+    const bool substitute_;
+    DbfRecordLayout layout_;
+    DbfFileWriter writer_;
+    CarriedRecords sources_;
+    RoundedNumbers rounded_;
+    std::vector<long> cut_;
+    std::vector<char> nullBytes_;
+    std::string scratch_;
+    QByteArray chunk_;
+    char* next_;
+    qint64 rows_ = 0;
+};
+
 // Writes the rows kept in `values` (row after row, `fields` values each) as the dBase file
 // `path`, the widths that `fields` leave open settled from the values. `lossless`: the code
 // page of `options` holds every text. A field carried over from `carried`'s file keeps its
@@ -269,13 +358,10 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
                               std::vector<qint64> sourceRows = {}) {
     QString encodingName = options.encoding;
     CodePage page = CodePageOf(encodingName);
-    QByteArray encoding = encodingName.toUtf8();
     const int n = int(fields.size());
-    std::string scratch;
     const qint64 rows = n > 0 ? qint64(values.size()) / n : 0;
     if (rows > qint64(std::numeric_limits<quint32>::max()))
         throw errors::writeFailed(path, QStringLiteral("troppi record"));
-    std::vector<long> cut(size_t(n), 0);
 
     // A text that the code page cannot hold: the file is written in UTF-8, which holds every
     // text, and its .cpg says so; a text field is widened to the bytes of its values. A file
@@ -284,19 +370,11 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
     if (widen) {
         encodingName = QStringLiteral("UTF-8");
         page = CodePage::Utf8;
-        encoding = encodingName.toUtf8();
     }
     const QList<int> carried =
         carriedColumns ? DbfCarriedFields(fields, carriedColumns->header, carriedColumns->fields,
                                           carriedColumns->encoding == encodingName)
                        : QList<int>(n, -1);
-    CarriedRecords sources(carriedColumns);
-    RoundedNumbers rounded(n);
-    // Per field: whether a Null of it may be bytes that are no value of its type (a number,
-    // a date, a yes/no), to be copied; a text that reads as Null is blank.
-    std::vector<char> nullBytes(size_t(n), 0);
-    for (int i = 0; i < n; ++i)
-        nullBytes[size_t(i)] = carried[i] >= 0 && fields[i].type != FieldType::Text;
     for (int i = 0; i < n; ++i) {
         if (carried[i] >= 0)
             continue;
@@ -325,38 +403,16 @@ QList<FieldDef> writeKeptRows(QList<FieldDef> fields, const KeptValues& values,
         }
         DbfWidthFromValues(f, longest, lo, hi);
     }
-    DbfRecordLayout layout = DbfLayoutOf(fields);
-    if (carriedColumns)
-        DbfCarryDefinitions(layout.described, carried, carriedColumns->header);
-    const QList<DbfField>& described = layout.described;
-    const QList<int>& offsets = layout.offsets;
-    const int recordLength = layout.recordLength;
-
-    const QString tableName = QFileInfo(path).completeBaseName();
-    DbfFileWriter writer(path, DbfHeaderBytes(described, quint32(rows), encodingName, path),
-                         encodingName, options.workFile);
-    const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
-    QByteArray chunk(qsizetype(qMin(rows, perChunk)) * recordLength, Qt::Uninitialized);
-    for (qint64 first = 0; first < rows; first += perChunk) {
-        const qint64 last = qMin(rows, first + perChunk);
-        char* record = chunk.data();
-        for (qint64 r = first; r < last; ++r, record += recordLength) {
-            std::memset(record, ' ', size_t(recordLength));
-            const qint64 number = size_t(r) < sourceRows.size() ? sourceRows[size_t(r)] : 0;
-            for (int i = 0; i < n; ++i) {
-                const StoredValue v(values[size_t(r * n + i)], texts);
-                putField(record + offsets[i], v, fields[i], i, carried[i], nullBytes[size_t(i)],
-                         number, r, sources, page, encoding, tableName, scratch,
-                         options.keepEncoding, cut[size_t(i)], rounded);
-            }
-        }
-        writer.write(chunk.constData(), record - chunk.constData());
+    NewRecords out(fields, carried, carriedColumns, encodingName, path, options);
+    for (qint64 r = 0; r < rows; ++r) {
+        char* record = out.record();
+        const qint64 number = size_t(r) < sourceRows.size() ? sourceRows[size_t(r)] : 0;
+        for (int i = 0; i < n; ++i)
+            out.put(record, i, StoredValue(values[size_t(r * n + i)], texts), number);
     }
-    writer.commit();
-    RememberCutTexts(path, cutTexts(fields, cut));
-    rounded.remember(path, fields);
+    const long written = out.finish();
     if (rowCount)
-        *rowCount = long(rows);
+        *rowCount = written;
     return fields;
 }
 
@@ -397,8 +453,6 @@ bool streamRows(SqliteStatement& select, QList<FieldDef>& fields, const QString&
                 const DbfWriteOptions& options, long* rowCount, const DbfCarriedColumns* columns) {
     const int n = int(fields.size());
     const QString encodingName = options.encoding;
-    const CodePage page = CodePageOf(encodingName);
-    const QByteArray encoding = encodingName.toUtf8();
     const QList<int> carried =
         columns ? DbfCarriedFields(fields, columns->header, columns->fields,
                                    columns->encoding == encodingName)
@@ -414,62 +468,27 @@ bool streamRows(SqliteStatement& select, QList<FieldDef>& fields, const QString&
     for (int i = 0; i < n; ++i)
         if (carried[i] < 0)
             DbfFixedWidth(out[i]);
-    DbfRecordLayout layout = DbfLayoutOf(out);
-    if (columns)
-        DbfCarryDefinitions(layout.described, carried, columns->header);
-    const QList<int>& offsets = layout.offsets;
-    const int recordLength = layout.recordLength;
-    std::vector<char> nullBytes(size_t(n), 0);
-    for (int i = 0; i < n; ++i)
-        nullBytes[size_t(i)] = carried[i] >= 0 && out[i].type != FieldType::Text;
-
-    const QString tableName = QFileInfo(path).completeBaseName();
-    // The count of records goes into the header once they are all written.
-    DbfFileWriter writer(path, DbfHeaderBytes(layout.described, 0, encodingName, path),
-                         encodingName, options.workFile);
-    CarriedRecords sources(columns);
-    RoundedNumbers rounded(n);
-    std::vector<long> cut(size_t(n), 0);
-    std::string scratch, texts;
-    const qint64 perChunk = qMax<qint64>(1, (256 * 1024) / recordLength);
-    QByteArray chunk(qsizetype(perChunk) * recordLength, Qt::Uninitialized);
+    NewRecords records(out, carried, columns, encodingName, path, options);
+    std::string texts;
     sqlite3_stmt* h = select.handle();
-    qint64 rows = 0;
-    char* record = chunk.data();
-    const char* const chunkEnd = chunk.constData() + chunk.size();
     while (select.step()) {
-        if (rows == qint64(std::numeric_limits<quint32>::max()))
-            throw errors::writeFailed(path, QStringLiteral("troppi record"));
         const qint64 number = columns ? sqlite3_column_int64(h, n) : 0;
-        std::memset(record, ' ', size_t(recordLength));
+        char* record = records.record();
         for (int i = 0; i < n; ++i) {
             const char* text = nullptr;
             KeptValue kept = columnValue(h, i, out[i], text);
             if (text)
                 texts.assign(text, size_t(kept.length));
-            const StoredValue v(kept, texts);
             try {
-                putField(record + offsets[i], v, out[i], i, carried[i], nullBytes[size_t(i)],
-                         number, rows, sources, page, encoding, tableName, scratch,
-                         options.keepEncoding, cut[size_t(i)], rounded);
+                records.put(record, i, StoredValue(kept, texts), number);
             } catch (const DbfNeedsUtf8&) {
                 return false; // the writer drops what it wrote
             }
         }
-        ++rows;
-        record += recordLength;
-        if (record == chunkEnd) {
-            writer.write(chunk.constData(), chunk.size());
-            record = chunk.data();
-        }
     }
-    writer.write(chunk.constData(), record - chunk.constData());
-    writer.setRecordCount(quint32(rows));
-    writer.commit();
-    RememberCutTexts(path, cutTexts(out, cut));
-    rounded.remember(path, out);
+    const long written = records.finish();
     if (rowCount)
-        *rowCount = long(rows);
+        *rowCount = written;
     fields = out;
     return true;
 }
