@@ -160,74 +160,27 @@ const QString kTarget = QStringLiteral("pdv_sostituita");
 // Replaces `table` of the SQLite file `file` with the rows of `rows`, a statement of a
 // connection of tables read from files, prepared and not yet stepped: the file attached to
 // that connection for the call, the new rows stored by one INSERT ... SELECT there, with no
-// value handed from one connection to the other. The steps and the transaction are those of
-// Database::replaceTable, with the same settings; the file is detached whatever happens.
+// value handed from one connection to the other. The file is detached whatever happens.
 long ReplaceThroughSource(SqliteStatement& rows, const QString& file, const QString& table,
                           const QString& fresh, const QList<FieldDef>& columns) {
     const SqliteConnection& c = rows.owner();
-    sqlite3* db = c.handle();
     {
         SqliteStatement attach = c.prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + kTarget);
         attach.bindValue(1, file);
         while (attach.step()) {
         }
     }
-    int legacyAlter = -1;
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA legacy_alter_table", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            legacyAlter = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
     struct Detach {
         sqlite3* db;
-        int legacyAlter;
-        ~Detach() {
-            if (!sqlite3_get_autocommit(db))
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "DETACH DATABASE pdv_sostituita", nullptr, nullptr, nullptr);
-            if (legacyAlter == 0)
-                sqlite3_exec(db, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
-        }
-    } detach{db, legacyAlter};
-    c.exec(QStringLiteral("PRAGMA %1.secure_delete=OFF").arg(kTarget));
-    c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
-    const auto existing = [&](const QString& name) {
-        SqliteStatement find = c.prepare(
-            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
-                           "COLLATE NOCASE")
-                .arg(kTarget));
-        find.bindValue(1, name);
-        return find.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
-                                 sqlite3_column_text(find.handle(), 0)))
-                           : QString();
-    };
-    const QString target = kTarget + '.';
-    c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (const QString old = existing(fresh); !old.isEmpty())
-        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
-    c.exec(CreateTableSql(target + quoteIdentifier(fresh), columns));
-    QStringList names;
-    for (const FieldDef& f : columns)
-        names << quoteIdentifier(f.name);
-    long stored = 0;
-    {
-        SqliteStatement insert =
-            c.prepare(QStringLiteral("INSERT INTO %1 (%2) ")
-                          .arg(target + quoteIdentifier(fresh), names.join(',')) +
-                      QString::fromUtf8(sqlite3_sql(rows.handle())));
+        ~Detach() { sqlite3_exec(db, "DETACH DATABASE pdv_sostituita", nullptr, nullptr, nullptr); }
+    } detach{c.handle()};
+    return ReplaceTableOn(c, kTarget, table, fresh, columns, [&](const QString& head) {
+        SqliteStatement insert = c.prepare(head + ' ' + QString::fromUtf8(sqlite3_sql(rows.handle())));
         insert.bind(QVariantList());
         while (insert.step()) {
         }
-        stored = c.changes();
-    }
-    if (const QString old = existing(table); !old.isEmpty())
-        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
-    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-               .arg(target + quoteIdentifier(fresh), quoteIdentifier(table)));
-    c.exec(QStringLiteral("COMMIT"));
-    return stored;
+        return long(c.changes());
+    });
 }
 
 } // namespace
@@ -250,64 +203,35 @@ long Database::replaceTable(const QString& table, Database& source, const QStrin
                                               .arg(fields.size()));
         return columns;
     };
-    // On this file's own connection: the transaction begins once the query has its fields.
-    bool open = false;
-    const auto beginHere = [&](const QList<FieldDef>& columns) {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
-        open = true;
-        if (hasTable(fresh))
-            dropTable(fresh);
-        createTable(fresh, columns);
-        QStringList names, marks;
-        for (const FieldDef& f : columns) {
-            names << quoteIdentifier(f.name);
+    // On this file's own connection, the rows handed over value by value.
+    SqliteDatabase& here = static_cast<SqliteDatabase&>(*d);
+    const auto valuesFor = [](const QList<FieldDef>& columns) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        }
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoteIdentifier(fresh), names.join(','), marks.join(','));
-    };
-    const auto endHere = [&] {
-        if (hasTable(table))
-            dropTable(table);
-        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                    .arg(quoteIdentifier(fresh), quoteIdentifier(table)));
-        execute(QStringLiteral("COMMIT"));
-        open = false;
+        return QStringLiteral(" VALUES (%1)").arg(marks.join(','));
     };
     long stored = 0;
-    static_cast<SqliteDatabase&>(*d).withReplaceSettings([&] {
-        try {
-            // Rows of tables read from files whose values go in as they are read are stored
-            // by the source's own connection, in one statement.
-            bool done = false;
-            if (source.d->kind != Kind::Sqlite)
-                done = source.d->withRows(
-                    SqlText(select), [&](SqliteStatement& rows, const QList<FieldDef>& fields) {
-                        const QList<FieldDef> columns = columnsOf(fields);
-                        if (StoredAsRead(fields, columns)) {
-                            stored = ReplaceThroughSource(rows, d->name, table, fresh, columns);
-                            return;
-                        }
-                        stored = d->insertRows(beginHere(columns), rows, fields);
-                        endHere();
-                    });
-            if (!done) {
-                stored = insertRowsOf(source, select, [&](const QList<FieldDef>& fields) {
-                    return beginHere(columnsOf(fields));
-                });
-                endHere();
+    // Rows of tables read from files whose values go in as they are read are stored by the
+    // source's own connection, in one statement.
+    const bool done = source.d->withRows(
+        SqlText(select), [&](SqliteStatement& rows, const QList<FieldDef>& fields) {
+            const QList<FieldDef> columns = columnsOf(fields);
+            if (source.d->kind != Kind::Sqlite && StoredAsRead(fields, columns)) {
+                stored = ReplaceThroughSource(rows, d->name, table, fresh, columns);
+                return;
             }
-        } catch (...) {
-            if (open) {
-                try {
-                    execute(QStringLiteral("ROLLBACK"));
-                } catch (const AppError&) {
-                    // closing the connection rolls back what is left
-                }
-            }
-            throw;
-        }
-    });
+            stored = here.replaceTable(table, fresh, columns, [&](const QString& head) {
+                return d->insertRows(head + valuesFor(columns), rows, fields);
+            });
+        });
+    if (!done) {
+        const Recordset rs = source.openRecordset(SqlText(select));
+        const QList<FieldDef> columns = columnsOf(rs.fields());
+        stored = here.replaceTable(table, fresh, columns, [&](const QString& head) {
+            return executeEach(head + valuesFor(columns), rs.rows());
+        });
+    }
     return stored;
 }
 

@@ -302,38 +302,80 @@ void SqliteDatabase::dropTable(const QString& table) {
     connection().exec(QStringLiteral("DROP TABLE ") + quoteIdentifier(real));
 }
 
-void SqliteDatabase::withReplaceSettings(const std::function<void()>& work) {
-    sqlite3* db = connection().handle();
-    const auto setting = [db](const char* pragma) {
+long SqliteDatabase::replaceTable(const QString& table, const QString& fresh,
+                                  const QList<FieldDef>& columns,
+                                  const std::function<long(const QString&)>& fill) {
+    if (readOnly)
+        throw errors::readOnly(name);
+    return ReplaceTableOn(connection(), QStringLiteral("main"), table, fresh, columns, fill);
+}
+
+long ReplaceTableOn(const SqliteConnection& c, const QString& schema, const QString& table,
+                    const QString& fresh, const QList<FieldDef>& columns,
+                    const std::function<long(const QString&)>& fill) {
+    sqlite3* db = c.handle();
+    const QByteArray on = schema.toUtf8();
+    const auto setting = [db](const QByteArray& pragma) {
         sqlite3_stmt* stmt = nullptr;
         int value = -1;
-        if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, pragma.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             value = sqlite3_column_int(stmt, 0);
         sqlite3_finalize(stmt);
         return value;
     };
-    const int secureDelete = setting("PRAGMA secure_delete");
-    const int legacyAlter = setting("PRAGMA legacy_alter_table");
     struct Restore {
         sqlite3* db;
+        QByteArray on;
         int secureDelete, legacyAlter;
+        bool began = false;
         ~Restore() {
+            if (began && !sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             // A connection that lost its settings is closed by its owner soon after: the
             // failure of a restore changes nothing the caller could act on.
             if (secureDelete >= 0)
-                sqlite3_exec(db, QByteArray("PRAGMA secure_delete=" + QByteArray::number(secureDelete))
-                                     .constData(),
+                sqlite3_exec(db,
+                             QByteArray("PRAGMA " + on + ".secure_delete=" +
+                                        QByteArray::number(secureDelete))
+                                 .constData(),
                              nullptr, nullptr, nullptr);
             if (legacyAlter >= 0)
                 sqlite3_exec(db, legacyAlter ? "PRAGMA legacy_alter_table=ON"
                                              : "PRAGMA legacy_alter_table=OFF",
                              nullptr, nullptr, nullptr);
         }
-    } restore{db, secureDelete, legacyAlter};
-    connection().exec(QStringLiteral("PRAGMA secure_delete=OFF"));
-    connection().exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
-    work();
+    } restore{db, on, setting("PRAGMA " + on + ".secure_delete"),
+              setting("PRAGMA legacy_alter_table")};
+    c.exec(QStringLiteral("PRAGMA %1.secure_delete=OFF").arg(schema));
+    c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    const auto existing = [&](const QString& name) {
+        SqliteStatement find = c.prepare(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
+                           "COLLATE NOCASE")
+                .arg(schema));
+        find.bindValue(1, name);
+        return find.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                 sqlite3_column_text(find.handle(), 0)))
+                           : QString();
+    };
+    const QString target = schema + '.';
+    c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    restore.began = true;
+    if (const QString old = existing(fresh); !old.isEmpty())
+        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
+    c.exec(CreateTableSql(target + quoteIdentifier(fresh), columns));
+    QStringList names;
+    for (const FieldDef& f : columns)
+        names << quoteIdentifier(f.name);
+    const long stored = fill(QStringLiteral("INSERT INTO %1 (%2)")
+                                 .arg(target + quoteIdentifier(fresh), names.join(',')));
+    if (const QString old = existing(table); !old.isEmpty())
+        c.exec(QStringLiteral("DROP TABLE ") + target + quoteIdentifier(old));
+    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+               .arg(target + quoteIdentifier(fresh), quoteIdentifier(table)));
+    c.exec(QStringLiteral("COMMIT"));
+    return stored;
 }
 
 void SqliteDatabase::close() {

@@ -26,11 +26,9 @@ public:
     void dropTable(const QString& table) override;
     void close() override;
 
-    // Runs `work` with the settings under which a table is replaced in one go: the pages a
-    // dropped table frees are not overwritten with zeros, and a renamed table changes its
-    // name alone, leaving the catalogue's other entries unread. The connection's own
-    // settings come back afterwards, whatever `work` does.
-    void withReplaceSettings(const std::function<void()>& work);
+    // Replaces `table` of this file as ReplaceTableOn does.
+    long replaceTable(const QString& table, const QString& fresh, const QList<FieldDef>& columns,
+                      const std::function<long(const QString&)>& fill);
 
 private:
     const SqliteConnection& connection() const;
@@ -46,5 +44,16 @@ private:
 
     std::unique_ptr<SqliteConnection> connection_;
 };
+
+// Replaces `table` of the database `schema` of connection `c` in one transaction: a table
+// `fresh` made with `columns` and filled by `fill`, which is given the head of the statement
+// that stores rows in it ("INSERT INTO schema.fresh (...)") and returns the rows it stored;
+// then the old table dropped and the new one given its name. Meanwhile the pages a dropped
+// table frees are not overwritten with zeros, and a renamed table changes its name alone,
+// leaving the catalogue's other entries unread; the connection's own settings come back
+// afterwards. Whatever fails rolls back, the old table whole.
+long ReplaceTableOn(const SqliteConnection& c, const QString& schema, const QString& table,
+                    const QString& fresh, const QList<FieldDef>& columns,
+                    const std::function<long(const QString&)>& fill);
 
 } // namespace pdv::data
