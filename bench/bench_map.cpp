@@ -226,7 +226,8 @@ std::string checkPicture(MapControl& map) {
     return {};
 }
 
-// Refresh of the map shown, as the program draws it: in bands on Qt's threads beside this one.
+// Refresh of the map shown, as the program draws it: the municipalities on the calling
+// thread, the densified layer in bands on Qt's threads beside it.
 void redraw(benchmark::State& state, const QString& path) {
     MapControl map;
     showLayer(map, path);
@@ -314,7 +315,7 @@ public:
         : BoundsReporter(
               {{"BM_OpenLayer/", 150, "open the municipalities layer (warm)"},
                {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table (warm)"},
-               {"BM_RedrawItaly/", 5, "full redraw 1920x1080 (warm)"},
+               {"BM_RedrawItaly/", 5, "full redraw 1920x1080, one core (warm)"},
                {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened (warm)"},
                {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices (warm)"},
                {"BM_Identify/", 1, "identify (warm)"}}) {}
