@@ -211,7 +211,8 @@ TEST(DbfValues, TheNumberAtTheStartOfAFieldIsItsValue) {
 TEST(DbfValues, TheShortcutsReadWhatThePlainRulesRead) {
     std::mt19937 random(52);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const std::string pieces[] = {" ", " ", "        ", "\0", "7", "42", "ab", "\xe8", "."};
+    const std::string pieces[] = {" ",  " ",  "        ", std::string(1, '\0'), "7",
+                                  "42", "ab", "\xe8",     "."};
     for (int k = 0; k < 20000; ++k) {
         std::string field;
         const int width = 1 + pick(40);
