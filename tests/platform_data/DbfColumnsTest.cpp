@@ -410,8 +410,8 @@ TEST(WholeTable, TablesReadOneAfterAnotherGiveTheirOwnValues) {
     table("grande", 400, "grande");
     table("piccola", 3, "piccola");
     table("altra", 300, "altra");
-    for (const auto& [name, rows] : {std::pair{"grande", 400}, {"piccola", 3}, {"altra", 300},
-                                     {"grande", 400}}) {
+    for (const auto& [name, rows] :
+         {std::pair{"grande", 400}, {"piccola", 3}, {"altra", 300}, {"grande", 400}}) {
         const auto read = pdv::map::AttributeTable::load(folder.path(), name);
         ASSERT_EQ(read->recordCount(), rows) << name;
         for (int r = 0; r < rows; ++r) {

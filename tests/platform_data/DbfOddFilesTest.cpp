@@ -211,8 +211,8 @@ TEST(DbfValues, TheNumberAtTheStartOfAFieldIsItsValue) {
 TEST(DbfValues, TheShortcutsReadWhatThePlainRulesRead) {
     std::mt19937 random(52);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const std::string pieces[] = {" ",  " ",  "        ", std::string(1, '\0'), "7",
-                                  "42", "ab", "\xe8",     "."};
+    const std::string pieces[] = {" ",  " ",    "        ", std::string(1, '\0'), "7", "42",
+                                  "ab", "\xe8", "."};
     for (int k = 0; k < 20000; ++k) {
         std::string field;
         const int width = 1 + pick(40);
@@ -230,10 +230,22 @@ TEST(DbfValues, TheShortcutsReadWhatThePlainRulesRead) {
         ASSERT_EQ(pdv::data::IsAscii(field.data(), width), ascii) << "case " << k;
     }
     // Decimals as fields hold them, of up to 17 digits, and forms around the shortcut's edge.
-    std::vector<std::string> numbers = {"0", "-0", "+0.0", "5.", "12.5.3", "1.5e3", "1e", "9.e2",
-                                        "007", "-+5", "+-5", "999999999999999.9",
-                                        "0.30000000000000004", "123456789012345678",
-                                        "1234567890123456789", "-9223372036854775808"};
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "+0.0",
+                                        "5.",
+                                        "12.5.3",
+                                        "1.5e3",
+                                        "1e",
+                                        "9.e2",
+                                        "007",
+                                        "-+5",
+                                        "+-5",
+                                        "999999999999999.9",
+                                        "0.30000000000000004",
+                                        "123456789012345678",
+                                        "1234567890123456789",
+                                        "-9223372036854775808"};
     for (int k = 0; k < 20000; ++k) {
         std::string n = pick(4) == 0 ? "-" : pick(8) == 0 ? "+" : "";
         const int digits = 1 + pick(17);
@@ -259,8 +271,7 @@ TEST(DbfValues, TheShortcutsReadWhatThePlainRulesRead) {
         errno = 0;
         const long long expectedWhole = std::strtoll(start, const_cast<char**>(&end), 10);
         const bool wholeReadable = end != start && errno == 0;
-        ASSERT_EQ(pdv::data::ParseDbfInteger(n, whole) == pdv::data::DbfParse::Read,
-                  wholeReadable)
+        ASSERT_EQ(pdv::data::ParseDbfInteger(n, whole) == pdv::data::DbfParse::Read, wholeReadable)
             << n;
         if (wholeReadable) {
             ASSERT_EQ(whole, expectedWhole) << n;

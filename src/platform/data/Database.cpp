@@ -175,7 +175,8 @@ long ReplaceThroughSource(SqliteStatement& rows, const QString& file, const QStr
         ~Detach() { sqlite3_exec(db, "DETACH DATABASE pdv_sostituita", nullptr, nullptr, nullptr); }
     } detach{c.handle()};
     return ReplaceTableOn(c, kTarget, table, fresh, columns, [&](const QString& head) {
-        SqliteStatement insert = c.prepare(head + ' ' + QString::fromUtf8(sqlite3_sql(rows.handle())));
+        SqliteStatement insert =
+            c.prepare(head + ' ' + QString::fromUtf8(sqlite3_sql(rows.handle())));
         insert.bind(QVariantList());
         while (insert.step()) {
         }

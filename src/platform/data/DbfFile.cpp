@@ -245,8 +245,7 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped, QByteA
 DbfFile::DbfFile(const QString& path) : DbfFile(path, QByteArray()) {}
 
 DbfFile::DbfFile(const QString& path, QByteArray reuse)
-    : path_(path), encoding_(DbfEncoding(path)),
-      bytes_(mapOrRead(path, mapped_, std::move(reuse))),
+    : path_(path), encoding_(DbfEncoding(path)), bytes_(mapOrRead(path, mapped_, std::move(reuse))),
       header_(ReadDbfHeader(bytes_, path, encoding_)), fields_(DbfFieldDefs(header_)) {
     placeFields();
     for (quint32 r = 0; r < header_.records; ++r) {

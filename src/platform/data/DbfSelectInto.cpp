@@ -263,9 +263,8 @@ void putField(char* at, const Value& v, FieldDef& f, int i, int carriedField, bo
 // numbers rounded) remembered for the file once it is in place.
 class NewRecords {
 public:
-    NewRecords(QList<FieldDef>& fields, const QList<int>& carried,
-               const DbfCarriedColumns* columns, const QString& encodingName,
-               const QString& path, const DbfWriteOptions& options)
+    NewRecords(QList<FieldDef>& fields, const QList<int>& carried, const DbfCarriedColumns* columns,
+               const QString& encodingName, const QString& path, const DbfWriteOptions& options)
         : fields_(fields), carried_(carried), path_(path),
           tableName_(QFileInfo(path).completeBaseName()), page_(CodePageOf(encodingName)),
           encoding_(encodingName.toUtf8()), substitute_(options.keepEncoding),
@@ -300,8 +299,7 @@ public:
 
     // Field `i` of `record`, the last one record() gave, from `v`; `source` is the record of
     // the carried file the row comes from.
-    template <typename Value>
-    void put(char* record, int i, const Value& v, qint64 source) {
+    template <typename Value> void put(char* record, int i, const Value& v, qint64 source) {
         putField(record + layout_.offsets[i], v, fields_[i], i, carried_[i],
                  nullBytes_[std::size_t(i)], source, rows_ - 1, sources_, page_, encoding_,
                  tableName_, scratch_, substitute_, cut_[std::size_t(i)], rounded_);

@@ -336,8 +336,8 @@ long ReplaceTableOn(const SqliteConnection& c, const QString& schema, const QStr
             // failure of a restore changes nothing the caller could act on.
             if (secureDelete >= 0)
                 sqlite3_exec(db,
-                             QByteArray("PRAGMA " + on + ".secure_delete=" +
-                                        QByteArray::number(secureDelete))
+                             QByteArray("PRAGMA " + on +
+                                        ".secure_delete=" + QByteArray::number(secureDelete))
                                  .constData(),
                              nullptr, nullptr, nullptr);
             if (legacyAlter >= 0)
