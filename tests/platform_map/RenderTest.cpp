@@ -219,10 +219,9 @@ TEST(RenderBands, APictureDrawnInBandsOnSeveralThreadsIsTheSameAsInOne) {
         int fill, line, marker;
         double pixelScale;
     };
-    // Solid and empty fills with solid lines are drawn in bands: every marker, line width
-    // and scale among them. Hatches and dashes are drawn in one band (the painter lays their
-    // patterns from where a band starts), and so are crosses, whose wide bars the painter
-    // cuts short at a band's edge: their cases check that choice.
+    // Solid and empty fills with solid lines are drawn in bands: every marker (the cross's
+    // wide bars among them), line width and scale. Hatches and dashes are drawn in one band
+    // (the painter lays their patterns from where a band starts): their cases check that.
     for (const Case& c : {Case{0, 0, 0, 1}, Case{1, 0, 1, 2}, Case{0, 0, 2, 1}, Case{1, 0, 3, 1},
                           Case{0, 0, 1, 3}, Case{1, 0, 2, 3}, Case{0, 0, 3, 2}, Case{2, 1, 1, 1},
                           Case{3, 2, 2, 1}, Case{5, 3, 3, 2}, Case{7, 4, 0, 3}}) {

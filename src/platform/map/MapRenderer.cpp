@@ -426,14 +426,17 @@ namespace {
 
 // How far outside the view a feature of the plan may lie and still reach into it: half a
 // marker or a line width; a band must not lose a strip of a feature that lies in the next.
-// Markers are given more (a cross's square ends reach past its size); a polygon or a line
-// reaches no further than its width and the pixel its points are rounded to, and a band
-// that took in the features of a wider strip would draw many of them twice for nothing.
+// A marker reaches past half its size by its outline, or a cross by half its bars' width
+// (their square ends); a polygon or a line reaches no further than its width and the pixel
+// its points are rounded to, and a band that took in the features of a wider strip would
+// draw many of them twice for nothing.
 double reachOf(const MapRenderer::LayerPlan& p, const ViewTransform& view) {
     const bool points = p.geometry && p.geometry->kind == ShapeKind::Point;
     double reach = points ? 16 * view.pixelScale : 2;
-    auto widen = [&reach](const DrawStyle& s) {
-        reach = std::max(reach, s.size / 2 + s.outlineWidth + 2);
+    auto widen = [&reach, points](const DrawStyle& s) {
+        const double beyond =
+            points ? std::max(s.outlineWidth, std::max(1.0, s.size / 5) / 2) : s.outlineWidth;
+        reach = std::max(reach, s.size / 2 + beyond + 2);
     };
     widen(p.base);
     for (const DrawStyle& s : p.classStyles)
@@ -586,8 +589,7 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
 
 // True when every feature of the plan is drawn the same in a band as in the whole picture:
 // hatches and dashed lines are not, as the painter lays their patterns from where a band's
-// clip starts them; nor are crosses, whose wide square-capped bars the painter cuts short
-// where a band's clip crosses their ends.
+// clip starts them.
 bool drawsInBands(const MapRenderer::LayerPlan& p) {
     auto plain = [](const DrawStyle& s) {
         switch (s.kind) {
@@ -596,7 +598,7 @@ bool drawsInBands(const MapRenderer::LayerPlan& p) {
         case ShapeKind::Line:
             return LinePattern(s.style) == Qt::SolidLine;
         case ShapeKind::Point:
-            return s.style != kCrossMarker;
+            return true;
         }
         return false;
     };

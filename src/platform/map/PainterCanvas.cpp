@@ -165,10 +165,14 @@ void PainterCanvas::marker(const QPoint& c) {
         break;
     }
     case kCrossMarker: {
-        QPen pen(style_.color, std::max(1.0, d / 5));
-        p_.setPen(pen);
-        p_.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-        p_.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        // Two bars `w` wide, each the square-capped stroke of a line across the box, filled
+        // as the rectangles they cover: the painter cuts a wide line short where a clip
+        // crosses its cap, and a map drawn in bands clips every marker to its band.
+        const double w = std::max(1.0, d / 5);
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(style_.color);
+        p_.drawRect(QRectF(c.x() - r - w / 2, c.y() - w / 2, d + w, w));
+        p_.drawRect(QRectF(c.x() - w / 2, c.y() - r - w / 2, w, d + w));
         break;
     }
     default:
