@@ -222,9 +222,11 @@ QByteArray mapOrRead(const QString& path, std::unique_ptr<QFile>& mapped, QByteA
             return bytes;
         }
     }
-    const qint64 size = file->isOpen() ? file->size() : -1;
-    if (size < 0 || !reuse.isDetached() || reuse.capacity() < size)
-        return readWholeFile(path);
+    if (!file->isOpen())
+        return readWholeFile(path); // which says why it cannot be read
+    const qint64 size = file->size();
+    if (!reuse.isDetached() || reuse.capacity() < size)
+        return file->readAll();
     // Read to the end as readAll() reads, into the memory given.
     reuse.resize(size);
     qint64 done = 0;
