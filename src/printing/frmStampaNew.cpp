@@ -101,7 +101,6 @@ frmStampaNew::frmStampaNew() {
     VSPrinter->setTopMarginTwips(1440);
     VSPrinter->setBottomMarginTwips(1440);
 
-
     resize(win::TwipsToPixelsX(4995, this), win::TwipsToPixelsY(5940, this));
     // A person sees more of the page than the designed window shows.
     if (main_)
