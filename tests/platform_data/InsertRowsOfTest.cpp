@@ -173,6 +173,14 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
         long expectedCount = -1;
         const QList<FieldDef> expected = copy(*source, c.select, viaRows, true, &expectedCount);
         auto target = Database::open(folder.file("target.db"));
+        const auto settings = [&] {
+            return target
+                ->openRecordset("SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
+                                "(SELECT secure_delete FROM pragma_secure_delete)")
+                .rows()
+                .at(0);
+        };
+        const QVariantList settingsBefore = settings();
         const long count = target->replaceTable("Sostituita", *source, c.select,
                                                 [](const QList<FieldDef>& fields) {
                                                     QList<FieldDef> columns;
@@ -183,10 +191,8 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
         EXPECT_EQ(count, expectedCount);
         EXPECT_EQ(target->tableDef("Sostituita").size(), expected.size());
         EXPECT_FALSE(target->hasTable("pdv_nuova_Sostituita"));
-        const pdv::data::Recordset settings = target->openRecordset(
-            "SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
-            "(SELECT secure_delete FROM pragma_secure_delete)");
-        EXPECT_EQ(settings.rows().at(0).at(0).toInt(), 0);
+        EXPECT_EQ(settings(), settingsBefore);
+        EXPECT_EQ(settingsBefore.at(0).toInt(), 0);
         target->close();
         // The source reads on as before.
         EXPECT_EQ(long(source->openRecordset(c.select).recordCount()), count);
