@@ -248,14 +248,27 @@ long SqliteDatabase::selectInto(const SqlStatement& st, const Binder& bind) {
     return rows;
 }
 
-QString SqliteDatabase::tableNamed(const QString& table, const char* type) const {
-    SqliteStatement find = connection().prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE"));
+namespace {
+
+// The name as stored of the object of `type` named `name` without regard to case in the
+// database `schema` of `c`; empty when there is none.
+QString NamedIn(const SqliteConnection& c, const QString& schema, const QString& name,
+                const char* type) {
+    SqliteStatement find = c.prepare(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = ?1 AND name = ?2 COLLATE "
+                       "NOCASE")
+            .arg(schema));
     find.bindValue(1, QString::fromLatin1(type));
-    find.bindValue(2, table);
+    find.bindValue(2, name);
     if (!find.step())
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.handle(), 0)));
+}
+
+} // namespace
+
+QString SqliteDatabase::tableNamed(const QString& table, const char* type) const {
+    return NamedIn(connection(), QStringLiteral("main"), table, type);
 }
 
 QByteArray SqliteDatabase::readStamp(const SqlText& sql) {
@@ -349,16 +362,7 @@ long ReplaceTableOn(const SqliteConnection& c, const QString& schema, const QStr
               setting("PRAGMA legacy_alter_table")};
     c.exec(QStringLiteral("PRAGMA %1.secure_delete=OFF").arg(schema));
     c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
-    const auto existing = [&](const QString& name) {
-        SqliteStatement find = c.prepare(
-            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
-                           "COLLATE NOCASE")
-                .arg(schema));
-        find.bindValue(1, name);
-        return find.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
-                                 sqlite3_column_text(find.handle(), 0)))
-                           : QString();
-    };
+    const auto existing = [&](const QString& name) { return NamedIn(c, schema, name, "table"); };
     const QString target = schema + '.';
     c.exec(QStringLiteral("BEGIN IMMEDIATE"));
     restore.began = true;
