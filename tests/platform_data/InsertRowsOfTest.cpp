@@ -175,8 +175,9 @@ TEST_F(InsertRowsOf, ReplacingATableStoresTheRowsAsInsertRowsOfDoes) {
         auto target = Database::open(folder.file("target.db"));
         const auto settings = [&] {
             return target
-                ->openRecordset("SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
-                                "(SELECT secure_delete FROM pragma_secure_delete)")
+                ->openRecordset(
+                    "SELECT (SELECT legacy_alter_table FROM pragma_legacy_alter_table), "
+                    "(SELECT secure_delete FROM pragma_secure_delete)")
                 .rows()
                 .at(0);
         };
