@@ -1,8 +1,5 @@
 #include "platform/data/CodePage.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "platform/base/Cp1252.h"
 
 namespace pdv::data {
@@ -134,22 +131,6 @@ void AppendUtf8(QStringView text, std::string& out) {
     char* to = out.data() + at;
     for (qsizetype i = 0; i < n; ++i)
         to[i] = char(s[i].unicode());
-}
-
-bool IsAscii(const char* bytes, int length) {
-    // Eight bytes at a time: every text of a table passes here.
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & kHighBits)
-            return false;
-    }
-    unsigned char seen = 0;
-    for (; i < length; ++i)
-        seen |= static_cast<unsigned char>(bytes[i]);
-    return seen < 0x80;
 }
 
 void DecodeToUtf8(CodePage page, const char* bytes, int length, std::string& out) {

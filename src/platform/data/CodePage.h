@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <string>
 
+#include "platform/base/Ascii.h"
+
 namespace pdv::data {
 
 // The code pages that dBase files of this program use, converted here without a call into
@@ -31,7 +33,6 @@ bool IsValidUtf8(const char* bytes, int length);
 // Appends `text` as UTF-8 to `out`; text that is all ASCII is copied without Qt's codec.
 void AppendUtf8(QStringView text, std::string& out);
 
-// True when `bytes` holds only ASCII, which every code page here writes alike.
-bool IsAscii(const char* bytes, int length);
+using base::IsAscii;
 
 } // namespace pdv::data
