@@ -54,11 +54,23 @@ public:
     class StepRow {
     public:
         enum class Storage { Null, Integer, Real, Text, Blob };
-        Storage storage(int column) const;
-        // A text's UTF-8 bytes, held by the engine until the next step.
-        QByteArrayView utf8(int column) const;
-        qint64 integer(int column) const;
-        double real(int column) const;
+        // The value of one column, looked up once: each question the engine answers about
+        // a column costs about as much as reading the value, on thousands of rows.
+        class Cell {
+        public:
+            Storage storage() const;
+            // A text's UTF-8 bytes, held by the engine until the next step.
+            QByteArrayView utf8() const;
+            qint64 integer() const;
+            double real() const;
+
+            struct Value; // the engine's own
+            explicit Cell(Value* value) : v(value) {}
+
+        private:
+            Value* v;
+        };
+        Cell cell(int column) const;
         // The value as openRecordset gives it for a field of `type` (0: from the value).
         QVariant value(int column, FieldType type) const;
 

@@ -392,10 +392,20 @@ namespace {
 sqlite3_stmt* handleOf(Database::StepRow::Statement* s) {
     return reinterpret_cast<sqlite3_stmt*>(s);
 }
+
+// A column's value as the statement holds it, used on the statement's own thread only,
+// where the engine allows asking it about the value directly.
+sqlite3_value* valueOf(Database::StepRow::Cell::Value* v) {
+    return reinterpret_cast<sqlite3_value*>(v);
+}
 } // namespace
 
-Database::StepRow::Storage Database::StepRow::storage(int column) const {
-    switch (sqlite3_column_type(handleOf(s), column)) {
+Database::StepRow::Cell Database::StepRow::cell(int column) const {
+    return Cell(reinterpret_cast<Cell::Value*>(sqlite3_column_value(handleOf(s), column)));
+}
+
+Database::StepRow::Storage Database::StepRow::Cell::storage() const {
+    switch (sqlite3_value_type(valueOf(v))) {
     case SQLITE_INTEGER: return Storage::Integer;
     case SQLITE_FLOAT: return Storage::Real;
     case SQLITE_TEXT: return Storage::Text;
@@ -404,17 +414,17 @@ Database::StepRow::Storage Database::StepRow::storage(int column) const {
     }
 }
 
-QByteArrayView Database::StepRow::utf8(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(handleOf(s), column));
-    return QByteArrayView(p, sqlite3_column_bytes(handleOf(s), column));
+QByteArrayView Database::StepRow::Cell::utf8() const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(valueOf(v)));
+    return QByteArrayView(p, sqlite3_value_bytes(valueOf(v)));
 }
 
-qint64 Database::StepRow::integer(int column) const {
-    return sqlite3_column_int64(handleOf(s), column);
+qint64 Database::StepRow::Cell::integer() const {
+    return sqlite3_value_int64(valueOf(v));
 }
 
-double Database::StepRow::real(int column) const {
-    return sqlite3_column_double(handleOf(s), column);
+double Database::StepRow::Cell::real() const {
+    return sqlite3_value_double(valueOf(v));
 }
 
 QVariant Database::StepRow::value(int column, FieldType type) const {

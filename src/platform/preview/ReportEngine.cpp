@@ -17,6 +17,7 @@
 #include "platform/preview/VSPrinter.h"
 #include "platform/base/AppError.h"
 #include "platform/base/AppPath.h"
+#include "platform/base/Ascii.h"
 #include "platform/base/ProfileFile.h"
 
 namespace pdv::preview {
@@ -244,14 +245,15 @@ void appendCellText(ReportData& out, const data::Database::StepRow& row, int c,
                     data::FieldType type, const CellTexts& texts) {
     using data::FieldType;
     using Storage = data::Database::StepRow::Storage;
-    const Storage storage = row.storage(c);
+    const data::Database::StepRow::Cell cell = row.cell(c);
+    const Storage storage = cell.storage();
     if (storage == Storage::Null)
         return out.appendCell(QLatin1StringView("-"));
     const bool untyped = int(type) == 0;
     if (storage == Storage::Text && (untyped || type == FieldType::Text || type == FieldType::Memo)) {
-        const QByteArrayView bytes = row.utf8(c);
+        const QByteArrayView bytes = cell.utf8();
         // Codes and most names are ASCII, whose UTF-8 bytes are their characters.
-        if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; }))
+        if (base::IsAscii(bytes.data(), bytes.size()))
             return out.appendCell(QLatin1StringView(bytes.data(), bytes.size()));
         return out.appendCell(QString::fromUtf8(bytes));
     }
@@ -264,11 +266,11 @@ void appendCellText(ReportData& out, const data::Database::StepRow& row, int c,
     };
     if (storage == Storage::Integer && (untyped || type == FieldType::Byte ||
                                         type == FieldType::Integer || type == FieldType::Long))
-        return number(qlonglong(row.integer(c)));
+        return number(qlonglong(cell.integer()));
     if ((storage == Storage::Real && untyped) ||
         ((storage == Storage::Integer || storage == Storage::Real) &&
          (type == FieldType::Currency || type == FieldType::Single || type == FieldType::Double)))
-        return number(row.real(c));
+        return number(cell.real());
     out.appendCell(texts.text(row.value(c, type)));
 }
 
