@@ -52,19 +52,40 @@ bool uguali(const QString& from, const QString& to, QFileDevice::Permissions per
 // True when `to` already holds the bytes of `from` with the permissions a copy gives it:
 // the copy would change nothing, and is not written (start-up and every project open put
 // all pristine tables back, nearly always over identical files).
-bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
-    // Pairs found equal, with the stamps both files had then: while neither has changed (a
-    // write or a change of permissions moves the stamp), they are equal still, and a project
-    // open does not read every pristine table and its copy again.
-    static QHash<QString, QByteArray> confermati;
-    const QString key = from + QLatin1Char('\n') + to;
+// Pairs found equal, by their paths, with the stamps both files had then: while neither has
+// changed (a write or a change of permissions moves the stamp), they are equal still, and a
+// project open does not read every pristine table and its copy again.
+QHash<QString, QByteArray>& confermati() {
+    static QHash<QString, QByteArray> pairs;
+    return pairs;
+}
+
+QString chiaveCoppia(const QString& from, const QString& to) {
+    return from + QLatin1Char('\n') + to;
+}
+
+// The stamps of both files as a pair keeps them; empty when either is missing.
+QByteArray stampCoppia(const QString& from, const QString& to) {
     const QByteArray stampFrom = data::FileStamp(from), stampTo = data::FileStamp(to);
-    const QByteArray stamps = stampFrom + '|' + stampTo;
-    if (!stampFrom.isEmpty() && !stampTo.isEmpty() && confermati.value(key) == stamps)
+    if (stampFrom.isEmpty() || stampTo.isEmpty())
+        return {};
+    return stampFrom + '|' + stampTo;
+}
+
+// True when the files at these very paths were found equal and neither has changed since.
+bool confermataUguale(const QString& from, const QString& to) {
+    const QByteArray stamps = stampCoppia(from, to);
+    return !stamps.isEmpty() && confermati().value(chiaveCoppia(from, to)) == stamps;
+}
+
+bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
+    const QString key = chiaveCoppia(from, to);
+    const QByteArray stamps = stampCoppia(from, to);
+    if (!stamps.isEmpty() && confermati().value(key) == stamps)
         return true;
     if (!uguali(from, to, permissions))
         return false;
-    confermati.insert(key, stamps);
+    confermati().insert(key, stamps);
     return true;
 }
 
@@ -88,6 +109,11 @@ bool uguali(const QString& from, const QString& to, QFileDevice::Permissions per
 } // namespace
 
 void CopiaFile(const QString& source, const QString& target, bool copiaDiLavoro) {
+    // What a project open asks of every pristine table, nearly always: a pair found equal
+    // before, spelt as the files stand on disk, neither changed since. Two looks at the disk
+    // instead of the eight that resolving both names and checking the copy take.
+    if (confermataUguale(source, target))
+        return;
     const QString from = ResolvePathNoCase(source);
     if (!QFileInfo(from).isFile())
         throw AppError(err::FileNotFound, QStringLiteral("File non trovato: %1").arg(source));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "FakeMainWindow.h"
 #include "platform/base/AppError.h"
@@ -61,6 +63,36 @@ TEST_F(LayerTables, RipristinaTabellaOriginaleCopiesIntoTheLayerFolders) {
     RipristinaTabellaOriginale("COMU_05");
     EXPECT_EQ(bytes("Italia/05/comu_05.dbf"), bytes("originali/comu_05.dbf"));
     EXPECT_FALSE(QFile::exists(folder.file("Italia/05/COMU_05.dbf")));
+}
+
+// A table found equal to its pristine copy is not written again, but any change to either
+// file since, even of the same size and with its old time put back, or of its permissions,
+// makes the next restore copy it.
+TEST_F(LayerTables, ATableFoundEqualIsCopiedAgainOnceEitherFileChanges) {
+    const QString target = folder.file("Italia/laghi.dbf");
+    const QString pristine = folder.file("originali/laghi.dbf");
+    RipristinaTabellaOriginale("laghi"); // found equal, and so remembered
+    const auto rewrite = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+        QByteArray same = f.readAll();
+        same[same.size() / 2] = char(same[same.size() / 2] ^ 0x55);
+        ASSERT_TRUE(f.seek(0) && f.write(same) == same.size());
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    rewrite(target);
+    RipristinaTabellaOriginale("laghi");
+    EXPECT_EQ(bytes("Italia/laghi.dbf"), bytes("originali/laghi.dbf"));
+    rewrite(pristine);
+    RipristinaTabellaOriginale("laghi");
+    EXPECT_EQ(bytes("Italia/laghi.dbf"), bytes("originali/laghi.dbf"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    RipristinaTabellaOriginale("laghi");
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::WriteOwner);
+    EXPECT_EQ(bytes("Italia/laghi.dbf"), bytes("originali/laghi.dbf"));
 }
 
 TEST_F(LayerTables, AMissingSourceLeavesTheTargetAlone) {
