@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -130,4 +131,37 @@ TEST_F(AttributesTest, AFieldNamedRowidNeitherMovesNorHidesTheRecords) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->shapeIndex(), 1);
     EXPECT_FALSE(layer->FindNext());
+}
+
+// Classing the records by value gives every record the class of its own value, Null -1,
+// and asks once for each distinct number or text. Other values (dates here) are asked record
+// by record.
+TEST(AttributeClasses, EveryRecordGetsTheClassOfItsValueAskedOnceForEachNumberOrText) {
+    const QVariant null;
+    const std::vector<QVariantList> rows = {
+        {1, 2.5, "Ab", QDate(2020, 1, 2)}, {2, 0.0, "ab", null},
+        {1, 2.5, "Ab", QDate(2020, 1, 2)}, {null, 0.0, null, QDate(2021, 3, 4)},
+        {7, null, "", QDate(2020, 1, 2)},  {2, 1e300, "Ab ", null},
+        {1, 2.5, "àb", QDate(2021, 3, 4)},
+    };
+    const AttributeTable table({"INTERO", "REALE", "TESTO", "DATA"}, rows);
+    const auto text = [](const QVariant& v) { return AttributeTable::formatValue(v); };
+    for (int field = 0; field < 4; ++field) {
+        SCOPED_TRACE(field);
+        QStringList asked; // the values' texts, in the order asked
+        const std::vector<int> classes = table.classes(field, [&](const QVariant& v) {
+            if (field < 3) {
+                EXPECT_FALSE(asked.contains(text(v))) << text(v).toStdString();
+            }
+            asked << text(v);
+            return int(asked.indexOf(text(v)));
+        });
+        ASSERT_EQ(classes.size(), rows.size());
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QVariant v = table.value(r, field);
+            EXPECT_EQ(classes[size_t(r)],
+                      !v.isValid() || v.isNull() ? -1 : int(asked.indexOf(text(v))))
+                << r;
+        }
+    }
 }

@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QLocale>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/data/DBaseFolder.h"
 #include "platform/data/DataErrors.h"
@@ -118,6 +120,56 @@ QVariant AttributeTable::value(int record, int field) const {
     default:
         return c.other[r];
     }
+}
+
+std::vector<int> AttributeTable::classes(int field,
+                                         const std::function<int(const QVariant&)>& classOf) const {
+    std::vector<int> out(size_t(records_), -1);
+    if (field < 0 || field >= int(columns_.size()))
+        return out;
+    const Column& c = columns_[size_t(field)];
+    switch (c.kind) {
+    case Column::Kind::Integer:
+    case Column::Kind::Real: {
+        // By the number's bits: values that differ only there are asked apart, which costs a
+        // call and changes no class.
+        std::unordered_map<std::uint64_t, int> seen;
+        for (size_t r = 0; r < size_t(records_); ++r) {
+            const double v = c.numbers[r];
+            if (std::isnan(v))
+                continue;
+            const auto [at, fresh] = seen.try_emplace(std::bit_cast<std::uint64_t>(v), -1);
+            if (fresh)
+                at->second = classOf(value(int(r), field));
+            out[r] = at->second;
+        }
+        break;
+    }
+    case Column::Kind::Text: {
+        struct ViewHash {
+            size_t operator()(QStringView v) const { return size_t(qHash(v)); }
+        };
+        std::unordered_map<QStringView, int, ViewHash> seen;
+        for (size_t r = 0; r < size_t(records_); ++r) {
+            if (c.ends[r] & kNullText)
+                continue;
+            const std::uint32_t begin = r == 0 ? 0 : (c.ends[r - 1] & ~kNullText);
+            const QStringView text = QStringView(c.text).mid(begin, c.ends[r] - begin);
+            const auto [at, fresh] = seen.try_emplace(text, -1);
+            if (fresh)
+                at->second = classOf(value(int(r), field));
+            out[r] = at->second;
+        }
+        break;
+    }
+    default:
+        for (size_t r = 0; r < size_t(records_); ++r) {
+            const QVariant v = value(int(r), field);
+            if (v.isValid() && !v.isNull())
+                out[r] = classOf(v);
+        }
+    }
+    return out;
 }
 
 QString AttributeTable::formatValue(const QVariant& v) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
 
     // The field's values as numbers, NaN where Null or not a number; built once per field.
     const std::vector<double>& numbers(int field) const;
+
+    // The class `classOf` gives the value of each record of `field` (value() as it gives it),
+    // -1 for Null. Records share few values, and a map drawn in classes of values asks this at
+    // every redraw: `classOf` is asked once for each distinct number or text, and record by
+    // record only for other values (dates, yes/no), which are seldom classed.
+    std::vector<int> classes(int field, const std::function<int(const QVariant&)>& classOf) const;
 
 private:
     using Column = data::TableColumn;

@@ -403,15 +403,13 @@ MapRenderer::LayerPlan MapRenderer::plan(LayerObj& layer, double pixelScale) {
         QHash<QString, int> lookup;
         for (int c = vr.ValueCount() - 1; c >= 0; --c)
             lookup.insert(ValuesRenderer::key(vr.ValueItem(c)), c);
-        for (int i = 0; i < g.shapeCount() && i < table->recordCount(); ++i) {
-            const QVariant v = table->value(i, field);
-            if (v.isNull() || !v.isValid())
-                continue;
-            int c = lookup.value(ValuesRenderer::key(AttributeTable::formatValue(v)), -1);
+        const std::vector<int> classes = table->classes(field, [&](const QVariant& v) {
+            const int c = lookup.value(ValuesRenderer::key(AttributeTable::formatValue(v)), -1);
             if (c < 0 && v.typeId() != QMetaType::QString)
-                c = lookup.value(ValuesRenderer::key(v.toString()), -1);
-            p.classOf[size_t(i)] = c;
-        }
+                return lookup.value(ValuesRenderer::key(v.toString()), -1);
+            return c;
+        });
+        std::copy_n(classes.begin(), std::min(classes.size(), p.classOf.size()), p.classOf.begin());
         for (int c = 0; c < vr.ValueCount(); ++c)
             p.classStyles.push_back(resolve(vr.ValueSymbol(c), kind, pixelScale));
     }
