@@ -49,9 +49,6 @@ QString destinazione(const QString& target) {
 
 bool uguali(const QString& from, const QString& to, QFileDevice::Permissions permissions);
 
-// True when `to` already holds the bytes of `from` with the permissions a copy gives it:
-// the copy would change nothing, and is not written (start-up and every project open put
-// all pristine tables back, nearly always over identical files).
 // Pairs found equal, by their paths, with the stamps both files had then: while neither has
 // changed (a write or a change of permissions moves the stamp), they are equal still, and a
 // project open does not read every pristine table and its copy again.
@@ -64,28 +61,29 @@ QString chiaveCoppia(const QString& from, const QString& to) {
     return from + QLatin1Char('\n') + to;
 }
 
-// The stamps of both files as a pair keeps them; empty when either is missing.
-QByteArray stampCoppia(const QString& from, const QString& to) {
+// True when the files at these very paths were found equal and neither has changed since;
+// `stamps` (when asked) gets the stamps they have now, empty when either is missing.
+bool confermataUguale(const QString& from, const QString& to, QByteArray* stamps = nullptr) {
     const QByteArray stampFrom = data::FileStamp(from), stampTo = data::FileStamp(to);
     if (stampFrom.isEmpty() || stampTo.isEmpty())
-        return {};
-    return stampFrom + '|' + stampTo;
+        return false;
+    const QByteArray now = stampFrom + '|' + stampTo;
+    if (stamps)
+        *stamps = now;
+    return confermati().value(chiaveCoppia(from, to)) == now;
 }
 
-// True when the files at these very paths were found equal and neither has changed since.
-bool confermataUguale(const QString& from, const QString& to) {
-    const QByteArray stamps = stampCoppia(from, to);
-    return !stamps.isEmpty() && confermati().value(chiaveCoppia(from, to)) == stamps;
-}
-
+// True when `to` already holds the bytes of `from` with the permissions a copy gives it:
+// the copy would change nothing, and is not written (start-up and every project open put
+// all pristine tables back, nearly always over identical files).
 bool giaUguale(const QString& from, const QString& to, QFileDevice::Permissions permissions) {
-    const QString key = chiaveCoppia(from, to);
-    const QByteArray stamps = stampCoppia(from, to);
-    if (!stamps.isEmpty() && confermati().value(key) == stamps)
+    // Stamped before the bytes are compared: a file changed meanwhile is compared again.
+    QByteArray stamps;
+    if (confermataUguale(from, to, &stamps))
         return true;
     if (!uguali(from, to, permissions))
         return false;
-    confermati().insert(key, stamps);
+    confermati().insert(chiaveCoppia(from, to), stamps);
     return true;
 }
 
