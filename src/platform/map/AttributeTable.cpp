@@ -131,8 +131,8 @@ std::vector<int> AttributeTable::classes(int field,
     switch (c.kind) {
     case Column::Kind::Integer:
     case Column::Kind::Real: {
-        // By the number's bits: values that differ only there are asked apart, which costs a
-        // call and changes no class.
+        // By the number's bits: 0 and -0, which compare equal, are asked apart, each for the
+        // class of its own text.
         std::unordered_map<std::uint64_t, int> seen;
         for (size_t r = 0; r < size_t(records_); ++r) {
             const double v = c.numbers[r];
