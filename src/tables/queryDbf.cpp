@@ -219,8 +219,10 @@ void queryDbf::cmd_esegui_Click() {
         // (its rows, its order, its export), and none of them may change shape.
         const data::SqlText condition = CondizioneDigitata(text);
         t.strWhere = QStringLiteral(" WHERE ") + condition.text();
+        // The statement joined from the condition's reading, which the engine does not read
+        // again.
         table.dataDbf->setRecordSource(QStringLiteral("select * from ") + ini::get().strTabella +
-                                       t.strWhere);
+                                       QStringLiteral(" WHERE ") + condition);
         table.dataDbf->Refresh();
         data::Recordset* rs = table.dataDbf->Recordset();
         if (rs->recordCount() == 0) {
