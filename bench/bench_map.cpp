@@ -26,6 +26,7 @@
 #include "platform/map/ShapefileReader.h"
 #include "platform/win/QtSettings.h"
 #include "support/BoundsReporter.h"
+#include "support/FreshProgram.h"
 
 using namespace pdv::map;
 
@@ -226,15 +227,17 @@ std::string checkPicture(MapControl& map) {
     return {};
 }
 
-// Refresh of the map shown, as the program draws it: the municipalities on the calling
-// thread, the densified layer in bands on Qt's threads beside it.
+// Refresh of the map shown, as the program draws it: in bands on Qt's threads beside the
+// calling one. The CPU of every thread of the process, per redraw, is the counter "cpu_ms".
 void redraw(benchmark::State& state, const QString& path) {
     MapControl map;
     showLayer(map, path);
     map.Refresh(); // the first drawing allocates the back buffer
     std::size_t vertices = map.Layers(0).geometry()->xy.size() / 2;
+    const double cpu0 = benchdata::ProcessCpuMs();
     for (auto _ : state)
         map.Refresh();
+    state.counters["cpu_ms"] = (benchdata::ProcessCpuMs() - cpu0) / double(state.iterations());
     state.counters["vertices"] = double(vertices);
     const std::string wrong = checkPicture(map);
     if (!wrong.empty())
@@ -315,7 +318,7 @@ public:
         : BoundsReporter(
               {{"BM_OpenLayer/", 150, "open the municipalities layer (warm)"},
                {"BM_OpenLayerWithAttributes/", 150, "open it with its attribute table (warm)"},
-               {"BM_RedrawItaly/", 5, "full redraw 1920x1080, one core (warm)"},
+               {"BM_RedrawItaly/", 5, "full redraw 1920x1080 (warm)"},
                {"BM_RedrawItalyFirst/", 15, "first redraw of a map just opened (warm)"},
                {"BM_RedrawDense/", 100, "full redraw, ~2 million vertices (warm)"},
                {"BM_Identify/", 1, "identify (warm)"}}) {}

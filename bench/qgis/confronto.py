@@ -293,7 +293,7 @@ def warm():
     style(shown)
     render([shown], False)
     timed("redraw Italy 1920x1080, one thread", "BM_RedrawItaly", lambda: render([shown], False))
-    timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly, one core",
+    timed("redraw Italy 1920x1080, parallel", "BM_RedrawItaly",
           lambda: render([shown], True))
 
 

@@ -518,11 +518,12 @@ void MapRenderer::renderLabels(MapCanvas& canvas, LayerObj& layer, const ViewTra
 namespace {
 
 // Rows [cut[k], cut[k + 1]) for band k: about equal shares of the drawing's work, each
-// feature's vertices and area spread over the rows it covers; the whole drawing in one band
-// when it has fewer than `fewest` vertices.
+// feature's vertices and area spread over the rows it covers; a band for every `perBand`
+// vertices in view, at most `most`, and the whole drawing in one band when it has fewer than
+// two bands' worth.
 std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
-                               const ViewTransform& view, int height, int bands, double fewest) {
-    if (bands <= 1)
+                               const ViewTransform& view, int height, int most, double perBand) {
+    if (most <= 1)
         return {0, height};
     // The layers' whole vertex counts first: a drawing that is small even where all of it
     // shows needs no look at each shape.
@@ -530,7 +531,7 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
     for (const MapRenderer::LayerPlan& p : plans)
         if (p.geometry)
             all += double(p.geometry->xy.size() / 2);
-    if (all < fewest)
+    if (all <= 0 || all < 2 * perBand)
         return {0, height};
     const Box visible = view.visibleBox();
     double work = 0;
@@ -541,8 +542,9 @@ std::vector<int> balancedBands(const std::vector<MapRenderer::LayerPlan>& plans,
                     !b.isEmpty() && visible.intersects(b))
                     work += p.geometry->partStart[p.geometry->endPart(i)] -
                             p.geometry->partStart[p.geometry->firstPart(i)];
-    if (work < fewest)
+    if (work <= 0 || work < 2 * perBand)
         return {0, height};
+    const int bands = perBand > 0 ? int(std::min(double(most), work / perBand)) : most;
     std::vector<double> delta(size_t(height) + 1, 0.0);
     for (const MapRenderer::LayerPlan& p : plans) {
         if (!p.geometry)
@@ -607,7 +609,7 @@ bool drawsInBands(const MapRenderer::LayerPlan& p) {
 
 void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                               const ViewTransform& view, const QColor& background,
-                              double verticesForBands) {
+                              double verticesABand) {
     std::vector<LayerPlan> plans;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
         if ((*it)->Visible())
@@ -617,10 +619,10 @@ void MapRenderer::renderImage(QImage& image, const std::vector<std::shared_ptr<L
     // machine holds back leaves its share to the others instead of keeping them waiting.
     const int threads =
         std::clamp(QThreadPool::globalInstance()->maxThreadCount() + 1, 1, kMaxDrawingThreads);
-    const int bands = threads > 1 && std::all_of(plans.begin(), plans.end(), drawsInBands)
-                          ? std::min(threads * 3, std::max(1, height / 16))
-                          : 1;
-    const std::vector<int> cut = balancedBands(plans, view, height, bands, verticesForBands);
+    const int most = threads > 1 && std::all_of(plans.begin(), plans.end(), drawsInBands)
+                         ? std::min(threads * 3, std::max(1, height / 16))
+                         : 1;
+    const std::vector<int> cut = balancedBands(plans, view, height, most, verticesABand);
     // The features in device pixels: views of the image's memory without the image's pixel
     // ratio, which the painter would otherwise scale them by. A band is a view of its rows
     // (same memory, no copy) whose painter keeps the picture's coordinates; the bands share

@@ -48,13 +48,14 @@ public:
     // The same into a 32-bit image, the labels over the features. A drawing of many vertices
     // is shared out in horizontal bands of about equal work over Qt's thread pool (the caller
     // takes bands too); the picture is the same whatever the bands.
-    // A drawing of fewer vertices than `verticesForBands` is done on the calling thread: the
-    // municipalities of Italy take it a few milliseconds, and waking threads would save less
-    // than it costs.
-    static constexpr double kVerticesForBands = 600000;
+    // A band for about every `verticesABand` vertices in view, as many as the threads allow: a
+    // thread woken for fewer saves less time than it costs. The municipalities of Italy (84,000)
+    // take four bands, which halve the wait for about 1.5 ms more of CPU; a drawing of fewer
+    // than twice as many is done on the calling thread.
+    static constexpr double kVerticesABand = 20000;
     static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                             const ViewTransform& view, const QColor& background,
-                            double verticesForBands = kVerticesForBands);
+                            double verticesABand = kVerticesABand);
 
     static DrawStyle resolve(const SymbolObj& symbol, ShapeKind kind, double pixelScale);
 
