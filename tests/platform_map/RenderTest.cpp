@@ -243,6 +243,10 @@ TEST(RenderBands, APictureDrawnInBandsOnSeveralThreadsIsTheSameAsInOne) {
                                  std::numeric_limits<double>::infinity());
         MapRenderer::renderImage(banded, layers, view, QColor(Qt::white), 0);
         EXPECT_TRUE(whole == banded);
+        // As many bands as the vertices in view are worth (22 vertices, 6 a band: three).
+        QImage few(view.width, view.height, QImage::Format_RGB32);
+        MapRenderer::renderImage(few, layers, view, QColor(Qt::white), 6);
+        EXPECT_TRUE(whole == few);
     }
 }
 

@@ -50,8 +50,8 @@ public:
     // takes bands too); the picture is the same whatever the bands.
     // A band for about every `verticesABand` vertices in view, as many as the threads allow: a
     // thread woken for fewer saves less time than it costs. The municipalities of Italy (84,000)
-    // take four bands, which halve the wait for about 1.5 ms more of CPU; a drawing of fewer
-    // than twice as many is done on the calling thread.
+    // take four bands, which cut the wait from about 1.7 ms to 1 ms for about 1 ms more of CPU;
+    // a drawing of fewer than twice as many is done on the calling thread.
     static constexpr double kVerticesABand = 20000;
     static void renderImage(QImage& image, const std::vector<std::shared_ptr<LayerObj>>& layers,
                             const ViewTransform& view, const QColor& background,
